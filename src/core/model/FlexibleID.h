@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/json/Json.h"
+
+#include <QHash>
+#include <QString>
+
+#include <functional>
+
+namespace velto {
+
+/// An identifier the service may send as a JSON string or integer, always held, compared and
+/// written back as text. The integer 42 and the string "42" are the same id; "042" is another.
+struct FlexibleID {
+    QString value;
+
+    FlexibleID() = default;
+    explicit FlexibleID(QString v)
+        : value(std::move(v))
+    {
+    }
+
+    /// The text form used for paths, dictionary keys and comparisons.
+    const QString& description() const { return value; }
+
+    friend bool operator==(const FlexibleID&, const FlexibleID&) = default;
+    friend bool operator<(const FlexibleID& a, const FlexibleID& b) { return a.value < b.value; }
+};
+
+inline size_t qHash(const FlexibleID& id, size_t seed = 0) noexcept
+{
+    return qHash(id.value, seed);
+}
+
+template <>
+struct Codec<FlexibleID> {
+    /// A JSON string (even empty) or an integer fitting a signed 64-bit value; anything else fails
+    /// with "id is neither String nor Int".
+    static FlexibleID decode(const Json& j, const CodingPath& path);
+    static Json encode(const FlexibleID& id) { return id.value.toStdString(); }
+};
+
+} // namespace velto
+
+template <>
+struct std::hash<velto::FlexibleID> {
+    size_t operator()(const velto::FlexibleID& id) const noexcept { return qHash(id.value); }
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/json/Json.h"
+#include "core/model/FlexibleID.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace velto {
+
+/// One step of a to-do.
+struct TaskStep {
+    FlexibleID id;
+    QString title;
+    std::optional<QString> completed_at;
+    std::optional<std::int64_t> position;
+
+    friend bool operator==(const TaskStep&, const TaskStep&) = default;
+};
+
+template <>
+struct Codec<TaskStep> {
+    static TaskStep decode(const Json& j, const CodingPath& path);
+    static Json encode(const TaskStep& step);
+};
+
+} // namespace velto
