@@ -1,0 +1,170 @@
+#include "platform/PrivateFiles.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QTextBoundaryFinder>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace velto::PrivateFiles {
+
+namespace {
+
+constexpr auto kOwnerFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+constexpr auto kOwnerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// Leaves room below the usual 255-byte name limit for the suffix QSaveFile adds to its
+// temporary file and for a counter a caller may append.
+constexpr qsizetype kMaxNameBytes = 200;
+constexpr qsizetype kMaxExtensionBytes = 20;
+
+bool isBidiControl(char32_t c) {
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
+
+// Cuts `text` to at most `maxBytes` UTF-8 bytes, never inside a character or a grapheme (an
+// emoji with its modifiers stays whole or goes whole).
+QString truncateToBytes(const QString& text, qsizetype maxBytes) {
+    if (text.toUtf8().size() <= maxBytes)
+        return text;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype cut = 0;
+    // A UTF-16 unit is at least one UTF-8 byte, so no boundary past `maxBytes` units can fit.
+    for (qsizetype pos = finder.toNextBoundary(); pos > 0 && pos <= maxBytes; pos = finder.toNextBoundary()) {
+        if (QStringView(text).left(pos).toUtf8().size() > maxBytes)
+            break;
+        cut = pos;
+    }
+    return text.left(cut);
+}
+
+// The reduced name, or an empty string when nothing usable is left.
+QString reduce(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const char32_t c : text.toUcs4()) {
+        if (c == '/' || c == '\\')
+            out += QLatin1Char('_');
+        else if (c == '\t' || c == '\n' || c == '\r' || c == 0x2028 || c == 0x2029)
+            out += QLatin1Char(' ');
+        else if (c < 0x20 || (c >= 0x7F && c < 0xA0) || isBidiControl(c))
+            continue;
+        else
+            out += QString::fromUcs4(&c, 1);
+    }
+    out = out.trimmed();
+
+    if (out.toUtf8().size() > kMaxNameBytes) {
+        const qsizetype dot = out.lastIndexOf(QLatin1Char('.'));
+        QString extension;
+        if (dot > 0 && out.mid(dot).toUtf8().size() <= kMaxExtensionBytes)
+            extension = out.mid(dot);
+        const QString base = truncateToBytes(out.left(out.size() - extension.size()),
+                                             kMaxNameBytes - extension.toUtf8().size())
+                                 .trimmed();
+        out = base.isEmpty() ? truncateToBytes(out, kMaxNameBytes).trimmed() : base + extension;
+    }
+
+    bool onlyDots = true;
+    for (const QChar c : std::as_const(out))
+        onlyDots = onlyDots && c == QLatin1Char('.');
+    if (onlyDots) // ".", ".." and the empty name
+        return {};
+    return out;
+}
+
+bool isOwnedByUser(const QFileInfo& info) {
+#ifdef Q_OS_UNIX
+    return info.ownerId() == ::getuid();
+#else
+    Q_UNUSED(info);
+    return true;
+#endif
+}
+
+// Makes `path` a folder only its owner can enter, refusing one that is a link or belongs to
+// someone else (another user could then swap its content).
+bool makePrivate(const QString& path) {
+    if (!ensureFolder(path))
+        return false;
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.isDir() || !isOwnedByUser(info))
+        return false;
+    return QFile::permissions(path) == kOwnerFolder || QFile::setPermissions(path, kOwnerFolder);
+}
+
+} // namespace
+
+bool ensureFolder(const QString& path) {
+    if (path.isEmpty())
+        return false;
+    QStringList missing;
+    QString current = QDir::cleanPath(QDir(path).absolutePath());
+    while (!QFileInfo::exists(current)) {
+        missing.prepend(current);
+        const QString parent = QFileInfo(current).absolutePath();
+        if (parent == current)
+            break;
+        current = parent;
+    }
+    for (const QString& folder : std::as_const(missing)) {
+        // Another process may create the same folder at the same moment; that is fine.
+        if (!QDir().mkdir(folder, kOwnerFolder) && !QFileInfo(folder).isDir())
+            return false;
+    }
+    return QFileInfo(path).isDir();
+}
+
+bool writeAtomically(const QString& path, const QByteArray& bytes) {
+    if (!ensureFolder(QFileInfo(path).absolutePath()))
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    // QSaveFile gives the temporary file the old file's mode or the umask's; ours is fixed.
+    if (!file.setPermissions(kOwnerFile) || file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+QString privateFolder(const QString& name) {
+    QString base;
+    // Qt falls back to a folder in the shared /tmp when the session has no runtime folder; the
+    // cache location is ours alone, so it is used instead.
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        if (!runtime.isEmpty())
+            base = QDir(runtime).filePath(
+                safeFileName(QCoreApplication::applicationName(), QStringLiteral("velto-todo")));
+    }
+    if (base.isEmpty()) {
+        const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+        if (cache.isEmpty())
+            return {};
+        base = QDir(cache).filePath(QStringLiteral("private"));
+    }
+    const QString folder = QDir(base).filePath(safeFileName(name, QStringLiteral("files")));
+    if (!makePrivate(base) || !makePrivate(folder))
+        return {};
+    return folder;
+}
+
+QString safeFileName(const QString& text, const QString& fallback) {
+    QString name = reduce(text);
+    if (name.isEmpty())
+        name = reduce(fallback);
+    if (name.isEmpty())
+        name = QStringLiteral("file");
+    return name;
+}
+
+} // namespace velto::PrivateFiles
