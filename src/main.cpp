@@ -1,4 +1,5 @@
 #include "app/Application.h"
+#include "platform/UserDefaults.h"
 
 #include <QApplication>
 
@@ -9,6 +10,8 @@ int main(int argc, char* argv[])
     QApplication::setApplicationDisplayName(QStringLiteral("Velto To Do"));
     QApplication::setOrganizationName(QStringLiteral("Velto"));
     QApplication::setDesktopFileName(QStringLiteral("velto-todo"));
+    // After the names: they fix where the defaults file lives.
+    velto::UserDefaults::standard().setArguments(QCoreApplication::arguments());
 
     velto::Application application;
     if (!application.start())
