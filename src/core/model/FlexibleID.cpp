@@ -15,4 +15,13 @@ FlexibleID Codec<FlexibleID>::decode(const Json& j, const CodingPath& path)
     throw DecodingError(DecodingError::Kind::TypeMismatch, path, QStringLiteral("id is neither String nor Int"));
 }
 
+FlexibleID readID(const ObjectReader& reader, std::string_view key)
+{
+    const auto it = reader.json().find(key);
+    if (it == reader.json().end())
+        return reader.required<FlexibleID>(key); // throws the key-not-found error
+    // Not ObjectReader::required: a null id must fail with the id's own message, not "found null".
+    return Codec<FlexibleID>::decode(*it, json_detail::append(reader.path(), key));
+}
+
 } // namespace velto

@@ -40,6 +40,13 @@ struct Codec<FlexibleID> {
     static Json encode(const FlexibleID& id) { return id.value.toStdString(); }
 };
 
+/// Reads the required id of a record. A missing key fails with the reader's key-not-found error;
+/// a present value, null included, must be a string or an integer ("id is neither String nor Int").
+FlexibleID readID(const ObjectReader& reader, std::string_view key = "id");
+
+inline void from_json(const Json& j, FlexibleID& v) { v = Codec<FlexibleID>::decode(j, {}); }
+inline void to_json(Json& j, const FlexibleID& v) { j = Codec<FlexibleID>::encode(v); }
+
 } // namespace velto
 
 template <>

@@ -6,7 +6,7 @@ TaskStep Codec<TaskStep>::decode(const Json& j, const CodingPath& path)
 {
     const ObjectReader r(j, path);
     TaskStep s;
-    s.id = r.required<FlexibleID>("id");
+    s.id = readID(r);
     s.title = r.required<QString>("title");
     r.read("completed_at", s.completed_at);
     r.read("position", s.position);

@@ -26,4 +26,7 @@ struct Codec<TaskStep> {
     static Json encode(const TaskStep& step);
 };
 
+inline void from_json(const Json& j, TaskStep& v) { v = Codec<TaskStep>::decode(j, {}); }
+inline void to_json(Json& j, const TaskStep& v) { j = Codec<TaskStep>::encode(v); }
+
 } // namespace velto

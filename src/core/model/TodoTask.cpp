@@ -1,5 +1,7 @@
 #include "core/model/TodoTask.h"
 
+#include "core/model/TextTrim.h"
+
 #include <QCoreApplication>
 
 namespace velto {
@@ -8,7 +10,7 @@ TodoTask Codec<TodoTask>::decode(const Json& j, const CodingPath& path)
 {
     const ObjectReader r(j, path);
     TodoTask t;
-    t.id = r.required<FlexibleID>("id");
+    t.id = readID(r);
     r.read("title", t.title);
     r.read("notes", t.notes);
     r.read("due_at", t.due_at);
@@ -95,27 +97,11 @@ Json Codec<TodoTask>::encode(const TodoTask& t)
     return w.take();
 }
 
-static bool isTrimmable(QChar c)
-{
-    // White space and line breaks, as the readings trim them.
-    return c.isSpace();
-}
-
-static QString trimmedWhitespace(const QString& s)
-{
-    qsizetype begin = 0, end = s.size();
-    while (begin < end && isTrimmable(s.at(begin)))
-        ++begin;
-    while (end > begin && isTrimmable(s.at(end - 1)))
-        --end;
-    return s.mid(begin, end - begin);
-}
-
 std::optional<QString> TodoTask::summaryText() const
 {
     if (!auto_summary)
         return std::nullopt;
-    QString s = trimmedWhitespace(*auto_summary);
+    QString s = trimmedWhitespaceAndNewlines(*auto_summary);
     if (s.isEmpty())
         return std::nullopt;
     return s;
@@ -123,7 +109,7 @@ std::optional<QString> TodoTask::summaryText() const
 
 bool TodoTask::hasNotes() const
 {
-    return notes && !trimmedWhitespace(*notes).isEmpty();
+    return notes && !trimmedWhitespaceAndNewlines(*notes).isEmpty();
 }
 
 std::optional<QString> TodoTask::tickedByReply() const

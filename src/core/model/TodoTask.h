@@ -77,4 +77,7 @@ struct Codec<TodoTask> {
     static Json encode(const TodoTask& task);
 };
 
+inline void from_json(const Json& j, TodoTask& v) { v = Codec<TodoTask>::decode(j, {}); }
+inline void to_json(Json& j, const TodoTask& v) { j = Codec<TodoTask>::encode(v); }
+
 } // namespace velto
