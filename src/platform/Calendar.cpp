@@ -73,6 +73,9 @@ std::optional<qint64> Calendar::resolveWallClock(qint64 wall) const
     // wall-clock time (no zone changes its offset twice within two days).
     const qint64 before = offsetMsecsAt(wall - msecsPerDay);
     const qint64 after = offsetMsecsAt(wall + msecsPerDay);
+    // Most days have one offset all through: one more look-up settles them.
+    if (before == after && offsetMsecsAt(wall - before) == before)
+        return wall - before;
     const std::array<qint64, 3> offsets{before, offsetMsecsAt(wall), after};
 
     std::optional<qint64> earliest;
@@ -88,7 +91,7 @@ std::optional<qint64> Calendar::resolveWallClock(qint64 wall) const
     // time is the moment of the jump, which lies between the two readings; find it by halving.
     if (after <= before)
         return std::nullopt;
-    qint64 lo = wall - after; // still on the old offset
+    qint64 lo = wall - after;  // still on the old offset
     qint64 hi = wall - before; // already on the new offset
     const qint64 oldOffset = offsetMsecsAt(lo);
     if (offsetMsecsAt(hi) == oldOffset)

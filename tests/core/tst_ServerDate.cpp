@@ -25,15 +25,19 @@ private Q_SLOTS:
         QTest::newRow("milliseconds, Z") << "2024-03-31T00:59:59.123Z" << utc(2024, 3, 31, 0, 59, 59, 123);
         QTest::newRow("whole seconds, Z") << "2024-03-31T00:59:59Z" << utc(2024, 3, 31, 0, 59, 59);
         QTest::newRow("offset +02:00") << "2024-06-01T10:00:00+02:00" << utc(2024, 6, 1, 8, 0, 0);
-        QTest::newRow("offset -05:30 over midnight") << "2024-06-01T22:15:00-05:30" << utc(2024, 6, 2, 3, 45, 0);
-        QTest::newRow("fraction with offset") << "2024-06-01T10:00:00.5+02:00" << utc(2024, 6, 1, 8, 0, 0, 500);
+        QTest::newRow("offset -05:30 over midnight")
+            << "2024-06-01T22:15:00-05:30" << utc(2024, 6, 2, 3, 45, 0);
+        QTest::newRow("fraction with offset")
+            << "2024-06-01T10:00:00.5+02:00" << utc(2024, 6, 1, 8, 0, 0, 500);
         QTest::newRow("offset -00:00") << "2024-06-01T10:00:00-00:00" << utc(2024, 6, 1, 10, 0, 0);
         QTest::newRow("offset +23:59") << "2024-06-01T23:59:00+23:59" << utc(2024, 6, 1, 0, 0, 0);
         QTest::newRow("one fraction digit") << "2024-01-01T00:00:00.7Z" << utc(2024, 1, 1, 0, 0, 0, 700);
         QTest::newRow("two fraction digits") << "2024-01-01T00:00:00.07Z" << utc(2024, 1, 1, 0, 0, 0, 70);
-        QTest::newRow("microseconds cut to ms") << "2024-01-01T00:00:00.123999Z" << utc(2024, 1, 1, 0, 0, 0, 123);
+        QTest::newRow("microseconds cut to ms")
+            << "2024-01-01T00:00:00.123999Z" << utc(2024, 1, 1, 0, 0, 0, 123);
         QTest::newRow("leap day") << "2024-02-29T12:00:00Z" << utc(2024, 2, 29, 12, 0, 0);
-        QTest::newRow("last moment of a year") << "1999-12-31T23:59:59.999Z" << utc(1999, 12, 31, 23, 59, 59, 999);
+        QTest::newRow("last moment of a year")
+            << "1999-12-31T23:59:59.999Z" << utc(1999, 12, 31, 23, 59, 59, 999);
         QTest::newRow("year 0001") << "0001-01-01T00:00:00Z" << utc(1, 1, 1, 0, 0, 0);
         QTest::newRow("year 9999") << "9999-12-31T23:59:59Z" << utc(9999, 12, 31, 23, 59, 59);
     }
@@ -102,12 +106,14 @@ private Q_SLOTS:
 
         QTest::newRow("UTC") << utc(2024, 3, 31, 0, 59, 59, 123) << "2024-03-31T00:59:59.123Z";
         QTest::newRow("whole second gets .000") << utc(2024, 1, 2, 3, 4, 5) << "2024-01-02T03:04:05.000Z";
-        QTest::newRow("Berlin summer time") << QDateTime(QDate(2024, 6, 1), QTime(10, 0), QTimeZone("Europe/Berlin"))
-                                            << "2024-06-01T08:00:00.000Z";
+        QTest::newRow("Berlin summer time")
+            << QDateTime(QDate(2024, 6, 1), QTime(10, 0), QTimeZone("Europe/Berlin"))
+            << "2024-06-01T08:00:00.000Z";
         QTest::newRow("local time") << QDateTime(QDate(2024, 1, 1), QTime(0, 30), Qt::LocalTime)
                                     << "2023-12-31T23:30:00.000Z";
-        QTest::newRow("offset from UTC") << QDateTime(QDate(2024, 1, 1), QTime(9, 0), Qt::OffsetFromUTC, 9 * 3600)
-                                         << "2024-01-01T00:00:00.000Z";
+        QTest::newRow("offset from UTC")
+            << QDateTime(QDate(2024, 1, 1), QTime(9, 0), Qt::OffsetFromUTC, 9 * 3600)
+            << "2024-01-01T00:00:00.000Z";
         QTest::newRow("invalid") << QDateTime() << "";
     }
     void writes()

@@ -36,11 +36,12 @@ private Q_SLOTS:
         // An ordinary day in Berlin: now is 12:00 on 12 June, the day runs 11 June 22:00Z to 12 June 22:00Z.
         const QString june = QStringLiteral("2024-06-12T10:00:00Z");
         QTest::newRow("no dates") << QByteArray() << june << none << none << TaskBucket::undated;
-        QTest::newRow("empty reminder, no due") << QByteArray() << june << none << text("") << TaskBucket::undated;
+        QTest::newRow("empty reminder, no due")
+            << QByteArray() << june << none << text("") << TaskBucket::undated;
         QTest::newRow("empty reminder, due today")
             << QByteArray() << june << text("2024-06-12T15:00:00Z") << text("") << TaskBucket::today;
-        QTest::newRow("both unreadable") << QByteArray() << june << text("2024-06-12") << text("soon")
-                                         << TaskBucket::undated;
+        QTest::newRow("both unreadable")
+            << QByteArray() << june << text("2024-06-12") << text("soon") << TaskBucket::undated;
         QTest::newRow("due yesterday, reminder tomorrow")
             << QByteArray() << june << text("2024-06-11T09:00:00.000Z") << text("2024-06-13T09:00:00.000Z")
             << TaskBucket::overdue;
@@ -59,7 +60,8 @@ private Q_SLOTS:
         QTest::newRow("due tomorrow, written with an offset")
             << QByteArray() << june << text("2024-06-13T00:30:00+02:00") << none << TaskBucket::later;
         QTest::newRow("unreadable reminder, due yesterday")
-            << QByteArray() << june << text("2024-06-11T09:00:00Z") << text("tomorrow") << TaskBucket::overdue;
+            << QByteArray() << june << text("2024-06-11T09:00:00Z") << text("tomorrow")
+            << TaskBucket::overdue;
         QTest::newRow("unreadable reminder, due tomorrow")
             << QByteArray() << june << text("2024-06-13T09:00:00Z") << text("2024-06-12 09:00:00Z")
             << TaskBucket::later;
@@ -96,10 +98,11 @@ private Q_SLOTS:
         // Tokyo, so a due date at 23:00 on 12 June (Tokyo time) is overdue there; in Berlin both
         // moments fall on 12 June.
         const QString tokyoNight = QStringLiteral("2024-06-12T16:00:00Z");
-        QTest::newRow("Tokyo: due yesterday evening") << QByteArray("Asia/Tokyo") << tokyoNight
-                                                      << text("2024-06-12T14:00:00Z") << none << TaskBucket::overdue;
-        QTest::newRow("Berlin: same due is today") << QByteArray() << tokyoNight << text("2024-06-12T14:00:00Z")
-                                                   << none << TaskBucket::today;
+        QTest::newRow("Tokyo: due yesterday evening")
+            << QByteArray("Asia/Tokyo") << tokyoNight << text("2024-06-12T14:00:00Z") << none
+            << TaskBucket::overdue;
+        QTest::newRow("Berlin: same due is today")
+            << QByteArray() << tokyoNight << text("2024-06-12T14:00:00Z") << none << TaskBucket::today;
         // Santiago's clocks skip from Saturday 24:00 to Sunday 01:00, so Sunday starts at 01:00;
         // Monday still starts at 00:00, and 00:30 on Monday is tomorrow.
         QTest::newRow("Santiago: day after a skipped midnight")
@@ -117,8 +120,9 @@ private Q_SLOTS:
         QFETCH(std::optional<QString>, reminder);
         QFETCH(TaskBucket, expected);
 
-        const Calendar calendar = zone.isEmpty() ? Calendar::current()
-                                                 : Calendar(QTimeZone(zone), QLocale(QStringLiteral("en_US")));
+        const Calendar calendar = zone.isEmpty()
+                                      ? Calendar::current()
+                                      : Calendar(QTimeZone(zone), QLocale(QStringLiteral("en_US")));
         const auto moment = parseServerDate(now);
         QVERIFY(moment.has_value());
         TodoTask task;
@@ -128,7 +132,10 @@ private Q_SLOTS:
         QCOMPARE(int(task.bucket(*moment, calendar)), int(expected));
     }
 
-    void systemCalendarIsBerlin() { QCOMPARE(Calendar::current().timeZone().id(), QByteArray("Europe/Berlin")); }
+    void systemCalendarIsBerlin()
+    {
+        QCOMPARE(Calendar::current().timeZone().id(), QByteArray("Europe/Berlin"));
+    }
 };
 
 VELTO_TEST_MAIN(tst_TaskBucket)

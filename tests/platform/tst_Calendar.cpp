@@ -41,32 +41,32 @@ private Q_SLOTS:
         QTest::newRow("Berlin ordinary") << QByteArray("Europe/Berlin") << QDate(2024, 6, 1) << QTime(9, 15)
                                          << utc("2024-06-01T07:15:00Z") << QTime(9, 15);
         QTest::newRow("Berlin before the gap")
-            << QByteArray("Europe/Berlin") << QDate(2024, 3, 31) << QTime(1, 59, 59) << utc("2024-03-31T00:59:59Z")
-            << QTime(1, 59, 59);
+            << QByteArray("Europe/Berlin") << QDate(2024, 3, 31) << QTime(1, 59, 59)
+            << utc("2024-03-31T00:59:59Z") << QTime(1, 59, 59);
         QTest::newRow("Berlin gap start") << QByteArray("Europe/Berlin") << QDate(2024, 3, 31) << QTime(2, 0)
                                           << utc("2024-03-31T01:00:00Z") << QTime(3, 0);
-        QTest::newRow("Berlin in the gap") << QByteArray("Europe/Berlin") << QDate(2024, 3, 31) << QTime(2, 30)
-                                           << utc("2024-03-31T01:00:00Z") << QTime(3, 0);
-        QTest::newRow("Berlin after the gap") << QByteArray("Europe/Berlin") << QDate(2024, 3, 31) << QTime(3, 0)
-                                              << utc("2024-03-31T01:00:00Z") << QTime(3, 0);
+        QTest::newRow("Berlin in the gap") << QByteArray("Europe/Berlin") << QDate(2024, 3, 31)
+                                           << QTime(2, 30) << utc("2024-03-31T01:00:00Z") << QTime(3, 0);
+        QTest::newRow("Berlin after the gap") << QByteArray("Europe/Berlin") << QDate(2024, 3, 31)
+                                              << QTime(3, 0) << utc("2024-03-31T01:00:00Z") << QTime(3, 0);
         QTest::newRow("Berlin repeated hour: first")
-            << QByteArray("Europe/Berlin") << QDate(2024, 10, 27) << QTime(2, 30) << utc("2024-10-27T00:30:00Z")
-            << QTime(2, 30);
+            << QByteArray("Europe/Berlin") << QDate(2024, 10, 27) << QTime(2, 30)
+            << utc("2024-10-27T00:30:00Z") << QTime(2, 30);
         QTest::newRow("Berlin repeated hour start")
-            << QByteArray("Europe/Berlin") << QDate(2024, 10, 27) << QTime(2, 0) << utc("2024-10-27T00:00:00Z")
-            << QTime(2, 0);
+            << QByteArray("Europe/Berlin") << QDate(2024, 10, 27) << QTime(2, 0)
+            << utc("2024-10-27T00:00:00Z") << QTime(2, 0);
         QTest::newRow("Berlin after the repeat") << QByteArray("Europe/Berlin") << QDate(2024, 10, 27)
                                                  << QTime(3, 0) << utc("2024-10-27T02:00:00Z") << QTime(3, 0);
-        QTest::newRow("Sydney in the gap") << QByteArray("Australia/Sydney") << QDate(2024, 10, 6) << QTime(2, 30)
-                                           << utc("2024-10-05T16:00:00Z") << QTime(3, 0);
+        QTest::newRow("Sydney in the gap") << QByteArray("Australia/Sydney") << QDate(2024, 10, 6)
+                                           << QTime(2, 30) << utc("2024-10-05T16:00:00Z") << QTime(3, 0);
         QTest::newRow("Sydney repeated hour: first")
-            << QByteArray("Australia/Sydney") << QDate(2024, 4, 7) << QTime(2, 30) << utc("2024-04-06T15:30:00Z")
-            << QTime(2, 30);
+            << QByteArray("Australia/Sydney") << QDate(2024, 4, 7) << QTime(2, 30)
+            << utc("2024-04-06T15:30:00Z") << QTime(2, 30);
         QTest::newRow("Tokyo never changes") << QByteArray("Asia/Tokyo") << QDate(2024, 3, 31) << QTime(2, 30)
                                              << utc("2024-03-30T17:30:00Z") << QTime(2, 30);
         QTest::newRow("Santiago midnight skipped")
-            << QByteArray("America/Santiago") << QDate(2024, 9, 8) << QTime(0, 0) << utc("2024-09-08T04:00:00Z")
-            << QTime(1, 0);
+            << QByteArray("America/Santiago") << QDate(2024, 9, 8) << QTime(0, 0)
+            << utc("2024-09-08T04:00:00Z") << QTime(1, 0);
     }
     void atTime()
     {
@@ -90,8 +90,8 @@ private Q_SLOTS:
         QTest::addColumn<QDateTime>("moment");
         QTest::addColumn<QDateTime>("expected");
 
-        QTest::newRow("Berlin spring day") << QByteArray("Europe/Berlin") << utc("2024-03-31T20:00:00Z")
-                                           << utc("2024-03-30T23:00:00Z");
+        QTest::newRow("Berlin spring day")
+            << QByteArray("Europe/Berlin") << utc("2024-03-31T20:00:00Z") << utc("2024-03-30T23:00:00Z");
         QTest::newRow("Berlin autumn day, second 02:30")
             << QByteArray("Europe/Berlin") << utc("2024-10-27T01:30:00Z") << utc("2024-10-26T22:00:00Z");
         QTest::newRow("Berlin day after autumn change")
@@ -100,10 +100,10 @@ private Q_SLOTS:
             << QByteArray("Europe/Berlin") << utc("2024-06-30T22:30:00Z") << utc("2024-06-30T22:00:00Z");
         QTest::newRow("Tokyo, UTC still yesterday")
             << QByteArray("Asia/Tokyo") << utc("2024-06-01T20:00:00Z") << utc("2024-06-01T15:00:00Z");
-        QTest::newRow("Sydney spring day") << QByteArray("Australia/Sydney") << utc("2024-10-06T05:00:00Z")
-                                           << utc("2024-10-05T14:00:00Z");
-        QTest::newRow("Sydney autumn day") << QByteArray("Australia/Sydney") << utc("2024-04-07T05:00:00Z")
-                                           << utc("2024-04-06T13:00:00Z");
+        QTest::newRow("Sydney spring day")
+            << QByteArray("Australia/Sydney") << utc("2024-10-06T05:00:00Z") << utc("2024-10-05T14:00:00Z");
+        QTest::newRow("Sydney autumn day")
+            << QByteArray("Australia/Sydney") << utc("2024-04-07T05:00:00Z") << utc("2024-04-06T13:00:00Z");
         QTest::newRow("Santiago day starting at 01:00")
             << QByteArray("America/Santiago") << utc("2024-09-08T15:00:00Z") << utc("2024-09-08T04:00:00Z");
         QTest::newRow("UTC") << QByteArray("UTC") << utc("2024-03-31T23:59:59.999Z")
@@ -129,7 +129,8 @@ private Q_SLOTS:
         QTest::newRow("Berlin noon into spring day: 23 hours")
             << QByteArray("Europe/Berlin") << utc("2024-03-30T11:00:00Z") << 1 << utc("2024-03-31T10:00:00Z");
         QTest::newRow("Berlin noon back over spring day")
-            << QByteArray("Europe/Berlin") << utc("2024-04-01T10:00:00Z") << -2 << utc("2024-03-30T11:00:00Z");
+            << QByteArray("Europe/Berlin") << utc("2024-04-01T10:00:00Z") << -2
+            << utc("2024-03-30T11:00:00Z");
         QTest::newRow("Berlin noon into autumn day: 25 hours")
             << QByteArray("Europe/Berlin") << utc("2024-10-26T10:00:00Z") << 1 << utc("2024-10-27T11:00:00Z");
         QTest::newRow("Berlin midnight over a week with the change")
@@ -140,12 +141,14 @@ private Q_SLOTS:
             << QByteArray("Europe/Berlin") << utc("2024-10-26T00:30:00Z") << 1 << utc("2024-10-27T00:30:00Z");
         QTest::newRow("Berlin over the year end")
             << QByteArray("Europe/Berlin") << utc("2024-12-31T09:00:00Z") << 1 << utc("2025-01-01T09:00:00Z");
-        QTest::newRow("Berlin leap day") << QByteArray("Europe/Berlin") << utc("2024-02-28T09:00:00Z") << 1
-                                         << utc("2024-02-29T09:00:00Z");
-        QTest::newRow("Sydney into spring day") << QByteArray("Australia/Sydney") << utc("2024-10-04T23:00:00Z")
-                                                << 1 << utc("2024-10-05T22:00:00Z");
-        QTest::newRow("Sydney into autumn day") << QByteArray("Australia/Sydney") << utc("2024-04-05T22:00:00Z")
-                                                << 1 << utc("2024-04-06T23:00:00Z");
+        QTest::newRow("Berlin leap day")
+            << QByteArray("Europe/Berlin") << utc("2024-02-28T09:00:00Z") << 1 << utc("2024-02-29T09:00:00Z");
+        QTest::newRow("Sydney into spring day")
+            << QByteArray("Australia/Sydney") << utc("2024-10-04T23:00:00Z") << 1
+            << utc("2024-10-05T22:00:00Z");
+        QTest::newRow("Sydney into autumn day")
+            << QByteArray("Australia/Sydney") << utc("2024-04-05T22:00:00Z") << 1
+            << utc("2024-04-06T23:00:00Z");
         QTest::newRow("zero days keeps the moment")
             << QByteArray("Europe/Berlin") << utc("2024-10-27T01:30:00Z") << 0 << utc("2024-10-27T01:30:00Z");
     }
@@ -177,12 +180,13 @@ private Q_SLOTS:
             << QByteArray("Europe/Berlin") << utc("2024-10-26T21:59:00Z") << utc("2024-10-27T23:00:00Z") << 2;
         QTest::newRow("Berlin a week back") << QByteArray("Europe/Berlin") << utc("2024-04-02T08:00:00Z")
                                             << utc("2024-03-26T20:00:00Z") << -7;
-        QTest::newRow("same moments, Berlin") << QByteArray("Europe/Berlin") << utc("2024-06-01T21:30:00Z")
-                                              << utc("2024-06-01T22:30:00Z") << 1;
-        QTest::newRow("same moments, Tokyo") << QByteArray("Asia/Tokyo") << utc("2024-06-01T21:30:00Z")
-                                             << utc("2024-06-01T22:30:00Z") << 0;
+        QTest::newRow("same moments, Berlin")
+            << QByteArray("Europe/Berlin") << utc("2024-06-01T21:30:00Z") << utc("2024-06-01T22:30:00Z") << 1;
+        QTest::newRow("same moments, Tokyo")
+            << QByteArray("Asia/Tokyo") << utc("2024-06-01T21:30:00Z") << utc("2024-06-01T22:30:00Z") << 0;
         QTest::newRow("Sydney over the spring change")
-            << QByteArray("Australia/Sydney") << utc("2024-10-05T13:59:00Z") << utc("2024-10-06T13:00:00Z") << 2;
+            << QByteArray("Australia/Sydney") << utc("2024-10-05T13:59:00Z") << utc("2024-10-06T13:00:00Z")
+            << 2;
     }
     void sameDayAndDifference()
     {
@@ -205,9 +209,10 @@ private Q_SLOTS:
         QTest::newRow("Sunday") << QByteArray("Europe/Berlin") << utc("2024-03-31T10:00:00Z") << 1;
         QTest::newRow("Monday") << QByteArray("Europe/Berlin") << utc("2024-04-01T10:00:00Z") << 2;
         QTest::newRow("Saturday") << QByteArray("Europe/Berlin") << utc("2024-03-30T10:00:00Z") << 7;
-        QTest::newRow("Saturday evening in Berlin") << QByteArray("Europe/Berlin") << utc("2024-03-30T16:00:00Z")
-                                                    << 7;
-        QTest::newRow("already Sunday in Tokyo") << QByteArray("Asia/Tokyo") << utc("2024-03-30T16:00:00Z") << 1;
+        QTest::newRow("Saturday evening in Berlin")
+            << QByteArray("Europe/Berlin") << utc("2024-03-30T16:00:00Z") << 7;
+        QTest::newRow("already Sunday in Tokyo")
+            << QByteArray("Asia/Tokyo") << utc("2024-03-30T16:00:00Z") << 1;
     }
     void weekdays()
     {
@@ -264,8 +269,9 @@ private Q_SLOTS:
         QFETCH(int, expected);
         const Calendar calendar(QTimeZone("Europe/Berlin"), QLocale(locale), requested);
         QCOMPARE(calendar.firstWeekday(), expected);
-        QCOMPARE(Calendar(QTimeZone("Europe/Berlin"), QLocale(locale)).withFirstWeekday(requested).firstWeekday(),
-                 expected);
+        QCOMPARE(
+            Calendar(QTimeZone("Europe/Berlin"), QLocale(locale)).withFirstWeekday(requested).firstWeekday(),
+            expected);
     }
 
     void currentIsTheSystems()

@@ -61,9 +61,11 @@ UDateFormat* formatFor(const std::string& localeId, const char16_t* skeleton)
     if (generator)
         udatpg_close(generator);
     UDateFormat* format = nullptr;
-    if (U_SUCCESS(status) && status != U_STRING_NOT_TERMINATED_WARNING)
+    if (U_SUCCESS(status) && status != U_STRING_NOT_TERMINATED_WARNING) {
         // The formats see wall-clock dates placed on UTC (below), so their own zone is UTC.
-        format = udat_open(UDAT_PATTERN, UDAT_PATTERN, localeId.c_str(), u"UTC", -1, pattern, length, &status);
+        format =
+            udat_open(UDAT_PATTERN, UDAT_PATTERN, localeId.c_str(), u"UTC", -1, pattern, length, &status);
+    }
     if (format && U_FAILURE(status)) {
         udat_close(format);
         format = nullptr;
@@ -122,8 +124,8 @@ QString Labels::dayAndTime(const QDateTime& date, const QDateTime& now, const Ca
 {
     if (!date.isValid())
         return {};
-    return day(date, now, calendar) + u' '
-        + calendar.locale().toString(calendar.timeOf(date), QLocale::ShortFormat);
+    return day(date, now, calendar) + u' ' +
+           calendar.locale().toString(calendar.timeOf(date), QLocale::ShortFormat);
 }
 
 } // namespace velto

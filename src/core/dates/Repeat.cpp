@@ -207,9 +207,9 @@ QString RepeatSpec::label(const Calendar& calendar) const
     if (simple)
         return velto::label(*simple);
     QString text = every == 1
-        ? QCoreApplication::translate("RepeatSpec", "Every %1").arg(velto::label(unit, every))
-        : QCoreApplication::translate("RepeatSpec", "Every %1 %2")
-              .arg(QString::number(every), velto::label(unit, every));
+                       ? QCoreApplication::translate("RepeatSpec", "Every %1").arg(velto::label(unit, every))
+                       : QCoreApplication::translate("RepeatSpec", "Every %1 %2")
+                             .arg(QString::number(every), velto::label(unit, every));
     QStringList names;
     for (const int weekday : weekdays) {
         if (weekday >= 1 && weekday <= 7)

@@ -15,9 +15,8 @@ namespace velto {
 enum class RepeatRule { daily, weekdays, weekly, monthly, yearly };
 
 /// Every simple rule, in the order the pickers list them.
-inline constexpr std::array<RepeatRule, 5> allRepeatRules{RepeatRule::daily, RepeatRule::weekdays,
-                                                          RepeatRule::weekly, RepeatRule::monthly,
-                                                          RepeatRule::yearly};
+inline constexpr std::array<RepeatRule, 5> allRepeatRules{
+    RepeatRule::daily, RepeatRule::weekdays, RepeatRule::weekly, RepeatRule::monthly, RepeatRule::yearly};
 
 /// The stored text: "daily", "weekdays", "weekly", "monthly", "yearly".
 QString rawValue(RepeatRule rule);
@@ -38,7 +37,7 @@ struct RepeatSpec {
     /// The two-letter weekday codes; weekday number n (1 = Sunday) has code dayCodes()[n - 1].
     static const QStringList& dayCodes();
 
-    /// The simple rule; present exactly for a simple spec.
+    /// The simple rule; present exactly for a simple repeat.
     std::optional<RepeatRule> simple;
     /// The interval of a custom rule, in units.
     qint64 every = 1;
@@ -48,7 +47,7 @@ struct RepeatSpec {
 
     friend bool operator==(const RepeatSpec&, const RepeatSpec&) = default;
 
-    /// A simple spec: the rule, every 1 week, no weekdays (what reading a rule's name gives).
+    /// A simple repeat: the rule, every 1 week, no weekdays (what reading a rule's name gives).
     static RepeatSpec simpleRule(RepeatRule rule);
 
     /// Reads a stored `repeat` text; nothing for an absent, empty or malformed text. Comparisons
@@ -57,7 +56,7 @@ struct RepeatSpec {
     /// day codes are skipped, the days sorted (repeats kept); pieces after the days are ignored.
     static std::optional<RepeatSpec> fromStored(const std::optional<QString>& stored);
 
-    /// The custom spec the custom-repeat sheet chose: `every` brought into 1 to 999; for weeks the
+    /// The custom repeat the custom-repeat sheet chose: `every` brought into 1 to 999; for weeks the
     /// weekdays without duplicates, sorted; for other units no weekdays.
     static RepeatSpec custom(qint64 every, Unit unit, const std::vector<int>& weekdays);
 
