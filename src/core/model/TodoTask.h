@@ -11,7 +11,12 @@
 #include <optional>
 #include <vector>
 
+class QDateTime;
+
 namespace velto {
+
+class Calendar;
+enum class TaskBucket;
 
 /// One to-do exactly as the service sends it. Field names are the wire keys; every field but `id`
 /// is optional (absent when the key is missing or null). Dates stay ISO 8601 text, read where used
@@ -69,6 +74,8 @@ struct TodoTask {
     std::optional<QString> tickedByReply() const;
     /// The text form of each entry of `category_ids`, in order.
     QStringList categoryIDs() const;
+    /// The day bucket of this to-do at the moment `now` in `calendar` (core/dates/TaskBucket.h).
+    TaskBucket bucket(const QDateTime& now, const Calendar& calendar) const;
 };
 
 template <>

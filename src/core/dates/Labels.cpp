@@ -1,0 +1,131 @@
+#include "core/dates/Labels.h"
+
+#include <QCoreApplication>
+
+#include <unicode/udat.h>
+#include <unicode/udatpg.h>
+#include <unicode/uloc.h>
+#include <unicode/ustring.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace velto {
+
+namespace {
+
+// Qt has no date-pattern skeletons, so the locale's own arrangement of "day and month" or "weekday,
+// day and month" comes from ICU's pattern generator.
+
+// The ICU locale for a QLocale, always with the Gregorian calendar, which all day arithmetic uses.
+std::string icuLocaleId(const QLocale& locale)
+{
+    if (locale.language() == QLocale::C)
+        return "en_US_POSIX@calendar=gregorian";
+    QString full = QLocale::languageToCode(locale.language());
+    if (locale.script() != QLocale::AnyScript)
+        full += u'_' + QLocale::scriptToCode(locale.script());
+    if (locale.territory() != QLocale::AnyTerritory)
+        full += u'_' + QLocale::territoryToCode(locale.territory());
+    // Drop what the language implies ("en_Latn_GB" -> "en_GB"): ICU's data is keyed that way.
+    std::string id = full.toStdString();
+    char minimal[ULOC_FULLNAME_CAPACITY];
+    UErrorCode status = U_ZERO_ERROR;
+    uloc_minimizeSubtags(id.c_str(), minimal, sizeof minimal, &status);
+    if (U_SUCCESS(status) && status != U_STRING_NOT_TERMINATED_WARNING)
+        id = minimal;
+    return id + "@calendar=gregorian";
+}
+
+struct FormatCloser {
+    void operator()(UDateFormat* format) const { udat_close(format); }
+};
+using FormatPtr = std::unique_ptr<UDateFormat, FormatCloser>;
+
+// Formats bound to a locale and a skeleton. Making one costs far more than using it, so each is
+// made once per thread (ICU formats must not be shared between threads).
+UDateFormat* formatFor(const std::string& localeId, const char16_t* skeleton)
+{
+    thread_local std::map<std::string, FormatPtr> formats;
+    const std::string key = localeId + '|' + QString::fromUtf16(skeleton).toStdString();
+    if (auto it = formats.find(key); it != formats.end())
+        return it->second.get();
+
+    UErrorCode status = U_ZERO_ERROR;
+    UDateTimePatternGenerator* generator = udatpg_open(localeId.c_str(), &status);
+    char16_t pattern[128];
+    int32_t length = 0;
+    if (U_SUCCESS(status))
+        length = udatpg_getBestPattern(generator, skeleton, -1, pattern, 128, &status);
+    if (generator)
+        udatpg_close(generator);
+    UDateFormat* format = nullptr;
+    if (U_SUCCESS(status) && status != U_STRING_NOT_TERMINATED_WARNING) {
+        // The formats see wall-clock dates placed on UTC (below), so their own zone is UTC.
+        format =
+            udat_open(UDAT_PATTERN, UDAT_PATTERN, localeId.c_str(), u"UTC", -1, pattern, length, &status);
+    }
+    if (format && U_FAILURE(status)) {
+        udat_close(format);
+        format = nullptr;
+    }
+    return formats.emplace(key, FormatPtr(format)).first->second.get();
+}
+
+// The calendar day of `date` in `calendar`, formatted with the locale's best pattern for
+// `skeleton`; `fallback` (a Qt date format) when ICU cannot help.
+QString formatDay(const QDateTime& date, const Calendar& calendar, const char16_t* skeleton,
+                  const QString& fallback)
+{
+    const QDate day = calendar.dateOf(date);
+    if (!day.isValid())
+        return {};
+    if (UDateFormat* format = formatFor(icuLocaleId(calendar.locale()), skeleton)) {
+        // Noon keeps the day the same whatever the format makes of the moment.
+        const UDate moment = double(QDateTime(day, QTime(12, 0), Qt::UTC).toMSecsSinceEpoch());
+        char16_t buffer[256];
+        UErrorCode status = U_ZERO_ERROR;
+        const int32_t length = udat_format(format, moment, buffer, 256, nullptr, &status);
+        if (U_SUCCESS(status) && status != U_STRING_NOT_TERMINATED_WARNING)
+            return QString::fromUtf16(buffer, length);
+    }
+    return calendar.locale().toString(day, fallback);
+}
+
+} // namespace
+
+QString Labels::dayAndMonth(const QDateTime& date, const Calendar& calendar)
+{
+    return formatDay(date, calendar, u"dMMM", QStringLiteral("d MMM"));
+}
+
+QString Labels::longDate(const QDateTime& date, const Calendar& calendar)
+{
+    return formatDay(date, calendar, u"EEEEdMMMM", QStringLiteral("dddd d MMMM"));
+}
+
+QString Labels::day(const QDateTime& date, const QDateTime& now, const Calendar& calendar)
+{
+    if (!date.isValid())
+        return {};
+    if (calendar.isSameDay(date, now))
+        return QCoreApplication::translate("Labels", "Today");
+    if (const QDateTime tomorrow = calendar.addDays(now, 1); calendar.isSameDay(date, tomorrow))
+        return QCoreApplication::translate("Labels", "Tomorrow");
+    if (const QDateTime yesterday = calendar.addDays(now, -1); calendar.isSameDay(date, yesterday))
+        return QCoreApplication::translate("Labels", "Yesterday");
+    if (const auto days = calendar.daysBetween(now, date); days && *days >= 2 && *days <= 6)
+        return calendar.weekdayName(calendar.weekday(date));
+    return dayAndMonth(date, calendar);
+}
+
+QString Labels::dayAndTime(const QDateTime& date, const QDateTime& now, const Calendar& calendar)
+{
+    if (!date.isValid())
+        return {};
+    return day(date, now, calendar) + u' ' +
+           calendar.locale().toString(calendar.timeOf(date), QLocale::ShortFormat);
+}
+
+} // namespace velto
