@@ -357,6 +357,17 @@ private Q_SLOTS:
         QVERIFY(!aborted.timedOut());
     }
 
+    void replyCutOffIsATransportFailure()
+    {
+        // The headers promise more than arrives before the service closes the connection: the
+        // partial body must not be decoded, or returned as a complete file.
+        service().on("GET", "/api/tasks/1/files/2/data",
+                     FakeReply::text(200, "only part", "application/octet-stream").cutOff(1000));
+        service().on("GET", "/api/me", FakeReply::json(200, R"({"id":1,)").cutOff(1000));
+        (void)syncAwaitError<TransportError>(client().download(Path{"api/tasks", 1, "files", 2, "data"}));
+        (void)syncAwaitError<TransportError>(client().get(Path{"api/me"}));
+    }
+
     // --- downloads -------------------------------------------------------------------------------
 
     void downloads_data()

@@ -32,6 +32,12 @@ FakeReply& FakeReply::after(std::chrono::milliseconds wait)
     return *this;
 }
 
+FakeReply& FakeReply::cutOff(qsizetype length)
+{
+    promisedLength = length;
+    return *this;
+}
+
 bool RecordedRequest::hasHeader(const QByteArray& name) const
 {
     for (const auto& h : headers)
@@ -136,9 +142,25 @@ void FakeService::handle(const httplib::Request& req, httplib::Response& res)
     lock.unlock();
 
     res.status = reply.status;
-    for (const auto& [name, value] : reply.headers)
-        res.headers.emplace(name.toStdString(), value.toStdString());
+    std::string contentType;
+    for (const auto& [name, value] : reply.headers) {
+        if (name.compare("Content-Type", Qt::CaseInsensitive) == 0)
+            contentType = value.toStdString();
+        else
+            res.headers.emplace(name.toStdString(), value.toStdString());
+    }
+    if (reply.promisedLength) {
+        res.set_content_provider(
+            std::size_t(*reply.promisedLength), contentType,
+            [part = reply.body.toStdString()](std::size_t, std::size_t, httplib::DataSink& sink) {
+                sink.write(part.data(), part.size());
+                return false; // breaks the connection off
+            });
+        return;
+    }
     res.body = reply.body.toStdString();
+    if (!contentType.empty())
+        res.set_header("Content-Type", contentType);
 }
 
 } // namespace velto::test

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace httplib {
@@ -34,6 +35,8 @@ struct FakeReply {
     QByteArray body;
     /// How long the service waits before answering (cut short when the service shuts down).
     std::chrono::milliseconds delay{0};
+    /// When set, the headers announce this many bytes but the connection closes after `body`.
+    std::optional<qsizetype> promisedLength;
 
     /// A reply with a JSON body and "Content-Type: application/json".
     static FakeReply json(int status, QByteArray body);
@@ -41,6 +44,8 @@ struct FakeReply {
     static FakeReply text(int status, QByteArray body, QByteArray contentType = "text/plain");
     FakeReply& header(QByteArray name, QByteArray value);
     FakeReply& after(std::chrono::milliseconds wait);
+    /// Announces `length` bytes and breaks off after the body.
+    FakeReply& cutOff(qsizetype length);
 };
 
 /// One request as the service received it.

@@ -29,7 +29,7 @@ public:
     PathPart(const QString& value);
     PathPart(const FlexibleID& id);
     template <std::integral I>
-    PathPart(I value)
+    requires(!std::same_as<I, bool> && !std::same_as<I, char>) PathPart(I value)
         : PathPart(QString::number(value))
     {
     }
