@@ -5,17 +5,17 @@
 //
 //     QCoro::Task<std::vector<TodoTask>> TodoAPI::openTasks()
 //     {
-//         if (Demo::isOn()) co_return ...;                       // before the client is touched
+//         // In demo mode the endpoint answers here, before the client is touched.
 //         auto reply = co_await APIClient::shared().get<Wrapped<std::vector<TodoTask>, "tasks">>(
 //             Path{"api/tasks"}.query("status", "open"));
 //         co_return std::move(reply.value);
 //     }
 //     QCoro::Task<TodoTask> TodoAPI::patch(FlexibleID id, Json fields)
 //     {
-//         co_return co_await APIClient::shared().patch<TodoTask>(Path{"api/tasks", id}, std::move(fields));
+//         co_return co_await APIClient::shared().patch<TodoTask>(Path{"api/tasks", id}, fields);
 //     }
-//     QCoro::Task<> TodoAPI::delete_(FlexibleID id)      // acknowledging: decodes OkResponse, returns
-//     nothing
+//     // An acknowledging endpoint: the reply decodes as OkResponse and is dropped.
+//     QCoro::Task<> TodoAPI::deleteTask(FlexibleID id)
 //     {
 //         co_await APIClient::shared().del(Path{"api/tasks", id});
 //     }
