@@ -1,5 +1,7 @@
 #include "support/TestEnv.h"
 
+#include "platform/CredentialStore.h"
+
 #include <QtGlobal>
 
 namespace velto::test {
@@ -17,6 +19,8 @@ TempHome::TempHome()
     qputenv("XDG_DATA_HOME", dataDir().toUtf8());
     qputenv("XDG_RUNTIME_DIR", runtimeDir().toUtf8());
     qputenv("HOME", m_dir.path().toUtf8());
+    // Secrets stay in memory: tests never touch the person's keyring.
+    velto::CredentialStore::shared().setBackend(std::make_unique<velto::MemoryCredentialBackend>());
 }
 
 TempHome::~TempHome() = default;

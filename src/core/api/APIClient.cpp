@@ -1,0 +1,198 @@
+#include "core/api/APIClient.h"
+
+#include "core/BuildConfig.h"
+#include "core/api/PersistentCookieJar.h"
+#include "core/api/ServerErrorBody.h"
+#include "core/bridge/ExtensionAPI.h"
+
+#include <QCoro/QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkCookieJar>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+
+namespace velto {
+
+QByteArray methodName(Method method)
+{
+    switch (method) {
+    case Method::Get:
+        return QByteArrayLiteral("GET");
+    case Method::Post:
+        return QByteArrayLiteral("POST");
+    case Method::Patch:
+        return QByteArrayLiteral("PATCH");
+    case Method::Put:
+        return QByteArrayLiteral("PUT");
+    case Method::Delete:
+        return QByteArrayLiteral("DELETE");
+    }
+    Q_UNREACHABLE();
+}
+
+struct APIClient::Reply {
+    int status = 0;
+    QByteArray body;
+};
+
+namespace {
+
+struct DeleteLater {
+    void operator()(QObject* o) const { o->deleteLater(); }
+};
+
+bool isSuccess(int status)
+{
+    return status >= 200 && status <= 299;
+}
+
+// Qt marks 4xx and 5xx replies as errors too; only these mean that no complete HTTP reply arrived
+// (nothing came back, or the connection broke off while the body was still arriving).
+bool isTransportFailure(QNetworkReply::NetworkError error)
+{
+    const int code = int(error);
+    return (code >= 1 && code <= 199) || error == QNetworkReply::ProtocolFailure;
+}
+
+} // namespace
+
+APIClient& APIClient::shared()
+{
+    // Made once, on the first call, and never destroyed: replies may still be finishing while the
+    // process's statics are torn down.
+    static APIClient* client = [] {
+        PersistentCookieJar& jar = ExtensionAPI::cookies();
+        jar.startLoading();
+        return new APIClient(QUrl(QString::fromUtf8(build::baseUrl)), &jar);
+    }();
+    return *client;
+}
+
+APIClient::APIClient(QUrl baseURL, QNetworkCookieJar* cookies)
+    : m_baseURL(std::move(baseURL))
+    , m_session(std::make_unique<QNetworkAccessManager>())
+{
+    if (cookies) {
+        // The session takes ownership of a jar it is given; the jar stays its owner's.
+        QObject* owner = cookies->parent();
+        m_session->setCookieJar(cookies);
+        cookies->setParent(owner);
+    }
+}
+
+APIClient::~APIClient() = default;
+
+void APIClient::setTimeouts(std::chrono::milliseconds request, std::chrono::milliseconds download)
+{
+    m_requestTimeout = request;
+    m_downloadTimeout = download;
+}
+
+std::optional<QUrl> APIClient::url(const Path& path) const
+{
+    if (!path.isValid())
+        return std::nullopt;
+    const QUrl relative(path.text(), QUrl::StrictMode);
+    if (!relative.isValid() || !relative.isRelative() || !relative.authority().isEmpty())
+        return std::nullopt;
+    QUrl resolved = m_baseURL.resolved(relative);
+    if (!resolved.isValid() || resolved.scheme() != m_baseURL.scheme() ||
+        resolved.host() != m_baseURL.host() || resolved.port() != m_baseURL.port())
+        return std::nullopt;
+    return resolved;
+}
+
+QCoro::Task<> APIClient::cookiesReady()
+{
+    // The stored session cookie must be in the jar before the first request, or a start-up check
+    // of the signed-in account would go out without it.
+    if (auto* jar = dynamic_cast<PersistentCookieJar*>(m_session->cookieJar()); jar && jar->isLoading())
+        co_await jar->whenLoaded();
+}
+
+QCoro::Task<APIClient::Reply> APIClient::transfer(QNetworkRequest request, Method method,
+                                                  std::optional<QByteArray> body,
+                                                  std::chrono::milliseconds timeout, bool readBodyOnFailure)
+{
+    co_await cookiesReady();
+
+    QNetworkReply* raw = nullptr;
+    if (body)
+        raw = m_session->sendCustomRequest(request, methodName(method), *body);
+    else if (method == Method::Get)
+        raw = m_session->get(request);
+    else {
+        // A POST, PUT or PATCH without a body still states its length, as browsers do: servers may
+        // refuse one without it (411). Content-Type stays unset.
+        if (method == Method::Post || method == Method::Put || method == Method::Patch)
+            request.setRawHeader(QByteArrayLiteral("Content-Length"), QByteArrayLiteral("0"));
+        raw = m_session->sendCustomRequest(request, methodName(method));
+    }
+    const std::unique_ptr<QNetworkReply, DeleteLater> reply(raw);
+
+    // Our own idle timer rather than the request's transfer timeout: a timeout and an abort both
+    // end as OperationCanceledError, and only this way do we know which one we caused.
+    auto timedOut = std::make_shared<bool>(false);
+    auto* timer = new QTimer(raw);
+    timer->setSingleShot(true);
+    timer->setInterval(timeout);
+    QObject::connect(timer, &QTimer::timeout, raw, [raw, timedOut] {
+        *timedOut = true;
+        raw->abort();
+    });
+    const auto progress = [timer] { timer->start(); };
+    QObject::connect(raw, &QNetworkReply::downloadProgress, timer, progress);
+    QObject::connect(raw, &QNetworkReply::uploadProgress, timer, progress);
+    timer->start();
+
+    if (!raw->isFinished())
+        co_await raw;
+    timer->stop();
+
+    if (*timedOut)
+        throw TransportError(QNetworkReply::TimeoutError, QStringLiteral("The request timed out."));
+    const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QNetworkReply::NetworkError error = raw->error();
+    if ((!status.isValid() && error != QNetworkReply::NoError) || isTransportFailure(error))
+        throw TransportError(error, raw->errorString());
+
+    Reply out;
+    out.status = status.isValid() ? status.toInt() : 0;
+    if (isSuccess(out.status) || readBodyOnFailure)
+        out.body = raw->readAll();
+    co_return out;
+}
+
+QCoro::Task<QByteArray> APIClient::sendForBytes(Path path, Method method, std::optional<QByteArray> body,
+                                                QString contentType)
+{
+    const std::optional<QUrl> address = url(path);
+    if (!address)
+        throw APIError::badPath();
+
+    QNetworkRequest request(*address);
+    request.setRawHeader(QByteArrayLiteral("Accept"), QByteArrayLiteral("application/json"));
+    if (body)
+        request.setRawHeader(QByteArrayLiteral("Content-Type"), contentType.toUtf8());
+
+    Reply reply = co_await transfer(std::move(request), method, std::move(body), m_requestTimeout, true);
+    if (!isSuccess(reply.status))
+        throw APIError::requestFailed(reply.status, ServerErrorBody::fromReply(reply.body));
+    co_return std::move(reply.body);
+}
+
+QCoro::Task<QByteArray> APIClient::download(Path path)
+{
+    const std::optional<QUrl> address = url(path);
+    if (!address)
+        throw APIError::badPath();
+
+    Reply reply =
+        co_await transfer(QNetworkRequest(*address), Method::Get, std::nullopt, m_downloadTimeout, false);
+    if (!isSuccess(reply.status))
+        throw APIError::downloadFailed(reply.status);
+    co_return std::move(reply.body);
+}
+
+} // namespace velto

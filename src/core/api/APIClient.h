@@ -1,0 +1,198 @@
+#pragma once
+
+// The application's one HTTP client for the service's JSON API, and the frame endpoints are
+// written in:
+//
+//     QCoro::Task<std::vector<TodoTask>> TodoAPI::openTasks()
+//     {
+//         // In demo mode the endpoint answers here, before the client is touched.
+//         auto reply = co_await APIClient::shared().get<Wrapped<std::vector<TodoTask>, "tasks">>(
+//             Path{"api/tasks"}.query("status", "open"));
+//         co_return std::move(reply.value);
+//     }
+//     QCoro::Task<TodoTask> TodoAPI::patch(FlexibleID id, Json fields)
+//     {
+//         co_return co_await APIClient::shared().patch<TodoTask>(Path{"api/tasks", id}, fields);
+//     }
+//     // An acknowledging endpoint: the reply decodes as OkResponse and is dropped.
+//     QCoro::Task<> TodoAPI::deleteTask(FlexibleID id)
+//     {
+//         co_await APIClient::shared().del(Path{"api/tasks", id});
+//     }
+//
+// Failures are exceptions: APIError (a reply outside 200…299, a path that does not resolve),
+// TransportError (no HTTP reply at all), DecodingError (a 2xx body that is not the reply type).
+// Nothing is retried or logged. Everything runs on the GUI thread; the network is asynchronous.
+
+#include "core/api/APIError.h"
+#include "core/api/OkResponse.h"
+#include "core/api/Path.h"
+#include "core/api/Wrapped.h"
+#include "core/json/Json.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <type_traits>
+
+class QNetworkAccessManager;
+class QNetworkCookieJar;
+class QNetworkReply;
+class QNetworkRequest;
+
+namespace velto {
+
+/// The methods the service is called with.
+enum class Method { Get, Post, Patch, Put, Delete };
+
+/// The wire name of a method ("GET", "PATCH", …).
+QByteArray methodName(Method method);
+
+namespace api_detail {
+
+/// How a reply type is read from a 2xx body. std::optional<T> also accepts the JSON literal null.
+template <typename T>
+struct ReplyReader {
+    static T read(const Json& j) { return decodeJson<T>(j); }
+};
+
+template <typename T>
+struct ReplyReader<std::optional<T>> {
+    static std::optional<T> read(const Json& j)
+    {
+        if (j.is_null())
+            return std::nullopt;
+        return decodeJson<T>(j);
+    }
+};
+
+} // namespace api_detail
+
+/// Decodes a 2xx reply body as `T` (see ReplyReader); an empty or non-JSON body is a DecodingError.
+template <typename T>
+T decodeReply(const QByteArray& body)
+{
+    return api_detail::ReplyReader<T>::read(parseJson(body));
+}
+
+/// The service's HTTP client: one base address, one network session with its cookie jar, and the
+/// one request pipeline.
+class APIClient {
+public:
+    static constexpr std::chrono::milliseconds defaultRequestTimeout{60'000};
+    static constexpr std::chrono::milliseconds defaultDownloadTimeout{30'000};
+
+    /// The process's client: the build's base address and ExtensionAPI::cookies(), whose stored
+    /// cookies start loading now (requests wait for them). Made on first use, kept for the life of
+    /// the process. Endpoints in demo mode must answer before calling this.
+    static APIClient& shared();
+
+    /// A client for `baseURL` (absolute, no path). `cookies` becomes the session's jar and stays
+    /// owned by the caller; without one the session keeps its own. Tests point this at a fake service.
+    explicit APIClient(QUrl baseURL, QNetworkCookieJar* cookies = nullptr);
+    ~APIClient();
+    APIClient(const APIClient&) = delete;
+    APIClient& operator=(const APIClient&) = delete;
+
+    const QUrl& baseURL() const { return m_baseURL; }
+    /// The network session (for the import poll and sign-in helpers that need it directly).
+    QNetworkAccessManager& session() { return *m_session; }
+
+    /// The address of `path` under the base address; no value when the path is invalid or does
+    /// not resolve to an address on the base address's host.
+    std::optional<QUrl> url(const Path& path) const;
+
+    /// Time limits: a request fails with TransportError(TimeoutError) when no data moved for this
+    /// long. 60 s for the pipeline and 30 s for downloads unless changed (tests shorten them).
+    void setTimeouts(std::chrono::milliseconds request, std::chrono::milliseconds download);
+
+    // --- the pipeline -------------------------------------------------------------------------
+
+    /// Sends one request and returns the body of a 2xx reply. "Accept: application/json" always;
+    /// "Content-Type: <contentType>" and the body only when a body is given (an empty one too).
+    /// Fails with APIError::badPath() before sending when the path does not resolve, with
+    /// TransportError when no HTTP reply arrived, with APIError::requestFailed() for any status
+    /// outside 200…299.
+    QCoro::Task<QByteArray> sendForBytes(Path path, Method method,
+                                         std::optional<QByteArray> body = std::nullopt,
+                                         QString contentType = QStringLiteral("application/json"));
+
+    /// The pipeline with the reply decoded as `T` (std::optional<T> for replies that may be null).
+    /// With `T = void` the reply is an acknowledgement: it must decode as OkResponse, then is dropped.
+    template <typename T = void>
+    QCoro::Task<T> send(Path path, Method method, std::optional<QByteArray> body = std::nullopt,
+                        QString contentType = QStringLiteral("application/json"));
+
+    // --- shorthands for JSON endpoints ----------------------------------------------------------
+
+    template <typename T = void>
+    QCoro::Task<T> get(Path path)
+    {
+        return send<T>(std::move(path), Method::Get);
+    }
+    template <typename T = void>
+    QCoro::Task<T> post(Path path, std::optional<Json> body = std::nullopt)
+    {
+        return send<T>(std::move(path), Method::Post, jsonBody(body));
+    }
+    template <typename T = void>
+    QCoro::Task<T> patch(Path path, const Json& body)
+    {
+        return send<T>(std::move(path), Method::Patch, jsonBytes(body));
+    }
+    template <typename T = void>
+    QCoro::Task<T> put(Path path, const Json& body)
+    {
+        return send<T>(std::move(path), Method::Put, jsonBytes(body));
+    }
+    template <typename T = void>
+    QCoro::Task<T> del(Path path, std::optional<Json> body = std::nullopt)
+    {
+        return send<T>(std::move(path), Method::Delete, jsonBody(body));
+    }
+
+    // --- downloads -------------------------------------------------------------------------------
+
+    /// A plain GET (no "Accept") returning the body bytes of a 2xx reply as they are, also when
+    /// empty. Fails with APIError::badPath(), TransportError, or APIError::downloadFailed() for a
+    /// status outside 200…299 (the body of a failed download is not read).
+    QCoro::Task<QByteArray> download(Path path);
+
+private:
+    struct Reply;
+
+    static std::optional<QByteArray> jsonBody(const std::optional<Json>& body)
+    {
+        if (!body)
+            return std::nullopt;
+        return jsonBytes(*body);
+    }
+
+    QCoro::Task<> cookiesReady();
+    QCoro::Task<Reply> transfer(QNetworkRequest request, Method method, std::optional<QByteArray> body,
+                                std::chrono::milliseconds timeout, bool readBodyOnFailure);
+
+    QUrl m_baseURL;
+    std::unique_ptr<QNetworkAccessManager> m_session;
+    std::chrono::milliseconds m_requestTimeout = defaultRequestTimeout;
+    std::chrono::milliseconds m_downloadTimeout = defaultDownloadTimeout;
+};
+
+template <typename T>
+QCoro::Task<T> APIClient::send(Path path, Method method, std::optional<QByteArray> body, QString contentType)
+{
+    const QByteArray bytes =
+        co_await sendForBytes(std::move(path), method, std::move(body), std::move(contentType));
+    if constexpr (std::is_void_v<T>) {
+        (void)decodeReply<OkResponse>(bytes);
+    } else {
+        co_return decodeReply<T>(bytes);
+    }
+}
+
+} // namespace velto

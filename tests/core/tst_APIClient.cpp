@@ -1,0 +1,437 @@
+// ctest-labels: net
+#include "support/FakeService.h"
+#include "support/SyncAwait.h"
+#include "support/TestEnv.h"
+
+#include "core/api/APIClient.h"
+#include "core/model/TaskStep.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTcpServer>
+
+using namespace velto;
+using namespace velto::test;
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(velto::Method)
+Q_DECLARE_METATYPE(velto::Path)
+
+namespace {
+
+const QByteArray stepJson = R"({"id":7,"title":"Call back"})";
+
+} // namespace
+
+class tst_APIClient : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<FakeService> m_service;
+    std::unique_ptr<APIClient> m_client;
+
+    APIClient& client() { return *m_client; }
+    FakeService& service() { return *m_service; }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_service = std::make_unique<FakeService>();
+        m_client = std::make_unique<APIClient>(m_service->baseUrl());
+    }
+    void cleanup()
+    {
+        // The client first: its open connections go away before the service stops.
+        m_client.reset();
+        m_service.reset();
+    }
+
+    // --- status and error body ---------------------------------------------------------------
+
+    void statusTable_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("succeeds");
+        QTest::addColumn<QVariant>("code"); // null QVariant: no code
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("200 decodes") << 200 << stepJson << true << QVariant() << QString();
+        QTest::newRow("201 decodes") << 201 << stepJson << true << QVariant() << QString();
+        QTest::newRow("299 decodes") << 299 << stepJson << true << QVariant() << QString();
+        QTest::newRow("300 fails though the body decodes")
+            << 300 << stepJson << false << QVariant() << QStringLiteral("Request failed (300)");
+        QTest::newRow("404 with only error")
+            << 404 << QByteArray(R"({"error":"not_found"})") << false << QVariant(QStringLiteral("not_found"))
+            << QStringLiteral("not_found");
+        QTest::newRow("429 with both keys")
+            << 429 << QByteArray(R"({"error":"too_many_invites","message":"Slow down"})") << false
+            << QVariant(QStringLiteral("too_many_invites")) << QStringLiteral("Slow down");
+        QTest::newRow("500 with only message") << 500 << QByteArray(R"({"message":"Database down"})") << false
+                                               << QVariant() << QStringLiteral("Database down");
+        QTest::newRow("502 with an HTML page")
+            << 502 << QByteArray("<html><body>Bad gateway</body></html>") << false << QVariant()
+            << QStringLiteral("Request failed (502)");
+        QTest::newRow("400 whose error is a number")
+            << 400 << QByteArray(R"({"error":17,"message":"ignored"})") << false << QVariant()
+            << QStringLiteral("Request failed (400)");
+        QTest::newRow("503 without a body")
+            << 503 << QByteArray() << false << QVariant() << QStringLiteral("Request failed (503)");
+        QTest::newRow("409 with null error and a message")
+            << 409 << QByteArray(R"({"error":null,"message":"Taken"})") << false << QVariant()
+            << QStringLiteral("Taken");
+        QTest::newRow("422 with empty texts count as present")
+            << 422 << QByteArray(R"({"error":"","message":""})") << false << QVariant(QString()) << QString();
+        QTest::newRow("401 keeps its status and code")
+            << 401 << QByteArray(R"({"error":"unauthorized"})") << false
+            << QVariant(QStringLiteral("unauthorized")) << QStringLiteral("unauthorized");
+        QTest::newRow("error body that is a list") << 403 << QByteArray(R"(["forbidden"])") << false
+                                                   << QVariant() << QStringLiteral("Request failed (403)");
+    }
+    void statusTable()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, succeeds);
+        QFETCH(QVariant, code);
+        QFETCH(QString, message);
+
+        service().on("GET", "/api/tasks/7/steps/1", FakeReply::json(status, body));
+        auto task = client().get<TaskStep>(Path{"api/tasks", 7, "steps", 1});
+        if (succeeds) {
+            const TaskStep step = syncAwait(std::move(task));
+            QCOMPARE(step.id.description(), QStringLiteral("7"));
+            QCOMPARE(step.title, QStringLiteral("Call back"));
+            return;
+        }
+        const APIError error = syncAwaitError<APIError>(std::move(task));
+        QCOMPARE(error.status(), status);
+        QCOMPARE(error.code().has_value(), !code.isNull());
+        if (!code.isNull())
+            QCOMPARE(*error.code(), code.toString());
+        QCOMPARE(error.message(), message);
+        QCOMPARE(error.errorDescription(), message);
+    }
+
+    void successBodiesThatDoNotDecode_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("not JSON") << QByteArray("OK");
+        QTest::newRow("null for a plain record") << QByteArray("null");
+        QTest::newRow("missing required key") << QByteArray(R"({"id":7})");
+        QTest::newRow("wrong type") << QByteArray(R"({"id":7,"title":3})");
+    }
+    void successBodiesThatDoNotDecode()
+    {
+        QFETCH(QByteArray, body);
+        service().on("GET", "/api/x", FakeReply::json(200, body));
+        (void)syncAwaitError<DecodingError>(client().get<TaskStep>(Path{"api/x"}));
+    }
+
+    void optionalReplies_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("hasValue");
+        QTest::addColumn<bool>("decodes");
+        QTest::newRow("null gives no value") << QByteArray("null") << false << true;
+        QTest::newRow("a record gives it") << stepJson << true << true;
+        QTest::newRow("empty body still fails") << QByteArray() << false << false;
+        QTest::newRow("a wrong record still fails") << QByteArray(R"({"title":"x"})") << false << false;
+    }
+    void optionalReplies()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, hasValue);
+        QFETCH(bool, decodes);
+        service().on("POST", "/auth/demo", FakeReply::json(200, body));
+        auto task = client().post<std::optional<TaskStep>>(Path{"auth/demo"});
+        if (!decodes) {
+            (void)syncAwaitError<DecodingError>(std::move(task));
+            return;
+        }
+        const std::optional<TaskStep> step = syncAwait(std::move(task));
+        QCOMPARE(step.has_value(), hasValue);
+    }
+
+    void acknowledgements_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("succeeds");
+        QTest::newRow("empty object") << 200 << QByteArray("{}") << true;
+        QTest::newRow("ok true") << 200 << QByteArray(R"({"ok":true})") << true;
+        QTest::newRow("unknown keys ignored") << 200 << QByteArray(R"({"deleted":3})") << true;
+        QTest::newRow("204 without a body") << 204 << QByteArray() << false;
+        QTest::newRow("null") << 200 << QByteArray("null") << false;
+        QTest::newRow("a list") << 200 << QByteArray("[]") << false;
+        QTest::newRow("ok of the wrong type") << 200 << QByteArray(R"({"ok":"yes"})") << false;
+    }
+    void acknowledgements()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, succeeds);
+        service().on("DELETE", "/api/tasks/9", FakeReply::json(status, body));
+        auto task = client().del(Path{"api/tasks", 9});
+        if (succeeds)
+            syncAwait(std::move(task));
+        else
+            (void)syncAwaitError<DecodingError>(std::move(task));
+    }
+
+    void optionalAcknowledgement()
+    {
+        service().on("POST", "/auth/logout", FakeReply::json(200, "null"));
+        QVERIFY(!syncAwait(client().post<std::optional<OkResponse>>(Path{"auth/logout"})).has_value());
+    }
+
+    void wrappedReplies()
+    {
+        service().on("GET", "/api/tasks/4/steps",
+                     FakeReply::json(200, R"({"steps":[{"id":"a","title":"One"}]})"));
+        service().on("GET", "/api/tasks/5/steps", FakeReply::json(200, R"({"items":[]})"));
+        const auto steps =
+            syncAwait(client().get<Wrapped<std::vector<TaskStep>, "steps">>(Path{"api/tasks", 4, "steps"}));
+        QCOMPARE(steps.value.size(), std::size_t(1));
+        QCOMPARE(steps.value.front().title, QStringLiteral("One"));
+        const auto missing = syncAwaitError<DecodingError>(
+            client().get<Wrapped<std::vector<TaskStep>, "steps">>(Path{"api/tasks", 5, "steps"}));
+        QCOMPARE(missing.kind(), DecodingError::Kind::KeyNotFound);
+    }
+
+    // --- what is sent ----------------------------------------------------------------------------
+
+    void requestHeaders_data()
+    {
+        QTest::addColumn<Method>("method");
+        QTest::addColumn<QVariant>("body"); // null: no body
+        QTest::addColumn<QByteArray>("contentType");
+
+        QTest::newRow("GET without body") << Method::Get << QVariant() << QByteArray("application/json");
+        QTest::newRow("DELETE without body")
+            << Method::Delete << QVariant() << QByteArray("application/json");
+        QTest::newRow("POST without body") << Method::Post << QVariant() << QByteArray("application/json");
+        QTest::newRow("POST with JSON")
+            << Method::Post << QVariant(QByteArray(R"({"title":"Milk"})")) << QByteArray("application/json");
+        QTest::newRow("PATCH with JSON") << Method::Patch << QVariant(QByteArray(R"({"completed":true})"))
+                                         << QByteArray("application/json");
+        QTest::newRow("PUT with JSON")
+            << Method::Put << QVariant(QByteArray(R"({"ids":[1,2]})")) << QByteArray("application/json");
+        QTest::newRow("POST with zero bytes")
+            << Method::Post << QVariant(QByteArray("")) << QByteArray("application/json");
+        QTest::newRow("upload with its own type")
+            << Method::Post << QVariant(QByteArray("\x89PNG\r\n\0\x01", 8)) << QByteArray("image/png");
+    }
+    void requestHeaders()
+    {
+        QFETCH(Method, method);
+        QFETCH(QVariant, body);
+        QFETCH(QByteArray, contentType);
+
+        const QString verb = QString::fromLatin1(methodName(method));
+        service().on(verb, "/api/tasks", FakeReply::json(200, "{}"));
+        std::optional<QByteArray> sent;
+        if (!body.isNull())
+            sent = body.toByteArray();
+        syncAwait(client().send(Path{"api/tasks"}, method, sent, QString::fromLatin1(contentType)));
+
+        const RecordedRequest request = service().lastRequest();
+        QCOMPARE(request.method, verb);
+        QCOMPARE(request.rawPath, QStringLiteral("/api/tasks"));
+        QCOMPARE(request.header("Accept"), QByteArray("application/json"));
+        QCOMPARE(request.hasHeader("Content-Type"), sent.has_value());
+        if (sent) {
+            QCOMPARE(request.header("Content-Type"), contentType);
+            QCOMPARE(request.body, *sent);
+        } else {
+            QVERIFY(request.body.isEmpty());
+            if (method == Method::Post)
+                QCOMPARE(request.header("Content-Length"), QByteArray("0"));
+        }
+    }
+
+    void jsonBodyIsCompactJson()
+    {
+        service().on("PATCH", "/api/tasks/3", FakeReply::json(200, R"({"id":3,"title":"x"})"));
+        Json fields = Json::object();
+        fields["completed"] = true;
+        fields["due_at"] = nullptr;
+        (void)syncAwait(client().patch<TaskStep>(Path{"api/tasks", 3}, fields));
+        const RecordedRequest request = service().lastRequest();
+        QCOMPARE(request.method, QStringLiteral("PATCH"));
+        QCOMPARE(parseJson(request.body), fields);
+        QVERIFY(!request.body.contains(' ') && !request.body.contains('\n'));
+    }
+
+    // --- paths -----------------------------------------------------------------------------------
+
+    void valuesTravelAsOneSegment_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("rawPath");
+        QTest::newRow("number") << QStringLiteral("12") << QStringLiteral("/api/tasks/12/steps");
+        QTest::newRow("id text unchanged")
+            << QStringLiteral("abc-DEF_9.x~") << QStringLiteral("/api/tasks/abc-DEF_9.x~/steps");
+        QTest::newRow("slash") << QStringLiteral("1/../../admin")
+                               << QStringLiteral("/api/tasks/1%2F..%2F..%2Fadmin/steps");
+        QTest::newRow("dots with more") << QStringLiteral("..x") << QStringLiteral("/api/tasks/..x/steps");
+        QTest::newRow("question mark")
+            << QStringLiteral("5?admin=1") << QStringLiteral("/api/tasks/5%3Fadmin%3D1/steps");
+        QTest::newRow("hash") << QStringLiteral("5#frag") << QStringLiteral("/api/tasks/5%23frag/steps");
+        QTest::newRow("percent") << QStringLiteral("100%2F") << QStringLiteral("/api/tasks/100%252F/steps");
+        QTest::newRow("space and umlaut")
+            << QStringLiteral("a ü") << QStringLiteral("/api/tasks/a%20%C3%BC/steps");
+        QTest::newRow("backslash") << QStringLiteral("a\\b") << QStringLiteral("/api/tasks/a%5Cb/steps");
+    }
+    void valuesTravelAsOneSegment()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, rawPath);
+        service().on("GET", rawPath, FakeReply::json(200, R"({"steps":[]})"));
+        (void)syncAwait(client().get<Wrapped<std::vector<TaskStep>, "steps">>(
+            Path{"api/tasks", FlexibleID(value), "steps"}));
+        QCOMPARE(service().lastRequest().rawPath, rawPath);
+        QCOMPARE(service().lastRequest().query, QString());
+    }
+
+    void queryItemsAreEscaped()
+    {
+        service().on("GET", "/api/commitments", FakeReply::json(200, "{}"));
+        syncAwait(client().get(Path{"api/commitments"}.query("status", "open").query("q", "a&b=c")));
+        QCOMPARE(service().lastRequest().query, QStringLiteral("status=open&q=a%26b%3Dc"));
+    }
+
+    void badPathsSendNothing_data()
+    {
+        QTest::addColumn<Path>("path");
+        QTest::newRow("dot-dot value") << Path{"api/tasks", QStringLiteral("..")};
+        QTest::newRow("dot value") << Path{"api/tasks", QStringLiteral(".")};
+        QTest::newRow("empty value") << Path{"api/tasks", QString()};
+        QTest::newRow("literal that is no path") << Path{"api/ta sks"};
+    }
+    void badPathsSendNothing()
+    {
+        QFETCH(Path, path);
+        const APIError sendError = syncAwaitError<APIError>(client().get(path));
+        QCOMPARE(sendError, APIError(0, QStringLiteral("url"), QStringLiteral("Bad request path")));
+        const APIError downloadError = syncAwaitError<APIError>(client().download(path));
+        QCOMPARE(downloadError, APIError::badPath());
+        QCOMPARE(service().requestCount(), 0);
+    }
+
+    // --- transport failures ------------------------------------------------------------------------
+
+    void refusedConnectionIsATransportFailure()
+    {
+        // A port that was free a moment ago and has nobody listening now.
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        const quint16 port = probe.serverPort();
+        probe.close();
+        APIClient offline(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
+
+        const TransportError error = syncAwaitError<TransportError>(offline.get(Path{"api/me"}));
+        QCOMPARE(error.error(), QNetworkReply::ConnectionRefusedError);
+        const TransportError downloadError =
+            syncAwaitError<TransportError>(offline.download(Path{"api/files/1"}));
+        QCOMPARE(downloadError.error(), QNetworkReply::ConnectionRefusedError);
+    }
+
+    void timeoutIsToldFromAbort()
+    {
+        service().on("GET", "/api/slow", FakeReply::json(200, "{}").after(60s));
+
+        client().setTimeouts(50ms, 60s);
+        const TransportError timedOut = syncAwaitError<TransportError>(client().get(Path{"api/slow"}));
+        QCOMPARE(timedOut.error(), QNetworkReply::TimeoutError);
+        QVERIFY(timedOut.timedOut());
+
+        client().setTimeouts(60s, 60s);
+        auto task = client().get(Path{"api/slow"});
+        QTimer::singleShot(0, [this] {
+            for (QNetworkReply* reply : client().session().findChildren<QNetworkReply*>())
+                reply->abort();
+        });
+        const TransportError aborted = syncAwaitError<TransportError>(std::move(task));
+        QCOMPARE(aborted.error(), QNetworkReply::OperationCanceledError);
+        QVERIFY(!aborted.timedOut());
+    }
+
+    void replyCutOffIsATransportFailure()
+    {
+        // The headers promise more than arrives before the service closes the connection: the
+        // partial body must not be decoded, or returned as a complete file.
+        service().on("GET", "/api/tasks/1/files/2/data",
+                     FakeReply::text(200, "only part", "application/octet-stream").cutOff(1000));
+        service().on("GET", "/api/me", FakeReply::json(200, R"({"id":1,)").cutOff(1000));
+        (void)syncAwaitError<TransportError>(client().download(Path{"api/tasks", 1, "files", 2, "data"}));
+        (void)syncAwaitError<TransportError>(client().get(Path{"api/me"}));
+    }
+
+    // --- downloads -------------------------------------------------------------------------------
+
+    void downloads_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("succeeds");
+        QTest::newRow("bytes as they are") << 200 << QByteArray("\x00\x01{not json", 11) << true;
+        QTest::newRow("empty file") << 200 << QByteArray() << true;
+        QTest::newRow("206 is success") << 206 << QByteArray("part") << true;
+        QTest::newRow("404 with an error body")
+            << 404 << QByteArray(R"({"error":"gone","message":"Gone"})") << false;
+        QTest::newRow("500") << 500 << QByteArray() << false;
+    }
+    void downloads()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, succeeds);
+        service().on("GET", "/api/tasks/1/files/2/data",
+                     FakeReply::text(status, body, "application/octet-stream"));
+        auto task = client().download(Path{"api/tasks", 1, "files", 2, "data"});
+        if (succeeds) {
+            QCOMPARE(syncAwait(std::move(task)), body);
+        } else {
+            const APIError error = syncAwaitError<APIError>(std::move(task));
+            QCOMPARE(error,
+                     APIError(status, std::nullopt, QStringLiteral("Download failed (%1)").arg(status)));
+        }
+        const RecordedRequest request = service().lastRequest();
+        QCOMPARE(request.method, QStringLiteral("GET"));
+        QVERIFY(request.header("Accept") != QByteArray("application/json"));
+    }
+
+    void downloadsHaveTheirOwnTimeLimit()
+    {
+        service().on("GET", "/api/files/slow", FakeReply::text(200, "x").after(60s));
+        service().on("GET", "/api/quick", FakeReply::json(200, "{}"));
+        client().setTimeouts(60s, 50ms);
+        const TransportError error =
+            syncAwaitError<TransportError>(client().download(Path{"api/files/slow"}));
+        QVERIFY(error.timedOut());
+        syncAwait(client().get(Path{"api/quick"}));
+    }
+
+    void failuresLeaveTheClientUsable()
+    {
+        service().on("GET", "/api/a", FakeReply::json(500, "{}"));
+        service().on("GET", "/api/b", FakeReply::json(200, stepJson));
+        (void)syncAwaitError<APIError>(client().get(Path{"api/a"}));
+        (void)syncAwaitError<APIError>(client().get(Path{"api", QStringLiteral("..")}));
+        QCOMPARE(syncAwait(client().get<TaskStep>(Path{"api/b"})).title, QStringLiteral("Call back"));
+    }
+
+    void concurrentRequests()
+    {
+        service().on("GET", "/api/a", FakeReply::json(200, R"({"id":1,"title":"A"})").after(100ms));
+        service().on("GET", "/api/b", FakeReply::json(200, R"({"id":2,"title":"B"})"));
+        auto a = client().get<TaskStep>(Path{"api/a"});
+        auto b = client().get<TaskStep>(Path{"api/b"});
+        QCOMPARE(syncAwait(std::move(b)).title, QStringLiteral("B"));
+        QCOMPARE(syncAwait(std::move(a)).title, QStringLiteral("A"));
+    }
+};
+
+VELTO_TEST_MAIN(tst_APIClient)
+#include "tst_APIClient.moc"

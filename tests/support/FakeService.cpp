@@ -1,0 +1,166 @@
+#include "support/FakeService.h"
+
+#include <httplib.h>
+
+#include <QtGlobal>
+
+namespace velto::test {
+
+FakeReply FakeReply::json(int status, QByteArray body)
+{
+    return text(status, std::move(body), "application/json");
+}
+
+FakeReply FakeReply::text(int status, QByteArray body, QByteArray contentType)
+{
+    FakeReply r;
+    r.status = status;
+    r.body = std::move(body);
+    r.headers.append({"Content-Type", std::move(contentType)});
+    return r;
+}
+
+FakeReply& FakeReply::header(QByteArray name, QByteArray value)
+{
+    headers.append({std::move(name), std::move(value)});
+    return *this;
+}
+
+FakeReply& FakeReply::after(std::chrono::milliseconds wait)
+{
+    delay = wait;
+    return *this;
+}
+
+FakeReply& FakeReply::cutOff(qsizetype length)
+{
+    promisedLength = length;
+    return *this;
+}
+
+bool RecordedRequest::hasHeader(const QByteArray& name) const
+{
+    for (const auto& h : headers)
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QByteArray RecordedRequest::header(const QByteArray& name) const
+{
+    for (const auto& h : headers)
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
+            return h.second;
+    return {};
+}
+
+FakeService::FakeService()
+    : m_server(std::make_unique<httplib::Server>())
+{
+    // One request per connection: no idle keep-alive connection can hold up the shutdown.
+    m_server->set_keep_alive_max_count(1);
+    const auto handler = [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); };
+    m_server->Get(".*", handler);
+    m_server->Post(".*", handler);
+    m_server->Put(".*", handler);
+    m_server->Patch(".*", handler);
+    m_server->Delete(".*", handler);
+    m_port = m_server->bind_to_any_port("127.0.0.1");
+    if (m_port <= 0)
+        qFatal("FakeService: cannot bind a port on 127.0.0.1");
+    m_thread = std::thread([this] { m_server->listen_after_bind(); });
+    // stop() does nothing until the server runs, so a quick test could otherwise never shut it down.
+    while (!m_server->is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+FakeService::~FakeService()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_stopped.notify_all();
+    m_server->stop();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+QUrl FakeService::baseUrl() const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port));
+}
+
+void FakeService::on(const QString& method, const QString& rawPath, FakeReply reply)
+{
+    std::lock_guard lock(m_mutex);
+    m_replies[{method, rawPath}] = std::move(reply);
+}
+
+QList<RecordedRequest> FakeService::requests() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_requests;
+}
+
+int FakeService::requestCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return int(m_requests.size());
+}
+
+RecordedRequest FakeService::lastRequest() const
+{
+    std::lock_guard lock(m_mutex);
+    if (m_requests.isEmpty())
+        qFatal("FakeService: no request was received");
+    return m_requests.last();
+}
+
+void FakeService::handle(const httplib::Request& req, httplib::Response& res)
+{
+    RecordedRequest record;
+    record.method = QString::fromStdString(req.method);
+    const QString target = QString::fromStdString(req.target);
+    const qsizetype mark = target.indexOf(QLatin1Char('?'));
+    record.rawPath = mark < 0 ? target : target.left(mark);
+    record.query = mark < 0 ? QString() : target.mid(mark + 1);
+    for (const auto& [name, value] : req.headers)
+        record.headers.append({QByteArray::fromStdString(name), QByteArray::fromStdString(value)});
+    record.body = QByteArray::fromStdString(req.body);
+
+    std::unique_lock lock(m_mutex);
+    m_requests.append(record);
+    const auto it = m_replies.find({record.method, record.rawPath});
+    if (it == m_replies.end()) {
+        res.status = 404;
+        return;
+    }
+    const FakeReply reply = it->second;
+    if (reply.delay.count() > 0)
+        m_stopped.wait_for(lock, reply.delay, [this] { return m_stopping; });
+    lock.unlock();
+
+    res.status = reply.status;
+    std::string contentType;
+    for (const auto& [name, value] : reply.headers) {
+        if (name.compare("Content-Type", Qt::CaseInsensitive) == 0)
+            contentType = value.toStdString();
+        else
+            res.headers.emplace(name.toStdString(), value.toStdString());
+    }
+    if (reply.promisedLength) {
+        res.set_content_provider(
+            std::size_t(*reply.promisedLength), contentType,
+            [part = reply.body.toStdString()](std::size_t, std::size_t, httplib::DataSink& sink) {
+                sink.write(part.data(), part.size());
+                return false; // breaks the connection off
+            });
+        return;
+    }
+    res.body = reply.body.toStdString();
+    if (!contentType.empty())
+        res.set_header("Content-Type", contentType);
+}
+
+} // namespace velto::test
