@@ -74,7 +74,8 @@ private Q_SLOTS:
         QVERIFY(settings.collapsedGroups().isEmpty());
         QVERIFY(settings.sorts().isEmpty());
         QCOMPARE(settings.sort(QStringLiteral("today")), (ListSort{ListSort::Key::manual, true}));
-        QCOMPARE(settings.sort(ListScope::list(QStringLiteral("4"))), (ListSort{ListSort::Key::manual, true}));
+        QCOMPARE(settings.sort(ListScope::list(QStringLiteral("4"))),
+                 (ListSort{ListSort::Key::manual, true}));
         QVERIFY(settings.showsCompleted(QStringLiteral("list-4")));
 
         QCOMPARE(AppSettings::storedShowDueInToday(*d), true);
@@ -92,32 +93,41 @@ private Q_SLOTS:
         QTest::addColumn<QVariant>("expected");
 
         QTest::newRow("plan hour") << "plan_hour" << integer(9) << QByteArray("planHour") << QVariant(9);
-        QTest::newRow("plan hour as text") << "plan_hour" << QVariant("9") << QByteArray("planHour") << QVariant(8);
-        QTest::newRow("plan hour as a whole double") << "plan_hour" << QVariant(9.0) << QByteArray("planHour") << QVariant(8);
-        QTest::newRow("plan hour as a Boolean") << "plan_hour" << QVariant(true) << QByteArray("planHour") << QVariant(8);
-        QTest::newRow("plan hour beyond int") << "plan_hour" << integer(qint64(1) << 40) << QByteArray("planHour")
-                                              << QVariant(8);
-        QTest::newRow("plan minute") << "plan_minute" << integer(45) << QByteArray("planMinute") << QVariant(45);
-        QTest::newRow("plan minute as a list") << "plan_minute" << list({30}) << QByteArray("planMinute") << QVariant(0);
+        QTest::newRow("plan hour as text")
+            << "plan_hour" << QVariant("9") << QByteArray("planHour") << QVariant(8);
+        QTest::newRow("plan hour as a whole double")
+            << "plan_hour" << QVariant(9.0) << QByteArray("planHour") << QVariant(8);
+        QTest::newRow("plan hour as a Boolean")
+            << "plan_hour" << QVariant(true) << QByteArray("planHour") << QVariant(8);
+        QTest::newRow("plan hour beyond int")
+            << "plan_hour" << integer(qint64(1) << 40) << QByteArray("planHour") << QVariant(8);
+        QTest::newRow("plan minute") << "plan_minute" << integer(45) << QByteArray("planMinute")
+                                     << QVariant(45);
+        QTest::newRow("plan minute as a list")
+            << "plan_minute" << list({30}) << QByteArray("planMinute") << QVariant(0);
         QTest::newRow("week start") << "week_start" << integer(2) << QByteArray("weekStart") << QVariant(2);
-        QTest::newRow("week start as text") << "week_start" << QVariant("2") << QByteArray("weekStart") << QVariant(0);
+        QTest::newRow("week start as text")
+            << "week_start" << QVariant("2") << QByteArray("weekStart") << QVariant(0);
 
         // The three switches read like the defaults' Boolean reader.
-        QTest::newRow("asked for reminders") << "asked_reminders" << QVariant(true) << QByteArray("askedForReminders")
-                                             << QVariant(true);
+        QTest::newRow("asked for reminders")
+            << "asked_reminders" << QVariant(true) << QByteArray("askedForReminders") << QVariant(true);
         QTest::newRow("asked for reminders as YES")
             << "asked_reminders" << QVariant("YES") << QByteArray("askedForReminders") << QVariant(true);
         QTest::newRow("asked for e-mail as 1")
             << "asked_email_scan" << integer(1) << QByteArray("askedForEmailScan") << QVariant(true);
         QTest::newRow("asked for e-mail as no")
             << "asked_email_scan" << QVariant("no") << QByteArray("askedForEmailScan") << QVariant(false);
-        QTest::newRow("auto-hide as true text")
-            << "auto_hide_empty_smart" << QVariant("true") << QByteArray("autoHideEmptySmartLists") << QVariant(true);
+        QTest::newRow("auto-hide as true text") << "auto_hide_empty_smart" << QVariant("true")
+                                                << QByteArray("autoHideEmptySmartLists") << QVariant(true);
 
         // The others only take a stored Boolean.
-        QTest::newRow("add on top off") << "add_on_top" << QVariant(false) << QByteArray("addOnTop") << QVariant(false);
-        QTest::newRow("add on top as 0") << "add_on_top" << integer(0) << QByteArray("addOnTop") << QVariant(true);
-        QTest::newRow("add on top as NO") << "add_on_top" << QVariant("NO") << QByteArray("addOnTop") << QVariant(true);
+        QTest::newRow("add on top off")
+            << "add_on_top" << QVariant(false) << QByteArray("addOnTop") << QVariant(false);
+        QTest::newRow("add on top as 0")
+            << "add_on_top" << integer(0) << QByteArray("addOnTop") << QVariant(true);
+        QTest::newRow("add on top as NO")
+            << "add_on_top" << QVariant("NO") << QByteArray("addOnTop") << QVariant(true);
         QTest::newRow("important on top off")
             << "important_on_top" << QVariant(false) << QByteArray("importantOnTop") << QVariant(false);
         QTest::newRow("sound off") << "completion_sound" << QVariant(false) << QByteArray("completionSound")
@@ -126,8 +136,8 @@ private Q_SLOTS:
             << "confirm_delete" << QVariant(false) << QByteArray("confirmDelete") << QVariant(false);
         QTest::newRow("no date recognition")
             << "recognize_dates" << QVariant(false) << QByteArray("recognizeDates") << QVariant(false);
-        QTest::newRow("strip recognised dates")
-            << "strip_recognized_date" << QVariant(true) << QByteArray("stripRecognizedDate") << QVariant(true);
+        QTest::newRow("strip recognised dates") << "strip_recognized_date" << QVariant(true)
+                                                << QByteArray("stripRecognizedDate") << QVariant(true);
         QTest::newRow("strip recognised dates as 1")
             << "strip_recognized_date" << integer(1) << QByteArray("stripRecognizedDate") << QVariant(false);
         QTest::newRow("due today not in Today")
@@ -138,9 +148,11 @@ private Q_SLOTS:
         const QVariant today = QVariant::fromValue(BadgeMode::today);
         QTest::newRow("badge off") << "badge_mode" << QVariant("off") << QByteArray("badgeMode")
                                    << QVariant::fromValue(BadgeMode::off);
-        QTest::newRow("badge due and overdue") << "badge_mode" << QVariant("dueAndOverdue") << QByteArray("badgeMode")
-                                               << QVariant::fromValue(BadgeMode::dueAndOverdue);
-        QTest::newRow("badge in other capitals") << "badge_mode" << QVariant("Today") << QByteArray("badgeMode") << today;
+        QTest::newRow("badge due and overdue")
+            << "badge_mode" << QVariant("dueAndOverdue") << QByteArray("badgeMode")
+            << QVariant::fromValue(BadgeMode::dueAndOverdue);
+        QTest::newRow("badge in other capitals")
+            << "badge_mode" << QVariant("Today") << QByteArray("badgeMode") << today;
         QTest::newRow("badge unknown") << "badge_mode" << QVariant("Off") << QByteArray("badgeMode") << today;
         QTest::newRow("badge as a number") << "badge_mode" << integer(2) << QByteArray("badgeMode") << today;
         QTest::newRow("appearance dark") << "appearance" << QVariant("dark") << QByteArray("appearance")
@@ -149,15 +161,17 @@ private Q_SLOTS:
                                          << QVariant::fromValue(Appearance::system);
 
         QTest::newRow("hidden smart lists, duplicates merge")
-            << "hidden_smart_lists" << list({"planned", "important", "planned"}) << QByteArray("hiddenSmartLists")
-            << QVariant(QStringList{"important", "planned"});
+            << "hidden_smart_lists" << list({"planned", "important", "planned"})
+            << QByteArray("hiddenSmartLists") << QVariant(QStringList{"important", "planned"});
         QTest::newRow("hidden smart lists with a number")
             << "hidden_smart_lists" << list({"planned", 1}) << QByteArray("hiddenSmartLists")
             << QVariant(QStringList());
         QTest::newRow("hidden smart lists as one text")
-            << "hidden_smart_lists" << QVariant("planned") << QByteArray("hiddenSmartLists") << QVariant(QStringList());
-        QTest::newRow("collapsed groups") << "collapsed_groups" << list({"Work", "Home"}) << QByteArray("collapsedGroups")
-                                          << QVariant(QStringList{"Home", "Work"});
+            << "hidden_smart_lists" << QVariant("planned") << QByteArray("hiddenSmartLists")
+            << QVariant(QStringList());
+        QTest::newRow("collapsed groups")
+            << "collapsed_groups" << list({"Work", "Home"}) << QByteArray("collapsedGroups")
+            << QVariant(QStringList{"Home", "Work"});
     }
 
     void storedValues()
@@ -210,33 +224,36 @@ private Q_SLOTS:
         QTest::addColumn<QVariant>("stored");
 
         QTest::newRow("plan hour") << QByteArray("planHour") << QVariant(7) << "plan_hour" << integer(7);
-        QTest::newRow("plan minute") << QByteArray("planMinute") << QVariant(30) << "plan_minute" << integer(30);
+        QTest::newRow("plan minute") << QByteArray("planMinute") << QVariant(30) << "plan_minute"
+                                     << integer(30);
         QTest::newRow("week start") << QByteArray("weekStart") << QVariant(2) << "week_start" << integer(2);
-        QTest::newRow("asked for reminders") << QByteArray("askedForReminders") << QVariant(true) << "asked_reminders"
-                                             << QVariant(true);
-        QTest::newRow("asked for e-mail") << QByteArray("askedForEmailScan") << QVariant(true) << "asked_email_scan"
-                                          << QVariant(true);
-        QTest::newRow("add on top") << QByteArray("addOnTop") << QVariant(false) << "add_on_top" << QVariant(false);
-        QTest::newRow("important on top") << QByteArray("importantOnTop") << QVariant(false) << "important_on_top"
-                                          << QVariant(false);
-        QTest::newRow("sound") << QByteArray("completionSound") << QVariant(false) << "completion_sound" << QVariant(false);
-        QTest::newRow("confirm delete") << QByteArray("confirmDelete") << QVariant(false) << "confirm_delete"
-                                        << QVariant(false);
-        QTest::newRow("recognise dates") << QByteArray("recognizeDates") << QVariant(false) << "recognize_dates"
-                                         << QVariant(false);
-        QTest::newRow("strip dates") << QByteArray("stripRecognizedDate") << QVariant(true) << "strip_recognized_date"
-                                     << QVariant(true);
-        QTest::newRow("due today in Today") << QByteArray("showDueInToday") << QVariant(false) << "show_due_in_today"
-                                            << QVariant(false);
-        QTest::newRow("auto-hide") << QByteArray("autoHideEmptySmartLists") << QVariant(true) << "auto_hide_empty_smart"
-                                   << QVariant(true);
-        QTest::newRow("badge") << QByteArray("badgeMode") << QVariant::fromValue(BadgeMode::dueAndOverdue) << "badge_mode"
-                               << QVariant("dueAndOverdue");
-        QTest::newRow("appearance") << QByteArray("appearance") << QVariant::fromValue(Appearance::dark) << "appearance"
-                                    << QVariant("dark");
-        QTest::newRow("hidden smart lists") << QByteArray("hiddenSmartLists")
-                                            << QVariant(QStringList{"planned", "important", "planned"})
-                                            << "hidden_smart_lists" << list({"important", "planned"});
+        QTest::newRow("asked for reminders")
+            << QByteArray("askedForReminders") << QVariant(true) << "asked_reminders" << QVariant(true);
+        QTest::newRow("asked for e-mail")
+            << QByteArray("askedForEmailScan") << QVariant(true) << "asked_email_scan" << QVariant(true);
+        QTest::newRow("add on top") << QByteArray("addOnTop") << QVariant(false) << "add_on_top"
+                                    << QVariant(false);
+        QTest::newRow("important on top")
+            << QByteArray("importantOnTop") << QVariant(false) << "important_on_top" << QVariant(false);
+        QTest::newRow("sound") << QByteArray("completionSound") << QVariant(false) << "completion_sound"
+                               << QVariant(false);
+        QTest::newRow("confirm delete")
+            << QByteArray("confirmDelete") << QVariant(false) << "confirm_delete" << QVariant(false);
+        QTest::newRow("recognise dates")
+            << QByteArray("recognizeDates") << QVariant(false) << "recognize_dates" << QVariant(false);
+        QTest::newRow("strip dates") << QByteArray("stripRecognizedDate") << QVariant(true)
+                                     << "strip_recognized_date" << QVariant(true);
+        QTest::newRow("due today in Today")
+            << QByteArray("showDueInToday") << QVariant(false) << "show_due_in_today" << QVariant(false);
+        QTest::newRow("auto-hide") << QByteArray("autoHideEmptySmartLists") << QVariant(true)
+                                   << "auto_hide_empty_smart" << QVariant(true);
+        QTest::newRow("badge") << QByteArray("badgeMode") << QVariant::fromValue(BadgeMode::dueAndOverdue)
+                               << "badge_mode" << QVariant("dueAndOverdue");
+        QTest::newRow("appearance") << QByteArray("appearance") << QVariant::fromValue(Appearance::dark)
+                                    << "appearance" << QVariant("dark");
+        QTest::newRow("hidden smart lists")
+            << QByteArray("hiddenSmartLists") << QVariant(QStringList{"planned", "important", "planned"})
+            << "hidden_smart_lists" << list({"important", "planned"});
         QTest::newRow("collapsed groups") << QByteArray("collapsedGroups") << QVariant(QStringList{"Work"})
                                           << "collapsed_groups" << list({"Work"});
     }
@@ -435,8 +452,8 @@ private Q_SLOTS:
             QCOMPARE(appearanceFromRawValue(rawValue(appearance)), std::optional<Appearance>(appearance));
         }
         QCOMPARE(raw, QStringList({"today", "dueAndOverdue", "off", "system", "light", "dark"}));
-        QCOMPARE(labels, QStringList({"Open for today", "Due today and overdue", "Off", "Same as the Mac", "Light",
-                                      "Dark"}));
+        QCOMPARE(labels, QStringList({"Open for today", "Due today and overdue", "Off", "Same as the Mac",
+                                      "Light", "Dark"}));
         QCOMPARE(badgeModeFromRawValue(QStringLiteral("Today")), std::nullopt);
         QCOMPARE(appearanceFromRawValue(QStringLiteral("DARK")), std::nullopt);
     }
@@ -465,8 +482,8 @@ private Q_SLOTS:
         settings.setAddOnTop(false);
         settings.setShowDueInToday(false);
         settings.setSort(ListSort{ListSort::Key::dueDate, false}, ListScope::today());
-        const ScopeContext context =
-            settings.scopeContext(QStringLiteral("me"), {QStringLiteral("reorder")}, QDateTime::currentDateTime());
+        const ScopeContext context = settings.scopeContext(QStringLiteral("me"), {QStringLiteral("reorder")},
+                                                           QDateTime::currentDateTime());
         QCOMPARE(context.me, std::optional<QString>(QStringLiteral("me")));
         QVERIFY(context.canReorder());
         QCOMPARE(context.importantOnTop, false);
