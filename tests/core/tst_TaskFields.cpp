@@ -171,9 +171,8 @@ private Q_SLOTS:
 
     void featureNames()
     {
-        const QSet<QString> expected{"reorder",         "custom_repeat",         "categories", "files",
-                                     "list_background", "steps_inline",          "import_microsoft",
-                                     "team"};
+        const QSet<QString> expected{"reorder",         "custom_repeat", "categories",       "files",
+                                     "list_background", "steps_inline",  "import_microsoft", "team"};
         QCOMPARE(Features::all(), expected);
         QCOMPARE(Features::all().size(), 8);
         QVERIFY(Features::has(Features::all(), Features::files));

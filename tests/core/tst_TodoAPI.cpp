@@ -340,12 +340,15 @@ void addCreateInviteRows()
     QTest::addColumn<QVariant>("expiresAt"); // null: absent
 
     QTest::newRow("integer id, with expiry")
-        << QByteArray(R"({"id":12,"url":"https://todo.example.com/todo/invite#abc","expires_at":"2024-06-01T12:00:00.000Z"})")
+        << QByteArray(
+               R"({"id":12,"url":"https://todo.example.com/todo/invite#abc","expires_at":"2024-06-01T12:00:00.000Z"})")
         << "12" << QVariant(QStringLiteral("2024-06-01T12:00:00.000Z"));
     QTest::newRow("text id, no expiry")
-        << QByteArray(R"({"id":"inv-1","url":"https://todo.example.com/todo/invite#abc"})") << "inv-1" << QVariant();
+        << QByteArray(R"({"id":"inv-1","url":"https://todo.example.com/todo/invite#abc"})") << "inv-1"
+        << QVariant();
     QTest::newRow("null expiry")
-        << QByteArray(R"({"id":3,"url":"https://todo.example.com/todo/invite#abc","expires_at":null,"created_at":"1999-01-01T00:00:00.000Z"})")
+        << QByteArray(
+               R"({"id":3,"url":"https://todo.example.com/todo/invite#abc","expires_at":null,"created_at":"1999-01-01T00:00:00.000Z"})")
         << "3" << QVariant();
 }
 
@@ -354,20 +357,33 @@ void addIdRows()
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("segment"); // empty: refused before sending
 
-    QTest::newRow("number") << "12" << "12";
-    QTest::newRow("negative number") << "-12" << "-12";
-    QTest::newRow("ordinary text id byte for byte") << "s-1_a.b~C" << "s-1_a.b~C";
-    QTest::newRow("slash") << "a/b" << "a%2Fb";
-    QTest::newRow("climbing up") << "../admin" << "..%2Fadmin";
-    QTest::newRow("question mark") << "?all=1" << "%3Fall%3D1";
-    QTest::newRow("number sign") << "#top" << "%23top";
-    QTest::newRow("percent escape kept as text") << "%2F" << "%252F";
-    QTest::newRow("space") << "a b" << "a%20b";
+    QTest::newRow("number") << "12"
+                            << "12";
+    QTest::newRow("negative number") << "-12"
+                                     << "-12";
+    QTest::newRow("ordinary text id byte for byte") << "s-1_a.b~C"
+                                                    << "s-1_a.b~C";
+    QTest::newRow("slash") << "a/b"
+                           << "a%2Fb";
+    QTest::newRow("climbing up") << "../admin"
+                                 << "..%2Fadmin";
+    QTest::newRow("question mark") << "?all=1"
+                                   << "%3Fall%3D1";
+    QTest::newRow("number sign") << "#top"
+                                 << "%23top";
+    QTest::newRow("percent escape kept as text") << "%2F"
+                                                 << "%252F";
+    QTest::newRow("space") << "a b"
+                           << "a%20b";
     QTest::newRow("letters outside ASCII") << QString::fromUtf8("ü") << "%C3%BC";
-    QTest::newRow("backslash") << "a\\b" << "a%5Cb";
-    QTest::newRow("dot-dot") << ".." << "";
-    QTest::newRow("dot") << "." << "";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("backslash") << "a\\b"
+                               << "a%5Cb";
+    QTest::newRow("dot-dot") << ".."
+                             << "";
+    QTest::newRow("dot") << "."
+                         << "";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 } // namespace
@@ -429,7 +445,8 @@ private Q_SLOTS:
     {
         // The service tells 12 from "12"; ids in bodies must be numbers, not texts.
         service().on("PUT", "/api/tasks/lists/5/members", FakeReply::json(200, "{}"));
-        syncAwait(TodoAPI::setListMembers(QStringLiteral("5"), {QStringLiteral("-7"), QStringLiteral("007")}));
+        syncAwait(
+            TodoAPI::setListMembers(QStringLiteral("5"), {QStringLiteral("-7"), QStringLiteral("007")}));
         const Json body = parseJson(service().lastRequest().body);
         QVERIFY(body["member_ids"][0].is_number_integer());
         QCOMPARE(body["member_ids"], Json::parse("[-7,7]"));
@@ -446,7 +463,8 @@ private Q_SLOTS:
         QFETCH(int, index);
         const FailureCase& c = failureCases()[std::size_t(index)];
         service().on(c.method, c.rawPath,
-                     c.status == 204 ? FakeReply::text(204, QByteArray()) : FakeReply::json(c.status, c.reply));
+                     c.status == 204 ? FakeReply::text(204, QByteArray())
+                                     : FakeReply::json(c.status, c.reply));
         if (!c.code) {
             syncAwaitError<DecodingError>(c.call());
         } else {
@@ -466,18 +484,21 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("data");
         QTest::addColumn<QString>("query");
 
-        QTest::newRow("plain") << "report.pdf" << "application/pdf" << QByteArray("%PDF\0\x01\xff", 7)
+        QTest::newRow("plain") << "report.pdf"
+                               << "application/pdf" << QByteArray("%PDF\0\x01\xff", 7)
                                << "name=report.pdf&type=application%2Fpdf";
         QTest::newRow("space, ampersand and friends stay inside the name")
-            << "a b&c=d+e#f%g?.txt" << "text/plain" << QByteArray("hello")
+            << "a b&c=d+e#f%g?.txt"
+            << "text/plain" << QByteArray("hello")
             << "name=a%20b%26c%3Dd%2Be%23f%25g%3F.txt&type=text%2Fplain";
         QTest::newRow("letters outside ASCII as UTF-8 escapes")
             << QString::fromUtf8("Übersicht ✓.png") << "image/png" << QByteArray("\x89PNG", 4)
             << "name=%C3%9Cbersicht%20%E2%9C%93.png&type=image%2Fpng";
-        QTest::newRow("type with parameters") << "notes.txt" << "text/plain; charset=utf-8" << QByteArray("x")
+        QTest::newRow("type with parameters") << "notes.txt"
+                                              << "text/plain; charset=utf-8" << QByteArray("x")
                                               << "name=notes.txt&type=text%2Fplain%3B%20charset%3Dutf-8";
-        QTest::newRow("empty file") << "empty.txt" << "text/plain" << QByteArray()
-                                    << "name=empty.txt&type=text%2Fplain";
+        QTest::newRow("empty file") << "empty.txt"
+                                    << "text/plain" << QByteArray() << "name=empty.txt&type=text%2Fplain";
     }
     void addFile()
     {
@@ -521,7 +542,8 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QString, error);
-        service().on("GET", "/api/tasks/42/files/9", FakeReply::text(status, body, "application/octet-stream"));
+        service().on("GET", "/api/tasks/42/files/9",
+                     FakeReply::text(status, body, "application/octet-stream"));
         auto task = TodoAPI::fileData(QStringLiteral("42"), QStringLiteral("9"));
         if (error.isEmpty()) {
             QCOMPARE(syncAwait(std::move(task)), body);
@@ -590,7 +612,8 @@ private Q_SLOTS:
         const Json inviteReply{{"id", 1}, {"url", url.toStdString()}};
         const Json importReply{{"url", url.toStdString()}};
         service().on("POST", "/api/team/invites", FakeReply::json(200, jsonBytes(inviteReply)));
-        service().on("POST", "/api/tasks/import/microsoft/start", FakeReply::json(200, jsonBytes(importReply)));
+        service().on("POST", "/api/tasks/import/microsoft/start",
+                     FakeReply::json(200, jsonBytes(importReply)));
 
         if (accepted) {
             QCOMPARE(syncAwait(TodoAPI::createInvite()).url, QUrl(url));
@@ -621,13 +644,17 @@ private Q_SLOTS:
         const std::vector<Call> calls{
             {[&] { return asJson(TodoAPI::patch(id, Json::object())); }, "PATCH", "/api/tasks/%1", false},
             {[&] { return asJson(TodoAPI::deleteStep(id, one)); }, "DELETE", "/api/tasks/%1/steps/1", false},
-            {[&] { return asJson(TodoAPI::patchStep(one, id, Json::object())); }, "PATCH", "/api/tasks/1/steps/%1",
+            {[&] { return asJson(TodoAPI::patchStep(one, id, Json::object())); }, "PATCH",
+             "/api/tasks/1/steps/%1", false},
+            {[&] { return asJson(TodoAPI::setListMembers(id, {})); }, "PUT", "/api/tasks/lists/%1/members",
              false},
-            {[&] { return asJson(TodoAPI::setListMembers(id, {})); }, "PUT", "/api/tasks/lists/%1/members", false},
-            {[&] { return asJson(TodoAPI::leaveList(id)); }, "DELETE", "/api/tasks/lists/%1/members/me", false},
-            {[&] { return asJson(TodoAPI::fulfillPromise(id)); }, "POST", "/api/commitments/%1/fulfill", false},
+            {[&] { return asJson(TodoAPI::leaveList(id)); }, "DELETE", "/api/tasks/lists/%1/members/me",
+             false},
+            {[&] { return asJson(TodoAPI::fulfillPromise(id)); }, "POST", "/api/commitments/%1/fulfill",
+             false},
             {[&] { return asJson(TodoAPI::removeMember(id)); }, "DELETE", "/api/team/members/%1", false},
-            {[&] { return asJson(TodoAPI::addFile(id, one, one, {})); }, "POST", "/api/tasks/%1/files", false},
+            {[&] { return asJson(TodoAPI::addFile(id, one, one, {})); }, "POST", "/api/tasks/%1/files",
+             false},
             {[&] { return asJson(TodoAPI::fileData(one, id)); }, "GET", "/api/tasks/1/files/%1", true},
         };
         for (const Call& call : calls) {
@@ -661,7 +688,8 @@ private Q_SLOTS:
         UserDefaults::standard().set(QStringLiteral("velto_demo_fail_saves"), true);
         service().on("POST", "/api/tasks", FakeReply::json(200, R"({"id":1,"title":"x"})"));
         service().on("POST", "/api/tasks/lists", FakeReply::json(200, R"({"id":2,"name":"y"})"));
-        QCOMPARE(syncAwait(TodoAPI::create({.title = QStringLiteral("x")})).id.description(), QStringLiteral("1"));
+        QCOMPARE(syncAwait(TodoAPI::create({.title = QStringLiteral("x")})).id.description(),
+                 QStringLiteral("1"));
         QCOMPARE(syncAwait(TodoAPI::createList(QStringLiteral("y"))).id.description(), QStringLiteral("2"));
         QCOMPARE(service().requestCount(), 2);
         UserDefaults::standard().remove(QStringLiteral("velto_demo_fail_saves"));

@@ -12,8 +12,7 @@ QCoro::Task<std::vector<Promise>> openPromises()
     if (Demo::isOn())
         co_return Demo::promises();
     Path path = Path{"api/commitments"}.query(QStringLiteral("status"), QStringLiteral("open"));
-    auto reply =
-        co_await client().get<Wrapped<std::vector<Promise>, "commitments">>(std::move(path));
+    auto reply = co_await client().get<Wrapped<std::vector<Promise>, "commitments">>(std::move(path));
     co_return std::move(reply.value);
 }
 
