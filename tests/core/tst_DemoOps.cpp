@@ -14,7 +14,8 @@ namespace {
 
 const TodoTask* taskWithID(const DemoState& s, const QString& id)
 {
-    const auto it = std::find_if(s.tasks.begin(), s.tasks.end(), [&](const TodoTask& t) { return t.id.value == id; });
+    const auto it =
+        std::find_if(s.tasks.begin(), s.tasks.end(), [&](const TodoTask& t) { return t.id.value == id; });
     return it == s.tasks.end() ? nullptr : &*it;
 }
 
@@ -42,7 +43,8 @@ bool stampedBetween(const std::optional<QString>& text, const QDateTime& from, c
 
 const TaskList* listWithID(const std::vector<TaskList>& lists, const QString& id)
 {
-    const auto it = std::find_if(lists.begin(), lists.end(), [&](const TaskList& l) { return l.id.value == id; });
+    const auto it =
+        std::find_if(lists.begin(), lists.end(), [&](const TaskList& l) { return l.id.value == id; });
     return it == lists.end() ? nullptr : &*it;
 }
 
@@ -91,7 +93,8 @@ private Q_SLOTS:
         QCOMPARE(m_s.addFile("1", "f.txt", "text/plain", "x").id.value, QStringLiteral("503"));
         QCOMPARE(m_s.addStep("1", "step").id.value, QStringLiteral("s504"));
         QCOMPARE(m_s.createInvite().invite.id.value, QStringLiteral("505"));
-        QCOMPARE(m_s.createList("L", std::nullopt, std::nullopt, std::nullopt).id.value, QStringLiteral("506"));
+        QCOMPARE(m_s.createList("L", std::nullopt, std::nullopt, std::nullopt).id.value,
+                 QStringLiteral("506"));
         QCOMPARE(m_s.nextID, std::int64_t(506));
     }
 
@@ -163,8 +166,10 @@ private Q_SLOTS:
     void createAtTop()
     {
         // The lowest sample position is 1.
-        QCOMPARE(m_s.create(TodoAPI::Draft{.title = "a", .atTop = true}).position, std::optional<std::int64_t>(0));
-        QCOMPARE(m_s.create(TodoAPI::Draft{.title = "b", .atTop = true}).position, std::optional<std::int64_t>(-1));
+        QCOMPARE(m_s.create(TodoAPI::Draft{.title = "a", .atTop = true}).position,
+                 std::optional<std::int64_t>(0));
+        QCOMPARE(m_s.create(TodoAPI::Draft{.title = "b", .atTop = true}).position,
+                 std::optional<std::int64_t>(-1));
         QCOMPARE(m_s.create(TodoAPI::Draft{.title = "c"}).position, std::optional<std::int64_t>(503));
     }
 
@@ -172,7 +177,8 @@ private Q_SLOTS:
     {
         for (TodoTask& t : m_s.tasks)
             t.position.reset();
-        QCOMPARE(m_s.create(TodoAPI::Draft{.title = "a", .atTop = true}).position, std::optional<std::int64_t>(-1));
+        QCOMPARE(m_s.create(TodoAPI::Draft{.title = "a", .atTop = true}).position,
+                 std::optional<std::int64_t>(-1));
     }
 
     void createOwnership_data()
@@ -180,10 +186,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("listID");
         QTest::addColumn<QString>("owner");
         QTest::addColumn<QString>("createdBy");
-        QTest::newRow("shared list") << "106" << "301" << "0";
-        QTest::newRow("own shared-out list") << "103" << "0" << "";
-        QTest::newRow("no such list") << "999" << "0" << "";
-        QTest::newRow("no list") << "" << "0" << "";
+        QTest::newRow("shared list") << "106"
+                                     << "301"
+                                     << "0";
+        QTest::newRow("own shared-out list") << "103"
+                                             << "0"
+                                             << "";
+        QTest::newRow("no such list") << "999"
+                                      << "0"
+                                      << "";
+        QTest::newRow("no list") << ""
+                                 << "0"
+                                 << "";
     }
     void createOwnership()
     {
@@ -195,7 +209,8 @@ private Q_SLOTS:
             d.listID = listID;
         const TodoTask t = m_s.create(d);
         QCOMPARE(t.owner_id, std::optional<FlexibleID>(FlexibleID(owner)));
-        QCOMPARE(t.created_by, createdBy.isEmpty() ? std::nullopt : std::optional<FlexibleID>(FlexibleID(createdBy)));
+        QCOMPARE(t.created_by,
+                 createdBy.isEmpty() ? std::nullopt : std::optional<FlexibleID>(FlexibleID(createdBy)));
     }
 
     void createInSharedListWithoutOwner()
@@ -545,7 +560,8 @@ private Q_SLOTS:
 
     void createList()
     {
-        const TaskList a = m_s.createList("Errands", QStringLiteral("#111111"), QStringLiteral("Home"), QStringLiteral("x9"));
+        const TaskList a = m_s.createList("Errands", QStringLiteral("#111111"), QStringLiteral("Home"),
+                                          QStringLiteral("x9"));
         const TaskList b = m_s.createList("Reading", std::nullopt, std::nullopt, std::nullopt);
         QCOMPARE(a.id.value, QStringLiteral("501"));
         QCOMPARE(a.position, std::optional<std::int64_t>(501));
@@ -684,9 +700,10 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("unassigned");
         QTest::addColumn<int>("sharedLeft");
         QTest::addColumn<QString>("members103");
-        QTest::newRow("first colleague") << "301" << QStringList{"27", "28", "29", "31", "32", "33"}
-                                         << QStringList{"9"} << 0 << "";
-        QTest::newRow("second colleague") << "302" << QStringList{"30"} << QStringList{"28", "32"} << 1 << "301";
+        QTest::newRow("first colleague")
+            << "301" << QStringList{"27", "28", "29", "31", "32", "33"} << QStringList{"9"} << 0 << "";
+        QTest::newRow("second colleague")
+            << "302" << QStringList{"30"} << QStringList{"28", "32"} << 1 << "301";
         QTest::newRow("nobody") << "999" << QStringList{} << QStringList{} << 1 << "301";
     }
     void removeMember()
@@ -699,7 +716,8 @@ private Q_SLOTS:
 
         const DemoState before = m_s;
         m_s.removeMember(id);
-        QVERIFY(std::none_of(m_s.people.begin(), m_s.people.end(), [&](const Person& p) { return p.id.value == id; }));
+        QVERIFY(std::none_of(m_s.people.begin(), m_s.people.end(),
+                             [&](const Person& p) { return p.id.value == id; }));
         QCOMPARE(int(m_s.sharedLists.size()), sharedLeft);
         QCOMPARE(listWithID(m_s.lists, "103")->memberIDs().join(','), members103);
         QCOMPARE(taskIDs(m_s), without(taskIDs(before), goneTasks));

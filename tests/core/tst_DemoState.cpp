@@ -25,7 +25,8 @@ DemoState snapshot()
 
 const TodoTask* taskWithID(const DemoState& s, const QString& id)
 {
-    const auto it = std::find_if(s.tasks.begin(), s.tasks.end(), [&](const TodoTask& t) { return t.id.value == id; });
+    const auto it =
+        std::find_if(s.tasks.begin(), s.tasks.end(), [&](const TodoTask& t) { return t.id.value == id; });
     return it == s.tasks.end() ? nullptr : &*it;
 }
 
@@ -204,10 +205,12 @@ private Q_SLOTS:
         QCOMPARE(t->position, std::optional<std::int64_t>(id.toLongLong()));
         QCOMPARE(t->notes.has_value(), id == QLatin1String("3"));
         if (id == QLatin1String("3"))
-            QCOMPARE(*t->notes, QStringLiteral("Morning flight out, evening flight back. Check the group rate first."));
+            QCOMPARE(*t->notes,
+                     QStringLiteral("Morning flight out, evening flight back. Check the group rate first."));
 
         // What only a to-do from e-mail carries.
-        QCOMPARE(t->source_message_id, fromMail ? std::optional<QString>(QStringLiteral("msg-") + id) : std::nullopt);
+        QCOMPARE(t->source_message_id,
+                 fromMail ? std::optional<QString>(QStringLiteral("msg-") + id) : std::nullopt);
         QCOMPARE(t->auto_source, fromMail ? std::optional<QString>(QStringLiteral("email")) : std::nullopt);
         QCOMPARE(t->source_from.has_value(), fromMail);
         QCOMPARE(t->auto_event.has_value(), fromMail);
@@ -243,37 +246,74 @@ private Q_SLOTS:
         const QString cFirst = sample::correspondentCFirstName();
         QTest::newRow("1") << "1" << a << false << false
                            << "Could you send the signed lease to the agent before 3 pm today?"
-                           << "-" << "-" << "-" << "-" << false;
-        QTest::newRow("2") << "2" << b << false << false << "-" << "-" << "-" << "-" << "-" << false;
-        QTest::newRow("4") << "4" << "Meridian Insurance" << false << false << "-" << "-" << "-" << "-" << "-"
-                           << false;
-        QTest::newRow("6") << "6" << c << false << false << "-" << "-" << "-" << "-" << "-" << false;
-        QTest::newRow("7") << "7" << "Board Office" << false << false << "-" << "-" << "-" << "-" << "-" << false;
-        QTest::newRow("13") << "13" << "Riverside Events" << true << false
-                            << "Please send the contract back with your comments by Saturday." << "you" << "-"
+                           << "-"
+                           << "-"
+                           << "-"
+                           << "-" << false;
+        QTest::newRow("2") << "2" << b << false << false << "-"
+                           << "-"
+                           << "-"
+                           << "-"
+                           << "-" << false;
+        QTest::newRow("4") << "4"
+                           << "Meridian Insurance" << false << false << "-"
+                           << "-"
+                           << "-"
+                           << "-"
+                           << "-" << false;
+        QTest::newRow("6") << "6" << c << false << false << "-"
+                           << "-"
+                           << "-"
+                           << "-"
+                           << "-" << false;
+        QTest::newRow("7") << "7"
+                           << "Board Office" << false << false << "-"
+                           << "-"
+                           << "-"
+                           << "-"
+                           << "-" << false;
+        QTest::newRow("13")
+            << "13"
+            << "Riverside Events" << true << false
+            << "Please send the contract back with your comments by Saturday."
+            << "you"
+            << "-"
+            << "to"
+            << "Riverside Events sent the venue contract for the spring dinner and asks you to "
+               "return it with your comments by Saturday, so they can hold the room."
+            << false;
+        QTest::newRow("14")
+            << "14"
+            << "Chamber of Commerce" << true << true << "Members are invited to register for the tax webinar."
+            << "everyone"
+            << "-"
+            << "none"
+            << "The Chamber of Commerce invites all members to register for its webinar on the "
+               "new tax rules. No closing date is given."
+            << false;
+        QTest::newRow("25")
+            << "25" << c << true << true
+            << bFirst + ", could you apply the wording corrections to the brochure?"
+            << "others" << b << "cc"
+            << cFirst + " asks " + bFirst +
+                   " to apply the wording corrections from her list to the brochure before it "
+                   "goes to print. You are copied in so you can see the final text."
+            << false;
+        QTest::newRow("26") << "26" << b << false << false
+                            << "Can you join the supplier review tomorrow at 2 pm?"
+                            << "you"
+                            << "-"
                             << "to"
-                            << "Riverside Events sent the venue contract for the spring dinner and asks you to "
-                               "return it with your comments by Saturday, so they can hold the room."
-                            << false;
-        QTest::newRow("14") << "14" << "Chamber of Commerce" << true << true
-                            << "Members are invited to register for the tax webinar." << "everyone" << "-"
-                            << "none"
-                            << "The Chamber of Commerce invites all members to register for its webinar on the "
-                               "new tax rules. No closing date is given."
-                            << false;
-        QTest::newRow("25") << "25" << c << true << true
-                            << bFirst + ", could you apply the wording corrections to the brochure?" << "others"
-                            << b << "cc"
-                            << cFirst + " asks " + bFirst +
-                                   " to apply the wording corrections from her list to the brochure before it "
-                                   "goes to print. You are copied in so you can see the final text."
-                            << false;
-        QTest::newRow("26") << "26" << b << false << false << "Can you join the supplier review tomorrow at 2 pm?"
-                            << "you" << "-" << "to"
-                            << bFirst + " asks you to join the supplier review meeting tomorrow at 2 pm in the "
-                                        "large meeting room, and to bring the price comparison."
+                            << bFirst +
+                                   " asks you to join the supplier review meeting tomorrow at 2 pm in the "
+                                   "large meeting room, and to bring the price comparison."
                             << true;
-        QTest::newRow("23") << "23" << "Board Office" << false << false << "-" << "-" << "-" << "-" << "-" << false;
+        QTest::newRow("23") << "23"
+                            << "Board Office" << false << false << "-"
+                            << "-"
+                            << "-"
+                            << "-"
+                            << "-" << false;
     }
     void mailTodoFacts()
     {
@@ -305,10 +345,12 @@ private Q_SLOTS:
         if (event)
             QCOMPARE(t->auto_event_at, t->due_at);
         const bool tickedOff = id == QLatin1String("23");
-        QCOMPARE(t->auto_done_reason, tickedOff ? std::optional<QString>(QStringLiteral("reply_done")) : std::nullopt);
+        QCOMPARE(t->auto_done_reason,
+                 tickedOff ? std::optional<QString>(QStringLiteral("reply_done")) : std::nullopt);
         QCOMPARE(t->auto_done_evidence,
-                 tickedOff ? std::optional<QString>(QStringLiteral("The agenda is attached, see you Thursday."))
-                           : std::nullopt);
+                 tickedOff
+                     ? std::optional<QString>(QStringLiteral("The agenda is attached, see you Thursday."))
+                     : std::nullopt);
     }
 
     void openAndCompleted()
@@ -374,7 +416,8 @@ private Q_SLOTS:
                                       sample::firstColleagueAddress(), true}));
         QCOMPARE(s.people[1], (Person{FlexibleID("302"), sample::secondColleagueName(),
                                       sample::secondColleagueAddress(), true}));
-        QCOMPARE(s.people[2], (Person{FlexibleID("0"), sample::ownerName(), sample::ownerFirstAddress(), false}));
+        QCOMPARE(s.people[2],
+                 (Person{FlexibleID("0"), sample::ownerName(), sample::ownerFirstAddress(), false}));
         // The team reply keeps only connected people, so the owner is left out.
         QCOMPARE(s.connectedPeople().size(), std::size_t(2));
         QCOMPARE(s.newcomer,
@@ -404,9 +447,9 @@ private Q_SLOTS:
         };
         QCOMPARE(titles("3"), QStringList({"s1:Compare two airlines:0+", "s2:Ask who needs a visa:1",
                                            "s3:Book and send confirmations:2"}));
-        QCOMPARE(titles("13"), QStringList({"s6:Check the cancellation terms:0",
-                                            "s7:Add your comments to the contract:1",
-                                            "s8:Send it back by Saturday:2"}));
+        QCOMPARE(titles("13"),
+                 QStringList({"s6:Check the cancellation terms:0", "s7:Add your comments to the contract:1",
+                              "s8:Send it back by Saturday:2"}));
         QCOMPARE(titles("9"), QStringList({"s4:Collect last quarter's numbers:0", "s5:Draft the outline:1"}));
         QVERIFY(titles("1").isEmpty());
     }
@@ -510,7 +553,9 @@ private Q_SLOTS:
                         (void)Demo::mailboxes();
                         (void)Demo::promises();
                         Demo::removeMailbox(QStringLiteral("no-such-mailbox"));
-                        Demo::withState([&](DemoState& s) { (void)s.patch(t.id.value, Json{{"important", true}}); });
+                        Demo::withState([&](DemoState& s) {
+                            (void)s.patch(t.id.value, Json{{"important", true}});
+                        });
                     }
                 }
             });
@@ -531,8 +576,9 @@ private Q_SLOTS:
             const TodoTask* last = taskWithID(after, made[i].back());
             QVERIFY(last);
             QCOMPARE(*last->title, QStringLiteral("t%1-%2").arg(i).arg(rounds - 1));
-            QVERIFY(std::is_sorted(made[i].begin(), made[i].end(),
-                                   [](const QString& a, const QString& b) { return a.toLongLong() < b.toLongLong(); }));
+            QVERIFY(std::is_sorted(made[i].begin(), made[i].end(), [](const QString& a, const QString& b) {
+                return a.toLongLong() < b.toLongLong();
+            }));
         }
     }
 };

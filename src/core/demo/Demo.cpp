@@ -31,8 +31,8 @@ EmailScanSettings makeEmailScan()
 std::vector<Mailbox> makeMailboxes()
 {
     std::vector<Mailbox> boxes;
-    boxes.push_back(Mailbox{FlexibleID(QStringLiteral("901")), sample::ownerFirstAddress(), sample::ownerName(),
-                            true, std::nullopt});
+    boxes.push_back(Mailbox{FlexibleID(QStringLiteral("901")), sample::ownerFirstAddress(),
+                            sample::ownerName(), true, std::nullopt});
     if (flag("velto_demo_two_mailboxes"))
         boxes.push_back(Mailbox{FlexibleID(QStringLiteral("902")), sample::ownerSecondAddress(),
                                 sample::ownerName(), false, std::nullopt});

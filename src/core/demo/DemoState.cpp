@@ -193,44 +193,95 @@ std::vector<Sample> sampleTasks()
     const QString c = correspondentCName();
     const QString board = QStringLiteral("Board Office");
     return {
-        {.id = "1", .title = "Send the signed lease to the agent", .remind = 0, .due = 0, .dueHour = 15,
-         .important = true, .from = a,
+        {.id = "1",
+         .title = "Send the signed lease to the agent",
+         .remind = 0,
+         .due = 0,
+         .dueHour = 15,
+         .important = true,
+         .from = a,
          .quote = "Could you send the signed lease to the agent before 3 pm today?"},
         {.id = "2", .title = "Review the Q4 budget draft", .remind = 0, .due = 1, .from = b, .list = "103"},
-        {.id = "3", .title = "Book flights for the Lisbon offsite", .remind = 1, .remindHour = 9, .due = 3,
-         .list = "105", .today = true,
+        {.id = "3",
+         .title = "Book flights for the Lisbon offsite",
+         .remind = 1,
+         .remindHour = 9,
+         .due = 3,
+         .list = "105",
+         .today = true,
          .notes = "Morning flight out, evening flight back. Check the group rate first."},
-        {.id = "4", .title = "Reply to the insurance renewal quote", .remind = 0, .due = 2,
+        {.id = "4",
+         .title = "Reply to the insurance renewal quote",
+         .remind = 0,
+         .due = 2,
          .from = "Meridian Insurance"},
         {.id = "5", .title = "Call the accountant about the VAT return", .today = true},
         {.id = "6", .title = "Approve the new brochure artwork", .remind = 0, .due = 3, .from = c},
-        {.id = "7", .title = "Confirm attendance for the board dinner", .remind = -3, .due = -2, .from = board,
+        {.id = "7",
+         .title = "Confirm attendance for the board dinner",
+         .remind = -3,
+         .due = -2,
+         .from = board,
          .list = "103"},
         {.id = "8", .title = "Upload the passport copy", .remind = -5, .due = -4, .list = "105"},
-        {.id = "9", .title = "Prepare slides for the partner call", .remind = 1, .due = 2, .dueHour = 10,
-         .important = true, .list = "103", .categories = {"201"}, .assignedTo = "301", .assignedBy = "0"},
+        {.id = "9",
+         .title = "Prepare slides for the partner call",
+         .remind = 1,
+         .due = 2,
+         .dueHour = 10,
+         .important = true,
+         .list = "103",
+         .categories = {"201"},
+         .assignedTo = "301",
+         .assignedBy = "0"},
         {.id = "10", .title = "Renew the domain registration", .remind = 3, .due = 5},
         {.id = "11", .title = "Draft the hiring plan for next year", .remind = 6, .list = "104"},
         {.id = "12", .title = "Read the market report #reading"},
-        {.id = "13", .title = "Send the venue contract back with comments", .due = 2, .from = "Riverside Events",
-         .suggested = true, .quote = "Please send the contract back with your comments by Saturday.",
-         .askedOf = "you", .position = "to",
-         .summary = "Riverside Events sent the venue contract for the spring dinner and asks you to return it "
-                    "with your comments by Saturday, so they can hold the room."},
-        {.id = "14", .title = "Register for the tax webinar", .due = 4, .from = "Chamber of Commerce",
-         .suggested = true, .inferred = true, .quote = "Members are invited to register for the tax webinar.",
-         .askedOf = "everyone", .position = "none",
+        {.id = "13",
+         .title = "Send the venue contract back with comments",
+         .due = 2,
+         .from = "Riverside Events",
+         .suggested = true,
+         .quote = "Please send the contract back with your comments by Saturday.",
+         .askedOf = "you",
+         .position = "to",
+         .summary =
+             "Riverside Events sent the venue contract for the spring dinner and asks you to return it "
+             "with your comments by Saturday, so they can hold the room."},
+        {.id = "14",
+         .title = "Register for the tax webinar",
+         .due = 4,
+         .from = "Chamber of Commerce",
+         .suggested = true,
+         .inferred = true,
+         .quote = "Members are invited to register for the tax webinar.",
+         .askedOf = "everyone",
+         .position = "none",
          .summary = "The Chamber of Commerce invites all members to register for its webinar on the new tax "
                     "rules. No closing date is given."},
-        {.id = "25", .title = "Apply the wording corrections to the brochure", .due = 3, .from = c,
-         .suggested = true, .inferred = true,
+        {.id = "25",
+         .title = "Apply the wording corrections to the brochure",
+         .due = 3,
+         .from = c,
+         .suggested = true,
+         .inferred = true,
          .quote = correspondentBFirstName() + ", could you apply the wording corrections to the brochure?",
-         .askedOf = "others", .askedName = b, .position = "cc",
-         .summary = correspondentCFirstName() + " asks " + correspondentBFirstName() +
-                    " to apply the wording corrections from her list to the brochure before it goes to print. "
-                    "You are copied in so you can see the final text."},
-        {.id = "26", .title = "Join the supplier review meeting", .remind = 0, .due = 1, .dueHour = 14, .from = b,
-         .quote = "Can you join the supplier review tomorrow at 2 pm?", .list = "103", .askedOf = "you",
+         .askedOf = "others",
+         .askedName = b,
+         .position = "cc",
+         .summary =
+             correspondentCFirstName() + " asks " + correspondentBFirstName() +
+             " to apply the wording corrections from her list to the brochure before it goes to print. "
+             "You are copied in so you can see the final text."},
+        {.id = "26",
+         .title = "Join the supplier review meeting",
+         .remind = 0,
+         .due = 1,
+         .dueHour = 14,
+         .from = b,
+         .quote = "Can you join the supplier review tomorrow at 2 pm?",
+         .list = "103",
+         .askedOf = "you",
          .position = "to",
          .summary = correspondentBFirstName() +
                     " asks you to join the supplier review meeting tomorrow at 2 pm in the large meeting "
@@ -244,20 +295,49 @@ std::vector<Sample> sampleTasks()
         {.id = "20", .title = "Shortlist three candidates", .due = 6, .list = "104"},
         {.id = "21", .title = "Pay the electricity bill", .due = 1, .repeatRule = "monthly", .list = "101"},
         {.id = "22", .title = "Book the hotel in Lisbon", .list = "105", .done = -1},
-        {.id = "23", .title = "Send the agenda to the board", .from = board, .list = "103", .done = -2,
-         .doneReason = "reply_done", .doneWords = "The agenda is attached, see you Thursday."},
+        {.id = "23",
+         .title = "Send the agenda to the board",
+         .from = board,
+         .list = "103",
+         .done = -2,
+         .doneReason = "reply_done",
+         .doneWords = "The agenda is attached, see you Thursday."},
         {.id = "24", .title = "Bread", .list = "102", .done = 0},
-        {.id = "27", .title = "Get three quotes from movers", .due = 2, .list = "106", .owner = "301",
-         .assignedTo = "0", .assignedBy = "301"},
-        {.id = "28", .title = "Label the server rack cables", .list = "106", .owner = "301", .assignedTo = "302",
+        {.id = "27",
+         .title = "Get three quotes from movers",
+         .due = 2,
+         .list = "106",
+         .owner = "301",
+         .assignedTo = "0",
+         .assignedBy = "301"},
+        {.id = "28",
+         .title = "Label the server rack cables",
+         .list = "106",
+         .owner = "301",
+         .assignedTo = "302",
          .assignedBy = "301"},
         {.id = "29", .title = "Order packing boxes", .list = "106", .owner = "301", .createdBy = "0"},
-        {.id = "31", .title = "Book the moving van", .due = 4, .dueHour = 9, .list = "106", .owner = "301",
-         .assignedTo = "301", .assignedBy = "301"},
-        {.id = "32", .title = "Send the new address to suppliers", .due = 6, .list = "106", .owner = "301",
-         .assignedTo = "302", .assignedBy = "0"},
+        {.id = "31",
+         .title = "Book the moving van",
+         .due = 4,
+         .dueHour = 9,
+         .list = "106",
+         .owner = "301",
+         .assignedTo = "301",
+         .assignedBy = "301"},
+        {.id = "32",
+         .title = "Send the new address to suppliers",
+         .due = 6,
+         .list = "106",
+         .owner = "301",
+         .assignedTo = "302",
+         .assignedBy = "0"},
         {.id = "33", .title = "Plan the seating on the second floor", .list = "106", .owner = "301"},
-        {.id = "30", .title = "Check the visitor parking permits", .due = 1, .owner = "302", .assignedTo = "0",
+        {.id = "30",
+         .title = "Check the visitor parking permits",
+         .due = 1,
+         .owner = "302",
+         .assignedTo = "0",
          .assignedBy = "302"},
     };
 }
@@ -333,7 +413,8 @@ DemoState DemoState::init()
         });
     }
 
-    s.steps[QStringLiteral("3")] = {step("s1", "Compare two airlines", 0), step("s2", "Ask who needs a visa", 1),
+    s.steps[QStringLiteral("3")] = {step("s1", "Compare two airlines", 0),
+                                    step("s2", "Ask who needs a visa", 1),
                                     step("s3", "Book and send confirmations", 2)};
     s.steps[QStringLiteral("3")][0].completed_at = isoFractional(now);
     s.steps[QStringLiteral("13")] = {step("s6", "Check the cancellation terms", 0),
@@ -416,7 +497,8 @@ TodoTask DemoState::create(const TodoAPI::Draft& draft)
 
 std::optional<TodoTask> DemoState::patch(const QString& id, const Json& fields)
 {
-    const auto it = std::find_if(tasks.begin(), tasks.end(), [&](const TodoTask& t) { return t.id.value == id; });
+    const auto it =
+        std::find_if(tasks.begin(), tasks.end(), [&](const TodoTask& t) { return t.id.value == id; });
     if (it == tasks.end())
         return std::nullopt;
     TodoTask t = *it;
@@ -447,7 +529,8 @@ std::optional<TodoTask> DemoState::patch(const QString& id, const Json& fields)
     readStamp(fields, "completed", t.completed_at);
     readStamp(fields, "calendar_added", t.calendar_added_at);
     if (const Json* v = find(fields, "category_ids"); v && v->is_array()) {
-        const bool integers = std::all_of(v->begin(), v->end(), [](const Json& e) { return e.is_number_integer(); });
+        const bool integers =
+            std::all_of(v->begin(), v->end(), [](const Json& e) { return e.is_number_integer(); });
         if (integers) {
             t.category_ids.emplace();
             for (const Json& e : *v)
@@ -560,7 +643,8 @@ void DemoState::patchStep(const QString& taskID, const QString& stepID, const Js
     if (entry == steps.end())
         return;
     auto& list = entry->second;
-    const auto it = std::find_if(list.begin(), list.end(), [&](const TaskStep& s) { return s.id.value == stepID; });
+    const auto it =
+        std::find_if(list.begin(), list.end(), [&](const TaskStep& s) { return s.id.value == stepID; });
     if (it == list.end())
         return;
     if (const Json* v = find(fields, "title"); v && v->is_string())
@@ -583,7 +667,8 @@ void DemoState::deleteStep(const QString& taskID, const QString& stepID)
 
 // ---- files ----
 
-TaskFile DemoState::addFile(const QString& taskID, const QString& name, const QString& mime, const QByteArray& data)
+TaskFile DemoState::addFile(const QString& taskID, const QString& name, const QString& mime,
+                            const QByteArray& data)
 {
     TaskFile meta{fid(QString::number(takeNextID())), name, mime, std::int64_t(data.size())};
     files[taskID].push_back(StoredFile{meta, data});
@@ -639,7 +724,8 @@ TaskList DemoState::createList(const QString& name, const std::optional<QString>
 
 void DemoState::patchList(const QString& id, const Json& fields)
 {
-    const auto it = std::find_if(lists.begin(), lists.end(), [&](const TaskList& l) { return l.id.value == id; });
+    const auto it =
+        std::find_if(lists.begin(), lists.end(), [&](const TaskList& l) { return l.id.value == id; });
     if (it == lists.end())
         return;
     if (const Json* v = find(fields, "name"); v && v->is_string())
@@ -667,7 +753,8 @@ void DemoState::deleteList(const QString& id)
 
 void DemoState::setListMembers(const QString& listID, const QStringList& memberIDs)
 {
-    const auto it = std::find_if(lists.begin(), lists.end(), [&](const TaskList& l) { return l.id.value == listID; });
+    const auto it =
+        std::find_if(lists.begin(), lists.end(), [&](const TaskList& l) { return l.id.value == listID; });
     if (it == lists.end())
         return;
     std::vector<FlexibleID> members;
@@ -680,7 +767,9 @@ void DemoState::setListMembers(const QString& listID, const QStringList& memberI
 void DemoState::leaveList(const QString& id)
 {
     std::erase_if(sharedLists, [&](const TaskList& l) { return l.id.value == id; });
-    std::erase_if(tasks, [&](const TodoTask& t) { return isID(t.list_id, id) && !isID(t.owner_id, QStringLiteral("0")); });
+    std::erase_if(tasks, [&](const TodoTask& t) {
+        return isID(t.list_id, id) && !isID(t.owner_id, QStringLiteral("0"));
+    });
 }
 
 // ---- people and invitations ----

@@ -14,26 +14,68 @@
 namespace velto::Demo::sample {
 
 // The signed-in person.
-inline QString ownerName() { return QStringLiteral("Alex Morgan"); }
-inline QString ownerFirstAddress() { return QStringLiteral("alex.morgan@example.com"); }
-inline QString ownerSecondAddress() { return QStringLiteral("alex.morgan@example.org"); }
+inline QString ownerName()
+{
+    return QStringLiteral("Alex Morgan");
+}
+inline QString ownerFirstAddress()
+{
+    return QStringLiteral("alex.morgan@example.com");
+}
+inline QString ownerSecondAddress()
+{
+    return QStringLiteral("alex.morgan@example.org");
+}
 
 // Connected people "301" and "302".
-inline QString firstColleagueName() { return QStringLiteral("Priya Shah"); }
-inline QString firstColleagueAddress() { return QStringLiteral("priya.shah@example.com"); }
-inline QString secondColleagueName() { return QStringLiteral("Tom Becker"); }
-inline QString secondColleagueAddress() { return QStringLiteral("tom.becker@example.com"); }
+inline QString firstColleagueName()
+{
+    return QStringLiteral("Priya Shah");
+}
+inline QString firstColleagueAddress()
+{
+    return QStringLiteral("priya.shah@example.com");
+}
+inline QString secondColleagueName()
+{
+    return QStringLiteral("Tom Becker");
+}
+inline QString secondColleagueAddress()
+{
+    return QStringLiteral("tom.becker@example.com");
+}
 
 // "303": invites the person and joins when an invitation is accepted.
-inline QString newcomerName() { return QStringLiteral("Lena Fischer"); }
-inline QString newcomerAddress() { return QStringLiteral("lena.fischer@example.net"); }
+inline QString newcomerName()
+{
+    return QStringLiteral("Lena Fischer");
+}
+inline QString newcomerAddress()
+{
+    return QStringLiteral("lena.fischer@example.net");
+}
 
 // People who write to the person.
-inline QString correspondentAName() { return QStringLiteral("James Whitfield"); }
-inline QString correspondentBFirstName() { return QStringLiteral("Sophie"); }
-inline QString correspondentBName() { return QStringLiteral("Sophie Laurent"); }
-inline QString correspondentCFirstName() { return QStringLiteral("Maria"); }
-inline QString correspondentCName() { return QStringLiteral("Maria Costa"); }
+inline QString correspondentAName()
+{
+    return QStringLiteral("James Whitfield");
+}
+inline QString correspondentBFirstName()
+{
+    return QStringLiteral("Sophie");
+}
+inline QString correspondentBName()
+{
+    return QStringLiteral("Sophie Laurent");
+}
+inline QString correspondentCFirstName()
+{
+    return QStringLiteral("Maria");
+}
+inline QString correspondentCName()
+{
+    return QStringLiteral("Maria Costa");
+}
 
 /// Whose mail belongs to the second sample mailbox (exact text equality).
 inline bool isSecondSender(const QString& name)
