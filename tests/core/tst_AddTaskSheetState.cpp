@@ -67,7 +67,7 @@ class tst_AddTaskSheetState : public QObject {
 private Q_SLOTS:
     // ---- when choices ------------------------------------------------------------------------
 
-    void whenDate_data()
+    void date_data()
     {
         QTest::addColumn<WhenChoice>("choice");
         QTest::addColumn<QString>("locale");
@@ -101,7 +101,7 @@ private Q_SLOTS:
             << WhenChoice::nextWeek << "en_US" << now << 25 << 0 << OptDate();
     }
 
-    void whenDate()
+    void date()
     {
         QFETCH(WhenChoice, choice);
         QFETCH(QString, locale);
@@ -110,8 +110,7 @@ private Q_SLOTS:
         QFETCH(int, planMinute);
         QFETCH(OptDate, expected);
         const Calendar calendar(berlinZone(), QLocale(locale));
-        QCOMPARE(velto::whenDate(choice, now, calendar, AppSettings::PlanTime{planHour, planMinute}),
-                 expected);
+        QCOMPARE(velto::date(choice, now, calendar, AppSettings::PlanTime{planHour, planMinute}), expected);
     }
 
     void whenLabels()

@@ -160,7 +160,7 @@ AddTaskSaveDates AddTaskSheetState::datesAtSave(const QDateTime& now, const AddT
 {
     AddTaskSaveDates dates;
     dates.deadline = chosenDeadline();
-    dates.reminder = whenDate(m_when, now, m_calendar, settings.planTime);
+    dates.reminder = date(m_when, now, m_calendar, settings.planTime);
     if (dates.reminder && dates.deadline && *dates.deadline < *dates.reminder)
         dates.reminder.reset();
     dates.usingDetected = !m_hasDeadline && dates.deadline.has_value();

@@ -19,8 +19,8 @@ QString label(WhenChoice choice)
     return QCoreApplication::translate("WhenChoice", "No date");
 }
 
-std::optional<QDateTime> whenDate(WhenChoice choice, const QDateTime& now, const Calendar& calendar,
-                                  AppSettings::PlanTime planTime)
+std::optional<QDateTime> date(WhenChoice choice, const QDateTime& now, const Calendar& calendar,
+                              AppSettings::PlanTime planTime)
 {
     const QTime time(planTime.hour, planTime.minute, 0);
     const auto dayAtPlanTime = [&](int days) -> std::optional<QDateTime> {
@@ -54,9 +54,9 @@ std::optional<QDateTime> whenDate(WhenChoice choice, const QDateTime& now, const
     return std::nullopt;
 }
 
-std::optional<QDateTime> whenDate(WhenChoice choice, const QDateTime& now, const Calendar& calendar)
+std::optional<QDateTime> date(WhenChoice choice, const QDateTime& now, const Calendar& calendar)
 {
-    return whenDate(choice, now, calendar, AppSettings::storedPlanTime());
+    return date(choice, now, calendar, AppSettings::storedPlanTime());
 }
 
 } // namespace velto

@@ -33,10 +33,10 @@ QString label(WhenChoice choice);
 /// - next week: the plan time on the next day after today that is the calendar's first day of the
 ///   week (seven days ahead when today is one); none when the plan time cannot be set;
 /// - none: none.
-std::optional<QDateTime> whenDate(WhenChoice choice, const QDateTime& now, const Calendar& calendar,
-                                  AppSettings::PlanTime planTime);
+std::optional<QDateTime> date(WhenChoice choice, const QDateTime& now, const Calendar& calendar,
+                              AppSettings::PlanTime planTime);
 
 /// As above, with the plan time read from the user defaults at the call.
-std::optional<QDateTime> whenDate(WhenChoice choice, const QDateTime& now, const Calendar& calendar);
+std::optional<QDateTime> date(WhenChoice choice, const QDateTime& now, const Calendar& calendar);
 
 } // namespace velto
