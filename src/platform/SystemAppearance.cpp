@@ -124,11 +124,20 @@ ColorScheme SystemAppearance::scheme() const
 std::optional<ColorScheme> SystemAppearance::fromPortalValue(const QVariant& value)
 {
     const QVariant plain = unwrap(value);
-    bool ok = false;
-    const uint number = plain.toUInt(&ok);
-    if (!ok || !plain.isValid())
+    // The portal sends a uint32; other numbers are read alike, anything else is no preference.
+    switch (plain.typeId()) {
+    case QMetaType::UInt:
+    case QMetaType::Int:
+    case QMetaType::UShort:
+    case QMetaType::Short:
+    case QMetaType::UChar:
+    case QMetaType::ULongLong:
+    case QMetaType::LongLong:
+        break;
+    default:
         return std::nullopt;
-    switch (number) {
+    }
+    switch (plain.toLongLong()) {
     case 1:
         return ColorScheme::dark;
     case 2:
