@@ -150,7 +150,7 @@ std::optional<ColorScheme> SystemAppearance::fromPortalValue(const QVariant& val
 ColorScheme SystemAppearance::fromPalette(const QPalette& palette)
 {
     return palette.color(QPalette::Active, QPalette::Window).lightness() < 128 ? ColorScheme::dark
-                                                                                : ColorScheme::light;
+                                                                               : ColorScheme::light;
 }
 
 bool SystemAppearance::eventFilter(QObject* watched, QEvent* event)

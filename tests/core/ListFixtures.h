@@ -103,8 +103,8 @@ inline Person person(const char* id, const char* name)
 /// "Bad" (colour "zzz"); shared "S1" "Team", owned by "p2". People: "me" Max Muster, "p1" Ada
 /// Lovelace, "p2" Grace Hopper.
 struct FakeStore {
-    std::vector<TaskList> lists{taskList("L1", "🏠 Home", QStringLiteral("#1F8A8A")), taskList("L2", "Errands"),
-                                taskList("L3", "Bad", QStringLiteral("zzz"))};
+    std::vector<TaskList> lists{taskList("L1", "🏠 Home", QStringLiteral("#1F8A8A")),
+                                taskList("L2", "Errands"), taskList("L3", "Bad", QStringLiteral("zzz"))};
     std::vector<TaskList> sharedLists{[] {
         TaskList shared = taskList("S1", "Team", QStringLiteral("3b6fb6"));
         shared.owner_id = fid("p2");

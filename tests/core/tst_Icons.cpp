@@ -14,7 +14,8 @@ namespace {
 
 QDir iconFolder()
 {
-    return QDir(QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath(QStringLiteral("../../assets/icons")));
+    return QDir(
+        QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath(QStringLiteral("../../assets/icons")));
 }
 
 // Every symbol name the screens use; each must be in the set.
@@ -27,9 +28,9 @@ const QStringList symbolsInUse{
     // Scope icons.
     "sun.max.fill", "calendar", "infinity", "checkmark.circle.fill", "envelope.fill", "tray.fill",
     // Page furniture, menus, swipes and bars.
-    "plus.circle.fill", "ellipsis.circle", "arrow.up.arrow.down", "arrow.up", "arrow.down", "eye", "eye.slash",
-    "pencil", "person.badge.plus", "square.and.arrow.up", "printer", "plus.square.on.square", "trash",
-    "arrow.right.square", "arrow.turn.up.right", "sun.max.trianglebadge.exclamationmark",
+    "plus.circle.fill", "ellipsis.circle", "arrow.up.arrow.down", "arrow.up", "arrow.down", "eye",
+    "eye.slash", "pencil", "person.badge.plus", "square.and.arrow.up", "printer", "plus.square.on.square",
+    "trash", "arrow.right.square", "arrow.turn.up.right", "sun.max.trianglebadge.exclamationmark",
     "clock.arrow.circlepath", "person.slash", "arrow.uturn.backward", "circle", "person.2.fill",
     "chevron.right", "nosign", "minus.circle", "square.stack", "square.stack.3d.up.slash",
     "tray.and.arrow.down", "magnifyingglass", "lightbulb", "hand.raised.fill", "plus", "xmark",
@@ -71,8 +72,9 @@ private Q_SLOTS:
             const QByteArray svg = file.readAll();
             // Drawn in currentColor only, so tinting reaches every stroke.
             QVERIFY2(svg.contains("currentColor"), qPrintable(symbol));
-            QVERIFY2(!QString::fromUtf8(svg).contains(QRegularExpression(QStringLiteral("#[0-9A-Fa-f]{3,6}\\b"))),
-                     qPrintable(symbol));
+            QVERIFY2(
+                !QString::fromUtf8(svg).contains(QRegularExpression(QStringLiteral("#[0-9A-Fa-f]{3,6}\\b"))),
+                qPrintable(symbol));
             QImageReader reader(file.fileName());
             reader.setScaledSize(QSize(24, 24));
             const QImage image = reader.read();
@@ -84,12 +86,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("symbol");
         QTest::addColumn<QString>("path");
-        QTest::newRow("known") << "star.fill" << ":/icons/star.fill.svg";
-        QTest::newRow("unknown") << "star.circle" << ":/icons/questionmark.square.svg";
-        QTest::newRow("empty") << "" << ":/icons/questionmark.square.svg";
-        QTest::newRow("case matters") << "Star" << ":/icons/questionmark.square.svg";
-        QTest::newRow("no way out of the set") << "../../etc/passwd" << ":/icons/questionmark.square.svg";
-        QTest::newRow("no file suffix games") << "star.svg" << ":/icons/questionmark.square.svg";
+        QTest::newRow("known") << "star.fill"
+                               << ":/icons/star.fill.svg";
+        QTest::newRow("unknown") << "star.circle"
+                                 << ":/icons/questionmark.square.svg";
+        QTest::newRow("empty") << ""
+                               << ":/icons/questionmark.square.svg";
+        QTest::newRow("case matters") << "Star"
+                                      << ":/icons/questionmark.square.svg";
+        QTest::newRow("no way out of the set") << "../../etc/passwd"
+                                               << ":/icons/questionmark.square.svg";
+        QTest::newRow("no file suffix games") << "star.svg"
+                                              << ":/icons/questionmark.square.svg";
     }
 
     void paths()
@@ -102,7 +110,8 @@ private Q_SLOTS:
 
     void tinting()
     {
-        const QByteArray svg = R"(<svg xmlns="http://www.w3.org/2000/svg" fill="currentColor" viewBox="0 0 16 16"><path stroke="currentColor" d="M0 0h16v16H0z"/></svg>)";
+        const QByteArray svg =
+            R"(<svg xmlns="http://www.w3.org/2000/svg" fill="currentColor" viewBox="0 0 16 16"><path stroke="currentColor" d="M0 0h16v16H0z"/></svg>)";
         const QByteArray red = Icons::tinted(svg, QColor(0xE9, 0x2A, 0x2E));
         QVERIFY(!red.contains("currentColor"));
         QCOMPARE(red.count("#e92a2e"), 2);

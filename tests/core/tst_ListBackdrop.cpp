@@ -14,12 +14,18 @@ private Q_SLOTS:
         QTest::addColumn<uint>("top");
         QTest::addColumn<uint>("middle");
         QTest::addColumn<uint>("bottom");
-        QTest::newRow("sunrise") << "sunrise" << "Sunrise" << 0xF6C177u << 0xEB6F92u << 0x6C4F8Fu;
-        QTest::newRow("ocean") << "ocean" << "Ocean" << 0x7FD3E0u << 0x2F86C6u << 0x1B3A6Bu;
-        QTest::newRow("forest") << "forest" << "Forest" << 0xB7D69Au << 0x4F9A6Bu << 0x1F4D3Au;
-        QTest::newRow("dusk") << "dusk" << "Dusk" << 0xF2B5A0u << 0x9A6FB0u << 0x2F2A55u;
-        QTest::newRow("sand") << "sand" << "Sand" << 0xF3E3C3u << 0xDDB98Au << 0xA9805Au;
-        QTest::newRow("night") << "night" << "Night" << 0x3A4A7Au << 0x1E2547u << 0x0C1024u;
+        QTest::newRow("sunrise") << "sunrise"
+                                 << "Sunrise" << 0xF6C177u << 0xEB6F92u << 0x6C4F8Fu;
+        QTest::newRow("ocean") << "ocean"
+                               << "Ocean" << 0x7FD3E0u << 0x2F86C6u << 0x1B3A6Bu;
+        QTest::newRow("forest") << "forest"
+                                << "Forest" << 0xB7D69Au << 0x4F9A6Bu << 0x1F4D3Au;
+        QTest::newRow("dusk") << "dusk"
+                              << "Dusk" << 0xF2B5A0u << 0x9A6FB0u << 0x2F2A55u;
+        QTest::newRow("sand") << "sand"
+                              << "Sand" << 0xF3E3C3u << 0xDDB98Au << 0xA9805Au;
+        QTest::newRow("night") << "night"
+                               << "Night" << 0x3A4A7Au << 0x1E2547u << 0x0C1024u;
     }
 
     void table()

@@ -39,10 +39,10 @@ private Q_SLOTS:
         m_store.steps.insert(QStringLiteral("milk"), {step("s1", "Whole", true), step("s2", "  oat", false)});
         m_store.steps.insert(QStringLiteral("paid"), {step("s3", "Receipt", true)});
         m_store.steps.insert(QStringLiteral("untitled"), {});
-        m_open = {Task("milk").title("  Buy milk \n").due("2024-06-13T15:00:00Z").notes("Call first\nthen go"),
-                  Task("untitled"),
-                  Task("unreadable").title("Plan").due("2024-06-13").notes(" \n "),
-                  Task("later").title("Later today").due("2024-06-12T12:30:00.250Z")};
+        m_open = {
+            Task("milk").title("  Buy milk \n").due("2024-06-13T15:00:00Z").notes("Call first\nthen go"),
+            Task("untitled"), Task("unreadable").title("Plan").due("2024-06-13").notes(" \n "),
+            Task("later").title("Later today").due("2024-06-12T12:30:00.250Z")};
         m_done = {Task("paid").title("Pay rent").completed().due("2024-06-11T08:00:00Z").notes(" keep ")};
     }
 
@@ -90,8 +90,9 @@ private Q_SLOTS:
     {
         ListExport::Sources s = sources();
         s.stepsOf = nullptr;
-        QCOMPARE(ListExport::text(QStringLiteral("X"), Tasks{m_open.front()}, {}, false, s),
-                 QStringLiteral("X\n\n[ ] Buy milk  (Tomorrow %1)\n      Call first\nthen go").arg(clock(17, 0)));
+        QCOMPARE(
+            ListExport::text(QStringLiteral("X"), Tasks{m_open.front()}, {}, false, s),
+            QStringLiteral("X\n\n[ ] Buy milk  (Tomorrow %1)\n      Call first\nthen go").arg(clock(17, 0)));
     }
 };
 

@@ -27,28 +27,39 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<QString>>("emoji");
 
         const std::optional<QString> none;
-        QTest::newRow("today") << "today" << "Today" << colorPair(ThemeColor::gold) << "sun.max.fill" << none;
-        QTest::newRow("important") << "important" << "Important" << colorPair(ThemeColor::red) << "star.fill"
+        QTest::newRow("today") << "today"
+                               << "Today" << colorPair(ThemeColor::gold) << "sun.max.fill" << none;
+        QTest::newRow("important") << "important"
+                                   << "Important" << colorPair(ThemeColor::red) << "star.fill" << none;
+        QTest::newRow("planned") << "planned"
+                                 << "Planned" << ColorPair{0x1F8A8A, 0x4FB8B8} << "calendar" << none;
+        QTest::newRow("all") << "all"
+                             << "All" << colorPair(ThemeColor::navySoft) << "infinity" << none;
+        QTest::newRow("completed") << "completed"
+                                   << "Completed" << colorPair(ThemeColor::green) << "checkmark.circle.fill"
                                    << none;
-        QTest::newRow("planned") << "planned" << "Planned" << ColorPair{0x1F8A8A, 0x4FB8B8} << "calendar" << none;
-        QTest::newRow("all") << "all" << "All" << colorPair(ThemeColor::navySoft) << "infinity" << none;
-        QTest::newRow("completed") << "completed" << "Completed" << colorPair(ThemeColor::green)
-                                   << "checkmark.circle.fill" << none;
-        QTest::newRow("from email") << "from-email" << "From email" << ColorPair{0x3B6FB6, 0x7AA5E0}
-                                    << "envelope.fill" << none;
-        QTest::newRow("assigned") << "assigned" << "Assigned to me" << ColorPair{0x8E5BB5, 0xB48AD6}
-                                  << "person.fill" << none;
-        QTest::newRow("inbox") << "inbox" << "Tasks" << colorPair(ThemeColor::navy) << "tray.fill" << none;
+        QTest::newRow("from email") << "from-email"
+                                    << "From email" << ColorPair{0x3B6FB6, 0x7AA5E0} << "envelope.fill"
+                                    << none;
+        QTest::newRow("assigned") << "assigned"
+                                  << "Assigned to me" << ColorPair{0x8E5BB5, 0xB48AD6} << "person.fill"
+                                  << none;
+        QTest::newRow("inbox") << "inbox"
+                               << "Tasks" << colorPair(ThemeColor::navy) << "tray.fill" << none;
         QTest::newRow("list with emoji: name without it, emoji as icon, its colour")
-            << "list-L1" << "Home" << ColorPair::same(0x1F8A8A) << "list.bullet" << text("🏠");
-        QTest::newRow("list without colour") << "list-L2" << "Errands" << colorPair(ThemeColor::gold)
-                                             << "list.bullet" << none;
+            << "list-L1"
+            << "Home" << ColorPair::same(0x1F8A8A) << "list.bullet" << text("🏠");
+        QTest::newRow("list without colour")
+            << "list-L2"
+            << "Errands" << colorPair(ThemeColor::gold) << "list.bullet" << none;
         QTest::newRow("list with unreadable colour")
-            << "list-L3" << "Bad" << colorPair(ThemeColor::gold) << "list.bullet" << none;
+            << "list-L3"
+            << "Bad" << colorPair(ThemeColor::gold) << "list.bullet" << none;
         QTest::newRow("shared list, colour without #")
-            << "list-S1" << "Team" << ColorPair::same(0x3B6FB6) << "list.bullet" << none;
-        QTest::newRow("unknown list") << "list-L9" << "List" << colorPair(ThemeColor::gold) << "list.bullet"
-                                      << none;
+            << "list-S1"
+            << "Team" << ColorPair::same(0x3B6FB6) << "list.bullet" << none;
+        QTest::newRow("unknown list") << "list-L9"
+                                      << "List" << colorPair(ThemeColor::gold) << "list.bullet" << none;
     }
 
     void looks()
@@ -84,7 +95,8 @@ private Q_SLOTS:
         const StoreDirectory directory{own, shared, {}};
         QCOMPARE(ScopeStyle::title(ListScope::list(QStringLiteral("X")), directory), QStringLiteral("Mine"));
         QCOMPARE(ScopeStyle::tint(ListScope::list(QStringLiteral("X")), directory), ColorPair::same(1));
-        QCOMPARE(ScopeStyle::title(ListScope::list(QStringLiteral("Y")), directory), QStringLiteral("Only shared"));
+        QCOMPARE(ScopeStyle::title(ListScope::list(QStringLiteral("Y")), directory),
+                 QStringLiteral("Only shared"));
         // Ids are exact text.
         QCOMPARE(ScopeStyle::title(ListScope::list(QStringLiteral("x")), directory), QStringLiteral("List"));
     }

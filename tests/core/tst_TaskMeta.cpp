@@ -64,7 +64,8 @@ private Q_SLOTS:
                              {step("s1", "a", true), step("s2", "b", false), step("s3", "c", false)});
         m_store.steps.insert(QStringLiteral("no-steps"), {});
         m_store.files.insert(QStringLiteral("no-files"), {});
-        m_store.files.insert(QStringLiteral("one-file"), {TaskFile{fid("f1"), QStringLiteral("a.pdf"), {}, {}}});
+        m_store.files.insert(QStringLiteral("one-file"),
+                             {TaskFile{fid("f1"), QStringLiteral("a.pdf"), {}, {}}});
     }
 
     void pieces_data()
@@ -89,8 +90,8 @@ private Q_SLOTS:
         row("shared list", Task("t").list("S1").owner("p2"), both, me, {"list|Team|list.bullet|navySoft|"});
         row("own to-do of a deleted list reads Tasks", Task("t").list("gone").owner("me"), both, me,
             {"list|Tasks|list.bullet|navySoft|"});
-        row("someone else's to-do of an unseen list: no list piece", Task("t").list("gone").owner("p2"), both, me,
-            {});
+        row("someone else's to-do of an unseen list: no list piece", Task("t").list("gone").owner("p2"), both,
+            me, {});
         row("owner test waits for me", Task("t").list("gone").owner("p2"), both, unknownMe,
             {"list|Tasks|list.bullet|navySoft|"});
 
@@ -114,20 +115,24 @@ private Q_SLOTS:
         row("completed by a connected person", Task("t").completed().completedBy("p2"), neither, me,
             {"doneby|Grace|checkmark.circle|green|"});
         row("completed by me: nothing", Task("t").completed().completedBy("me"), neither, me, {});
-        row("completed by someone unknown: nothing", Task("t").completed().completedBy("p9"), neither, me, {});
+        row("completed by someone unknown: nothing", Task("t").completed().completedBy("p9"), neither, me,
+            {});
         row("completed by, me unknown", Task("t").completed().completedBy("me"), neither, unknownMe,
             {"doneby|Max|checkmark.circle|green|"});
         row("completed by on an open to-do: nothing", Task("t").completedBy("p2"), neither, me, {});
 
         // Today.
-        row("in Today", Task("t").inMyDay(), TaskMeta::Flags{false, true}, me, {"today|Today|sun.max|navySoft|"});
+        row("in Today", Task("t").inMyDay(), TaskMeta::Flags{false, true}, me,
+            {"today|Today|sun.max|navySoft|"});
         row("in Today, not shown on the Today page", Task("t").inMyDay(), neither, me, {});
-        row("completed, still in Today", Task("t").inMyDay().completed(), TaskMeta::Flags{false, true}, me, {});
+        row("completed, still in Today", Task("t").inMyDay().completed(), TaskMeta::Flags{false, true}, me,
+            {});
 
         // Steps: only the store's entry counts.
         row("one of three steps done", Task("three-steps"), neither, me, {"steps|1/3|checklist|navySoft|"});
         row("an empty entry shows nothing", Task("no-steps"), neither, me, {});
-        row("the to-do's own steps are not read", Task("t").ownSteps({step("s", "x", true)}), neither, me, {});
+        row("the to-do's own steps are not read", Task("t").ownSteps({step("s", "x", true)}), neither, me,
+            {});
 
         // Due dates: time alone today, red only while open and past.
         row("due later today: only the time", Task("t").due("2024-06-12T12:30:00Z"), neither, me,
@@ -136,8 +141,8 @@ private Q_SLOTS:
             {"due|" + clock(9, 0) + "|clock|red|"});
         row("overdue since yesterday", Task("t").due("2024-06-11T12:30:00Z"), neither, me,
             {"due|Yesterday " + clock(14, 30) + "|clock|red|"});
-        row("overdue but completed: never red", Task("t").due("2024-06-11T12:30:00Z").completed(), neither, me,
-            {"due|Yesterday " + clock(14, 30) + "|clock|goldDark|"});
+        row("overdue but completed: never red", Task("t").due("2024-06-11T12:30:00Z").completed(), neither,
+            me, {"due|Yesterday " + clock(14, 30) + "|clock|goldDark|"});
         row("due tomorrow", Task("t").due("2024-06-13T15:00:00.000Z"), neither, me,
             {"due|Tomorrow " + clock(17, 0) + "|clock|goldDark|"});
         row("guessed due date", Task("t").due("2024-06-13T15:00:00Z").inferred(), neither, me,
@@ -145,13 +150,14 @@ private Q_SLOTS:
         row("unreadable due date", Task("t").due("2024-06-13 15:00"), neither, me, {});
 
         // Reminders.
-        row("reminder at the plan time: no bell", Task("t").reminder("2024-06-13T06:00:00Z"), neither, me, {});
-        row("plan time ignores seconds", Task("t").reminder("2024-06-13T06:00:59Z"), neither, me, {});
-        row("reminder five minutes after the plan time", Task("t").reminder("2024-06-13T06:05:00Z"), neither, me,
-            {"remind|Tomorrow " + clock(8, 5) + "|bell|navySoft|"});
-        row("reminder that has passed", Task("t").reminder("2024-06-12T09:00:00Z"), neither, me, {});
-        row("reminder of a completed to-do", Task("t").reminder("2024-06-13T06:05:00Z").completed(), neither, me,
+        row("reminder at the plan time: no bell", Task("t").reminder("2024-06-13T06:00:00Z"), neither, me,
             {});
+        row("plan time ignores seconds", Task("t").reminder("2024-06-13T06:00:59Z"), neither, me, {});
+        row("reminder five minutes after the plan time", Task("t").reminder("2024-06-13T06:05:00Z"), neither,
+            me, {"remind|Tomorrow " + clock(8, 5) + "|bell|navySoft|"});
+        row("reminder that has passed", Task("t").reminder("2024-06-12T09:00:00Z"), neither, me, {});
+        row("reminder of a completed to-do", Task("t").reminder("2024-06-13T06:05:00Z").completed(), neither,
+            me, {});
 
         // Repeat, note, files.
         row("weekly repeat", Task("t").repeat("weekly"), neither, me, {"repeat||repeat|navySoft|Weekly"});
@@ -166,8 +172,8 @@ private Q_SLOTS:
         row("file count zero", Task("t").fileCount(0), neither, me, {});
 
         // E-mail.
-        row("ticked off by the person's reply", Task("t").completed().doneReason("reply_promised"), neither, me,
-            {"reply|From your reply|arrowshape.turn.up.left|green|"});
+        row("ticked off by the person's reply", Task("t").completed().doneReason("reply_promised"), neither,
+            me, {"reply|From your reply|arrowshape.turn.up.left|green|"});
         row("reply reason on an open to-do", Task("t").doneReason("reply_done"), neither, me, {});
         row("copied in", Task("t").askedOf("others"), neither, me, {"cc|Copied in|person.2|navySoft|"});
         row("a suggestion is never copied in", Task("t").askedOf("others").suggested(), neither, me, {});
@@ -194,8 +200,9 @@ private Q_SLOTS:
                 .askedOf("others")
                 .message("m"),
             both, me,
-            {"list|Errands|list.bullet|navySoft|", "assigned|Ada|person|navySoft|", "today|Today|sun.max|navySoft|",
-             "steps|1/3|checklist|navySoft|", "due|Tomorrow " + clock(17, 0) + "|clock|goldDark|",
+            {"list|Errands|list.bullet|navySoft|", "assigned|Ada|person|navySoft|",
+             "today|Today|sun.max|navySoft|", "steps|1/3|checklist|navySoft|",
+             "due|Tomorrow " + clock(17, 0) + "|clock|goldDark|",
              "remind|Tomorrow " + clock(12, 0) + "|bell|navySoft|", "repeat||repeat|navySoft|Daily",
              "note||note.text|navySoft|Has a note", "file||paperclip|navySoft|Has files",
              "cc|Copied in|person.2|navySoft|", "mail|From email|envelope|navySoft|"});

@@ -33,12 +33,14 @@ private Q_SLOTS:
         QTest::newRow("empty") << Tasks{} << QStringList{};
         QTest::newRow("one") << Tasks{Task("a")} << QStringList{"a"};
         // Monday 17 June due, reminder Saturday 15 June: Monday counts.
-        QTest::newRow("due date before reminder")
-            << Tasks{Task("due-monday-remind-saturday").due("2024-06-17T10:00:00Z").reminder("2024-06-15T10:00:00Z"),
-                     Task("sunday").due("2024-06-16T10:00:00Z")}
-            << QStringList{"sunday", "due-monday-remind-saturday"};
+        QTest::newRow("due date before reminder") << Tasks{Task("due-monday-remind-saturday")
+                                                               .due("2024-06-17T10:00:00Z")
+                                                               .reminder("2024-06-15T10:00:00Z"),
+                                                           Task("sunday").due("2024-06-16T10:00:00Z")}
+                                                  << QStringList{"sunday", "due-monday-remind-saturday"};
         QTest::newRow("reminder when there is no due date")
-            << Tasks{Task("due-friday").due("2024-06-14T10:00:00Z"), Task("remind-thursday").reminder("2024-06-13T10:00:00Z")}
+            << Tasks{Task("due-friday").due("2024-06-14T10:00:00Z"),
+                     Task("remind-thursday").reminder("2024-06-13T10:00:00Z")}
             << QStringList{"remind-thursday", "due-friday"};
         QTest::newRow("unreadable due date falls back to the reminder")
             << Tasks{Task("due-friday").due("2024-06-14T10:00:00Z"),
@@ -48,9 +50,9 @@ private Q_SLOTS:
             << Tasks{Task("z").due("2024-06-14T10:00:00Z"), Task("y").due("2024-06-14T12:00:00+02:00"),
                      Task("x").due("2024-06-14T10:00:00.000Z")}
             << QStringList{"z", "y", "x"};
-        QTest::newRow("instants, not texts")
-            << Tasks{Task("later").due("2024-06-14T10:00:00.5Z"), Task("earlier").due("2024-06-14T11:59:00+02:00")}
-            << QStringList{"earlier", "later"};
+        QTest::newRow("instants, not texts") << Tasks{Task("later").due("2024-06-14T10:00:00.5Z"),
+                                                      Task("earlier").due("2024-06-14T11:59:00+02:00")}
+                                             << QStringList{"earlier", "later"};
         QTest::newRow("undated last, in their order")
             << Tasks{Task("u1"), Task("d").due("2030-01-01T00:00:00Z"), Task("u2").due("soon"), Task("u3")}
             << QStringList{"d", "u1", "u2", "u3"};
@@ -83,14 +85,13 @@ private Q_SLOTS:
         // Friday 14 June with weeks from Sunday: the week ends after tomorrow, Saturday.
         QTest::newRow("week ends tomorrow: This week stays empty")
             << QDateTime::fromString(QStringLiteral("2024-06-14T10:00:00Z"), Qt::ISODate) << 1
-            << QStringList{"Earlier|Earlier:yesterday today-early today-late tomorrow",
-                           "Today|Today:friday", "Tomorrow|Tomorrow:saturday", "This week|This week:",
-                           "Later|Later:sunday monday"};
+            << QStringList{"Earlier|Earlier:yesterday today-early today-late tomorrow", "Today|Today:friday",
+                           "Tomorrow|Tomorrow:saturday", "This week|This week:", "Later|Later:sunday monday"};
         QTest::newRow("last day of the week")
             << QDateTime::fromString(QStringLiteral("2024-06-15T10:00:00Z"), Qt::ISODate) << 1
             << QStringList{"Earlier|Earlier:yesterday today-early today-late tomorrow friday",
-                           "Today|Today:saturday", "Tomorrow|Tomorrow:sunday", "This week|This week:",
-                           "Later|Later:monday"};
+                           "Today|Today:saturday", "Tomorrow|Tomorrow:sunday",
+                           "This week|This week:", "Later|Later:monday"};
     }
 
     void byDate()
@@ -107,7 +108,8 @@ private Q_SLOTS:
                           Task("sunday").due("2024-06-16T09:00:00Z"),
                           Task("saturday").reminder("2024-06-15T21:00:00Z"),
                           Task("tomorrow").due("2024-06-13T10:00:00Z")};
-        QCOMPARE(describe(TaskSections::byDate(tasks, now, berlin().withFirstWeekday(firstWeekday))), expected);
+        QCOMPARE(describe(TaskSections::byDate(tasks, now, berlin().withFirstWeekday(firstWeekday))),
+                 expected);
     }
 
     void byDateAcrossAClockChange()
@@ -127,7 +129,8 @@ private Q_SLOTS:
         const StoreDirectory directory = store.directory();
         // L3 is the person's but not in the shown mailbox: its to-do is in no section.
         const std::vector<TaskList> shown{store.lists[1], store.lists[0]};
-        const Tasks tasks{Task("a").list("L1"), Task("b"), Task("c").list("S1"), Task("d").list("gone"),
+        const Tasks tasks{Task("a").list("L1"), Task("b"),
+                          Task("c").list("S1"), Task("d").list("gone"),
                           Task("e").list("L3"), Task("f").list("L1")};
         QCOMPARE(describe(TaskSections::grouped(tasks, shown, directory)),
                  (QStringList{"inbox|Tasks:b d", "L2|Errands:", "L1|🏠 Home:a f", "S1|Team:c"}));

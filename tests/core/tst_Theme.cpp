@@ -273,8 +273,8 @@ private Q_SLOTS:
         QTest::newRow("no preference") << QVariant(0u) << 0;
         QTest::newRow("unknown number") << QVariant(7u) << 0;
         QTest::newRow("wrapped once") << QVariant::fromValue(QDBusVariant(1u)) << 1;
-        QTest::newRow("wrapped twice") << QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusVariant(2u))))
-                                       << 2;
+        QTest::newRow("wrapped twice")
+            << QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusVariant(2u)))) << 2;
         QTest::newRow("text") << QVariant(QStringLiteral("dark")) << 0;
         QTest::newRow("nothing") << QVariant() << 0;
     }

@@ -47,7 +47,8 @@ public:
     /// Announces a changed setting as the portal's SettingChanged signal.
     void announce(const QString& group, const QString& key, uint value)
     {
-        QDBusMessage signal = QDBusMessage::createSignal(portalPath, settingsInterface, QStringLiteral("SettingChanged"));
+        QDBusMessage signal =
+            QDBusMessage::createSignal(portalPath, settingsInterface, QStringLiteral("SettingChanged"));
         signal << group << key << QVariant::fromValue(QDBusVariant(value));
         m_bus.send(signal);
     }
@@ -62,7 +63,8 @@ public Q_SLOTS:
     {
         ++reads;
         if (missingKey || group != u"org.freedesktop.appearance" || key != u"color-scheme") {
-            sendErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"), QStringLiteral("no such key"));
+            sendErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"),
+                           QStringLiteral("no such key"));
             return {};
         }
         return QDBusVariant(QVariant::fromValue(QDBusVariant(scheme)));

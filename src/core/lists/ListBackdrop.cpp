@@ -17,12 +17,24 @@ struct Entry {
 
 // Labels are looked up at use; QT_TRANSLATE_NOOP marks them for the translation tools.
 const std::array<Entry, 6> entries{{
-    {ListBackdrop::sunrise, "sunrise", QT_TRANSLATE_NOOP("ListBackdrop", "Sunrise"), {0xF6C177, 0xEB6F92, 0x6C4F8F}},
-    {ListBackdrop::ocean, "ocean", QT_TRANSLATE_NOOP("ListBackdrop", "Ocean"), {0x7FD3E0, 0x2F86C6, 0x1B3A6B}},
-    {ListBackdrop::forest, "forest", QT_TRANSLATE_NOOP("ListBackdrop", "Forest"), {0xB7D69A, 0x4F9A6B, 0x1F4D3A}},
+    {ListBackdrop::sunrise,
+     "sunrise",
+     QT_TRANSLATE_NOOP("ListBackdrop", "Sunrise"),
+     {0xF6C177, 0xEB6F92, 0x6C4F8F}},
+    {ListBackdrop::ocean,
+     "ocean",
+     QT_TRANSLATE_NOOP("ListBackdrop", "Ocean"),
+     {0x7FD3E0, 0x2F86C6, 0x1B3A6B}},
+    {ListBackdrop::forest,
+     "forest",
+     QT_TRANSLATE_NOOP("ListBackdrop", "Forest"),
+     {0xB7D69A, 0x4F9A6B, 0x1F4D3A}},
     {ListBackdrop::dusk, "dusk", QT_TRANSLATE_NOOP("ListBackdrop", "Dusk"), {0xF2B5A0, 0x9A6FB0, 0x2F2A55}},
     {ListBackdrop::sand, "sand", QT_TRANSLATE_NOOP("ListBackdrop", "Sand"), {0xF3E3C3, 0xDDB98A, 0xA9805A}},
-    {ListBackdrop::night, "night", QT_TRANSLATE_NOOP("ListBackdrop", "Night"), {0x3A4A7A, 0x1E2547, 0x0C1024}},
+    {ListBackdrop::night,
+     "night",
+     QT_TRANSLATE_NOOP("ListBackdrop", "Night"),
+     {0x3A4A7A, 0x1E2547, 0x0C1024}},
 }};
 
 const Entry& entry(ListBackdrop backdrop)
@@ -34,8 +46,9 @@ const Entry& entry(ListBackdrop backdrop)
 
 const std::array<ListBackdrop, 6>& allListBackdrops()
 {
-    static const std::array<ListBackdrop, 6> all{ListBackdrop::sunrise, ListBackdrop::ocean, ListBackdrop::forest,
-                                                 ListBackdrop::dusk,    ListBackdrop::sand,  ListBackdrop::night};
+    static const std::array<ListBackdrop, 6> all{ListBackdrop::sunrise, ListBackdrop::ocean,
+                                                 ListBackdrop::forest,  ListBackdrop::dusk,
+                                                 ListBackdrop::sand,    ListBackdrop::night};
     return all;
 }
 

@@ -22,8 +22,8 @@ void add(QStringList& lines, const TodoTask& task, const QString& mark, const So
     if (sources.stepsOf) {
         if (const std::vector<TaskStep>* steps = sources.stepsOf(task.id)) {
             for (const TaskStep& step : *steps) {
-                lines.append(indent + (step.completed_at ? QStringLiteral("[x]") : QStringLiteral("[ ]")) + u' ' +
-                             step.title);
+                lines.append(indent + (step.completed_at ? QStringLiteral("[x]") : QStringLiteral("[ ]")) +
+                             u' ' + step.title);
             }
         }
     }

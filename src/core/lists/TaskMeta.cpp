@@ -70,7 +70,8 @@ std::optional<MetaPiece> listPiece(const TodoTask& task, const MetaContext& cont
     const bool own = !task.owner_id || !context.me || task.owner_id->value == *context.me;
     if (!own)
         return std::nullopt;
-    return piece(MetaPiece::Kind::list, QCoreApplication::translate("TaskMeta", "Tasks"), "list.bullet", ThemeColor::navySoft);
+    return piece(MetaPiece::Kind::list, QCoreApplication::translate("TaskMeta", "Tasks"), "list.bullet",
+                 ThemeColor::navySoft);
 }
 
 MetaPiece assignedPiece(const TodoTask& task, const MetaContext& context)
@@ -84,7 +85,9 @@ MetaPiece assignedPiece(const TodoTask& task, const MetaContext& context)
         return piece(MetaPiece::Kind::assigned, text, "person.fill", ThemeColor::goldDark);
     }
     const Person* to = context.directory.person(task.assigned_to);
-    return piece(MetaPiece::Kind::assigned, to ? to->shortName() : QCoreApplication::translate("TaskMeta", "Assigned"), "person", ThemeColor::navySoft);
+    return piece(MetaPiece::Kind::assigned,
+                 to ? to->shortName() : QCoreApplication::translate("TaskMeta", "Assigned"), "person",
+                 ThemeColor::navySoft);
 }
 
 qsizetype fileCount(const TodoTask& task, const MetaContext& context)
@@ -151,7 +154,8 @@ std::vector<MetaPiece> pieces(const TodoTask& task, Flags flags, const MetaConte
     }
 
     if (!completed && flags.showToday && isTrue(task.in_my_day))
-        out.push_back(piece(Kind::today, QCoreApplication::translate("TaskMeta", "Today"), "sun.max", ThemeColor::navySoft));
+        out.push_back(piece(Kind::today, QCoreApplication::translate("TaskMeta", "Today"), "sun.max",
+                            ThemeColor::navySoft));
 
     if (context.stepsOf) {
         if (const std::vector<TaskStep>* steps = context.stepsOf(task.id); steps && !steps->empty()) {
@@ -176,8 +180,8 @@ std::vector<MetaPiece> pieces(const TodoTask& task, Flags flags, const MetaConte
     if (const auto reminder = parseServerDate(task.reminder_at);
         reminder && !completed && *reminder > context.now &&
         !isPlanTime(*reminder, context.planTime, context.calendar)) {
-        out.push_back(piece(Kind::remind, Labels::dayAndTime(*reminder, context.now, context.calendar), "bell",
-                            ThemeColor::navySoft));
+        out.push_back(piece(Kind::remind, Labels::dayAndTime(*reminder, context.now, context.calendar),
+                            "bell", ThemeColor::navySoft));
     }
 
     if (task.repeat) {
@@ -186,22 +190,27 @@ std::vector<MetaPiece> pieces(const TodoTask& task, Flags flags, const MetaConte
     }
 
     if (task.hasNotes())
-        out.push_back(piece(Kind::note, {}, "note.text", ThemeColor::navySoft, QCoreApplication::translate("TaskMeta", "Has a note")));
+        out.push_back(piece(Kind::note, {}, "note.text", ThemeColor::navySoft,
+                            QCoreApplication::translate("TaskMeta", "Has a note")));
 
     if (fileCount(task, context) >= 1)
-        out.push_back(piece(Kind::file, {}, "paperclip", ThemeColor::navySoft, QCoreApplication::translate("TaskMeta", "Has files")));
+        out.push_back(piece(Kind::file, {}, "paperclip", ThemeColor::navySoft,
+                            QCoreApplication::translate("TaskMeta", "Has files")));
 
     if (completed && task.tickedByReply())
-        out.push_back(piece(Kind::reply, QCoreApplication::translate("TaskMeta", "From your reply"), "arrowshape.turn.up.left", ThemeColor::green));
+        out.push_back(piece(Kind::reply, QCoreApplication::translate("TaskMeta", "From your reply"),
+                            "arrowshape.turn.up.left", ThemeColor::green));
 
     if (Audience::of(task).kind == Audience::Kind::someoneElse && !isTrue(task.suggested))
-        out.push_back(piece(Kind::cc, QCoreApplication::translate("TaskMeta", "Copied in"), "person.2", ThemeColor::navySoft));
+        out.push_back(piece(Kind::cc, QCoreApplication::translate("TaskMeta", "Copied in"), "person.2",
+                            ThemeColor::navySoft));
 
     if (task.source_message_id && !task.source_message_id->isEmpty()) {
         const bool hasSender = task.source_from && !task.source_from->isEmpty();
-        out.push_back(piece(Kind::mail, hasSender ? *task.source_from : QCoreApplication::translate("TaskMeta", "From email"),
-                            task.auto_source == QStringLiteral("starred") ? "envelope.badge" : "envelope",
-                            ThemeColor::navySoft));
+        out.push_back(piece(
+            Kind::mail, hasSender ? *task.source_from : QCoreApplication::translate("TaskMeta", "From email"),
+            task.auto_source == QStringLiteral("starred") ? "envelope.badge" : "envelope",
+            ThemeColor::navySoft));
     }
 
     return out;

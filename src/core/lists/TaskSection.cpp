@@ -30,7 +30,8 @@ std::vector<TodoTask> sortedByPlannedDate(std::span<const TodoTask> tasks)
         const auto date = plannedDate(task);
         keyed.push_back({date ? date->toMSecsSinceEpoch() : std::numeric_limits<qint64>::max(), &task});
     }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
     std::vector<TodoTask> out;
     out.reserve(keyed.size());
     for (const Keyed& each : keyed)
@@ -38,11 +39,14 @@ std::vector<TodoTask> sortedByPlannedDate(std::span<const TodoTask> tasks)
     return out;
 }
 
-std::vector<TaskSection> byDate(std::span<const TodoTask> tasks, const QDateTime& now, const Calendar& calendar)
+std::vector<TaskSection> byDate(std::span<const TodoTask> tasks, const QDateTime& now,
+                                const Calendar& calendar)
 {
     const QDate today = calendar.dateOf(now);
     // Should the moment be unusable, every bound is the moment itself.
-    const auto startOf = [&](int days) { return today.isValid() ? calendar.startOfDay(today.addDays(days)) : now; };
+    const auto startOf = [&](int days) {
+        return today.isValid() ? calendar.startOfDay(today.addDays(days)) : now;
+    };
     const QDateTime todayStart = startOf(0);
     const QDateTime tomorrowStart = startOf(1);
     const QDateTime dayAfterStart = startOf(2);

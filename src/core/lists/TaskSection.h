@@ -42,7 +42,8 @@ std::vector<TodoTask> sortedByPlannedDate(std::span<const TodoTask> tasks);
 /// of tomorrow, of the day after, of the next week of `calendar` (its first weekday decides);
 /// the rest to "Later". "This week" stays empty when the week ends today or tomorrow. Undated
 /// to-dos are in no section.
-std::vector<TaskSection> byDate(std::span<const TodoTask> tasks, const QDateTime& now, const Calendar& calendar);
+std::vector<TaskSection> byDate(std::span<const TodoTask> tasks, const QDateTime& now,
+                                const Calendar& calendar);
 
 /// The sections by list: first "inbox" titled "Tasks" with the to-dos whose list the directory
 /// does not know; then one section per list of `shownLists` and then of the directory's shared

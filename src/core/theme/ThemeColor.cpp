@@ -9,9 +9,9 @@ QColor colorFromRgb(std::uint32_t rgb)
 
 const std::array<ThemeColor, 9>& allThemeColors()
 {
-    static const std::array<ThemeColor, 9> colors{ThemeColor::cream,    ThemeColor::paper, ThemeColor::navy,
-                                                  ThemeColor::navySoft, ThemeColor::gold,  ThemeColor::goldDark,
-                                                  ThemeColor::red,      ThemeColor::line,  ThemeColor::green};
+    static const std::array<ThemeColor, 9> colors{
+        ThemeColor::cream,    ThemeColor::paper, ThemeColor::navy, ThemeColor::navySoft, ThemeColor::gold,
+        ThemeColor::goldDark, ThemeColor::red,   ThemeColor::line, ThemeColor::green};
     return colors;
 }
 
