@@ -223,25 +223,25 @@ void TodoStore::writeListsCache() const
     DiskCache::write(listsCache, m_lists);
 }
 
-void TodoStore::replace(const TodoTask& task)
+void TodoStore::replace(TodoTask task)
 {
-    const QString& id = task.id.value;
+    const QString id = task.id.value;
     if (task.completed_at) {
         const auto it = std::find_if(m_completed.begin(), m_completed.end(),
                                      [&](const TodoTask& t) { return sameID(t, id); });
         if (it == m_completed.end())
             return;
         auto completed = m_completed;
-        completed[std::size_t(it - m_completed.begin())] = task;
+        completed[std::size_t(it - m_completed.begin())] = std::move(task);
         assignCompleted(std::move(completed));
         return;
     }
     auto tasks = m_tasks;
     const auto it = std::find_if(tasks.begin(), tasks.end(), [&](const TodoTask& t) { return sameID(t, id); });
     if (it != tasks.end())
-        *it = task;
+        *it = std::move(task);
     else
-        tasks.push_back(task);
+        tasks.push_back(std::move(task));
     publishOpenTasks(std::move(tasks));
 }
 
@@ -453,7 +453,7 @@ QCoro::Task<std::optional<TodoTask>> TodoStore::add(TodoAPI::Draft draft)
     co_return created;
 }
 
-void TodoStore::complete(const TodoTask& task)
+void TodoStore::complete(TodoTask task)
 {
     const QString id = task.id.value;
     TodoTask stamped = task;
@@ -496,7 +496,7 @@ void TodoStore::undoLastCompletion()
     reopen(task);
 }
 
-void TodoStore::reopen(const TodoTask& task)
+void TodoStore::reopen(TodoTask task)
 {
     const QString id = task.id.value;
     TodoTask open = task;
@@ -510,7 +510,7 @@ void TodoStore::reopen(const TodoTask& task)
     sendPatch(id, Json{{"completed", false}});
 }
 
-void TodoStore::remove(const TodoTask& task)
+void TodoStore::remove(TodoTask task)
 {
     if (!canDelete(task))
         return;
@@ -551,7 +551,7 @@ QCoro::Task<> TodoStore::loadCompleted(bool force)
 
 // ---- optimistic to-do edits ------------------------------------------------------------------------
 
-void TodoStore::update(const TodoTask& task, Json fields, std::function<void(TodoTask&)> apply)
+void TodoStore::update(TodoTask task, Json fields, std::function<void(TodoTask&)> apply)
 {
     if (isKnown(task)) {
         TodoTask live = current(task);
