@@ -37,9 +37,11 @@ public:
         /// Whether every earlier turn has ended (or this one has).
         bool isReady() const;
 
+        /// The shared place (opaque).
+        struct State;
+
     private:
         friend class RequestChain;
-        struct State;
         std::shared_ptr<State> m_state;
     };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/api/TodoAPIDraft.h"
+#include "core/bridge/SharedStore.h"
 #include "core/dates/Repeat.h"
 #include "core/json/Json.h"
 #include "core/model/Mailbox.h"
@@ -231,6 +232,9 @@ public:
 
     /// Builds the Today snapshot for a widget; stored only where an app-group container exists.
     void publishSnapshot(bool signedIn);
+    /// The snapshot for a widget: signed in, Today's to-dos across all mailboxes in the Today
+    /// order and the own lists; signed out, both empty.
+    SharedStore::Snapshot makeSnapshot(bool signedIn) const;
     /// Sends the completions and additions a widget or extension queued (only with an app-group
     /// container and outside demo mode). Never fails.
     QCoro::Task<> sendQueued();
@@ -455,6 +459,8 @@ private:
     std::optional<CancelToken> m_undoTimer;
     /// One line of requests per record, so they reach the service in the order they were made.
     RequestChain m_writes;
+    /// Counts sign-outs: a load that began before one must not publish the previous account.
+    quint64 m_account = 0;
 };
 
 template <>
