@@ -1,0 +1,339 @@
+#include "core/scopes/ScopeRules.h"
+
+#include "core/dates/ServerDate.h"
+#include "core/scopes/Ordering.h"
+
+#include <QCollator>
+#include <QCollatorSortKey>
+
+#include <algorithm>
+
+namespace velto::ScopeRules {
+
+namespace {
+
+QStringView textOf(const std::optional<QString>& text)
+{
+    return text ? QStringView(*text) : QStringView();
+}
+
+bool readsAsDate(const std::optional<QString>& text)
+{
+    return parseServerDate(text).has_value();
+}
+
+// What the comparison of one sort reads of a to-do, taken once per to-do instead of once per
+// comparison.
+struct Row {
+    QStringView created;
+    QStringView addedToToday;
+    std::optional<std::int64_t> position;
+    std::optional<qint64> date;
+    bool important = false;
+    bool inMyDay = false;
+};
+
+// The titles of an alphabetical sort, compared the locale's way without regard to letter case.
+// Sort keys make each comparison a byte comparison; the "C" locale's collator gives keys that
+// still tell capitals apart, so there the folded titles are compared instead.
+class TitleOrder {
+public:
+    TitleOrder(const std::vector<const TodoTask*>& tasks, const QLocale& locale)
+        : m_collator(locale)
+    {
+        m_collator.setCaseSensitivity(Qt::CaseInsensitive);
+        m_plain = locale.language() == QLocale::C;
+        if (m_plain)
+            m_folded.reserve(tasks.size());
+        else
+            m_keys.reserve(tasks.size());
+        for (const TodoTask* task : tasks) {
+            const QString title = task->title.value_or(QString()).trimmed();
+            if (m_plain)
+                m_folded.push_back(title.toCaseFolded());
+            else
+                m_keys.push_back(m_collator.sortKey(title));
+        }
+    }
+
+    int compare(std::size_t a, std::size_t b) const
+    {
+        if (m_plain)
+            return compareCodePoints(m_folded[a], m_folded[b]);
+        return m_keys[a].compare(m_keys[b]);
+    }
+
+private:
+    QCollator m_collator;
+    bool m_plain = false;
+    std::vector<QString> m_folded;
+    std::vector<QCollatorSortKey> m_keys;
+};
+
+std::vector<const TodoTask*> everyOne(std::span<const TodoTask> tasks)
+{
+    std::vector<const TodoTask*> result;
+    result.reserve(tasks.size());
+    for (const TodoTask& task : tasks)
+        result.push_back(&task);
+    return result;
+}
+
+std::vector<TodoTask> sortedTasks(const std::vector<const TodoTask*>& tasks, const ListSort& sort,
+                                  const ScopeContext& context);
+
+} // namespace
+
+bool belongs(const TodoTask& task, const ListScope& scope, const ScopeContext& context)
+{
+    switch (scope.kind()) {
+    case ListScope::Kind::today:
+        if (isSet(task.in_my_day))
+            return true;
+        return context.showDueInToday && bucketOf(task, context.day()) == TaskBucket::today;
+    case ListScope::Kind::important:
+        return isSet(task.important);
+    case ListScope::Kind::planned:
+        return readsAsDate(task.due_at) || readsAsDate(task.reminder_at);
+    case ListScope::Kind::all:
+    case ListScope::Kind::completed:
+        return true;
+    case ListScope::Kind::fromEmail:
+        return task.source_message_id && !task.source_message_id->isEmpty();
+    case ListScope::Kind::assigned:
+        return context.me && task.assigned_to && task.assigned_to->value == *context.me;
+    case ListScope::Kind::inbox:
+        return !task.list_id;
+    case ListScope::Kind::list:
+        return task.list_id && task.list_id->value == scope.listID().value_or(QString());
+    }
+    return false;
+}
+
+namespace {
+
+std::vector<TodoTask> sortedTasks(const std::vector<const TodoTask*>& tasks, const ListSort& sort,
+                                  const ScopeContext& context)
+{
+    const bool reorder = context.canReorder();
+    const bool ascending = sort.ascending;
+
+    std::vector<Row> rows(tasks.size());
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+        const TodoTask& task = *tasks[i];
+        Row& row = rows[i];
+        row.created = textOf(task.created_at);
+        row.important = isSet(task.important);
+        switch (sort.key) {
+        case ListSort::Key::manual:
+            row.position = task.position;
+            break;
+        case ListSort::Key::dueDate:
+            row.date = serverMsecs(task.due_at);
+            if (!row.date)
+                row.date = serverMsecs(task.reminder_at);
+            break;
+        case ListSort::Key::addedToToday:
+            row.inMyDay = isSet(task.in_my_day);
+            row.addedToToday = textOf(task.my_day_added_at);
+            break;
+        default:
+            break;
+        }
+    }
+    const auto newerFirst = [&rows](std::size_t a, std::size_t b) {
+        return compareCodePoints(rows[a].created, rows[b].created) > 0;
+    };
+
+    std::vector<std::size_t> order;
+    switch (sort.key) {
+    case ListSort::Key::manual: {
+        const bool addOnTop = context.addOnTop;
+        order = stableOrder(tasks.size(), [&](std::size_t a, std::size_t b) {
+            const Row& x = rows[a];
+            const Row& y = rows[b];
+            if (reorder && x.position && y.position && *x.position != *y.position)
+                return *x.position < *y.position;
+            const int c = compareCodePoints(x.created, y.created);
+            return addOnTop ? c > 0 : c < 0;
+        });
+        break;
+    }
+    case ListSort::Key::importance:
+        order = stableOrder(tasks.size(), [&](std::size_t a, std::size_t b) {
+            if (rows[a].important != rows[b].important)
+                return ascending ? rows[a].important : rows[b].important;
+            return newerFirst(a, b);
+        });
+        break;
+    case ListSort::Key::dueDate:
+        order = stableOrder(tasks.size(), [&](std::size_t a, std::size_t b) {
+            const Row& x = rows[a];
+            const Row& y = rows[b];
+            if (x.date.has_value() != y.date.has_value())
+                return x.date.has_value();
+            if (x.date && *x.date != *y.date)
+                return ascending ? *x.date < *y.date : *x.date > *y.date;
+            return newerFirst(a, b);
+        });
+        break;
+    case ListSort::Key::addedToToday:
+        order = stableOrder(tasks.size(), [&](std::size_t a, std::size_t b) {
+            const Row& x = rows[a];
+            const Row& y = rows[b];
+            if (x.inMyDay != y.inMyDay)
+                return x.inMyDay;
+            const int c = compareCodePoints(x.addedToToday, y.addedToToday);
+            return ascending ? c < 0 : c > 0;
+        });
+        break;
+    case ListSort::Key::alphabetical: {
+        const TitleOrder titles(tasks, context.calendar().locale());
+        order = stableOrder(tasks.size(), [&](std::size_t a, std::size_t b) {
+            const int c = titles.compare(a, b);
+            return ascending ? c < 0 : c > 0;
+        });
+        break;
+    }
+    case ListSort::Key::created:
+        order = stableOrder(tasks.size(), [&](std::size_t a, std::size_t b) {
+            const int c = compareCodePoints(rows[a].created, rows[b].created);
+            return ascending ? c < 0 : c > 0;
+        });
+        break;
+    }
+
+    const bool importantFirst = context.importantOnTop && sort.key != ListSort::Key::importance &&
+                                !(sort.key == ListSort::Key::manual && reorder);
+    if (importantFirst)
+        std::stable_partition(order.begin(), order.end(), [&rows](std::size_t i) { return rows[i].important; });
+    std::vector<TodoTask> result;
+    result.reserve(order.size());
+    for (const std::size_t index : order)
+        result.push_back(*tasks[index]);
+    return result;
+}
+
+} // namespace
+
+std::vector<TodoTask> sorted(std::span<const TodoTask> tasks, const ListSort& sort, const ScopeContext& context)
+{
+    return sortedTasks(everyOne(tasks), sort, context);
+}
+
+std::vector<TodoTask> sorted(std::span<const TodoTask> tasks, const ListScope& scope, const ScopeContext& context)
+{
+    return sorted(tasks, context.sort(scope), context);
+}
+
+std::vector<TodoTask> openIn(const ListScope& scope, std::span<const TodoTask> active, const ScopeContext& context)
+{
+    if (scope.kind() == ListScope::Kind::completed)
+        return {};
+    std::vector<const TodoTask*> members;
+    for (const TodoTask& task : active) {
+        if (belongs(task, scope, context))
+            members.push_back(&task);
+    }
+    return sortedTasks(members, context.sort(scope), context);
+}
+
+std::vector<TodoTask> doneIn(const ListScope& scope, std::span<const TodoTask> shownCompleted,
+                             const ScopeContext& context)
+{
+    std::vector<TodoTask> done;
+    if (scope.kind() != ListScope::Kind::today) {
+        for (const TodoTask& task : shownCompleted) {
+            if (belongs(task, scope, context))
+                done.push_back(task);
+        }
+        return done;
+    }
+    const QDateTime& startOfToday = context.day().startOfToday;
+    for (const TodoTask& task : shownCompleted) {
+        const std::optional<QDateTime> completedAt = parseServerDate(task.completed_at);
+        if (!completedAt || !startOfToday.isValid() || *completedAt < startOfToday)
+            continue;
+        if (isSet(task.in_my_day) || bucketOf(task, context.day()) != TaskBucket::undated)
+            done.push_back(task);
+    }
+    return done;
+}
+
+qsizetype openCountIn(const ListScope& scope, std::span<const TodoTask> active,
+                      std::span<const TodoTask> shownCompleted, const ScopeContext& context)
+{
+    if (scope.kind() == ListScope::Kind::completed)
+        return qsizetype(shownCompleted.size());
+    qsizetype count = 0;
+    for (const TodoTask& task : active) {
+        if (belongs(task, scope, context))
+            ++count;
+    }
+    return count;
+}
+
+TaskMatcher::TaskMatcher(const QString& query, const SearchSources& sources)
+    : m_query(query.trimmed().normalized(QString::NormalizationForm_C))
+    , m_stepsOf(sources.stepsOf)
+{
+    if (m_query.isEmpty())
+        return;
+    // A to-do's categories are looked up by id, so the names are tested once per search.
+    for (const TaskCategory& category : sources.categories) {
+        if (contains(category.name))
+            m_matchingCategoryIDs.insert(category.id.value);
+    }
+}
+
+bool TaskMatcher::contains(const QString& text) const
+{
+    return text.normalized(QString::NormalizationForm_C).contains(m_query, Qt::CaseInsensitive);
+}
+
+bool TaskMatcher::matches(const TodoTask& task) const
+{
+    if (m_query.isEmpty())
+        return false;
+    if (task.title && contains(task.title->trimmed()))
+        return true;
+    if (task.notes && contains(*task.notes))
+        return true;
+    if (task.category_ids && !m_matchingCategoryIDs.isEmpty()) {
+        for (const FlexibleID& id : *task.category_ids) {
+            if (m_matchingCategoryIDs.contains(id.value))
+                return true;
+        }
+    }
+    if (m_stepsOf) {
+        if (const std::vector<TaskStep>* steps = m_stepsOf(task.id)) {
+            for (const TaskStep& step : *steps) {
+                if (contains(step.title))
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+std::vector<TodoTask> search(const QString& query, bool includeDone, std::span<const TodoTask> active,
+                             std::span<const TodoTask> shownCompleted, const SearchSources& sources)
+{
+    const TaskMatcher matcher(query, sources);
+    std::vector<TodoTask> found;
+    if (matcher.isEmpty())
+        return found;
+    for (const TodoTask& task : active) {
+        if (matcher.matches(task))
+            found.push_back(task);
+    }
+    if (includeDone) {
+        for (const TodoTask& task : shownCompleted) {
+            if (matcher.matches(task))
+                found.push_back(task);
+        }
+    }
+    return found;
+}
+
+} // namespace velto::ScopeRules

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "core/model/FlexibleID.h"
+#include "core/model/TaskCategory.h"
+#include "core/model/TaskStep.h"
+#include "core/model/TodoTask.h"
+#include "core/scopes/ListScope.h"
+#include "core/scopes/ListSort.h"
+#include "core/scopes/ScopeContext.h"
+
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <span>
+#include <vector>
+
+namespace velto {
+
+/// The rules of the list pages: which to-dos belong to a scope, in which order a page shows them,
+/// what a page lists as open and as done, and which to-dos match a search. Pure functions of the
+/// to-dos handed in and a ScopeContext; nothing is cached, so every read reflects the latest
+/// state. The store hands in its mailbox-filtered lists (TaskViews::active, shownCompleted).
+namespace ScopeRules {
+
+/// Whether `task` belongs to `scope`:
+/// - today: `in_my_day`, or showDueInToday and its day bucket is today;
+/// - important: `important`; planned: `due_at` or `reminder_at` reads as a date;
+/// - all, completed: always (completed is asked of completed to-dos only);
+/// - fromEmail: a non-empty `source_message_id`;
+/// - assigned: `me` is known and `assigned_to` equals it;
+/// - inbox: no `list_id`; list: `list_id` equals the list's id (exact text).
+bool belongs(const TodoTask& task, const ListScope& scope, const ScopeContext& context);
+
+/// `tasks` in the page order of `sort`, as a new list (a stable sort: ties keep their order).
+///
+/// manual: with "reorder", two different positions decide (smaller first); otherwise the
+/// creation stamps, newer first when addOnTop, older first when not; the direction plays no part.
+/// importance, dueDate (due, else reminder; undated last in both directions), addedToToday,
+/// alphabetical (trimmed titles, the locale's case-insensitive order) and created follow the
+/// direction. Then, with importantOnTop, important to-dos are moved before the rest (both parts
+/// keep their order), except when sorting by importance or in the service's manual order
+/// (manual with "reorder").
+///
+/// The manual order can be cyclic (positions decide some pairs, creation stamps others); the
+/// result is then some order of the same to-dos, never a crash.
+std::vector<TodoTask> sorted(std::span<const TodoTask> tasks, const ListSort& sort,
+                             const ScopeContext& context);
+/// As above with the page sort of `scope` (ScopeContext::sort).
+std::vector<TodoTask> sorted(std::span<const TodoTask> tasks, const ListScope& scope,
+                             const ScopeContext& context);
+
+/// The open to-dos of a page in its order: nothing for completed; otherwise those of `active`
+/// that belong to `scope`, sorted.
+std::vector<TodoTask> openIn(const ListScope& scope, std::span<const TodoTask> active,
+                             const ScopeContext& context);
+
+/// The done to-dos of a page, in the order of `shownCompleted`: for today, those completed since
+/// the start of today (a `completed_at` that does not read fails) that were in Today or carry a
+/// date; for every other scope, those that belong to it.
+std::vector<TodoTask> doneIn(const ListScope& scope, std::span<const TodoTask> shownCompleted,
+                             const ScopeContext& context);
+
+/// The sidebar count of a page: for completed, the number of `shownCompleted`; otherwise the
+/// number of `active` to-dos that belong to `scope`.
+qsizetype openCountIn(const ListScope& scope, std::span<const TodoTask> active,
+                      std::span<const TodoTask> shownCompleted, const ScopeContext& context);
+
+/// What a search looks at besides the to-dos: the person's categories and the steps the store
+/// holds for a to-do.
+struct SearchSources {
+    /// The store's categories; a to-do's are those whose id is in its `category_ids`.
+    std::span<const TaskCategory> categories;
+    /// The steps the store holds under a to-do's id; null (or no function) for none.
+    std::function<const std::vector<TaskStep>*(const FlexibleID& taskID)> stepsOf;
+};
+
+/// The search test for one query. The query is trimmed of white space and line breaks; a to-do
+/// matches when its trimmed title, its notes, the name of one of its categories or the title of
+/// one of its steps contains the query, ignoring letter case (accents count; texts are compared
+/// in one Unicode normal form, so a composed and a decomposed "é" are the same letter).
+class TaskMatcher {
+public:
+    TaskMatcher(const QString& query, const SearchSources& sources);
+
+    /// Whether nothing is left of the query after trimming: it matches nothing.
+    bool isEmpty() const { return m_query.isEmpty(); }
+    bool matches(const TodoTask& task) const;
+
+private:
+    bool contains(const QString& text) const;
+
+    QString m_query;
+    std::function<const std::vector<TaskStep>*(const FlexibleID&)> m_stepsOf;
+    QSet<QString> m_matchingCategoryIDs;
+};
+
+/// The search: the to-dos of `active` that match, in their order, then, with `includeDone`, those
+/// of `shownCompleted` that match. Nothing for a query of white space; nothing is sorted or cut.
+std::vector<TodoTask> search(const QString& query, bool includeDone, std::span<const TodoTask> active,
+                             std::span<const TodoTask> shownCompleted, const SearchSources& sources);
+
+} // namespace ScopeRules
+
+} // namespace velto

@@ -1,0 +1,218 @@
+#include "core/scopes/TaskViews.h"
+
+#include "core/scopes/Ordering.h"
+
+#include <functional>
+#include <type_traits>
+
+namespace velto {
+
+MailboxFilter::MailboxFilter(const std::optional<Mailbox>& shown, const std::optional<QString>& me,
+                             std::span<const TaskList> lists, std::span<const TaskList> sharedLists)
+    : m_filtering(shown.has_value())
+    , m_me(me)
+{
+    if (!shown)
+        return;
+    m_shownID = shown->id.value;
+    m_shownIsPrimary = isSet(shown->isPrimary);
+    m_ownListShows.reserve(qsizetype(lists.size()));
+    for (const TaskList& list : lists) {
+        if (!m_ownListShows.contains(list.id.value))
+            m_ownListShows.insert(list.id.value, belongsToShown(list.mailbox_id));
+    }
+    for (const TaskList& list : sharedLists)
+        m_sharedListIDs.insert(list.id.value);
+}
+
+bool MailboxFilter::belongsToShown(const std::optional<FlexibleID>& mailboxID) const
+{
+    return mailboxID ? mailboxID->value == m_shownID : m_shownIsPrimary;
+}
+
+bool MailboxFilter::shows(const TodoTask& task) const
+{
+    if (!m_filtering)
+        return true;
+    if (task.owner_id && m_me && task.owner_id->value != *m_me)
+        return true; // someone else's to-do that reaches the person
+    if (task.list_id) {
+        const auto own = m_ownListShows.constFind(task.list_id->value);
+        if (own != m_ownListShows.cend())
+            return own.value();
+        if (m_sharedListIDs.contains(task.list_id->value))
+            return true;
+    }
+    return belongsToShown(task.mailbox_id);
+}
+
+namespace TaskViews {
+
+namespace {
+
+bool isOpen(const TodoTask& task)
+{
+    return !task.completed_at.has_value();
+}
+
+template <typename Keep>
+std::vector<TodoTask> filtered(std::span<const TodoTask> tasks, Keep keep)
+{
+    std::vector<TodoTask> result;
+    for (const TodoTask& task : tasks) {
+        if (keep(task))
+            result.push_back(task);
+    }
+    return result;
+}
+
+template <typename Keep>
+std::vector<const TodoTask*> where(std::span<const TodoTask> tasks, Keep keep)
+{
+    std::vector<const TodoTask*> result;
+    for (const TodoTask& task : tasks) {
+        if (keep(task))
+            result.push_back(&task);
+    }
+    return result;
+}
+
+std::vector<const TodoTask*> everyOne(std::span<const TodoTask> tasks)
+{
+    std::vector<const TodoTask*> result;
+    result.reserve(tasks.size());
+    for (const TodoTask& task : tasks)
+        result.push_back(&task);
+    return result;
+}
+
+// Sorts stably by a key taken once per to-do; copies each to-do once, into the result.
+template <typename KeyOf, typename Less>
+std::vector<TodoTask> sortedByKey(const std::vector<const TodoTask*>& tasks, KeyOf keyOf, Less less)
+{
+    using Key = std::invoke_result_t<KeyOf, const TodoTask&>;
+    std::vector<Key> keys;
+    keys.reserve(tasks.size());
+    for (const TodoTask* task : tasks)
+        keys.push_back(keyOf(*task));
+    const std::vector<std::size_t> order =
+        stableOrder(tasks.size(), [&](std::size_t a, std::size_t b) { return less(keys[a], keys[b]); });
+    std::vector<TodoTask> result;
+    result.reserve(order.size());
+    for (const std::size_t index : order)
+        result.push_back(*tasks[index]);
+    return result;
+}
+
+struct TodayKey {
+    bool important;
+    qint64 due;
+    QStringView created;
+};
+
+TodayKey todayKeyOf(const TodoTask& task)
+{
+    return {isSet(task.important), serverMsecs(task.due_at).value_or(distantFuture),
+            task.created_at ? QStringView(*task.created_at) : QStringView()};
+}
+
+bool todayLess(const TodayKey& a, const TodayKey& b)
+{
+    if (a.important != b.important)
+        return a.important;
+    if (a.due != b.due)
+        return a.due < b.due;
+    return compareCodePoints(a.created, b.created) < 0;
+}
+
+qint64 upcomingKeyOf(const TodoTask& task)
+{
+    if (const auto reminder = serverMsecs(task.reminder_at))
+        return *reminder;
+    return serverMsecs(task.due_at).value_or(distantFuture);
+}
+
+} // namespace
+
+std::vector<TodoTask> everyActive(std::span<const TodoTask> tasks)
+{
+    return filtered(tasks, [](const TodoTask& task) { return isOpen(task) && !isSet(task.suggested); });
+}
+
+std::vector<TodoTask> active(std::span<const TodoTask> tasks, const MailboxFilter& filter)
+{
+    return filtered(tasks, [&filter](const TodoTask& task) {
+        return isOpen(task) && !isSet(task.suggested) && filter.shows(task);
+    });
+}
+
+std::vector<TodoTask> shownCompleted(std::span<const TodoTask> completed, const MailboxFilter& filter)
+{
+    return filtered(completed, [&filter](const TodoTask& task) { return filter.shows(task); });
+}
+
+std::vector<TodoTask> suggested(std::span<const TodoTask> tasks, const MailboxFilter& filter)
+{
+    return filtered(tasks, [&filter](const TodoTask& task) {
+        return isOpen(task) && isSet(task.suggested) && filter.shows(task);
+    });
+}
+
+std::vector<TodoTask> today(std::span<const TodoTask> active, const ScopeContext& context)
+{
+    const auto members = where(active, [&context](const TodoTask& task) {
+        if (isSet(task.in_my_day))
+            return true;
+        return context.showDueInToday && bucketOf(task, context.day()) == TaskBucket::today;
+    });
+    return sortedByKey(members, todayKeyOf, todayLess);
+}
+
+std::vector<TodoTask> stale(std::span<const TodoTask> active, const ScopeContext& context)
+{
+    return filtered(active, [&context](const TodoTask& task) {
+        return !isSet(task.in_my_day) && bucketOf(task, context.day()) == TaskBucket::overdue;
+    });
+}
+
+std::vector<TodoTask> upcoming(std::span<const TodoTask> active, const ScopeContext& context)
+{
+    const auto members = where(active, [&context](const TodoTask& task) {
+        if (isSet(task.in_my_day))
+            return false;
+        const TaskBucket bucket = bucketOf(task, context.day());
+        return bucket == TaskBucket::later || (!context.showDueInToday && bucket == TaskBucket::today);
+    });
+    return sortedByKey(members, upcomingKeyOf, std::less<qint64>());
+}
+
+std::vector<TodoTask> anytime(std::span<const TodoTask> active, const ScopeContext& context)
+{
+    return filtered(active, [&context](const TodoTask& task) {
+        return !isSet(task.in_my_day) && bucketOf(task, context.day()) == TaskBucket::undated;
+    });
+}
+
+bool todayOrder(const TodoTask& a, const TodoTask& b)
+{
+    return todayLess(todayKeyOf(a), todayKeyOf(b));
+}
+
+std::vector<TodoTask> sortedForToday(std::span<const TodoTask> tasks)
+{
+    return sortedByKey(everyOne(tasks), todayKeyOf, todayLess);
+}
+
+bool upcomingOrder(const TodoTask& a, const TodoTask& b)
+{
+    return upcomingKeyOf(a) < upcomingKeyOf(b);
+}
+
+std::vector<TodoTask> sortedForUpcoming(std::span<const TodoTask> tasks)
+{
+    return sortedByKey(everyOne(tasks), upcomingKeyOf, std::less<qint64>());
+}
+
+} // namespace TaskViews
+
+} // namespace velto
