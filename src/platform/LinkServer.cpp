@@ -21,7 +21,6 @@ namespace velto {
 
 namespace {
 
-constexpr std::chrono::milliseconds connectionLimit{5000};
 constexpr std::chrono::milliseconds probeLimit{500};
 const QLatin1String scheme("veltotodo:");
 
@@ -183,11 +182,13 @@ bool LinkServer::listen()
 {
     if (m_server->isListening())
         return true;
+    // Asked first: with the user-only access option Qt puts its socket in place by renaming, which
+    // would silently take the name from a running process instead of failing.
+    if (anotherInstanceAnswers())
+        return false;
     if (m_server->listen(m_name))
         return true;
     if (m_server->serverError() != QAbstractSocket::AddressInUseError)
-        return false;
-    if (anotherInstanceAnswers())
         return false;
     // Nobody answers: a socket left behind by a process that ended abruptly. Removing it fails
     // for a socket of another user, and then this process does not listen.
@@ -203,7 +204,7 @@ void LinkServer::acceptConnections()
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
         // A peer that connects and never finishes its line is dropped.
-        QTimer::singleShot(connectionLimit, socket, [socket] { socket->abort(); });
+        QTimer::singleShot(m_peerTimeout, socket, [socket] { socket->abort(); });
         if (socket->bytesAvailable() > 0)
             readFrom(socket);
     }

@@ -53,6 +53,9 @@ public:
     bool listen();
     bool isListening() const;
 
+    /// How long a peer may take to send its link before it is dropped (5 s unless changed).
+    void setPeerTimeout(std::chrono::milliseconds limit) { m_peerTimeout = limit; }
+
     /// Hands `link` to the process listening under name(). True only when it took the link; false
     /// for a link that is not forwardable, when nobody listens, when the socket belongs to another
     /// user, when the receiver refused it, or when it did not answer within `timeout`. Never throws.
@@ -71,6 +74,7 @@ private:
 
     QString m_name;
     std::unique_ptr<QLocalServer> m_server;
+    std::chrono::milliseconds m_peerTimeout{5000};
 };
 
 } // namespace velto

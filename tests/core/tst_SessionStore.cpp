@@ -229,6 +229,25 @@ private Q_SLOTS:
         QCOMPARE(seen.size(), 50);
     }
 
+    void verifierChangesReachTheStoreInOrder()
+    {
+        SignInVerifier& verifier = session().verifier();
+        verifier.replace(QStringLiteral("a"));
+        verifier.replace(QStringLiteral("b"));
+        verifier.remove();
+        verifier.replace(QStringLiteral("c"));
+        QCOMPARE(syncAwait(verifier.current()), std::optional<QString>(QStringLiteral("c")));
+        QCOMPARE(storedSecret(verifierKey), std::optional<QString>(QStringLiteral("c")));
+        verifier.replace(QStringLiteral("d"));
+        verifier.remove();
+        QCOMPARE(syncAwait(verifier.current()), std::nullopt);
+        QCOMPARE(storedSecret(verifierKey), std::nullopt);
+        // Reading does not use the value up.
+        verifier.replace(QStringLiteral("e"));
+        QCOMPARE(syncAwait(verifier.current()), std::optional<QString>(QStringLiteral("e")));
+        QCOMPARE(syncAwait(verifier.current()), std::optional<QString>(QStringLiteral("e")));
+    }
+
     void signInOpensTheSignInPageWithTheChallengeOfTheKeptVerifier()
     {
         QSignalSpy signingIn(&session(), &SessionStore::signingInChanged);

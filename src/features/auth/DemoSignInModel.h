@@ -5,7 +5,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 namespace velto {
 
@@ -14,7 +13,6 @@ namespace velto {
 /// operation per action; it closes itself on `done`.
 class DemoSignInModel : public QObject {
     Q_OBJECT
-    QML_ELEMENT
     Q_PROPERTY(velto::SessionStore* session READ session WRITE setSession NOTIFY sessionChanged)
     Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY emailChanged)
     Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY passwordChanged)
