@@ -99,7 +99,8 @@ private Q_SLOTS:
         QStringList hideable;
         for (const ListScope& scope : ListScope::hideable())
             hideable.append(scope.key());
-        QCOMPARE(hideable, QStringList({"important", "planned", "assigned", "all", "completed", "from-email"}));
+        QCOMPARE(hideable,
+                 QStringList({"important", "planned", "assigned", "all", "completed", "from-email"}));
     }
 
     void sortFromStored_data()
@@ -118,7 +119,8 @@ private Q_SLOTS:
         QTest::newRow("no key before the colon") << text(":desc") << ListSort{K::manual, true};
         QTest::newRow("extra pieces ignored") << text("created:desc:x") << ListSort{K::created, false};
         QTest::newRow("asc") << text("alphabetical:asc") << ListSort{K::alphabetical, true};
-        QTest::newRow("any other direction is ascending") << text("created:down") << ListSort{K::created, true};
+        QTest::newRow("any other direction is ascending")
+            << text("created:down") << ListSort{K::created, true};
         QTest::newRow("key in capitals") << text("DueDate:desc") << ListSort{K::manual, false};
     }
 
@@ -140,7 +142,8 @@ private Q_SLOTS:
             }
             QCOMPARE(ListSort::keyFromRawValue(ListSort::rawValue(key)), std::optional<ListSort::Key>(key));
         }
-        QCOMPARE(raw, QStringList({"manual", "importance", "dueDate", "addedToToday", "alphabetical", "created"}));
+        QCOMPARE(raw,
+                 QStringList({"manual", "importance", "dueDate", "addedToToday", "alphabetical", "created"}));
         QCOMPARE((ListSort{ListSort::Key::manual, true}.stored()), QStringLiteral("manual:asc"));
         QCOMPARE((ListSort{ListSort::Key::dueDate, false}.stored()), QStringLiteral("dueDate:desc"));
     }
@@ -150,8 +153,8 @@ private Q_SLOTS:
         QStringList labels;
         for (const ListSort::Key key : ListSort::allKeys())
             labels.append(ListSort::label(key));
-        QCOMPARE(labels, QStringList({"My order", "Importance", "Due date", "Added to Today", "Alphabetically",
-                                      "Creation date"}));
+        QCOMPARE(labels, QStringList({"My order", "Importance", "Due date", "Added to Today",
+                                      "Alphabetically", "Creation date"}));
     }
 };
 

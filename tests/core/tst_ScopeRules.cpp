@@ -59,21 +59,26 @@ private Q_SLOTS:
         QTest::addColumn<bool>("expected");
 
         const ListScope today = ListScope::today();
-        QTest::newRow("today: put into Today, setting off") << TodoTask(Todo("a").inMyDay()) << today << false << true;
-        QTest::newRow("today: due today, setting on") << TodoTask(Todo("a").due(dueToday)) << today << true << true;
-        QTest::newRow("today: due today, setting off") << TodoTask(Todo("a").due(dueToday)) << today << false << false;
+        QTest::newRow("today: put into Today, setting off")
+            << TodoTask(Todo("a").inMyDay()) << today << false << true;
+        QTest::newRow("today: due today, setting on")
+            << TodoTask(Todo("a").due(dueToday)) << today << true << true;
+        QTest::newRow("today: due today, setting off")
+            << TodoTask(Todo("a").due(dueToday)) << today << false << false;
         QTest::newRow("today: in_my_day false, due today")
             << TodoTask(Todo("a").inMyDay(false).due(dueToday)) << today << true << true;
         QTest::newRow("today: only a reminder on an earlier day")
             << TodoTask(Todo("a").reminder(dueYesterday)) << today << true << true;
         QTest::newRow("today: overdue") << TodoTask(Todo("a").due(dueYesterday)) << today << true << false;
-        QTest::newRow("today: due tomorrow") << TodoTask(Todo("a").due(dueTomorrow)) << today << true << false;
+        QTest::newRow("today: due tomorrow")
+            << TodoTask(Todo("a").due(dueTomorrow)) << today << true << false;
         QTest::newRow("today: unreadable dates")
             << TodoTask(Todo("a").due("2024-06-12").reminder("today")) << today << true << false;
 
         const ListScope important = ListScope::important();
         QTest::newRow("important: true") << TodoTask(Todo("a").important()) << important << true << true;
-        QTest::newRow("important: false") << TodoTask(Todo("a").important(false)) << important << true << false;
+        QTest::newRow("important: false")
+            << TodoTask(Todo("a").important(false)) << important << true << false;
         QTest::newRow("important: missing") << TodoTask(Todo("a")) << important << true << false;
 
         const ListScope planned = ListScope::planned();
@@ -85,11 +90,14 @@ private Q_SLOTS:
         QTest::newRow("planned: no dates") << TodoTask(Todo("a")) << planned << true << false;
 
         QTest::newRow("all") << TodoTask(Todo("a")) << ListScope::all() << true << true;
-        QTest::newRow("completed") << TodoTask(Todo("a").completed(jan1)) << ListScope::completed() << true << true;
+        QTest::newRow("completed") << TodoTask(Todo("a").completed(jan1)) << ListScope::completed() << true
+                                   << true;
 
         const ListScope fromEmail = ListScope::fromEmail();
-        QTest::newRow("from e-mail: message id") << TodoTask(Todo("a").message("m1")) << fromEmail << true << true;
-        QTest::newRow("from e-mail: empty message id") << TodoTask(Todo("a").message("")) << fromEmail << true << false;
+        QTest::newRow("from e-mail: message id")
+            << TodoTask(Todo("a").message("m1")) << fromEmail << true << true;
+        QTest::newRow("from e-mail: empty message id")
+            << TodoTask(Todo("a").message("")) << fromEmail << true << false;
         QTest::newRow("from e-mail: none") << TodoTask(Todo("a")) << fromEmail << true << false;
 
         const ListScope inbox = ListScope::inbox();
@@ -125,7 +133,8 @@ private Q_SLOTS:
         QTest::newRow("assigned to me") << me << TodoTask(Todo("a").assignedTo("7")) << true;
         QTest::newRow("assigned to someone else") << me << TodoTask(Todo("a").assignedTo("8")) << false;
         QTest::newRow("assigned to no one") << me << TodoTask(Todo("a")) << false;
-        QTest::newRow("me unknown") << std::optional<QString>() << TodoTask(Todo("a").assignedTo("7")) << false;
+        QTest::newRow("me unknown") << std::optional<QString>() << TodoTask(Todo("a").assignedTo("7"))
+                                    << false;
     }
 
     void assigned()
@@ -147,10 +156,12 @@ private Q_SLOTS:
         using K = ListSort::Key;
         const ListSort manual{K::manual, true};
 
-        // Positions say b, c, a; creation says b (newest), c, a (oldest) with the reverse for "add at bottom".
+        // Positions say b, c, a; creation says b (newest), c, a (oldest) with the reverse for "add at
+        // bottom".
         const Tasks positioned = {Todo("a").created(jan1).position(3), Todo("b").created(jan3).position(1),
                                   Todo("c").created(jan2).position(2)};
-        QTest::newRow("manual: newer first without reorder") << positioned << manual << Options{} << QStringList{"b", "c", "a"};
+        QTest::newRow("manual: newer first without reorder")
+            << positioned << manual << Options{} << QStringList{"b", "c", "a"};
         QTest::newRow("manual: older first when adding at the bottom")
             << Tasks{Todo("a").created(jan1).position(1), Todo("b").created(jan3).position(2),
                      Todo("c").created(jan2).position(3)}
@@ -163,13 +174,14 @@ private Q_SLOTS:
             << Tasks{Todo("a").created(jan1).position(1), Todo("b").created(jan3).position(1)} << manual
             << Options{true, true, false} << QStringList{"b", "a"};
         QTest::newRow("manual: a missing position is placed by creation")
-            << Tasks{Todo("a").created(jan2).position(2), Todo("b").created(jan3), Todo("c").created(jan1).position(1)}
+            << Tasks{Todo("a").created(jan2).position(2), Todo("b").created(jan3),
+                     Todo("c").created(jan1).position(1)}
             << manual << Options{true, true, false} << QStringList{"b", "c", "a"};
         QTest::newRow("manual: the direction plays no part")
             << positioned << ListSort{K::manual, false} << Options{} << QStringList{"b", "c", "a"};
         QTest::newRow("manual without reorder: important on top")
-            << Tasks{Todo("a").created(jan1).important(), Todo("b").created(jan3), Todo("c").created(jan2)} << manual
-            << Options{false, true, true} << QStringList{"a", "b", "c"};
+            << Tasks{Todo("a").created(jan1).important(), Todo("b").created(jan3), Todo("c").created(jan2)}
+            << manual << Options{false, true, true} << QStringList{"a", "b", "c"};
         QTest::newRow("manual with reorder: the service's order stays")
             << Tasks{Todo("a").created(jan3).position(3).important(), Todo("b").created(jan1).position(1),
                      Todo("c").created(jan2).position(2)}
@@ -182,7 +194,8 @@ private Q_SLOTS:
         QTest::newRow("importance descending: the others first, still newer first")
             << mixed << ListSort{K::importance, false} << Options{} << QStringList{"d", "b", "c", "a"};
         QTest::newRow("importance descending is not undone by important on top")
-            << mixed << ListSort{K::importance, false} << Options{false, true, true} << QStringList{"d", "b", "c", "a"};
+            << mixed << ListSort{K::importance, false} << Options{false, true, true}
+            << QStringList{"d", "b", "c", "a"};
 
         const Tasks dated = {Todo("a").created(jan1).due("2024-06-20T09:00:00Z"), Todo("b").created(jan2),
                              Todo("c").created(jan3).due("2024-06-15T09:00:00Z"),
@@ -201,26 +214,28 @@ private Q_SLOTS:
                      Todo("b").created(jan2).due("2024-06-20T11:00:00+02:00")}
             << ListSort{K::dueDate, false} << Options{} << QStringList{"b", "a"};
         QTest::newRow("due date with important on top")
-            << dated << ListSort{K::dueDate, true} << Options{false, true, true} << QStringList{"c", "d", "a", "e", "b"};
+            << dated << ListSort{K::dueDate, true} << Options{false, true, true}
+            << QStringList{"c", "d", "a", "e", "b"};
         QTest::newRow("due date with an important undated to-do on top")
-            << Tasks{Todo("a").due("2024-06-20T09:00:00Z"), Todo("b").important()} << ListSort{K::dueDate, true}
-            << Options{false, true, true} << QStringList{"b", "a"};
+            << Tasks{Todo("a").due("2024-06-20T09:00:00Z"), Todo("b").important()}
+            << ListSort{K::dueDate, true} << Options{false, true, true} << QStringList{"b", "a"};
 
-        const Tasks added = {Todo("a").inMyDay().addedToToday("2024-06-10T08:00:00Z"),
-                             Todo("b"), Todo("c").inMyDay().addedToToday("2024-06-09T08:00:00Z"),
+        const Tasks added = {Todo("a").inMyDay().addedToToday("2024-06-10T08:00:00Z"), Todo("b"),
+                             Todo("c").inMyDay().addedToToday("2024-06-09T08:00:00Z"),
                              Todo("d").inMyDay(false).addedToToday("2024-06-01T08:00:00Z")};
         QTest::newRow("added to Today ascending")
             << added << ListSort{K::addedToToday, true} << Options{} << QStringList{"c", "a", "b", "d"};
         QTest::newRow("added to Today descending: Today still first")
             << added << ListSort{K::addedToToday, false} << Options{} << QStringList{"a", "c", "d", "b"};
 
-        const Tasks titled = {Todo("a").title(QStringLiteral("banana")), Todo("b").title(QStringLiteral("Apple")),
+        const Tasks titled = {Todo("a").title(QStringLiteral("banana")),
+                              Todo("b").title(QStringLiteral("Apple")),
                               Todo("c").title(QStringLiteral("  cherry\n")), Todo("d"),
                               Todo("e").title(QStringLiteral("apple pie"))};
         QTest::newRow("alphabetical ascending: trimmed, capitals ignored")
             << titled << ListSort{K::alphabetical, true} << Options{} << QStringList{"d", "b", "e", "a", "c"};
-        QTest::newRow("alphabetical descending")
-            << titled << ListSort{K::alphabetical, false} << Options{} << QStringList{"c", "a", "e", "b", "d"};
+        QTest::newRow("alphabetical descending") << titled << ListSort{K::alphabetical, false} << Options{}
+                                                 << QStringList{"c", "a", "e", "b", "d"};
         QTest::newRow("alphabetical: titles equal but for capitals keep their order, ascending")
             << Tasks{Todo("a").title(QStringLiteral("apple")), Todo("b").title(QStringLiteral("Apple"))}
             << ListSort{K::alphabetical, true} << Options{} << QStringList{"a", "b"};
@@ -232,7 +247,8 @@ private Q_SLOTS:
                      Todo("c").title(QStringLiteral("dog"))}
             << ListSort{K::alphabetical, true} << Options{} << QStringList{"c", "b", "a"};
 
-        const Tasks stamped = {Todo("a").created(jan3), Todo("b").created(jan1), Todo("c"), Todo("d").created(jan2)};
+        const Tasks stamped = {Todo("a").created(jan3), Todo("b").created(jan1), Todo("c"),
+                               Todo("d").created(jan2)};
         QTest::newRow("created ascending: missing is the empty text")
             << stamped << ListSort{K::created, true} << Options{} << QStringList{"c", "b", "d", "a"};
         QTest::newRow("created descending")
@@ -241,8 +257,8 @@ private Q_SLOTS:
             << Tasks{Todo("a").created("2024-01-01T00:00:00Z"), Todo("b").created("2024-01-01T00:00:00.500Z")}
             << ListSort{K::created, true} << Options{} << QStringList{"b", "a"};
         QTest::newRow("created: code points, not UTF-16 units")
-            << Tasks{Todo("a").created("x\U0001F600"), Todo("b").created("x\uFF21")} << ListSort{K::created, true}
-            << Options{} << QStringList{"b", "a"};
+            << Tasks{Todo("a").created("x\U0001F600"), Todo("b").created("x\uFF21")}
+            << ListSort{K::created, true} << Options{} << QStringList{"b", "a"};
     }
 
     void sorted()
@@ -283,7 +299,8 @@ private Q_SLOTS:
             many.push_back(todo);
         }
         for (const bool addOnTop : {true, false}) {
-            QStringList sortedIDs = ids(ScopeRules::sorted(many, ListSort{}, contextWith({true, addOnTop, true})));
+            QStringList sortedIDs =
+                ids(ScopeRules::sorted(many, ListSort{}, contextWith({true, addOnTop, true})));
             QStringList inputIDs = ids(many);
             sortedIDs.sort();
             inputIDs.sort();
@@ -363,13 +380,17 @@ private Q_SLOTS:
         QTest::newRow("lower case finds every field, open only")
             << "milk" << false << QStringList{"title", "notes", "category", "step"};
         QTest::newRow("capitals and surrounding spaces, completed after open")
-            << "  MILK\n" << true << QStringList{"title", "notes", "category", "step", "done"};
-        QTest::newRow("a word across title and notes is listed once") << "buy" << false << QStringList{"title", "both"};
+            << "  MILK\n"
+            << true << QStringList{"title", "notes", "category", "step", "done"};
+        QTest::newRow("a word across title and notes is listed once")
+            << "buy" << false << QStringList{"title", "both"};
         QTest::newRow("accents count") << "cafe" << false << QStringList{"plain"};
-        QTest::newRow("accented query, any capitals") << QString::fromUtf8("CAFÉ") << false << QStringList{"accent"};
+        QTest::newRow("accented query, any capitals")
+            << QString::fromUtf8("CAFÉ") << false << QStringList{"accent"};
         QTest::newRow("decomposed accent finds the composed one")
             << QString::fromUtf8("cafe\u0301") << false << QStringList{"accent"};
-        QTest::newRow("a category of another to-do does not count") << "errands" << false << QStringList{"category"};
+        QTest::newRow("a category of another to-do does not count")
+            << "errands" << false << QStringList{"category"};
         QTest::newRow("no match") << "bread" << true << QStringList();
     }
 
@@ -390,12 +411,14 @@ private Q_SLOTS:
             Todo("other").title(QStringLiteral("Nothing")).categories({"c1"}),
         };
         const Tasks shownCompleted = {Todo("done").title(QStringLiteral("milk")).completed(jan1)};
-        const std::vector<TaskCategory> categories = {{FlexibleID(QStringLiteral("c1")), QStringLiteral("Home"), {}},
-                                                      {FlexibleID(QStringLiteral("c2")), QStringLiteral("Milk run"), {}},
-                                                      {FlexibleID(QStringLiteral("c3")), QStringLiteral("Errands"), {}},
-                                                      {FlexibleID(QStringLiteral("c9")), QStringLiteral("Errands"), {}}};
-        const std::vector<TaskStep> steps = {{FlexibleID(QStringLiteral("s1")), QStringLiteral("toast"), {}, {}},
-                                             {FlexibleID(QStringLiteral("s2")), QStringLiteral("warm the MILK"), {}, {}}};
+        const std::vector<TaskCategory> categories = {
+            {FlexibleID(QStringLiteral("c1")), QStringLiteral("Home"), {}},
+            {FlexibleID(QStringLiteral("c2")), QStringLiteral("Milk run"), {}},
+            {FlexibleID(QStringLiteral("c3")), QStringLiteral("Errands"), {}},
+            {FlexibleID(QStringLiteral("c9")), QStringLiteral("Errands"), {}}};
+        const std::vector<TaskStep> steps = {
+            {FlexibleID(QStringLiteral("s1")), QStringLiteral("toast"), {}, {}},
+            {FlexibleID(QStringLiteral("s2")), QStringLiteral("warm the MILK"), {}, {}}};
         ScopeRules::SearchSources sources;
         sources.categories = categories;
         sources.stepsOf = [&steps](const FlexibleID& id) -> const std::vector<TaskStep>* {

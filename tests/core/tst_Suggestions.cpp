@@ -43,12 +43,14 @@ private Q_SLOTS:
             << TodoTask(Todo("t").inMyDay().due("2024-06-10T09:00:00Z")) << true << "none";
         QTest::newRow("put into Today, setting off")
             << TodoTask(Todo("t").inMyDay().due("2024-06-14T09:00:00Z")) << false << "none";
-        QTest::newRow("due today, setting on") << TodoTask(Todo("t").due("2024-06-12T15:00:00Z")) << true << "none";
+        QTest::newRow("due today, setting on")
+            << TodoTask(Todo("t").due("2024-06-12T15:00:00Z")) << true << "none";
         QTest::newRow("only a reminder earlier today, setting on")
             << TodoTask(Todo("t").reminder("2024-06-12T06:00:00Z")) << true << "none";
         QTest::newRow("only a reminder yesterday, setting on")
             << TodoTask(Todo("t").reminder("2024-06-11T08:00:00Z")) << true << "none";
-        QTest::newRow("due yesterday") << TodoTask(Todo("t").due("2024-06-11T08:00:00Z")) << true << "earlier";
+        QTest::newRow("due yesterday")
+            << TodoTask(Todo("t").due("2024-06-11T08:00:00Z")) << true << "earlier";
         QTest::newRow("due later today, setting off")
             << TodoTask(Todo("t").due("2024-06-12T15:00:00Z")) << false << "comingUp";
         QTest::newRow("only a reminder yesterday, setting off")
@@ -58,7 +60,8 @@ private Q_SLOTS:
         QTest::newRow("due at midnight four days ahead")
             << TodoTask(Todo("t").due("2024-06-15T22:00:00Z")) << true << "none";
         QTest::newRow("grouped by the due date, not the reminder")
-            << TodoTask(Todo("t").due("2024-06-10T09:00:00Z").reminder("2024-06-14T09:00:00Z")) << true << "earlier";
+            << TodoTask(Todo("t").due("2024-06-10T09:00:00Z").reminder("2024-06-14T09:00:00Z")) << true
+            << "earlier";
         QTest::newRow("unreadable due date: the reminder groups")
             << TodoTask(Todo("t").due("monday").reminder("2024-06-14T09:00:00Z")) << true << "comingUp";
         QTest::newRow("undated, created at midnight three days ago")
@@ -69,7 +72,8 @@ private Q_SLOTS:
         QTest::newRow("undated, unreadable creation stamp")
             << TodoTask(Todo("t").created("2024-06-11")) << true << "none";
         QTest::newRow("dated far ahead, created today")
-            << TodoTask(Todo("t").due("2024-07-01T09:00:00Z").created("2024-06-12T08:00:00Z")) << true << "none";
+            << TodoTask(Todo("t").due("2024-07-01T09:00:00Z").created("2024-06-12T08:00:00Z")) << true
+            << "none";
     }
 
     void groups()
@@ -86,8 +90,10 @@ private Q_SLOTS:
     {
         // Thursday 28 March 2024, 12:00 in Berlin; summer time starts on Sunday 31 March, so
         // midnight four days ahead (1 April) is 31 March 22:00Z, not 23:00Z.
-        const ScopeContext context = contextAt(QDateTime::fromString(QStringLiteral("2024-03-28T11:00:00Z"), Qt::ISODate));
-        const Tasks active = {Todo("in").due("2024-03-31T21:59:59Z"), Todo("out").due("2024-03-31T22:00:00Z")};
+        const ScopeContext context =
+            contextAt(QDateTime::fromString(QStringLiteral("2024-03-28T11:00:00Z"), Qt::ISODate));
+        const Tasks active = {Todo("in").due("2024-03-31T21:59:59Z"),
+                              Todo("out").due("2024-03-31T22:00:00Z")};
         const Suggestions groups = Suggestions::forToday(active, context);
         QCOMPARE(ids(groups.comingUp), QStringList({"in"}));
     }
@@ -100,7 +106,9 @@ private Q_SLOTS:
             Todo("last-week-reminder-yesterday").due("2024-06-05T09:00:00Z").reminder("2024-06-11T07:00:00Z"),
             Todo("two-days-ago").due("2024-06-10T09:00:00Z"),
             // Coming up: earliest first, also by the reminder.
-            Todo("due-tomorrow-reminder-in-three").due("2024-06-13T09:00:00Z").reminder("2024-06-15T09:00:00Z"),
+            Todo("due-tomorrow-reminder-in-three")
+                .due("2024-06-13T09:00:00Z")
+                .reminder("2024-06-15T09:00:00Z"),
             Todo("due-in-two-reminder-tomorrow").due("2024-06-14T09:00:00Z").reminder("2024-06-13T07:00:00Z"),
             // Recently added: newest stamp first; equal stamps keep their order.
             Todo("created-a").created("2024-06-10T08:00:00Z"),
@@ -108,7 +116,8 @@ private Q_SLOTS:
             Todo("created-b").created("2024-06-10T08:00:00Z"),
         };
         const Suggestions groups = Suggestions::forToday(active, contextAt());
-        QCOMPARE(ids(groups.earlier), QStringList({"last-week-reminder-yesterday", "two-days-ago", "five-days-ago"}));
+        QCOMPARE(ids(groups.earlier),
+                 QStringList({"last-week-reminder-yesterday", "two-days-ago", "five-days-ago"}));
         QCOMPARE(ids(groups.comingUp),
                  QStringList({"due-in-two-reminder-tomorrow", "due-tomorrow-reminder-in-three"}));
         QCOMPARE(ids(groups.recent), QStringList({"created-newest", "created-a", "created-b"}));

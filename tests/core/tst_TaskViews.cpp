@@ -60,21 +60,27 @@ private Q_SLOTS:
         QTest::newRow("no mailbox shown") << none << me << TodoTask(Todo("t").mailbox("B")) << true;
         QTest::newRow("no list, no mailbox: primary") << primary << me << TodoTask(Todo("t")) << true;
         QTest::newRow("no list, no mailbox: other mailbox") << other << me << TodoTask(Todo("t")) << false;
-        QTest::newRow("no list, no mailbox: primary flag missing") << unflagged << me << TodoTask(Todo("t")) << false;
+        QTest::newRow("no list, no mailbox: primary flag missing")
+            << unflagged << me << TodoTask(Todo("t")) << false;
         QTest::newRow("own mailbox id") << other << me << TodoTask(Todo("t").mailbox("B")) << true;
         QTest::newRow("list's mailbox wins over the to-do's")
             << other << me << TodoTask(Todo("t").mailbox("A").list("L1")) << true;
         QTest::newRow("list's mailbox wins over the to-do's, other side")
             << primary << me << TodoTask(Todo("t").mailbox("A").list("L1")) << false;
-        QTest::newRow("list without mailbox: primary") << primary << me << TodoTask(Todo("t").list("L2")) << true;
-        QTest::newRow("list without mailbox: other") << other << me << TodoTask(Todo("t").list("L2")) << false;
-        QTest::newRow("shared list under every mailbox") << other << me << TodoTask(Todo("t").list("S1")) << true;
-        QTest::newRow("shared list under the primary") << primary << me << TodoTask(Todo("t").list("S1")) << true;
+        QTest::newRow("list without mailbox: primary")
+            << primary << me << TodoTask(Todo("t").list("L2")) << true;
+        QTest::newRow("list without mailbox: other")
+            << other << me << TodoTask(Todo("t").list("L2")) << false;
+        QTest::newRow("shared list under every mailbox")
+            << other << me << TodoTask(Todo("t").list("S1")) << true;
+        QTest::newRow("shared list under the primary")
+            << primary << me << TodoTask(Todo("t").list("S1")) << true;
         QTest::newRow("someone else's to-do under every mailbox")
             << other << me << TodoTask(Todo("t").owner("you").list("L2")) << true;
         QTest::newRow("owner test skipped while me is unknown")
             << other << unknown << TodoTask(Todo("t").owner("you").list("L2")) << false;
-        QTest::newRow("own to-do follows the rules") << other << me << TodoTask(Todo("t").owner("me").list("L2")) << false;
+        QTest::newRow("own to-do follows the rules")
+            << other << me << TodoTask(Todo("t").owner("me").list("L2")) << false;
         QTest::newRow("unknown list: the to-do's own mailbox")
             << other << me << TodoTask(Todo("t").list("L9").mailbox("B")) << true;
         QTest::newRow("unknown list without mailbox: primary only")
@@ -93,13 +99,18 @@ private Q_SLOTS:
 
     void flatLists()
     {
-        const Tasks tasks = {Todo("open"), Todo("suggestion").suggested(), Todo("not-suggested").suggested(false),
+        const Tasks tasks = {Todo("open"),
+                             Todo("suggestion").suggested(),
+                             Todo("not-suggested").suggested(false),
                              Todo("done").completed("2024-06-01T00:00:00Z"),
                              Todo("done-suggestion").completed("2024-06-01T00:00:00Z").suggested(),
-                             Todo("elsewhere").mailbox("B"), Todo("suggestion-elsewhere").suggested().mailbox("B")};
+                             Todo("elsewhere").mailbox("B"),
+                             Todo("suggestion-elsewhere").suggested().mailbox("B")};
         QCOMPARE(ids(TaskViews::everyActive(tasks)), QStringList({"open", "not-suggested", "elsewhere"}));
-        QCOMPARE(ids(TaskViews::active(tasks, MailboxFilter())), QStringList({"open", "not-suggested", "elsewhere"}));
-        QCOMPARE(ids(TaskViews::suggested(tasks, MailboxFilter())), QStringList({"suggestion", "suggestion-elsewhere"}));
+        QCOMPARE(ids(TaskViews::active(tasks, MailboxFilter())),
+                 QStringList({"open", "not-suggested", "elsewhere"}));
+        QCOMPARE(ids(TaskViews::suggested(tasks, MailboxFilter())),
+                 QStringList({"suggestion", "suggestion-elsewhere"}));
 
         const MailboxFilter primary(mailbox("A", true), QStringLiteral("me"), ownLists, sharedLists);
         QCOMPARE(ids(TaskViews::active(tasks, primary)), QStringList({"open", "not-suggested"}));
@@ -122,7 +133,8 @@ private Q_SLOTS:
             << QStringList{"overdue-b", "overdue-a"} << QStringList{"reminder-tomorrow", "due-tomorrow"}
             << QStringList{"undated-b", "undated-a"};
         QTest::newRow("due today leads Upcoming instead")
-            << false << QStringList{"inToday-overdue", "inToday-undated"} << QStringList{"overdue-b", "overdue-a"}
+            << false << QStringList{"inToday-overdue", "inToday-undated"}
+            << QStringList{"overdue-b", "overdue-a"}
             << QStringList{"reminder-yesterday", "due-today", "reminder-tomorrow", "due-tomorrow"}
             << QStringList{"undated-b", "undated-a"};
     }
@@ -166,10 +178,12 @@ private Q_SLOTS:
         QTest::addColumn<Tasks>("tasks");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("missing and false importance tie; smaller stamp first")
-            << Tasks{Todo("a").important(false).created("2024-01-02T00:00:00Z"), Todo("b").created("2024-01-01T00:00:00Z")}
+            << Tasks{Todo("a").important(false).created("2024-01-02T00:00:00Z"),
+                     Todo("b").created("2024-01-01T00:00:00Z")}
             << QStringList{"b", "a"};
         QTest::newRow("equal stamps keep their order")
-            << Tasks{Todo("a").important(false).created("2024-01-01T00:00:00Z"), Todo("b").created("2024-01-01T00:00:00Z")}
+            << Tasks{Todo("a").important(false).created("2024-01-01T00:00:00Z"),
+                     Todo("b").created("2024-01-01T00:00:00Z")}
             << QStringList{"a", "b"};
         QTest::newRow("important undated before unimportant overdue")
             << Tasks{Todo("a").due("2024-06-11T09:00:00Z"), Todo("b").important()} << QStringList{"b", "a"};
@@ -204,7 +218,8 @@ private Q_SLOTS:
     {
         const Tasks tasks = {Todo("evening").reminder("2024-06-13T16:00:00Z").due("2024-06-13T07:00:00Z"),
                              Todo("same-a").due("2024-06-20T09:00:00Z").important(),
-                             Todo("noon").due("2024-06-13T10:00:00Z"), Todo("undated"),
+                             Todo("noon").due("2024-06-13T10:00:00Z"),
+                             Todo("undated"),
                              Todo("same-b").due("2024-06-20T11:00:00+02:00"),
                              Todo("unreadable-reminder").reminder("soon").due("2024-06-14T09:00:00Z")};
         QCOMPARE(ids(TaskViews::sortedForUpcoming(tasks)),

@@ -6,18 +6,17 @@
 //     QCoro::Task<std::vector<TodoTask>> TodoAPI::openTasks()
 //     {
 //         // In demo mode the endpoint answers here, before the client is touched.
-//         auto reply = co_await APIClient::shared().get<Wrapped<std::vector<TodoTask>, "tasks">>(
-//             Path{"api/tasks"}.query("status", "open"));
+//         // Paths are built in a statement of their own: g++ 12 rejects a braced temporary
+//         // inside a co_await expression.
+//         const Path path = Path{"api/tasks"}.query("status", "open");
+//         auto reply = co_await client().get<Wrapped<std::vector<TodoTask>, "tasks">>(path);
 //         co_return std::move(reply.value);
 //     }
-//     QCoro::Task<TodoTask> TodoAPI::patch(FlexibleID id, Json fields)
-//     {
-//         co_return co_await APIClient::shared().patch<TodoTask>(Path{"api/tasks", id}, fields);
-//     }
 //     // An acknowledging endpoint: the reply decodes as OkResponse and is dropped.
-//     QCoro::Task<> TodoAPI::deleteTask(FlexibleID id)
+//     QCoro::Task<> TodoAPI::deleteTask(QString id)
 //     {
-//         co_await APIClient::shared().del(Path{"api/tasks", id});
+//         const Path path{"api/tasks", id};
+//         co_await client().del(path);
 //     }
 //
 // Failures are exceptions: APIError (a reply outside 200…299, a path that does not resolve),

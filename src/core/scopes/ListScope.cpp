@@ -55,7 +55,7 @@ QString ListScope::key() const
 
 const std::vector<ListScope>& ListScope::builtIn()
 {
-    static const std::vector<ListScope> scopes = {today(),     important(), planned(),   assigned(),
+    static const std::vector<ListScope> scopes = {today(),          important(), planned(),   assigned(),
                                                   ListScope::all(), completed(), fromEmail(), inbox()};
     return scopes;
 }

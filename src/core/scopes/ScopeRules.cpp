@@ -206,7 +206,8 @@ std::vector<TodoTask> sortedTasks(const std::vector<const TodoTask*>& tasks, con
     const bool importantFirst = context.importantOnTop && sort.key != ListSort::Key::importance &&
                                 !(sort.key == ListSort::Key::manual && reorder);
     if (importantFirst)
-        std::stable_partition(order.begin(), order.end(), [&rows](std::size_t i) { return rows[i].important; });
+        std::stable_partition(order.begin(), order.end(),
+                              [&rows](std::size_t i) { return rows[i].important; });
     std::vector<TodoTask> result;
     result.reserve(order.size());
     for (const std::size_t index : order)
@@ -216,17 +217,20 @@ std::vector<TodoTask> sortedTasks(const std::vector<const TodoTask*>& tasks, con
 
 } // namespace
 
-std::vector<TodoTask> sorted(std::span<const TodoTask> tasks, const ListSort& sort, const ScopeContext& context)
+std::vector<TodoTask> sorted(std::span<const TodoTask> tasks, const ListSort& sort,
+                             const ScopeContext& context)
 {
     return sortedTasks(everyOne(tasks), sort, context);
 }
 
-std::vector<TodoTask> sorted(std::span<const TodoTask> tasks, const ListScope& scope, const ScopeContext& context)
+std::vector<TodoTask> sorted(std::span<const TodoTask> tasks, const ListScope& scope,
+                             const ScopeContext& context)
 {
     return sorted(tasks, context.sort(scope), context);
 }
 
-std::vector<TodoTask> openIn(const ListScope& scope, std::span<const TodoTask> active, const ScopeContext& context)
+std::vector<TodoTask> openIn(const ListScope& scope, std::span<const TodoTask> active,
+                             const ScopeContext& context)
 {
     if (scope.kind() == ListScope::Kind::completed)
         return {};

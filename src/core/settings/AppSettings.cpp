@@ -62,7 +62,8 @@ const AppearanceInfo& infoOf(Appearance appearance)
 
 const std::array<BadgeMode, 3>& allBadgeModes()
 {
-    static const std::array<BadgeMode, 3> modes = {BadgeMode::today, BadgeMode::dueAndOverdue, BadgeMode::off};
+    static const std::array<BadgeMode, 3> modes = {BadgeMode::today, BadgeMode::dueAndOverdue,
+                                                   BadgeMode::off};
     return modes;
 }
 
@@ -178,12 +179,24 @@ bool adopt(T& member, const T& value)
 }
 
 const QLatin1String everyKey[] = {
-    SettingsKeys::planHour,         SettingsKeys::planMinute,      SettingsKeys::weekStart,
-    SettingsKeys::askedForReminders, SettingsKeys::askedForEmailScan, SettingsKeys::autoHideEmptySmartLists,
-    SettingsKeys::addOnTop,         SettingsKeys::importantOnTop,  SettingsKeys::completionSound,
-    SettingsKeys::confirmDelete,    SettingsKeys::recognizeDates,  SettingsKeys::showDueInToday,
-    SettingsKeys::stripRecognizedDate, SettingsKeys::badgeMode,    SettingsKeys::appearance,
-    SettingsKeys::hiddenSmartLists, SettingsKeys::collapsedGroups, SettingsKeys::hideCompleted,
+    SettingsKeys::planHour,
+    SettingsKeys::planMinute,
+    SettingsKeys::weekStart,
+    SettingsKeys::askedForReminders,
+    SettingsKeys::askedForEmailScan,
+    SettingsKeys::autoHideEmptySmartLists,
+    SettingsKeys::addOnTop,
+    SettingsKeys::importantOnTop,
+    SettingsKeys::completionSound,
+    SettingsKeys::confirmDelete,
+    SettingsKeys::recognizeDates,
+    SettingsKeys::showDueInToday,
+    SettingsKeys::stripRecognizedDate,
+    SettingsKeys::badgeMode,
+    SettingsKeys::appearance,
+    SettingsKeys::hiddenSmartLists,
+    SettingsKeys::collapsedGroups,
+    SettingsKeys::hideCompleted,
     SettingsKeys::listSorts,
 };
 
@@ -296,7 +309,8 @@ bool AppSettings::read(const QString& key)
             Q_EMIT badgeModeChanged();
     } else if (key == SettingsKeys::appearance) {
         const Appearance stored =
-            appearanceFromRawValue(d.string(SettingsKeys::appearance).value_or(QString())).value_or(Appearance::system);
+            appearanceFromRawValue(d.string(SettingsKeys::appearance).value_or(QString()))
+                .value_or(Appearance::system);
         if (adopt(m_appearance, stored))
             Q_EMIT appearanceChanged();
     } else if (key == SettingsKeys::hiddenSmartLists) {
@@ -417,7 +431,8 @@ void AppSettings::setRecognizeDates(bool on)
 
 void AppSettings::setStripRecognizedDate(bool on)
 {
-    setFlag(m_stripRecognizedDate, on, SettingsKeys::stripRecognizedDate, &AppSettings::stripRecognizedDateChanged);
+    setFlag(m_stripRecognizedDate, on, SettingsKeys::stripRecognizedDate,
+            &AppSettings::stripRecognizedDateChanged);
 }
 
 void AppSettings::setShowDueInToday(bool on)
@@ -427,7 +442,8 @@ void AppSettings::setShowDueInToday(bool on)
 
 void AppSettings::setAutoHideEmptySmartLists(bool on)
 {
-    setFlag(m_autoHideEmptySmartLists, on, SettingsKeys::autoHideEmptySmartLists, &AppSettings::autoHideEmptySmartListsChanged);
+    setFlag(m_autoHideEmptySmartLists, on, SettingsKeys::autoHideEmptySmartLists,
+            &AppSettings::autoHideEmptySmartListsChanged);
 }
 
 void AppSettings::setBadgeMode(BadgeMode mode)

@@ -92,7 +92,8 @@ class AppSettings : public QObject {
                    askedForEmailScanChanged)
     Q_PROPERTY(bool addOnTop READ addOnTop WRITE setAddOnTop NOTIFY addOnTopChanged)
     Q_PROPERTY(bool importantOnTop READ importantOnTop WRITE setImportantOnTop NOTIFY importantOnTopChanged)
-    Q_PROPERTY(bool completionSound READ completionSound WRITE setCompletionSound NOTIFY completionSoundChanged)
+    Q_PROPERTY(
+        bool completionSound READ completionSound WRITE setCompletionSound NOTIFY completionSoundChanged)
     Q_PROPERTY(bool confirmDelete READ confirmDelete WRITE setConfirmDelete NOTIFY confirmDeleteChanged)
     Q_PROPERTY(bool recognizeDates READ recognizeDates WRITE setRecognizeDates NOTIFY recognizeDatesChanged)
     Q_PROPERTY(bool stripRecognizedDate READ stripRecognizedDate WRITE setStripRecognizedDate NOTIFY

@@ -1,0 +1,12 @@
+#include "core/api/Features.h"
+
+namespace velto::Features {
+
+const QSet<QString>& all()
+{
+    static const QSet<QString> names{reorder,        customRepeat, categories,      files,
+                                     listBackground, stepsInline,  importMicrosoft, team};
+    return names;
+}
+
+} // namespace velto::Features

@@ -1,0 +1,51 @@
+#include "core/theme/Theme.h"
+
+#include "core/settings/AppSettings.h"
+#include "platform/SystemAppearance.h"
+
+namespace velto {
+
+Theme::Theme(SystemAppearance& appearance, QObject* parent)
+    : QObject(parent)
+    , m_appearance(appearance)
+{
+    connect(&m_appearance, &SystemAppearance::changed, this, &Theme::changed);
+}
+
+Theme::~Theme() = default;
+
+std::optional<ColorScheme> Theme::forcedScheme(Appearance setting)
+{
+    switch (setting) {
+    case Appearance::light:
+        return ColorScheme::light;
+    case Appearance::dark:
+        return ColorScheme::dark;
+    case Appearance::system:
+        break;
+    }
+    return std::nullopt;
+}
+
+void Theme::followSettings(const AppSettings& settings)
+{
+    m_appearance.setForcedScheme(forcedScheme(settings.appearance()));
+    connect(&settings, &AppSettings::appearanceChanged, this,
+            [this, &settings] { m_appearance.setForcedScheme(forcedScheme(settings.appearance())); });
+}
+
+ColorScheme Theme::scheme() const
+{
+    return m_appearance.scheme();
+}
+
+QColor Theme::named(const QString& colorName) const
+{
+    for (const ThemeColor each : allThemeColors()) {
+        if (name(each) == colorName)
+            return color(each);
+    }
+    return {};
+}
+
+} // namespace velto

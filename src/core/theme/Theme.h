@@ -1,0 +1,76 @@
+#pragma once
+
+#include "core/theme/ThemeColor.h"
+#include "platform/ColorScheme.h"
+
+#include <QColor>
+#include <QObject>
+
+#include <optional>
+
+namespace velto {
+
+class AppSettings;
+class SystemAppearance;
+enum class Appearance;
+
+/// The palette as the views bind to it: each of the nine colours resolved for the appearance in
+/// use, announced again whenever that appearance changes (the person's setting or the desktop's
+/// scheme). No resolved value is kept: every read resolves anew.
+///
+/// In QML a colour is read as `theme.navySoft`; a pair that is not part of the palette is
+/// resolved with `theme.resolve(light, dark)` inside a binding that also reads `theme.dark`, so
+/// the binding follows a change of appearance.
+class Theme : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool dark READ isDark NOTIFY changed)
+    Q_PROPERTY(QColor cream READ cream NOTIFY changed)
+    Q_PROPERTY(QColor paper READ paper NOTIFY changed)
+    Q_PROPERTY(QColor navy READ navy NOTIFY changed)
+    Q_PROPERTY(QColor navySoft READ navySoft NOTIFY changed)
+    Q_PROPERTY(QColor gold READ gold NOTIFY changed)
+    Q_PROPERTY(QColor goldDark READ goldDark NOTIFY changed)
+    Q_PROPERTY(QColor red READ red NOTIFY changed)
+    Q_PROPERTY(QColor line READ line NOTIFY changed)
+    Q_PROPERTY(QColor green READ green NOTIFY changed)
+
+public:
+    /// Follows `appearance`, which must outlive the theme.
+    explicit Theme(SystemAppearance& appearance, QObject* parent = nullptr);
+    ~Theme() override;
+
+    /// The forced scheme an appearance setting asks for: none for "system" (follow the desktop).
+    static std::optional<ColorScheme> forcedScheme(Appearance setting);
+    /// Hands the "appearance" setting of `settings` to the appearance now and on every change.
+    /// `settings` must outlive the theme.
+    void followSettings(const AppSettings& settings);
+
+    ColorScheme scheme() const;
+    bool isDark() const { return scheme() == ColorScheme::dark; }
+
+    QColor color(ThemeColor color) const { return resolve(colorPair(color)); }
+    QColor resolve(const ColorPair& pair) const { return pair.resolve(scheme()); }
+    /// A pair of 0xRRGGBB values resolved for the scheme in use.
+    Q_INVOKABLE QColor resolve(uint light, uint dark) const { return resolve(ColorPair{light, dark}); }
+    /// A palette colour by its name ("navySoft"); an invalid colour for any other name.
+    Q_INVOKABLE QColor named(const QString& name) const;
+
+    QColor cream() const { return color(ThemeColor::cream); }
+    QColor paper() const { return color(ThemeColor::paper); }
+    QColor navy() const { return color(ThemeColor::navy); }
+    QColor navySoft() const { return color(ThemeColor::navySoft); }
+    QColor gold() const { return color(ThemeColor::gold); }
+    QColor goldDark() const { return color(ThemeColor::goldDark); }
+    QColor red() const { return color(ThemeColor::red); }
+    QColor line() const { return color(ThemeColor::line); }
+    QColor green() const { return color(ThemeColor::green); }
+
+Q_SIGNALS:
+    /// The appearance in use changed; every colour may have changed with it.
+    void changed();
+
+private:
+    SystemAppearance& m_appearance;
+};
+
+} // namespace velto
