@@ -1,0 +1,68 @@
+#pragma once
+
+// The service's session endpoints, in the frame of the other endpoints: each first reads the demo
+// switch ("velto_demo_mode", at every call) and in demo mode answers without the client or the
+// network; otherwise it sends one request through the client's pipeline. Failures are the
+// pipeline's exceptions (APIError, TransportError, DecodingError), unchanged.
+
+#include "core/json/Json.h"
+#include "core/model/User.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+namespace velto {
+
+class APIClient;
+
+/// The reply of the account deletion: "deleted", when the service says.
+struct AccountDeletion {
+    std::optional<bool> deleted;
+
+    friend bool operator==(const AccountDeletion&, const AccountDeletion&) = default;
+};
+
+template <>
+struct Codec<AccountDeletion> {
+    static AccountDeletion decode(const Json& j, const CodingPath& path);
+};
+
+namespace SessionAPI {
+
+/// GET "api/me": the signed-in account. Demo: the sample user.
+QCoro::Task<User> me();
+/// GET "api/me", where a JSON null body means nobody. Demo: the sample user.
+QCoro::Task<std::optional<User>> meOrNone();
+/// POST "auth/logout" without a body; the acknowledgement (an object, or null) is dropped. Demo:
+/// nothing is sent.
+QCoro::Task<> logout();
+/// POST "api/me/account/delete" without a body; a JSON null body gives none. Demo: "deleted"
+/// false (the sample account is kept).
+QCoro::Task<std::optional<AccountDeletion>> deleteAccount();
+/// POST "auth/mobile/exchange" with {"ott", "verifier"}; the reply must be a JSON object. Demo:
+/// acknowledged without a request.
+QCoro::Task<> exchange(QString ott, QString verifier);
+/// POST "auth/demo" with {"email", "password"}; the reply must be a JSON object. Demo:
+/// acknowledged without a request.
+QCoro::Task<> demoSignIn(QString email, QString password);
+/// POST to the consent endpoint `path` (one of the fixed consent paths, written in the code) with
+/// {"cc": challenge, "tab": true}; gives the reply's required text "url" as sent. Demo: there is
+/// no consent page, so it fails like an offline request (APIError::offline()).
+QCoro::Task<QString> consent(QString path, QString challenge);
+
+/// The service's base address: the test client's, else the one the application was built with.
+/// Reading it never touches the shared client.
+QUrl baseURL();
+
+/// The client the session endpoints send through: APIClient::shared() unless a test redirected
+/// them.
+APIClient& client();
+/// Sends every later session request through `client` instead (nullptr: back to the shared
+/// client). For tests; the client must outlive the requests sent through it.
+void setClientForTesting(APIClient* client);
+
+} // namespace SessionAPI
+} // namespace velto
