@@ -2,6 +2,7 @@
 
 #include "core/api/APIClient.h"
 #include "core/api/PersistentCookieJar.h"
+#include "core/api/TodoAPI.h"
 #include "core/async/Launch.h"
 #include "core/demo/Demo.h"
 #include "core/router/DeepLink.h"
@@ -48,7 +49,7 @@ QCoro::Task<> removeSessionCookie()
 {
     if (Demo::isOn())
         co_return;
-    APIClient& client = SessionAPI::client();
+    APIClient& client = TodoAPI::client();
     QNetworkCookieJar* jar = client.session().cookieJar();
     if (auto* persistent = qobject_cast<PersistentCookieJar*>(jar)) {
         // A restore still under way would bring the stored cookie back after the clear.
