@@ -227,12 +227,14 @@ QString SessionStore::newChallenge()
     return SignInChallenge::challenge(verifier);
 }
 
-QUrl SessionStore::signInAddress(const QUrl& base, const QString& provider, bool tab, const QString& challenge)
+QUrl SessionStore::signInAddress(const QUrl& base, const QString& provider, bool tab,
+                                 const QString& challenge)
 {
     Path path{"auth", provider};
     if (!path.isValid())
         return {};
-    path.query(QStringLiteral("mobile"), QStringLiteral("1")).query(QStringLiteral("app"), QStringLiteral("todo"));
+    path.query(QStringLiteral("mobile"), QStringLiteral("1"))
+        .query(QStringLiteral("app"), QStringLiteral("todo"));
     if (tab)
         path.query(QStringLiteral("tab"), QStringLiteral("1"));
     path.query(QStringLiteral("cc"), challenge);
