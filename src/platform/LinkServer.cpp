@@ -133,7 +133,8 @@ bool LinkServer::isForwardable(const QString& link)
     if (link.toUtf8().size() > maxLinkBytes)
         return false;
     for (const QChar c : link) {
-        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator)
             return false;
     }
     return true;

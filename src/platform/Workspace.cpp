@@ -63,7 +63,8 @@ bool isRunnable(const QMimeType& type)
 
 bool Workspace::isOpenableServiceAddress(const QUrl& url)
 {
-    return url.isValid() && !url.isRelative() && url.scheme() == QLatin1String("https") && !url.host().isEmpty();
+    return url.isValid() && !url.isRelative() && url.scheme() == QLatin1String("https") &&
+           !url.host().isEmpty();
 }
 
 bool Workspace::isOpenableFile(const QString& path)

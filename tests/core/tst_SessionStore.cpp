@@ -6,7 +6,7 @@
 #include "core/api/APIClient.h"
 #include "core/api/PersistentCookieJar.h"
 #include "core/demo/Demo.h"
-#include "core/session/SessionAPI.h"
+#include "core/api/TodoAPI.h"
 #include "core/session/SessionStore.h"
 #include "core/session/SignInChallenge.h"
 #include "core/session/SignInVerifier.h"
@@ -100,7 +100,7 @@ private Q_SLOTS:
         m_credentials = std::make_unique<CredentialStore>(std::make_unique<MemoryCredentialBackend>());
         m_jar = std::make_unique<PersistentCookieJar>(*m_credentials, m_service->baseUrl(), cookieKey);
         m_client = std::make_unique<APIClient>(m_service->baseUrl(), m_jar.get());
-        SessionAPI::setClientForTesting(m_client.get());
+        TodoAPI::setClientForTesting(m_client.get());
         m_opened.clear();
         Workspace::setOpener([this](const QUrl& url) {
             m_opened << url;
@@ -118,7 +118,7 @@ private Q_SLOTS:
     void cleanup()
     {
         m_session.reset();
-        SessionAPI::setClientForTesting(nullptr);
+        TodoAPI::setClientForTesting(nullptr);
         Workspace::setOpener({});
         m_client.reset();
         m_jar.reset();

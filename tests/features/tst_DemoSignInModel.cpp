@@ -4,7 +4,7 @@
 #include "support/TestEnv.h"
 
 #include "core/api/APIClient.h"
-#include "core/session/SessionAPI.h"
+#include "core/api/TodoAPI.h"
 #include "features/auth/DemoSignInModel.h"
 #include "platform/CredentialStore.h"
 #include "platform/UserDefaults.h"
@@ -34,14 +34,14 @@ private Q_SLOTS:
         UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), false);
         m_service = std::make_unique<FakeService>();
         m_client = std::make_unique<APIClient>(m_service->baseUrl());
-        SessionAPI::setClientForTesting(m_client.get());
+        TodoAPI::setClientForTesting(m_client.get());
         m_credentials = std::make_unique<CredentialStore>(std::make_unique<MemoryCredentialBackend>());
         m_session = std::make_unique<SessionStore>(*m_credentials);
     }
     void cleanup()
     {
         m_session.reset();
-        SessionAPI::setClientForTesting(nullptr);
+        TodoAPI::setClientForTesting(nullptr);
         m_client.reset();
         m_service.reset();
     }

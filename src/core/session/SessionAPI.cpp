@@ -2,6 +2,7 @@
 
 #include "core/BuildConfig.h"
 #include "core/api/APIClient.h"
+#include "core/api/TodoAPI.h"
 #include "core/demo/Demo.h"
 
 namespace velto {
@@ -18,14 +19,10 @@ namespace SessionAPI {
 
 namespace {
 
-APIClient*& testClient()
-{
-    static APIClient* client = nullptr;
-    return client;
-}
+using TodoAPI::client;
 
 // Consent paths are fixed texts of the callers; each "/"-separated piece goes into the request
-// path as its own escaped segment, so no text can leave the service's "api/" tree or add a query.
+// path as its own escaped segment, so no text can climb out of the path with ".." or add a query.
 Path consentPath(const QString& path)
 {
     Path out;
@@ -105,21 +102,9 @@ QCoro::Task<QString> consent(QString path, QString challenge)
 
 QUrl baseURL()
 {
-    if (APIClient* c = testClient())
-        return c->baseURL();
-    return QUrl(QString::fromUtf8(build::baseUrl));
-}
-
-APIClient& client()
-{
-    if (APIClient* c = testClient())
-        return *c;
-    return APIClient::shared();
-}
-
-void setClientForTesting(APIClient* client)
-{
-    testClient() = client;
+    if (Demo::isOn())
+        return QUrl(QString::fromUtf8(build::baseUrl));
+    return client().baseURL();
 }
 
 } // namespace SessionAPI

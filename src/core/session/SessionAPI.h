@@ -1,8 +1,9 @@
 #pragma once
 
-// The service's session endpoints, in the frame of the other endpoints: each first reads the demo
-// switch ("velto_demo_mode", at every call) and in demo mode answers without the client or the
-// network; otherwise it sends one request through the client's pipeline. Failures are the
+// The service's session endpoints, in the frame of TodoAPI's: each first reads the demo switch
+// ("velto_demo_mode", at every call) and in demo mode answers without the client or the network;
+// otherwise it sends one request through TodoAPI::client()'s pipeline (which tests redirect with
+// TodoAPI::setClientForTesting). Failures are the
 // pipeline's exceptions (APIError, TransportError, DecodingError), unchanged.
 
 #include "core/json/Json.h"
@@ -15,8 +16,6 @@
 #include <optional>
 
 namespace velto {
-
-class APIClient;
 
 /// The reply of the account deletion: "deleted", when the service says.
 struct AccountDeletion {
@@ -53,16 +52,10 @@ QCoro::Task<> demoSignIn(QString email, QString password);
 /// no consent page, so it fails like an offline request (APIError::offline()).
 QCoro::Task<QString> consent(QString path, QString challenge);
 
-/// The service's base address: the test client's, else the one the application was built with.
-/// Reading it never touches the shared client.
+/// The service's base address: that of the client the endpoints send through (TodoAPI::client(),
+/// which tests redirect). In demo mode the one the application was built with, so that reading
+/// it never starts the shared client.
 QUrl baseURL();
-
-/// The client the session endpoints send through: APIClient::shared() unless a test redirected
-/// them.
-APIClient& client();
-/// Sends every later session request through `client` instead (nullptr: back to the shared
-/// client). For tests; the client must outlive the requests sent through it.
-void setClientForTesting(APIClient* client);
 
 } // namespace SessionAPI
 } // namespace velto

@@ -2,6 +2,7 @@
 
 #include "core/api/APIClient.h"
 #include "core/api/PersistentCookieJar.h"
+#include "core/api/TodoAPI.h"
 #include "core/async/Launch.h"
 #include "core/demo/Demo.h"
 #include "core/router/DeepLink.h"
@@ -48,7 +49,7 @@ QCoro::Task<> removeSessionCookie()
 {
     if (Demo::isOn())
         co_return;
-    APIClient& client = SessionAPI::client();
+    APIClient& client = TodoAPI::client();
     QNetworkCookieJar* jar = client.session().cookieJar();
     if (auto* persistent = qobject_cast<PersistentCookieJar*>(jar)) {
         // A restore still under way would bring the stored cookie back after the clear.
@@ -226,12 +227,14 @@ QString SessionStore::newChallenge()
     return SignInChallenge::challenge(verifier);
 }
 
-QUrl SessionStore::signInAddress(const QUrl& base, const QString& provider, bool tab, const QString& challenge)
+QUrl SessionStore::signInAddress(const QUrl& base, const QString& provider, bool tab,
+                                 const QString& challenge)
 {
     Path path{"auth", provider};
     if (!path.isValid())
         return {};
-    path.query(QStringLiteral("mobile"), QStringLiteral("1")).query(QStringLiteral("app"), QStringLiteral("todo"));
+    path.query(QStringLiteral("mobile"), QStringLiteral("1"))
+        .query(QStringLiteral("app"), QStringLiteral("todo"));
     if (tab)
         path.query(QStringLiteral("tab"), QStringLiteral("1"));
     path.query(QStringLiteral("cc"), challenge);
