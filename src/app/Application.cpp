@@ -1,13 +1,31 @@
 #include "app/Application.h"
 
+#include "app/RootModel.h"
 #include "core/router/AppRouter.h"
 #include "core/router/DeepLink.h"
 #include "core/session/SessionStore.h"
+#include "core/settings/AppSettings.h"
+#include "core/theme/Theme.h"
 #include "platform/AppActivation.h"
 #include "platform/LinkServer.h"
+#include "platform/SystemAppearance.h"
+#include "stores/EmailScanStore.h"
+#include "stores/PromisesStore.h"
+#include "stores/TodoStore.h"
+#include "window/IconProvider.h"
+#include "window/MenuCommands.h"
+#include "window/TaskPane.h"
 
+#include <QCoreApplication>
 #include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickStyle>
+#include <QQuickWindow>
 #include <QUrl>
+#include <QtQml/qqmlextensionplugin.h>
+
+// The views' module is linked statically; this keeps its types and files in the program.
+Q_IMPORT_QML_PLUGIN(VeltoPlugin)
 
 namespace velto {
 
@@ -20,18 +38,60 @@ Application::~Application() = default;
 
 bool Application::start()
 {
-    // The long-lived objects come first, the session before the router, so a link handed over
-    // while the window is being built finds them.
+    // The long-lived objects, in their order: the session first, the router last, so a link
+    // handed over while the window is being built finds them.
     m_session = std::make_unique<SessionStore>();
-    AppRouter::shared();
+    m_todo = std::make_unique<TodoStore>();
+    m_promises = std::make_unique<PromisesStore>();
+    m_scan = std::make_unique<EmailScanStore>();
+    m_settings = &AppSettings::shared();
+    m_router = &AppRouter::shared();
+
+    m_theme = std::make_unique<Theme>(SystemAppearance::shared());
+    m_theme->followSettings(*m_settings);
+    m_taskPane = std::make_unique<TaskPane>();
+    m_commands = std::make_unique<MenuCommands>();
+    m_root = std::make_unique<RootModel>(m_session.get());
+
+    // Quitting while the browser sign-in is awaited leaves no waiting state behind.
+    if (auto* app = QCoreApplication::instance()) {
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] {
+            if (m_session)
+                m_session->cancelSignIn();
+        });
+    }
+
+    if (QQuickStyle::name().isEmpty())
+        QQuickStyle::setStyle(QStringLiteral("Basic"));
 
     m_engine = std::make_unique<QQmlApplicationEngine>();
+    m_engine->addImportPath(QStringLiteral("qrc:/"));
+    m_engine->addImageProvider(QLatin1String(IconProvider::providerName), new IconProvider);
+    QQmlContext* context = m_engine->rootContext();
+    context->setContextProperty(QStringLiteral("sessionStore"), m_session.get());
+    context->setContextProperty(QStringLiteral("todoStore"), m_todo.get());
+    context->setContextProperty(QStringLiteral("promisesStore"), m_promises.get());
+    context->setContextProperty(QStringLiteral("scanStore"), m_scan.get());
+    context->setContextProperty(QStringLiteral("appSettings"), m_settings);
+    context->setContextProperty(QStringLiteral("appRouter"), m_router);
+    context->setContextProperty(QStringLiteral("theme"), m_theme.get());
+    context->setContextProperty(QStringLiteral("taskPane"), m_taskPane.get());
+    context->setContextProperty(QStringLiteral("menuCommands"), m_commands.get());
+    context->setContextProperty(QStringLiteral("rootModel"), m_root.get());
+
     m_engine->load(QUrl(QStringLiteral("qrc:/Velto/app/Main.qml")));
     if (m_engine->rootObjects().isEmpty())
         return false;
     // The window is shown: check the session (the splash stays until it is decided).
     m_session->checkSession();
     return true;
+}
+
+QQuickWindow* Application::window() const
+{
+    if (!m_engine || m_engine->rootObjects().isEmpty())
+        return nullptr;
+    return qobject_cast<QQuickWindow*>(m_engine->rootObjects().constFirst());
 }
 
 void Application::receiveLinks(LinkServer& server)

@@ -7,25 +7,56 @@
 #include <memory>
 
 class QQmlApplicationEngine;
+class QQuickWindow;
 
 namespace velto {
 
+class AppRouter;
+class AppSettings;
+class EmailScanStore;
 class LinkServer;
+class MenuCommands;
+class PromisesStore;
+class RootModel;
 class SessionStore;
+class TaskPane;
+class Theme;
+class TodoStore;
 
 /// The application object: owns the long-lived objects and the one window.
+///
+/// The objects come to life in start(), in this order, and live until the application ends; none
+/// is ever replaced: the session, the to-do store, the promises store, the mail-reading store,
+/// then the shared settings and router. The views reach them as `sessionStore`, `todoStore`,
+/// `promisesStore`, `scanStore`, `appSettings` and `appRouter`, with the palette as `theme`, the
+/// inspector's `taskPane`, the menu commands as `menuCommands` and the root view's rule as
+/// `rootModel`. (The names differ from the view models' own properties, so a binding such as
+/// `todo: todoStore` never reads itself.)
 class Application : public QObject {
     Q_OBJECT
 public:
     explicit Application(QObject* parent = nullptr);
     ~Application() override;
 
-    /// Builds the window. Returns false when the root view could not be loaded.
+    /// Makes the long-lived objects, builds the window and starts the check of the session.
+    /// Returns false when the root view could not be loaded.
     bool start();
 
     QQmlApplicationEngine* engine() const { return m_engine.get(); }
-    /// The session; made by start().
+    /// The one window ("main"); null before start().
+    QQuickWindow* window() const;
+
+    // The long-lived objects; made by start().
     SessionStore* session() const { return m_session.get(); }
+    TodoStore* todo() const { return m_todo.get(); }
+    PromisesStore* promises() const { return m_promises.get(); }
+    EmailScanStore* scan() const { return m_scan.get(); }
+    AppSettings* settings() const { return m_settings; }
+    AppRouter* router() const { return m_router; }
+    Theme* theme() const { return m_theme.get(); }
+    TaskPane* taskPane() const { return m_taskPane.get(); }
+    MenuCommands* commands() const { return m_commands.get(); }
+    RootModel* root() const { return m_root.get(); }
 
     /// Links that later processes hand over arrive through `server` (which must outlive this
     /// object); each one is handled as by handleLink() and brings the window to the front.
@@ -36,7 +67,17 @@ public:
     void handleLink(const QString& link);
 
 private:
+    // Declared in the order they are made; the engine goes first when the application ends.
     std::unique_ptr<SessionStore> m_session;
+    std::unique_ptr<TodoStore> m_todo;
+    std::unique_ptr<PromisesStore> m_promises;
+    std::unique_ptr<EmailScanStore> m_scan;
+    AppSettings* m_settings = nullptr;
+    AppRouter* m_router = nullptr;
+    std::unique_ptr<Theme> m_theme;
+    std::unique_ptr<TaskPane> m_taskPane;
+    std::unique_ptr<MenuCommands> m_commands;
+    std::unique_ptr<RootModel> m_root;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
 };
 

@@ -1,0 +1,76 @@
+#include "window/MenuCommands.h"
+
+#include "platform/AppEvents.h"
+
+#include <QVariantMap>
+
+namespace velto {
+
+MenuCommands::MenuCommands(AppEvents* events, QObject* parent)
+    : QObject(parent)
+    , m_events(events ? events : &AppEvents::shared())
+{
+}
+
+MenuCommands::~MenuCommands() = default;
+
+std::vector<MenuCommands::Command> MenuCommands::all()
+{
+    // Ctrl stands in for the Command key. "Settings…" ends with the one ellipsis character.
+    return {
+        {QStringLiteral("newTodo"), tr("New To-Do"), QStringLiteral("Ctrl+N"), Menu::file,
+         QStringLiteral("velto.mac.newTodo")},
+        {QStringLiteral("settings"), tr("Settings\u2026"), QStringLiteral("Ctrl+,"), Menu::file,
+         QStringLiteral("velto.mac.settings")},
+        {QStringLiteral("find"), tr("Find To-Dos"), QStringLiteral("Ctrl+F"), Menu::edit,
+         QStringLiteral("velto.mac.find")},
+        {QStringLiteral("refresh"), tr("Refresh"), QStringLiteral("Ctrl+R"), Menu::view,
+         QStringLiteral("velto.mac.refresh")},
+    };
+}
+
+QVariantList MenuCommands::commandList() const
+{
+    QVariantList out;
+    for (const Command& command : all()) {
+        QVariantMap map;
+        map.insert(QStringLiteral("id"), command.id);
+        map.insert(QStringLiteral("title"), command.title);
+        map.insert(QStringLiteral("shortcut"), command.shortcut);
+        map.insert(QStringLiteral("menu"), int(command.menu));
+        out.push_back(map);
+    }
+    return out;
+}
+
+QString MenuCommands::title(const QString& id) const
+{
+    for (const Command& command : all()) {
+        if (command.id == id)
+            return command.title;
+    }
+    return {};
+}
+
+QString MenuCommands::shortcut(const QString& id) const
+{
+    for (const Command& command : all()) {
+        if (command.id == id)
+            return command.shortcut;
+    }
+    return {};
+}
+
+void MenuCommands::trigger(const QString& id)
+{
+    if (id == QLatin1String("newTodo"))
+        Q_EMIT m_events->newTodoRequested();
+    else if (id == QLatin1String("settings"))
+        Q_EMIT m_events->settingsRequested();
+    else if (id == QLatin1String("refresh"))
+        Q_EMIT m_events->refreshRequested();
+    else if (id == QLatin1String("find"))
+        Q_EMIT m_events->findRequested();
+}
+
+} // namespace velto

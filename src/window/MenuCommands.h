@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+
+#include <vector>
+
+namespace velto {
+
+class AppEvents;
+
+/// The application's four menu commands and their shortcuts. Each only posts its notification
+/// (an AppEvents signal); the main window, when one is shown, turns it into an action. So the
+/// commands need no reference to a window and do nothing while none is shown.
+class MenuCommands : public QObject {
+    Q_OBJECT
+    /// The commands as maps for the menu bar: id, title, shortcut, menu.
+    Q_PROPERTY(QVariantList commands READ commandList CONSTANT)
+
+public:
+    /// The menu a command sits in.
+    enum class Menu { file, edit, view };
+
+    struct Command {
+        /// "newTodo", "settings", "refresh", "find".
+        QString id;
+        /// The localised title ("New To-Do", "Settings…", "Refresh", "Find To-Dos").
+        QString title;
+        /// The shortcut in portable text: Ctrl and one character.
+        QString shortcut;
+        Menu menu = Menu::file;
+        /// The notification the command posts ("velto.mac.newTodo", …).
+        QString notification;
+
+        friend bool operator==(const Command&, const Command&) = default;
+    };
+
+    /// Commands post on `events` (AppEvents::shared() when null).
+    explicit MenuCommands(AppEvents* events = nullptr, QObject* parent = nullptr);
+    ~MenuCommands() override;
+
+    /// The four commands in menu order: New To-Do and Settings… (File), Find To-Dos (Edit),
+    /// Refresh (View).
+    static std::vector<Command> all();
+
+    QVariantList commandList() const;
+    /// The command's title and shortcut; empty for an unknown id.
+    Q_INVOKABLE QString title(const QString& id) const;
+    Q_INVOKABLE QString shortcut(const QString& id) const;
+
+    /// Posts the command's notification; nothing for an unknown id.
+    Q_INVOKABLE void trigger(const QString& id);
+
+private:
+    AppEvents* m_events;
+};
+
+} // namespace velto

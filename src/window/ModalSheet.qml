@@ -1,0 +1,39 @@
+import QtQuick
+import QtQuick.Controls
+import Velto
+
+// A sheet: a modal dialog over the window, shown while `shown` is true. Closing it any way
+// (Escape, a button, a click outside) reports `dismissed` so the owner clears its state; the
+// owner's state decides, so `shown` stays a binding.
+Dialog {
+    id: sheet
+    property bool shown: false
+    signal dismissed()
+
+    modal: true
+    anchors.centerIn: Overlay.overlay
+    padding: 20
+    closePolicy: Popup.CloseOnEscape
+
+    onShownChanged: shown ? open() : close()
+    Component.onCompleted: if (shown) open()
+    onClosed: if (shown) dismissed()
+
+    background: Rectangle {
+        color: theme.cream
+        radius: 12
+        border.color: theme.line
+    }
+
+    header: Label {
+        visible: sheet.title.length > 0
+        text: sheet.title
+        topPadding: 18
+        leftPadding: 20
+        rightPadding: 20
+        font.pixelSize: 17
+        font.weight: Font.DemiBold
+        color: theme.navy
+        elide: Text.ElideRight
+    }
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+// The application's objects as the views know them: the long-lived stores are handed to the view
+// models' properties, so the QML engine must know their types; none can be made from QML. The
+// demo-account sheet makes its own view model.
+
+#include "core/router/AppRouter.h"
+#include "core/session/SessionStore.h"
+#include "core/settings/AppSettings.h"
+#include "core/theme/Theme.h"
+#include "features/auth/DemoSignInModel.h"
+#include "stores/EmailScanStore.h"
+#include "stores/PromisesStore.h"
+#include "stores/TodoStore.h"
+#include "window/TaskPane.h"
+
+#include <QObject>
+#include <QtQml/qqml.h>
+#include <QtQml/qqmlregistration.h>
+
+namespace velto::qml {
+
+struct TodoStoreType {
+    Q_GADGET
+    QML_FOREIGN(velto::TodoStore)
+    QML_NAMED_ELEMENT(TodoStore)
+    QML_UNCREATABLE("The application owns the to-do store.")
+};
+
+struct PromisesStoreType {
+    Q_GADGET
+    QML_FOREIGN(velto::PromisesStore)
+    QML_NAMED_ELEMENT(PromisesStore)
+    QML_UNCREATABLE("The application owns the promises store.")
+};
+
+struct EmailScanStoreType {
+    Q_GADGET
+    QML_FOREIGN(velto::EmailScanStore)
+    QML_NAMED_ELEMENT(EmailScanStore)
+    QML_UNCREATABLE("The application owns the mail-reading store.")
+};
+
+struct SessionStoreType {
+    Q_GADGET
+    QML_FOREIGN(velto::SessionStore)
+    QML_NAMED_ELEMENT(SessionStore)
+    QML_UNCREATABLE("The application owns the session.")
+};
+
+struct AppSettingsType {
+    Q_GADGET
+    QML_FOREIGN(velto::AppSettings)
+    QML_NAMED_ELEMENT(AppSettings)
+    QML_UNCREATABLE("The settings are shared.")
+};
+
+struct AppRouterType {
+    Q_GADGET
+    QML_FOREIGN(velto::AppRouter)
+    QML_NAMED_ELEMENT(AppRouter)
+    QML_UNCREATABLE("The router is shared.")
+};
+
+struct ThemeType {
+    Q_GADGET
+    QML_FOREIGN(velto::Theme)
+    QML_NAMED_ELEMENT(Theme)
+    QML_UNCREATABLE("The application owns the palette.")
+};
+
+struct TaskPaneType {
+    Q_GADGET
+    QML_FOREIGN(velto::TaskPane)
+    QML_NAMED_ELEMENT(TaskPane)
+    QML_UNCREATABLE("The application owns the task pane.")
+};
+
+struct DemoSignInModelType {
+    Q_GADGET
+    QML_FOREIGN(velto::DemoSignInModel)
+    QML_NAMED_ELEMENT(DemoSignInModel)
+};
+
+} // namespace velto::qml

@@ -1,0 +1,249 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velto
+
+// The left column: the search field, the mailbox switch, "New to-do", the navigation rows, and a
+// footer with "New list" and the settings button. Rows, counts and menus come from SidebarModel.
+Rectangle {
+    id: sidebar
+    objectName: "sidebar"
+
+    property MainWindowModel windowModel
+    property SidebarModel sidebarModel
+
+    color: theme.dark ? Qt.lighter(theme.cream, 1.3) : Qt.darker(theme.cream, 1.025)
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        // The search field.
+        TextField {
+            id: search
+            objectName: "searchField"
+            Layout.fillWidth: true
+            Layout.leftMargin: 12
+            Layout.rightMargin: 12
+            Layout.topMargin: 12
+            placeholderText: qsTr("Search to-dos and notes")
+            leftPadding: 30
+            text: sidebar.windowModel ? sidebar.windowModel.query : ""
+            onTextEdited: sidebar.windowModel.query = text
+            onActiveFocusChanged: {
+                if (sidebar.windowModel && sidebar.windowModel.searching !== activeFocus)
+                    sidebar.windowModel.searching = activeFocus
+            }
+            Keys.onEscapePressed: {
+                sidebar.windowModel.query = ""
+                focus = false
+            }
+            background: Rectangle {
+                implicitHeight: 30
+                radius: 8
+                color: theme.paper
+                border.color: search.activeFocus ? theme.red : theme.line
+            }
+            TintedSymbol {
+                anchors.left: parent.left
+                anchors.leftMargin: 9
+                anchors.verticalCenter: parent.verticalCenter
+                symbol: "magnifyingglass"
+                color: theme.navySoft
+                size: 13
+            }
+
+            Connections {
+                target: sidebar.windowModel
+                function onSearchingChanged() {
+                    if (sidebar.windowModel.searching && !search.activeFocus) {
+                        search.forceActiveFocus()
+                        search.selectAll()
+                    }
+                }
+            }
+        }
+
+        // The mailbox switch, with two or more mailboxes.
+        ComboBox {
+            id: mailboxSwitch
+            objectName: "mailboxSwitch"
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Layout.topMargin: 8
+            Layout.bottomMargin: 0
+            visible: !!(sidebar.windowModel && sidebar.windowModel.showsMailboxSwitch)
+            model: sidebar.windowModel ? sidebar.windowModel.mailboxTitles : []
+            currentIndex: sidebar.windowModel ? sidebar.windowModel.mailboxIndex : 0
+            onActivated: (index) => sidebar.windowModel.mailboxIndex = index
+        }
+
+        // "New to-do".
+        AbstractButton {
+            id: newTodo
+            objectName: "newTodoButton"
+            Layout.fillWidth: true
+            Layout.leftMargin: 12
+            Layout.rightMargin: 12
+            Layout.topMargin: 10
+            Layout.bottomMargin: 6
+            leftPadding: 12
+            rightPadding: 12
+            topPadding: 8
+            bottomPadding: 8
+            onClicked: sidebar.sidebarModel.newTodo()
+            contentItem: RowLayout {
+                spacing: 8
+                TintedSymbol {
+                    symbol: "plus.circle.fill"
+                    color: theme.red
+                    size: 17
+                }
+                Label {
+                    text: qsTr("New to-do")
+                    color: theme.navy
+                    font.weight: Font.Medium
+                }
+                Item { Layout.fillWidth: true }
+                Label {
+                    text: menuCommands.shortcut("newTodo")
+                    color: theme.navySoft
+                    font.pixelSize: 11
+                }
+            }
+            background: Rectangle {
+                radius: 9
+                color: newTodo.down ? Qt.darker(theme.paper, 1.04) : theme.paper
+                border.color: theme.line
+            }
+        }
+
+        // The rows.
+        ListView {
+            id: rows
+            objectName: "sidebarRows"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            model: sidebar.sidebarModel
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
+            bottomMargin: 8
+            delegate: SidebarRow {
+                width: rows.width
+                sidebarModel: sidebar.sidebarModel
+                onContextMenuRequested: (kind, key) => sidebar.popupMenu(kind, key)
+            }
+        }
+
+        // The footer.
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: footer.implicitHeight + 20
+            color: theme.dark ? Qt.lighter(theme.cream, 1.5) : Qt.darker(theme.cream, 1.04)
+
+            Rectangle {
+                anchors.top: parent.top
+                width: parent.width
+                height: 1
+                color: theme.line
+            }
+
+            RowLayout {
+                id: footer
+                anchors.fill: parent
+                anchors.leftMargin: 14
+                anchors.rightMargin: 14
+                anchors.topMargin: 10
+                anchors.bottomMargin: 10
+
+                AbstractButton {
+                    id: newList
+                    objectName: "newListButton"
+                    onClicked: sidebar.sidebarModel.newList()
+                    contentItem: RowLayout {
+                        spacing: 6
+                        TintedSymbol {
+                            symbol: "plus"
+                            color: theme.navySoft
+                            size: 13
+                        }
+                        Label {
+                            text: qsTr("New list")
+                            color: theme.navySoft
+                        }
+                    }
+                }
+                Item { Layout.fillWidth: true }
+                AbstractButton {
+                    id: gear
+                    objectName: "settingsButton"
+                    Accessible.name: qsTr("Settings")
+                    ToolTip.visible: hovered
+                    ToolTip.text: qsTr("Settings")
+                    onClicked: sidebar.sidebarModel.openSettings()
+                    contentItem: TintedSymbol {
+                        symbol: "gearshape"
+                        color: theme.navySoft
+                        size: 16
+                    }
+                }
+            }
+        }
+    }
+
+    // ---- context menus, built from the model's entries each time one opens ----
+
+    Component {
+        id: menuComponent
+        Menu {}
+    }
+    Component {
+        id: menuItemComponent
+        MenuItem {
+            property string symbol
+            property bool destructive: false
+            icon.source: symbol.length > 0 ? "image://icon/" + symbol + "?color=" + (destructive ? theme.red : theme.navy).toString().substring(1) : ""
+            icon.width: 14
+            icon.height: 14
+            palette.windowText: destructive ? theme.red : theme.navy
+        }
+    }
+    Component {
+        id: separatorComponent
+        MenuSeparator {}
+    }
+
+    function fillMenu(menu, entries, kind, key) {
+        for (let i = 0; i < entries.length; ++i) {
+            const entry = entries[i]
+            if (entry.divider) {
+                menu.addItem(separatorComponent.createObject(menu))
+            } else if (entry.children.length > 0) {
+                const sub = menuComponent.createObject(menu, { title: entry.title })
+                fillMenu(sub, entry.children, kind, key)
+                menu.addMenu(sub)
+            } else {
+                const item = menuItemComponent.createObject(menu, {
+                    text: entry.title, symbol: entry.symbol, destructive: entry.destructive,
+                    enabled: entry.action.length > 0
+                })
+                const action = entry.action
+                const argument = entry.argument
+                item.triggered.connect(() => sidebar.sidebarModel.trigger(kind, key, action, argument))
+                menu.addItem(item)
+            }
+        }
+    }
+
+    function popupMenu(kind, key) {
+        const entries = sidebar.sidebarModel.menu(kind, key)
+        if (entries.length === 0)
+            return
+        const menu = menuComponent.createObject(sidebar)
+        fillMenu(menu, entries, kind, key)
+        menu.closed.connect(() => Qt.callLater(() => menu.destroy()))
+        menu.popup()
+    }
+}

@@ -1,0 +1,699 @@
+#include "window/SidebarModel.h"
+
+#include "core/async/Launch.h"
+#include "core/lists/ScopeStyle.h"
+#include "core/lists/StoreDirectory.h"
+#include "core/settings/AppSettings.h"
+#include "stores/Mailboxes.h"
+#include "stores/PromisesStore.h"
+#include "stores/TodoStore.h"
+#include "window/MainWindowModel.h"
+
+#include <algorithm>
+
+namespace velto {
+
+namespace {
+
+QCoro::Task<> duplicateThrough(QPointer<TodoStore> todo, TaskList list)
+{
+    if (todo)
+        co_await todo->duplicateList(std::move(list));
+}
+
+QCoro::Task<> createThrough(QPointer<SidebarModel> sidebar, QPointer<TodoStore> todo, QString name,
+                            std::optional<QString> group)
+{
+    if (!todo)
+        co_return;
+    const std::optional<TaskList> created = co_await todo->createList(std::move(name), std::nullopt, std::move(group));
+    if (created && sidebar)
+        sidebar->listCreated(created->id.value);
+}
+
+SidebarModel::MenuEntry action(QString action, QString title, QString symbol, QString argument = {})
+{
+    SidebarModel::MenuEntry entry;
+    entry.action = std::move(action);
+    entry.title = std::move(title);
+    entry.symbol = std::move(symbol);
+    entry.argument = std::move(argument);
+    return entry;
+}
+
+QString kindName(SidebarModel::RowKind kind)
+{
+    switch (kind) {
+    case SidebarModel::RowKind::fixed:
+        return QStringLiteral("fixed");
+    case SidebarModel::RowKind::smart:
+        return QStringLiteral("smart");
+    case SidebarModel::RowKind::list:
+        return QStringLiteral("list");
+    case SidebarModel::RowKind::shared:
+        return QStringLiteral("shared");
+    case SidebarModel::RowKind::groupLabel:
+        return QStringLiteral("groupLabel");
+    case SidebarModel::RowKind::header:
+        break;
+    }
+    return QStringLiteral("header");
+}
+
+} // namespace
+
+QString SidebarModel::GroupPrompt::id() const
+{
+    if (kind == Kind::rename)
+        return QStringLiteral("rename-") + group;
+    return QStringLiteral("move-") + (list ? list->id.value : QString());
+}
+
+SidebarModel::SidebarModel(QObject* parent)
+    : QAbstractListModel(parent)
+{
+}
+
+SidebarModel::~SidebarModel() = default;
+
+// ---- services ------------------------------------------------------------------------------------
+
+void SidebarModel::setTodo(TodoStore* todo)
+{
+    if (todo == m_todo)
+        return;
+    if (m_todo)
+        disconnect(m_todo, nullptr, this, nullptr);
+    m_todo = todo;
+    if (m_todo)
+        connect(m_todo, &TodoStore::changed, this, &SidebarModel::rebuild);
+    rebuild();
+    Q_EMIT servicesChanged();
+}
+
+void SidebarModel::setPromises(PromisesStore* promises)
+{
+    if (promises == m_promises)
+        return;
+    if (m_promises)
+        disconnect(m_promises, nullptr, this, nullptr);
+    m_promises = promises;
+    if (m_promises)
+        connect(m_promises, &PromisesStore::changed, this, &SidebarModel::rebuild);
+    rebuild();
+    Q_EMIT servicesChanged();
+}
+
+void SidebarModel::setSettings(AppSettings* settings)
+{
+    if (settings == m_settings)
+        return;
+    if (m_settings)
+        disconnect(m_settings, nullptr, this, nullptr);
+    m_settings = settings;
+    if (m_settings) {
+        connect(m_settings, &AppSettings::hiddenSmartListsChanged, this, &SidebarModel::rebuild);
+        connect(m_settings, &AppSettings::autoHideEmptySmartListsChanged, this, &SidebarModel::rebuild);
+        connect(m_settings, &AppSettings::collapsedGroupsChanged, this, &SidebarModel::rebuild);
+        // The Today count follows the Today rule's switch.
+        connect(m_settings, &AppSettings::showDueInTodayChanged, this, &SidebarModel::rebuild);
+    }
+    rebuild();
+    Q_EMIT servicesChanged();
+}
+
+void SidebarModel::setWindow(MainWindowModel* window)
+{
+    if (window == m_window)
+        return;
+    if (m_window)
+        disconnect(m_window, nullptr, this, nullptr);
+    m_window = window;
+    if (m_window)
+        connect(m_window, &MainWindowModel::paneChanged, this, &SidebarModel::refreshSelection);
+    refreshSelection();
+    Q_EMIT servicesChanged();
+}
+
+// ---- rows ----------------------------------------------------------------------------------------
+
+std::vector<ListScope> SidebarModel::visibleSmartLists(const SmartListInputs& inputs)
+{
+    std::vector<ListScope> out;
+    const auto& hideable = ListScope::hideable();
+    auto count = [&](const ListScope& scope) { return inputs.openCount ? inputs.openCount(scope) : 0; };
+    for (const ListScope& scope : ListScope::builtIn()) {
+        if (scope.kind() == ListScope::Kind::today)
+            continue;
+        if (scope.kind() == ListScope::Kind::assigned && !inputs.hasTeam && count(scope) == 0)
+            continue;
+        if (inputs.hidden.contains(scope.key()))
+            continue;
+        const bool canHide = std::find(hideable.begin(), hideable.end(), scope) != hideable.end();
+        if (inputs.autoHideEmpty && canHide && scope.kind() != ListScope::Kind::completed && count(scope) == 0)
+            continue;
+        out.push_back(scope);
+    }
+    return out;
+}
+
+bool SidebarModel::showsSharedMarker(const std::optional<TaskList>& list, const std::optional<QString>& me)
+{
+    if (!list)
+        return false;
+    if (list->member_ids && !list->member_ids->empty())
+        return true;
+    return list->owner_id && me && list->owner_id->value != *me;
+}
+
+SidebarModel::Row SidebarModel::scopeRow(RowKind kind, const ListScope& scope) const
+{
+    const StoreDirectory directory{m_todo->lists(), m_todo->sharedLists(), m_todo->people()};
+    const ScopeStyle::Icon icon = ScopeStyle::icon(scope, directory);
+    Row row;
+    row.kind = kind;
+    row.title = ScopeStyle::title(scope, directory);
+    row.symbol = icon.symbol;
+    row.emoji = icon.emoji;
+    row.tint = icon.tint;
+    row.pane = MacPane::scope(scope);
+    // Completed never shows a number.
+    row.count = scope.kind() == ListScope::Kind::completed ? 0 : m_todo->openCount(scope);
+    if (const auto id = scope.listID()) {
+        row.listID = *id;
+        row.sharedMarker = showsSharedMarker(m_todo->list(*id), m_todo->me());
+    }
+    return row;
+}
+
+std::vector<SidebarModel::Row> SidebarModel::buildRows() const
+{
+    std::vector<Row> rows;
+    if (!m_todo)
+        return rows;
+
+    auto fixed = [](QString title, QString symbol, ThemeColor tint, qsizetype count, MacPane pane) {
+        Row row;
+        row.kind = RowKind::fixed;
+        row.title = std::move(title);
+        row.symbol = std::move(symbol);
+        row.tint = colorPair(tint);
+        row.count = count;
+        row.pane = std::move(pane);
+        return row;
+    };
+    rows.push_back(fixed(tr("Today"), QStringLiteral("sun.max.fill"), ThemeColor::gold,
+                         qsizetype(m_todo->today().size()), MacPane::today()));
+    rows.push_back(fixed(tr("Upcoming"), QStringLiteral("calendar"), ThemeColor::red, 0, MacPane::upcoming()));
+    rows.push_back(fixed(tr("Promises"), QStringLiteral("hand.raised.fill"), ThemeColor::green,
+                         m_promises ? m_promises->count() : 0, MacPane::promises()));
+
+    SmartListInputs smart;
+    smart.hidden = m_settings ? m_settings->hiddenSmartLists() : QSet<QString>();
+    smart.autoHideEmpty = m_settings && m_settings->autoHideEmptySmartLists();
+    smart.hasTeam = !m_todo->team().empty();
+    smart.openCount = [todo = m_todo.data()](const ListScope& scope) { return todo->openCount(scope); };
+    bool first = true;
+    for (const ListScope& scope : visibleSmartLists(smart)) {
+        Row row = scopeRow(RowKind::smart, scope);
+        row.sectionStart = first;
+        first = false;
+        rows.push_back(std::move(row));
+    }
+
+    auto header = [](QString title) {
+        Row row;
+        row.kind = RowKind::header;
+        row.title = std::move(title);
+        row.sectionStart = true;
+        return row;
+    };
+    rows.push_back(header(tr("Lists")));
+    for (const TaskList& list : m_todo->ungroupedLists())
+        rows.push_back(scopeRow(RowKind::list, ListScope::list(list.id.value)));
+    for (const QString& group : m_todo->groupNames()) {
+        Row label;
+        label.kind = RowKind::groupLabel;
+        label.title = group;
+        label.symbol = QStringLiteral("square.stack");
+        label.tint = colorPair(ThemeColor::navySoft);
+        label.groupName = group;
+        label.expanded = !(m_settings && m_settings->isGroupCollapsed(group));
+        const bool expanded = label.expanded;
+        rows.push_back(std::move(label));
+        if (!expanded)
+            continue;
+        for (const TaskList& list : m_todo->listsInGroup(group)) {
+            Row row = scopeRow(RowKind::list, ListScope::list(list.id.value));
+            row.groupName = group;
+            row.indented = true;
+            rows.push_back(std::move(row));
+        }
+    }
+
+    if (!m_todo->sharedLists().empty()) {
+        rows.push_back(header(tr("Shared with me")));
+        for (const TaskList& list : m_todo->sharedLists())
+            rows.push_back(scopeRow(RowKind::shared, ListScope::list(list.id.value)));
+    }
+    return rows;
+}
+
+void SidebarModel::rebuild()
+{
+    std::vector<Row> rows = buildRows();
+    auto identity = [](const Row& row) {
+        return std::make_tuple(row.kind, row.pane ? row.pane->key() : QString(), row.groupName, row.title);
+    };
+    bool sameShape = rows.size() == m_rows.size();
+    for (std::size_t i = 0; sameShape && i < rows.size(); ++i) {
+        // Headers and group labels are identified by their text; other rows by their page.
+        const bool byPage = rows[i].pane.has_value();
+        sameShape = rows[i].kind == m_rows[i].kind
+            && (byPage ? rows[i].pane == m_rows[i].pane : identity(rows[i]) == identity(m_rows[i]));
+    }
+    if (!sameShape) {
+        beginResetModel();
+        m_rows = std::move(rows);
+        endResetModel();
+        return;
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i] == m_rows[i])
+            continue;
+        m_rows[i] = std::move(rows[i]);
+        const QModelIndex at = index(int(i));
+        Q_EMIT dataChanged(at, at);
+    }
+}
+
+void SidebarModel::refreshSelection()
+{
+    if (m_rows.empty())
+        return;
+    Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1), {SelectedRole});
+}
+
+int SidebarModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant SidebarModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() < 0 || index.row() >= int(m_rows.size()))
+        return {};
+    const Row& row = m_rows[std::size_t(index.row())];
+    switch (role) {
+    case KindRole:
+        return kindName(row.kind);
+    case Qt::DisplayRole:
+    case TitleRole:
+        return row.title;
+    case SymbolRole:
+        return row.symbol;
+    case EmojiRole:
+        return row.emoji.value_or(QString());
+    case TintLightRole:
+        return uint(row.tint.light);
+    case TintDarkRole:
+        return uint(row.tint.dark);
+    case CountRole:
+        return qlonglong(row.count);
+    case PaneKeyRole:
+        return row.pane ? row.pane->key() : QString();
+    case SelectedRole:
+        return row.pane && m_window && m_window->pane() == row.pane;
+    case SharedMarkerRole:
+        return row.sharedMarker;
+    case ListIDRole:
+        return row.listID;
+    case GroupNameRole:
+        return row.groupName;
+    case ExpandedRole:
+        return row.expanded;
+    case IndentedRole:
+        return row.indented;
+    case SectionStartRole:
+        return row.sectionStart;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> SidebarModel::roleNames() const
+{
+    return {
+        {KindRole, "kind"},
+        {TitleRole, "title"},
+        {SymbolRole, "symbol"},
+        {EmojiRole, "emoji"},
+        {TintLightRole, "tintLight"},
+        {TintDarkRole, "tintDark"},
+        {CountRole, "count"},
+        {PaneKeyRole, "paneKey"},
+        {SelectedRole, "selected"},
+        {SharedMarkerRole, "sharedMarker"},
+        {ListIDRole, "listID"},
+        {GroupNameRole, "groupName"},
+        {ExpandedRole, "expanded"},
+        {IndentedRole, "indented"},
+        {SectionStartRole, "sectionStart"},
+    };
+}
+
+// ---- selection and buttons -----------------------------------------------------------------------
+
+void SidebarModel::select(const QString& paneKey)
+{
+    if (m_window)
+        m_window->setPaneKey(paneKey);
+}
+
+void SidebarModel::setGroupExpanded(const QString& groupName, bool expanded)
+{
+    if (m_settings)
+        m_settings->setGroupCollapsed(groupName, !expanded);
+}
+
+void SidebarModel::newTodo()
+{
+    if (m_window)
+        m_window->setQuickAdd(true);
+}
+
+void SidebarModel::openSettings()
+{
+    if (m_window)
+        m_window->setShowSettings(true);
+}
+
+void SidebarModel::newList()
+{
+    setEditor(Editor{});
+}
+
+// ---- menus ---------------------------------------------------------------------------------------
+
+std::optional<TaskList> SidebarModel::ownList(const QString& id) const
+{
+    if (!m_todo)
+        return std::nullopt;
+    for (const TaskList& list : m_todo->lists()) {
+        if (list.id.value == id)
+            return list;
+    }
+    return std::nullopt;
+}
+
+std::optional<TaskList> SidebarModel::sharedList(const QString& id) const
+{
+    if (!m_todo)
+        return std::nullopt;
+    for (const TaskList& list : m_todo->sharedLists()) {
+        if (list.id.value == id)
+            return list;
+    }
+    return std::nullopt;
+}
+
+std::vector<SidebarModel::MenuEntry> SidebarModel::listMenu(const TaskList& list) const
+{
+    std::vector<MenuEntry> entries;
+    entries.push_back(action(QStringLiteral("edit"), tr("Edit list"), QStringLiteral("pencil")));
+    if (m_todo && m_todo->features().contains(QStringLiteral("team")))
+        entries.push_back(action(QStringLiteral("share"), tr("Share list"), QStringLiteral("person.badge.plus")));
+
+    if (m_todo && m_todo->mailboxes().all().size() >= 2 && !m_todo->isOwnedBySomeoneElse(list)) {
+        MenuEntry moveToEmail = action(QString(), tr("Move to email"), QStringLiteral("tray.and.arrow.down"));
+        for (const Mailbox& mailbox : m_todo->mailboxes().all()) {
+            // A list without a mailbox belongs to the primary one.
+            const bool current = list.mailbox_id ? mailbox.id == *list.mailbox_id : mailbox.isPrimary.value_or(false);
+            if (!current)
+                moveToEmail.children.push_back(
+                    action(QStringLiteral("moveToEmail"), mailbox.email, QString(), mailbox.id.value));
+        }
+        entries.push_back(std::move(moveToEmail));
+    }
+
+    MenuEntry moveToGroup = action(QString(), tr("Move to group"), QStringLiteral("square.stack"));
+    const std::optional<QString> ownGroup = list.group();
+    if (m_todo) {
+        for (const QString& name : m_todo->groupNames()) {
+            if (name != ownGroup)
+                moveToGroup.children.push_back(action(QStringLiteral("moveToGroup"), name, QString(), name));
+        }
+    }
+    moveToGroup.children.push_back(action(QStringLiteral("newGroup"), tr("New group"), QStringLiteral("plus")));
+    if (ownGroup)
+        moveToGroup.children.push_back(
+            action(QStringLiteral("removeFromGroup"), tr("Remove from group"), QStringLiteral("minus.circle")));
+    entries.push_back(std::move(moveToGroup));
+
+    entries.push_back(action(QStringLiteral("duplicate"), tr("Duplicate list"), QStringLiteral("plus.square.on.square")));
+    MenuEntry divider;
+    divider.divider = true;
+    entries.push_back(divider);
+    MenuEntry remove = action(QStringLiteral("delete"), tr("Delete list"), QStringLiteral("trash"));
+    remove.destructive = true;
+    entries.push_back(std::move(remove));
+    return entries;
+}
+
+std::vector<SidebarModel::MenuEntry> SidebarModel::groupMenu(const QString&) const
+{
+    return {
+        action(QStringLiteral("rename"), tr("Rename group"), QStringLiteral("pencil")),
+        action(QStringLiteral("newList"), tr("New list in this group"), QStringLiteral("plus")),
+        action(QStringLiteral("ungroup"), tr("Ungroup lists"), QStringLiteral("square.stack.3d.up.slash")),
+    };
+}
+
+std::vector<SidebarModel::MenuEntry> SidebarModel::sharedListMenu(const TaskList&) const
+{
+    return {action(QStringLiteral("people"), tr("People in this list"), QStringLiteral("person.2"))};
+}
+
+QVariantList SidebarModel::toVariant(const std::vector<MenuEntry>& entries)
+{
+    QVariantList out;
+    for (const MenuEntry& entry : entries) {
+        QVariantMap map;
+        map.insert(QStringLiteral("action"), entry.action);
+        map.insert(QStringLiteral("title"), entry.title);
+        map.insert(QStringLiteral("symbol"), entry.symbol);
+        map.insert(QStringLiteral("argument"), entry.argument);
+        map.insert(QStringLiteral("destructive"), entry.destructive);
+        map.insert(QStringLiteral("divider"), entry.divider);
+        map.insert(QStringLiteral("children"), toVariant(entry.children));
+        out.push_back(map);
+    }
+    return out;
+}
+
+QVariantList SidebarModel::menu(const QString& kind, const QString& key) const
+{
+    if (kind == QLatin1String("list")) {
+        if (const auto list = ownList(key))
+            return toVariant(listMenu(*list));
+    } else if (kind == QLatin1String("group")) {
+        return toVariant(groupMenu(key));
+    } else if (kind == QLatin1String("shared")) {
+        if (const auto list = sharedList(key))
+            return toVariant(sharedListMenu(*list));
+    }
+    return {};
+}
+
+void SidebarModel::trigger(const QString& kind, const QString& key, const QString& action, const QString& argument)
+{
+    if (!m_todo)
+        return;
+    if (kind == QLatin1String("group")) {
+        if (action == QLatin1String("rename")) {
+            setGroupName(key);
+            setGroupPrompt(GroupPrompt{GroupPrompt::Kind::rename, key, std::nullopt});
+        } else if (action == QLatin1String("newList")) {
+            setEditor(Editor{std::nullopt, key});
+        } else if (action == QLatin1String("ungroup")) {
+            m_todo->ungroup(key);
+        }
+        return;
+    }
+    if (kind == QLatin1String("shared")) {
+        if (action == QLatin1String("people"))
+            setSharing(sharedList(key));
+        return;
+    }
+    if (kind != QLatin1String("list"))
+        return;
+    const std::optional<TaskList> list = ownList(key);
+    if (!list)
+        return;
+    if (action == QLatin1String("edit")) {
+        setEditor(Editor{list, list->group()});
+    } else if (action == QLatin1String("share")) {
+        setSharing(list);
+    } else if (action == QLatin1String("moveToEmail")) {
+        if (const auto mailbox = m_todo->mailboxes().mailbox(FlexibleID(argument)))
+            m_todo->move(*list, *mailbox);
+    } else if (action == QLatin1String("moveToGroup")) {
+        m_todo->setGroup(*list, argument);
+    } else if (action == QLatin1String("newGroup")) {
+        setGroupName(QString());
+        setGroupPrompt(GroupPrompt{GroupPrompt::Kind::moveList, QString(), list});
+    } else if (action == QLatin1String("removeFromGroup")) {
+        m_todo->setGroup(*list, std::nullopt);
+    } else if (action == QLatin1String("duplicate")) {
+        launch([todo = m_todo, copy = *list] { return duplicateThrough(todo, copy); });
+    } else if (action == QLatin1String("delete")) {
+        setDeleting(list);
+    }
+}
+
+// ---- editor and sharing --------------------------------------------------------------------------
+
+void SidebarModel::setEditor(std::optional<Editor> editor)
+{
+    m_editor = std::move(editor);
+    Q_EMIT editorChanged();
+}
+
+QString SidebarModel::editorListID() const
+{
+    return m_editor && m_editor->list ? m_editor->list->id.value : QString();
+}
+
+QString SidebarModel::editorListName() const
+{
+    return m_editor && m_editor->list ? m_editor->list->name : QString();
+}
+
+QString SidebarModel::editorGroup() const
+{
+    return m_editor ? m_editor->group.value_or(QString()) : QString();
+}
+
+void SidebarModel::closeEditor()
+{
+    if (m_editor)
+        setEditor(std::nullopt);
+}
+
+void SidebarModel::listCreated(const QString& listID)
+{
+    if (m_window && !listID.isEmpty())
+        m_window->setPane(MacPane::scope(ListScope::list(listID)));
+}
+
+void SidebarModel::saveEditor(const QString& name)
+{
+    if (!m_editor || !m_todo)
+        return;
+    const Editor editor = *m_editor;
+    closeEditor();
+    if (editor.list) {
+        m_todo->renameList(*editor.list, name);
+        return;
+    }
+    launch([self = QPointer<SidebarModel>(this), todo = m_todo, name, group = editor.group] {
+        return createThrough(self, todo, name, group);
+    });
+}
+
+void SidebarModel::setSharing(std::optional<TaskList> list)
+{
+    m_sharing = std::move(list);
+    Q_EMIT sharingChanged();
+}
+
+QString SidebarModel::sharingListID() const
+{
+    return m_sharing ? m_sharing->id.value : QString();
+}
+
+QString SidebarModel::sharingListName() const
+{
+    return m_sharing ? m_sharing->plainName() : QString();
+}
+
+void SidebarModel::closeSharing()
+{
+    if (m_sharing)
+        setSharing(std::nullopt);
+}
+
+// ---- group-name prompt ---------------------------------------------------------------------------
+
+void SidebarModel::setGroupPrompt(std::optional<GroupPrompt> prompt)
+{
+    m_groupPrompt = std::move(prompt);
+    Q_EMIT groupPromptChanged();
+}
+
+void SidebarModel::setGroupPromptShown(bool shown)
+{
+    if (!shown && m_groupPrompt)
+        setGroupPrompt(std::nullopt);
+}
+
+QString SidebarModel::groupPromptTitle() const
+{
+    if (m_groupPrompt && m_groupPrompt->kind == GroupPrompt::Kind::rename)
+        return tr("Rename group");
+    return tr("New group");
+}
+
+void SidebarModel::setGroupName(const QString& name)
+{
+    if (name == m_groupName)
+        return;
+    m_groupName = name;
+    Q_EMIT groupNameChanged();
+}
+
+void SidebarModel::commitGroupPrompt()
+{
+    const QString name = m_groupName.trimmed();
+    const std::optional<GroupPrompt> prompt = m_groupPrompt;
+    setGroupPrompt(std::nullopt);
+    if (name.isEmpty() || !prompt || !m_todo)
+        return;
+    if (prompt->kind == GroupPrompt::Kind::rename)
+        m_todo->renameGroup(prompt->group, name);
+    else if (prompt->list)
+        m_todo->setGroup(*prompt->list, name);
+}
+
+// ---- delete confirmation -------------------------------------------------------------------------
+
+void SidebarModel::setDeleting(std::optional<TaskList> list)
+{
+    m_deleting = std::move(list);
+    Q_EMIT deletingChanged();
+}
+
+void SidebarModel::setDeletingShown(bool shown)
+{
+    if (!shown && m_deleting)
+        setDeleting(std::nullopt);
+}
+
+QString SidebarModel::deleteTitle() const
+{
+    return tr("Delete %1?").arg(m_deleting ? m_deleting->plainName() : QString());
+}
+
+void SidebarModel::confirmDelete()
+{
+    const std::optional<TaskList> list = m_deleting;
+    setDeleting(std::nullopt);
+    if (!list || !m_todo)
+        return;
+    // The shown page of the list goes first, so the window never shows a page of a list that is gone.
+    if (m_window && m_window->pane() == MacPane::scope(ListScope::list(list->id.value)))
+        m_window->setPane(MacPane::today());
+    m_todo->deleteList(*list);
+}
+
+} // namespace velto

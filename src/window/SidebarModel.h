@@ -1,0 +1,288 @@
+#pragma once
+
+#include "core/model/TaskList.h"
+#include "core/theme/ThemeColor.h"
+#include "window/MacPane.h"
+#include "core/settings/AppSettings.h"
+#include "stores/PromisesStore.h"
+#include "stores/TodoStore.h"
+#include "window/MainWindowModel.h"
+
+#include <QAbstractListModel>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <QSet>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace velto {
+
+
+/// The rules of the main window's sidebar: its rows with their names, icons, tints and counts,
+/// which row is selected, which groups are folded, and the management of lists and groups (the
+/// context menus, the group-name prompt, the delete confirmation, the list editor and sharing
+/// sheets it opens).
+///
+/// The rows form one flat list in four sections: Today, Upcoming and Promises; the visible smart
+/// lists; the "Lists" header, the ungrouped own lists, then per group its label and (unless
+/// folded) its lists; and, when there are any, the "Shared with me" header and the shared lists.
+/// Every row is derived from the stores and settings anew at each change; the selection is the
+/// main window's pane.
+class SidebarModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(velto::TodoStore* todo READ todo WRITE setTodo NOTIFY servicesChanged)
+    Q_PROPERTY(velto::PromisesStore* promises READ promises WRITE setPromises NOTIFY servicesChanged)
+    Q_PROPERTY(velto::AppSettings* settings READ settings WRITE setSettings NOTIFY servicesChanged)
+    Q_PROPERTY(velto::MainWindowModel* window READ window WRITE setWindow NOTIFY servicesChanged)
+
+    // The list editor sheet: a new list (no list id, maybe a group) or an existing list.
+    Q_PROPERTY(bool editorShown READ editorShown NOTIFY editorChanged)
+    Q_PROPERTY(QString editorListID READ editorListID NOTIFY editorChanged)
+    Q_PROPERTY(QString editorListName READ editorListName NOTIFY editorChanged)
+    Q_PROPERTY(QString editorGroup READ editorGroup NOTIFY editorChanged)
+    // The sharing sheet of one list.
+    Q_PROPERTY(bool sharingShown READ sharingShown NOTIFY sharingChanged)
+    Q_PROPERTY(QString sharingListID READ sharingListID NOTIFY sharingChanged)
+    Q_PROPERTY(QString sharingListName READ sharingListName NOTIFY sharingChanged)
+    // The group-name prompt.
+    Q_PROPERTY(bool groupPromptShown READ groupPromptShown WRITE setGroupPromptShown NOTIFY groupPromptChanged)
+    Q_PROPERTY(QString groupPromptTitle READ groupPromptTitle NOTIFY groupPromptChanged)
+    Q_PROPERTY(QString groupName READ groupName WRITE setGroupName NOTIFY groupNameChanged)
+    // The delete confirmation.
+    Q_PROPERTY(bool deletingShown READ deletingShown WRITE setDeletingShown NOTIFY deletingChanged)
+    Q_PROPERTY(QString deleteTitle READ deleteTitle NOTIFY deletingChanged)
+
+public:
+    enum class RowKind {
+        fixed,      ///< Today, Upcoming, Promises
+        smart,      ///< a smart list
+        list,       ///< one of the person's own lists
+        shared,     ///< a list shared with the person
+        groupLabel, ///< the label of a group of lists (folds and unfolds it)
+        header,     ///< a section header ("Lists", "Shared with me")
+    };
+
+    /// The roles; `kind` is the RowKind's name ("fixed", "smart", "list", "shared", "groupLabel",
+    /// "header").
+    enum Role {
+        KindRole = Qt::UserRole + 1,
+        TitleRole,
+        SymbolRole,
+        EmojiRole,
+        TintLightRole,
+        TintDarkRole,
+        CountRole,
+        PaneKeyRole,
+        SelectedRole,
+        SharedMarkerRole,
+        ListIDRole,
+        GroupNameRole,
+        ExpandedRole,
+        IndentedRole,
+        SectionStartRole,
+    };
+
+    struct Row {
+        RowKind kind = RowKind::fixed;
+        QString title;
+        QString symbol;
+        /// A list's leading emoji, drawn instead of the symbol.
+        std::optional<QString> emoji;
+        ColorPair tint;
+        /// The number shown at the end of the row; 0 shows none.
+        qsizetype count = 0;
+        /// The page the row selects; none for group labels and headers.
+        std::optional<MacPane> pane;
+        bool sharedMarker = false;
+        QString listID;
+        QString groupName;
+        /// For group labels: whether the group is unfolded.
+        bool expanded = false;
+        /// A list row inside a group.
+        bool indented = false;
+        /// The first row of a section after the first.
+        bool sectionStart = false;
+
+        friend bool operator==(const Row&, const Row&) = default;
+    };
+
+    /// One entry of a context menu: an action, a divider, or a submenu with its entries.
+    struct MenuEntry {
+        QString action;
+        QString title;
+        QString symbol;
+        /// The action's argument (a mailbox id, a group name); empty when none.
+        QString argument;
+        bool destructive = false;
+        bool divider = false;
+        std::vector<MenuEntry> children;
+
+        friend bool operator==(const MenuEntry&, const MenuEntry&) = default;
+    };
+
+    /// What the list editor sheet works on.
+    struct Editor {
+        /// The list to edit; none for a new list.
+        std::optional<TaskList> list;
+        /// The group a new list goes into; the list's group when editing.
+        std::optional<QString> group;
+    };
+
+    /// What the group-name prompt is for: renaming a group, or putting a list into a new group.
+    struct GroupPrompt {
+        enum class Kind { rename, moveList };
+        Kind kind = Kind::rename;
+        QString group;
+        std::optional<TaskList> list;
+        /// "rename-" and the group name, or "move-" and the list's id.
+        QString id() const;
+    };
+
+    explicit SidebarModel(QObject* parent = nullptr);
+    ~SidebarModel() override;
+
+    TodoStore* todo() const { return m_todo; }
+    void setTodo(TodoStore* todo);
+    PromisesStore* promises() const { return m_promises; }
+    void setPromises(PromisesStore* promises);
+    AppSettings* settings() const { return m_settings; }
+    void setSettings(AppSettings* settings);
+    MainWindowModel* window() const { return m_window; }
+    void setWindow(MainWindowModel* window);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    const std::vector<Row>& rows() const { return m_rows; }
+
+    /// What decides which smart lists get a row.
+    struct SmartListInputs {
+        /// The keys of the smart lists the person hid.
+        QSet<QString> hidden;
+        /// Hide the smart lists without open to-dos (never Completed, never Tasks).
+        bool autoHideEmpty = false;
+        /// Whether the person has connected people.
+        bool hasTeam = false;
+        /// The number of open to-dos of a smart list.
+        std::function<qsizetype(const ListScope&)> openCount;
+    };
+    /// The smart lists that get a row, in sidebar order. Today never (it has its own row); Assigned
+    /// to me only with people or an open to-do assigned; none whose key is hidden; with auto-hide,
+    /// none of the hideable ones but Completed while it has no open to-do.
+    static std::vector<ListScope> visibleSmartLists(const SmartListInputs& inputs);
+    /// Whether a list row shows the shared marker: the list has members, or is owned by someone
+    /// other than `me` while `me` is known. No marker for no list.
+    static bool showsSharedMarker(const std::optional<TaskList>& list, const std::optional<QString>& me);
+
+    // ---- selection and the sidebar's buttons ----
+
+    /// A tap on a row: shows the page with that pane key.
+    Q_INVOKABLE void select(const QString& paneKey);
+    /// Unfolds or folds a group (remembered in the settings).
+    Q_INVOKABLE void setGroupExpanded(const QString& groupName, bool expanded);
+    Q_INVOKABLE void newTodo();
+    Q_INVOKABLE void openSettings();
+    /// "New list": the editor for a new list without a group.
+    Q_INVOKABLE void newList();
+
+    // ---- context menus ----
+
+    std::vector<MenuEntry> listMenu(const TaskList& list) const;
+    std::vector<MenuEntry> groupMenu(const QString& groupName) const;
+    std::vector<MenuEntry> sharedListMenu(const TaskList& list) const;
+    /// The menu of a row as maps for the view: `kind` is "list", "group" or "shared"; `key` the
+    /// list's id or the group's name. Each entry: action, title, symbol, argument, destructive,
+    /// divider, children.
+    Q_INVOKABLE QVariantList menu(const QString& kind, const QString& key) const;
+    /// Carries out a menu entry chosen in menu(kind, key).
+    Q_INVOKABLE void trigger(const QString& kind, const QString& key, const QString& action,
+                             const QString& argument = QString());
+
+    // ---- list editor and sharing sheets ----
+
+    const std::optional<Editor>& editor() const { return m_editor; }
+    bool editorShown() const { return m_editor.has_value(); }
+    QString editorListID() const;
+    QString editorListName() const;
+    QString editorGroup() const;
+    Q_INVOKABLE void closeEditor();
+    /// The editor created a list: its page is shown at once.
+    Q_INVOKABLE void listCreated(const QString& listID);
+    /// Saves the editor's name (a simple editor's glue): creates the new list in the editor's group
+    /// (then shows it), or renames the edited list. Closes the editor.
+    Q_INVOKABLE void saveEditor(const QString& name);
+
+    const std::optional<TaskList>& sharing() const { return m_sharing; }
+    bool sharingShown() const { return m_sharing.has_value(); }
+    QString sharingListID() const;
+    QString sharingListName() const;
+    Q_INVOKABLE void closeSharing();
+
+    // ---- group-name prompt ----
+
+    const std::optional<GroupPrompt>& groupPrompt() const { return m_groupPrompt; }
+    bool groupPromptShown() const { return m_groupPrompt.has_value(); }
+    /// Setting false closes the prompt.
+    void setGroupPromptShown(bool shown);
+    QString groupPromptTitle() const;
+    const QString& groupName() const { return m_groupName; }
+    void setGroupName(const QString& name);
+    /// "Save": with a name left after trimming white space and line breaks, renames the group or
+    /// puts the list into the named group; closes the prompt either way.
+    Q_INVOKABLE void commitGroupPrompt();
+
+    // ---- delete confirmation ----
+
+    const std::optional<TaskList>& deleting() const { return m_deleting; }
+    bool deletingShown() const { return m_deleting.has_value(); }
+    /// Setting false closes the confirmation without deleting.
+    void setDeletingShown(bool shown);
+    QString deleteTitle() const;
+    /// "Delete list": when the list's page is shown the window goes to Today first; then the list
+    /// is deleted. Closes the confirmation.
+    Q_INVOKABLE void confirmDelete();
+
+Q_SIGNALS:
+    void servicesChanged();
+    void editorChanged();
+    void sharingChanged();
+    void groupPromptChanged();
+    void groupNameChanged();
+    void deletingChanged();
+
+private:
+    void rebuild();
+    void refreshSelection();
+    std::vector<Row> buildRows() const;
+    Row scopeRow(RowKind kind, const ListScope& scope) const;
+    std::optional<TaskList> ownList(const QString& id) const;
+    std::optional<TaskList> sharedList(const QString& id) const;
+    void setEditor(std::optional<Editor> editor);
+    void setSharing(std::optional<TaskList> list);
+    void setGroupPrompt(std::optional<GroupPrompt> prompt);
+    void setDeleting(std::optional<TaskList> list);
+    static QVariantList toVariant(const std::vector<MenuEntry>& entries);
+
+    QPointer<TodoStore> m_todo;
+    QPointer<PromisesStore> m_promises;
+    QPointer<AppSettings> m_settings;
+    QPointer<MainWindowModel> m_window;
+    std::vector<Row> m_rows;
+    bool m_rebuildQueued = false;
+
+    std::optional<Editor> m_editor;
+    std::optional<TaskList> m_sharing;
+    std::optional<GroupPrompt> m_groupPrompt;
+    QString m_groupName;
+    std::optional<TaskList> m_deleting;
+};
+
+} // namespace velto
