@@ -35,9 +35,8 @@ QCoro::Task<std::optional<TaskCategory>> TodoStore::createCategory(QString name,
     try {
         created = co_await TodoAPI::createCategory(trimmed, std::move(color));
     } catch (...) {
-        co_return std::nullopt;
     }
-    if (!self)
+    if (!created || !self)
         co_return created;
     const bool held = std::any_of(m_categories.begin(), m_categories.end(),
                                   [&](const TaskCategory& c) { return c.id == created->id; });

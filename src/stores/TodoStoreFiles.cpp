@@ -31,9 +31,8 @@ QCoro::Task<> TodoStore::loadFiles(TodoTask task)
     try {
         reply = co_await TodoAPI::files(id);
     } catch (...) {
-        co_return;
     }
-    if (!self)
+    if (!reply || !self)
         co_return;
     auto files = m_files;
     files[id] = std::move(*reply);
@@ -92,12 +91,13 @@ void TodoStore::deleteFile(const TaskFile& file, const TodoTask& task)
 
 QCoro::Task<std::optional<QUrl>> TodoStore::localCopy(TaskFile file, TodoTask task)
 {
-    QByteArray bytes;
+    std::optional<QByteArray> bytes;
     try {
         bytes = co_await TodoAPI::fileData(task.id.value, file.id.value);
     } catch (...) {
-        co_return std::nullopt;
     }
+    if (!bytes)
+        co_return std::nullopt;
 
     // The copy holds the person's data: it goes to a folder only they can enter, never to the
     // shared temporary folder, and the id and name from the service are each reduced to one file
@@ -107,7 +107,7 @@ QCoro::Task<std::optional<QUrl>> TodoStore::localCopy(TaskFile file, TodoTask ta
         co_return std::nullopt;
     const QString folder = QDir(root).filePath(PrivateFiles::safeFileName(file.id.value));
     const QString path = QDir(folder).filePath(PrivateFiles::safeFileName(file.name));
-    if (!PrivateFiles::writeAtomically(path, bytes))
+    if (!PrivateFiles::writeAtomically(path, *bytes))
         co_return std::nullopt;
     co_return QUrl::fromLocalFile(path);
 }

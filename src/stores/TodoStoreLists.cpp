@@ -206,14 +206,15 @@ QCoro::Task<std::optional<TaskList>> TodoStore::createList(QString name, std::op
     if (trimmed.isEmpty())
         co_return std::nullopt;
 
+    std::optional<QString> mailboxID;
+    if (shown)
+        mailboxID = shown->id.value;
     std::optional<TaskList> created;
     try {
-        created = co_await TodoAPI::createList(trimmed, std::move(color), std::move(group),
-                                               shown ? std::optional<QString>(shown->id.value) : std::nullopt);
+        created = co_await TodoAPI::createList(trimmed, std::move(color), std::move(group), std::move(mailboxID));
     } catch (...) {
-        co_return std::nullopt;
     }
-    if (!self)
+    if (!created || !self)
         co_return created;
 
     // A service that files new lists under the primary mailbox leaves `mailbox_id` out; a list
@@ -257,7 +258,9 @@ QCoro::Task<> TodoStore::duplicateList(TaskList list)
 {
     QPointer<TodoStore> self(this);
     const QString name = tr("%1 copy").arg(list.name);
-    const auto created = co_await createList(name, list.color, list.group());
+    std::optional<QString> color = list.color;
+    std::optional<QString> group = list.group();
+    const auto created = co_await createList(name, std::move(color), std::move(group));
     if (!created || !self)
         co_return;
 
@@ -267,8 +270,9 @@ QCoro::Task<> TodoStore::duplicateList(TaskList list)
     std::vector<TodoTask> sources = open(ListScope::list(list.id.value));
     if (AppSettings::shared().addOnTop())
         std::reverse(sources.begin(), sources.end());
+    const std::optional<QString> target = created->id.value;
     for (const TodoTask& source : sources) {
-        co_await duplicate(source, created->id.value, false);
+        co_await duplicate(source, target, false);
         if (!self)
             co_return;
     }

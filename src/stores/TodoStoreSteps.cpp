@@ -46,9 +46,8 @@ QCoro::Task<> TodoStore::addStep(TodoTask task, QString title)
     try {
         step = co_await TodoAPI::addStep(id, trimmed);
     } catch (...) {
-        co_return;
     }
-    if (!self)
+    if (!step || !self)
         co_return;
     auto steps = m_steps;
     steps[id].push_back(*step);
