@@ -188,7 +188,7 @@ private Q_SLOTS:
         FakeBackend backend;
         backend.serveAccount(json(stepAccountTasks), json(stepAccountLists));
         // A slow service: without the request line the later ticks would overtake the first.
-        backend.service.on("PATCH", "/api/tasks/5/steps/51", FakeReply::json(200, "{}").after(150ms));
+        backend.service.on("PATCH", "/api/tasks/5/steps/51", FakeReply::json(200, "{}").after(400ms));
         StoreRig rig;
         rig.load();
         const TodoTask task = *rig.task("5");
@@ -197,6 +197,10 @@ private Q_SLOTS:
         rig->setStepDone(step, task, false);
         rig->setStepDone(step, task, true);
         QVERIFY(stepsOf(rig, "5").front().completed_at);
+        // One at a time: the next request goes only once the one before it was answered.
+        QTRY_COMPARE(backend.writes().size(), 1);
+        QTest::qWait(150);
+        QCOMPARE(backend.writes().size(), 1);
         QTRY_COMPARE(backend.writes().size(), 3);
         QList<Json> bodies;
         for (const RecordedRequest& r : backend.writes())
