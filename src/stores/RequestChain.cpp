@@ -69,8 +69,11 @@ void RequestChain::Turn::State::finish()
 
 namespace {
 
+// Holds a plain pointer on purpose: g++ 12 may destroy a temporary awaiter twice, so an awaiter
+// with a non-trivial destructor (a shared_ptr) would release its share twice. The caller keeps
+// the state alive.
 struct TurnAwaiter {
-    std::shared_ptr<RequestChain::Turn::State> state;
+    RequestChain::Turn::State* state;
     bool await_ready() const noexcept { return state->ready; }
     void await_suspend(std::coroutine_handle<> handle) { state->waiter = handle; }
     void await_resume() const noexcept {}
@@ -83,7 +86,7 @@ QCoro::Task<> RequestChain::Turn::ready() const
     const auto state = m_state;
     if (!state || state->ready)
         co_return;
-    co_await TurnAwaiter{state};
+    co_await TurnAwaiter{state.get()};
 }
 
 void RequestChain::Turn::finish() const
@@ -121,6 +124,8 @@ namespace {
 QCoro::Task<> runInTurn(RequestChain::Turn turn, std::function<QCoro::Task<>()> request,
                         std::function<QCoro::Task<>(bool)> then)
 {
+    // Never inside the caller: it returns before anything is sent.
+    co_await nextTurn();
     co_await turn.ready();
     bool ok = true;
     try {
@@ -138,10 +143,7 @@ QCoro::Task<> runInTurn(RequestChain::Turn turn, std::function<QCoro::Task<>()> 
 void RequestChain::send(const QString& key, std::function<QCoro::Task<>()> request,
                         std::function<QCoro::Task<>(bool ok)> then)
 {
-    Turn turn = enter(key);
-    launch([turn, request = std::move(request), then = std::move(then)]() {
-        return runInTurn(turn, request, then);
-    });
+    launch(runInTurn(enter(key), std::move(request), std::move(then)));
 }
 
 int RequestChain::pending(const QString& key) const

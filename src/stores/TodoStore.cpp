@@ -135,12 +135,12 @@ void TodoStore::restoreFromCache()
 
 // ---- publishing --------------------------------------------------------------------------------
 
-#define VELTO_ASSIGN(member, value, signal)                                                             \
-    do {                                                                                                \
-        if (assignIfDifferent(member, std::move(value))) {                                              \
-            Q_EMIT signal();                                                                            \
-            Q_EMIT changed();                                                                           \
-        }                                                                                               \
+#define VELTO_ASSIGN(member, value, signal)                                                                  \
+    do {                                                                                                     \
+        if (assignIfDifferent(member, std::move(value))) {                                                   \
+            Q_EMIT signal();                                                                                 \
+            Q_EMIT changed();                                                                                \
+        }                                                                                                    \
     } while (false)
 
 void TodoStore::assignTasks(std::vector<TodoTask> tasks)
@@ -223,25 +223,26 @@ void TodoStore::writeListsCache() const
     DiskCache::write(listsCache, m_lists);
 }
 
-void TodoStore::replace(const TodoTask& task)
+void TodoStore::replace(TodoTask task)
 {
-    const QString& id = task.id.value;
+    const QString id = task.id.value;
     if (task.completed_at) {
         const auto it = std::find_if(m_completed.begin(), m_completed.end(),
                                      [&](const TodoTask& t) { return sameID(t, id); });
         if (it == m_completed.end())
             return;
         auto completed = m_completed;
-        completed[std::size_t(it - m_completed.begin())] = task;
+        completed[std::size_t(it - m_completed.begin())] = std::move(task);
         assignCompleted(std::move(completed));
         return;
     }
     auto tasks = m_tasks;
-    const auto it = std::find_if(tasks.begin(), tasks.end(), [&](const TodoTask& t) { return sameID(t, id); });
+    const auto it =
+        std::find_if(tasks.begin(), tasks.end(), [&](const TodoTask& t) { return sameID(t, id); });
     if (it != tasks.end())
-        *it = task;
+        *it = std::move(task);
     else
-        tasks.push_back(task);
+        tasks.push_back(std::move(task));
     publishOpenTasks(std::move(tasks));
 }
 
@@ -387,7 +388,8 @@ std::optional<TaskList> TodoStore::list(const std::optional<QString>& id) const
     if (!id)
         return std::nullopt;
     for (const auto* group : {&m_lists, &m_sharedLists}) {
-        const auto it = std::find_if(group->begin(), group->end(), [&](const TaskList& l) { return l.id.value == *id; });
+        const auto it =
+            std::find_if(group->begin(), group->end(), [&](const TaskList& l) { return l.id.value == *id; });
         if (it != group->end())
             return *it;
     }
@@ -408,7 +410,8 @@ TodoTask TodoStore::current(const TodoTask& task) const
 bool TodoStore::isKnown(const TodoTask& task) const
 {
     const auto known = [&](const std::vector<TodoTask>& group) {
-        return std::any_of(group.begin(), group.end(), [&](const TodoTask& t) { return sameID(t, task.id.value); });
+        return std::any_of(group.begin(), group.end(),
+                           [&](const TodoTask& t) { return sameID(t, task.id.value); });
     };
     return known(m_tasks) || known(m_completed);
 }
@@ -418,7 +421,8 @@ bool TodoStore::canDelete(const TodoTask& task) const
     if (!task.owner_id || !m_me || task.owner_id->value == *m_me)
         return true;
     const bool createdByMe = task.created_by && task.created_by->value == *m_me;
-    const std::optional<QString> listID = task.list_id ? std::optional<QString>(task.list_id->value) : std::nullopt;
+    const std::optional<QString> listID =
+        task.list_id ? std::optional<QString>(task.list_id->value) : std::nullopt;
     return createdByMe && list(listID).has_value();
 }
 
@@ -453,7 +457,7 @@ QCoro::Task<std::optional<TodoTask>> TodoStore::add(TodoAPI::Draft draft)
     co_return created;
 }
 
-void TodoStore::complete(const TodoTask& task)
+void TodoStore::complete(TodoTask task)
 {
     const QString id = task.id.value;
     TodoTask stamped = task;
@@ -496,7 +500,7 @@ void TodoStore::undoLastCompletion()
     reopen(task);
 }
 
-void TodoStore::reopen(const TodoTask& task)
+void TodoStore::reopen(TodoTask task)
 {
     const QString id = task.id.value;
     TodoTask open = task;
@@ -510,7 +514,7 @@ void TodoStore::reopen(const TodoTask& task)
     sendPatch(id, Json{{"completed", false}});
 }
 
-void TodoStore::remove(const TodoTask& task)
+void TodoStore::remove(TodoTask task)
 {
     if (!canDelete(task))
         return;
@@ -551,7 +555,7 @@ QCoro::Task<> TodoStore::loadCompleted(bool force)
 
 // ---- optimistic to-do edits ------------------------------------------------------------------------
 
-void TodoStore::update(const TodoTask& task, Json fields, std::function<void(TodoTask&)> apply)
+void TodoStore::update(TodoTask task, Json fields, std::function<void(TodoTask&)> apply)
 {
     if (isKnown(task)) {
         TodoTask live = current(task);
@@ -637,7 +641,8 @@ MailboxFilter TodoStore::mailboxFilter() const
 
 ScopeContext TodoStore::scopeContext() const
 {
-    return AppSettings::shared().scopeContext(m_me, m_features, m_clock->currentDateTime(), Calendar::current());
+    return AppSettings::shared().scopeContext(m_me, m_features, m_clock->currentDateTime(),
+                                              Calendar::current());
 }
 
 std::vector<TodoTask> TodoStore::everyActive() const
@@ -830,7 +835,11 @@ TodoStore::Sharing Codec<TodoStore::Sharing>::decode(const Json& j, const Coding
 
 Json Codec<TodoStore::Sharing>::encode(const TodoStore::Sharing& sharing)
 {
-    return ObjectWriter().put("lists", sharing.lists).put("people", sharing.people).put("me", sharing.me).take();
+    return ObjectWriter()
+        .put("lists", sharing.lists)
+        .put("people", sharing.people)
+        .put("me", sharing.me)
+        .take();
 }
 
 } // namespace velto

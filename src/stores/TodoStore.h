@@ -158,6 +158,9 @@ public:
     bool canDelete(const TodoTask& task) const;
 
     // ---- adding, completing, reopening, removing ---------------------------------------------
+    //
+    // Operations that change the store take the to-do by value: callers often hand in an element
+    // of `tasks` or `completed`, which the change itself replaces.
 
     /// Creates a to-do from the draft (title trimmed, `atTop` from the settings, the shown mailbox
     /// unless chosen or in a shared list) and puts it into `tasks`. None for an empty title (no
@@ -165,13 +168,13 @@ public:
     QCoro::Task<std::optional<TodoTask>> add(TodoAPI::Draft draft);
     /// Ticks the to-do off at once, opens the 5-second undo window and sends the completion; a
     /// failure, or the success of a repeating to-do, reloads.
-    void complete(const TodoTask& task);
+    void complete(TodoTask task);
     /// Reopens the to-do of the open undo window, if any, and closes the window.
     void undoLastCompletion();
     /// Puts a completed to-do back into `tasks` and sends the reopening.
-    void reopen(const TodoTask& task);
+    void reopen(TodoTask task);
     /// Removes a to-do the person may delete and sends the deletion.
-    void remove(const TodoTask& task);
+    void remove(TodoTask task);
     /// Loads the completed to-dos unless they are loaded and `force` is false. Never fails.
     QCoro::Task<> loadCompleted(bool force = false);
 
@@ -180,7 +183,7 @@ public:
     /// The one entry of every change of a to-do: applies `apply` to the live copy when the store
     /// holds the to-do (replace()), then sends PATCH with `fields` in the to-do's request line; a
     /// failure reloads. Returns at once.
-    void update(const TodoTask& task, Json fields, std::function<void(TodoTask&)> apply);
+    void update(TodoTask task, Json fields, std::function<void(TodoTask&)> apply);
 
     void setImportant(const TodoTask& task, bool important);
     /// Marks the to-do as handed to the calendar now.
@@ -424,7 +427,7 @@ private:
     void writeListsCache() const;
     /// Puts a changed copy back: a completed one replaces its copy in `completed` (nothing else);
     /// an open one replaces its copy in `tasks` or is appended, then publishOpenTasks().
-    void replace(const TodoTask& task);
+    void replace(TodoTask task);
 
     /// Sends a change of one to-do in its request line; reloads when it fails.
     void sendPatch(const QString& id, Json fields, bool reloadOnSuccess = false);
