@@ -115,19 +115,20 @@ private Q_SLOTS:
         QTest::newRow("files of one to-do too large")
             << 413 << QByteArray(R"({"error": "task_limit", "message": "Too large"})") << false
             << "The files of one to-do can be 25 MB together.";
-        QTest::newRow("storage full") << 403 << QByteArray(R"({"error": "account_limit"})") << false
-                                      << "Your file storage is full.";
-        QTest::newRow("too many files") << 409 << QByteArray(R"({"error": "too_many_files"})") << false
-                                        << "A to-do can carry 20 files.";
+        QTest::newRow("storage full")
+            << 403 << QByteArray(R"({"error": "account_limit"})") << false << "Your file storage is full.";
+        QTest::newRow("too many files")
+            << 409 << QByteArray(R"({"error": "too_many_files"})") << false << "A to-do can carry 20 files.";
         QTest::newRow("another code: the service's message")
-            << 422 << QByteArray(R"({"error": "blocked_type", "message": "This kind of file is not allowed."})")
+            << 422
+            << QByteArray(R"({"error": "blocked_type", "message": "This kind of file is not allowed."})")
             << false << "This kind of file is not allowed.";
         QTest::newRow("no code: the service's message")
             << 500 << QByteArray(R"({"message": "Storage is down"})") << false << "Storage is down";
-        QTest::newRow("no answer from the service") << 200 << QByteArray(truncatedFile) << true
-                                                    << "The file could not be uploaded.";
-        QTest::newRow("an answer that is no file") << 200 << QByteArray("[]") << false
-                                                   << "The file could not be uploaded.";
+        QTest::newRow("no answer from the service")
+            << 200 << QByteArray(truncatedFile) << true << "The file could not be uploaded.";
+        QTest::newRow("an answer that is no file")
+            << 200 << QByteArray("[]") << false << "The file could not be uploaded.";
     }
     void aRefusedUploadAnswersASentence()
     {
@@ -152,7 +153,8 @@ private Q_SLOTS:
     void theEditorsSizeLimitMatchesTheServicesSentence()
     {
         QCOMPARE(TodoStore::maxUploadBytes, qint64(25) * 1024 * 1024);
-        QCOMPARE(TodoStore::uploadTooLargeMessage(), QStringLiteral("The files of one to-do can be 25 MB together."));
+        QCOMPARE(TodoStore::uploadTooLargeMessage(),
+                 QStringLiteral("The files of one to-do can be 25 MB together."));
     }
 
     void deletingAFile_data()
@@ -229,12 +231,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("fileID");
         QTest::addColumn<QString>("name");
-        QTest::newRow("parent references in the name") << "7" << "../../escape.desktop";
-        QTest::newRow("separators in the name") << "7" << "a/b/c.txt";
-        QTest::newRow("backslashes in the name") << "7" << "..\\..\\x.txt";
-        QTest::newRow("the name is a parent reference") << "7" << "..";
-        QTest::newRow("empty name") << "7" << "";
-        QTest::newRow("parent references in the id") << "../../etc" << "passwd";
+        QTest::newRow("parent references in the name") << "7"
+                                                       << "../../escape.desktop";
+        QTest::newRow("separators in the name") << "7"
+                                                << "a/b/c.txt";
+        QTest::newRow("backslashes in the name") << "7"
+                                                 << "..\\..\\x.txt";
+        QTest::newRow("the name is a parent reference") << "7"
+                                                        << "..";
+        QTest::newRow("empty name") << "7"
+                                    << "";
+        QTest::newRow("parent references in the id") << "../../etc"
+                                                     << "passwd";
     }
     void aLocalCopyNeverLeavesItsFolder()
     {
@@ -243,7 +251,8 @@ private Q_SLOTS:
         FakeBackend backend;
         backend.serveAccount(json(fileAccountTasks), json(fileAccountLists));
         // Whatever path the id makes, the service answers every download of to-do 5.
-        backend.service.on("GET", "/api/tasks/5/files/" + QString::fromLatin1(QUrl::toPercentEncoding(fileID)),
+        backend.service.on("GET",
+                           "/api/tasks/5/files/" + QString::fromLatin1(QUrl::toPercentEncoding(fileID)),
                            FakeReply::text(200, "data"));
         StoreRig rig;
         rig.load();

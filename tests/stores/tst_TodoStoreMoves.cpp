@@ -83,30 +83,33 @@ private Q_SLOTS:
         QTest::addColumn<QString>("taskID");
         QTest::addColumn<Edit>("edit");
         QTest::addColumn<std::optional<QString>>("value");
-        QTest::addColumn<QString>("sent");   // JSON body; empty: nothing is sent
+        QTest::addColumn<QString>("sent");      // JSON body; empty: nothing is sent
         QTest::addColumn<QStringList>("local"); // key, then the JSON of its value afterwards
         const auto row = [](const char* name, const char* id, Edit edit, std::optional<QString> value,
                             const char* sent, QStringList local) {
             QTest::newRow(name) << QString(id) << edit << value << QString(sent) << local;
         };
         row("move to another list", "31", Edit::moveToList, "1", R"({"list_id": 1})", {"list_id", R"("1")"});
-        row("move out of every list", "31", Edit::moveToList, std::nullopt, R"({"list_id": null})", {"list_id", "null"});
+        row("move out of every list", "31", Edit::moveToList, std::nullopt, R"({"list_id": null})",
+            {"list_id", "null"});
         row("move to the list it is in", "31", Edit::moveToList, "2", "", {"list_id", R"("2")"});
         row("no list to no list", "32", Edit::moveToList, std::nullopt, "", {"list_id", "null"});
         row("someone else's to-do stays in its list", "33", Edit::moveToList, "2", "", {"list_id", R"("9")"});
         row("a list id that is no integer", "31", Edit::moveToList, "abc", R"({"list_id": null})",
             {"list_id", R"("abc")"});
-        row("someone else's to-do changes mailbox", "33", Edit::moveToMailbox, "902", R"({"mailbox_id": 902})",
-            {"mailbox_id", R"("902")"});
+        row("someone else's to-do changes mailbox", "33", Edit::moveToMailbox, "902",
+            R"({"mailbox_id": 902})", {"mailbox_id", R"("902")"});
         row("a mailbox id that is no integer", "31", Edit::moveToMailbox, "box", R"({"mailbox_id": null})",
             {"mailbox_id", R"("box")"});
         row("assign", "31", Edit::assign, "301", R"({"assigned_to": 301})", {"assigned_by", R"("0")"});
         row("take an assignment back", "35", Edit::assign, std::nullopt, R"({"assigned_to": null})",
             {"assigned_by", "null"});
-        row("rename trims", "31", Edit::rename, "  Buy cake \n", R"({"title": "Buy cake"})", {"title", R"("Buy cake")"});
+        row("rename trims", "31", Edit::rename, "  Buy cake \n", R"({"title": "Buy cake"})",
+            {"title", R"("Buy cake")"});
         row("rename to the title with spaces", "31", Edit::rename, "  Mine ", "", {"title", R"("Mine")"});
         row("rename to spaces", "31", Edit::rename, "   ", "", {"title", R"("Mine")"});
-        row("notes trimmed", "31", Edit::notes, " Bring pie\n", R"({"notes": "Bring pie"})", {"notes", R"("Bring pie")"});
+        row("notes trimmed", "31", Edit::notes, " Bring pie\n", R"({"notes": "Bring pie"})",
+            {"notes", R"("Bring pie")"});
         row("notes of spaces clear them", "31", Edit::notes, "  ", R"({"notes": null})", {"notes", "null"});
         row("same notes with spaces", "31", Edit::notes, "Bring cake  ", "", {"notes", R"("Bring cake")"});
         row("no notes to empty notes", "32", Edit::notes, "", "", {"notes", "null"});
@@ -133,7 +136,8 @@ private Q_SLOTS:
             rig->move(task, value);
             break;
         case Edit::moveToMailbox:
-            rig->move(task, Mailbox{FlexibleID(*value), "x@example.com", std::nullopt, std::nullopt, std::nullopt});
+            rig->move(task,
+                      Mailbox{FlexibleID(*value), "x@example.com", std::nullopt, std::nullopt, std::nullopt});
             break;
         case Edit::assign:
             rig->assign(task, value);
@@ -264,8 +268,10 @@ private Q_SLOTS:
         QTest::newRow("own list shared: its owner and members, then the team")
             << "35" << QStringList{"Ben", "Dev", "Ana"};
         QTest::newRow("own list, not shared: the team") << "31" << QStringList{"Dev", "Ana", "Ben"};
-        QTest::newRow("someone else's to-do in a shared list: its people only") << "33" << QStringList{"Ana", "Ben"};
-        QTest::newRow("own to-do in a list shared by someone else") << "37" << QStringList{"Ana", "Ben", "Dev"};
+        QTest::newRow("someone else's to-do in a shared list: its people only")
+            << "33" << QStringList{"Ana", "Ben"};
+        QTest::newRow("own to-do in a list shared by someone else")
+            << "37" << QStringList{"Ana", "Ben", "Dev"};
         QTest::newRow("seen only by assignment: nobody") << "34" << QStringList{};
     }
     void whoCanBeAssigned()

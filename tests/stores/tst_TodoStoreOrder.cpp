@@ -123,12 +123,16 @@ private Q_SLOTS:
         rig.load();
         rig->saveOrder(section({"3", "1", "2"}));
         rig->saveOrder(section({"2", "3", "1"}));
+        // The store's own to-dos as the section: each keeps its place, numbered 1 to 5.
+        rig->saveOrder(rig->tasks());
+        QCOMPARE(positionOf(rig, "4"), std::optional<std::int64_t>(5));
         QTRY_COMPARE(backend.writes().size(), 1);
         QTest::qWait(100);
         QCOMPARE(backend.writes().size(), 1);
         QTRY_COMPARE(backend.writes().size(), 2);
         QCOMPARE(bodyOf(backend.writes().last()), json(R"({"ids": [2, 3, 1]})"));
-        QCOMPARE(positionOf(rig, "2"), std::optional<std::int64_t>(1));
+        QTRY_COMPARE(backend.writes().size(), 3);
+        QCOMPARE(bodyOf(backend.writes().last()), json(R"({"ids": [1, 2, 3, 4]})"));
     }
 
     void theSampleAccountKeepsTheSavedOrder()
