@@ -109,7 +109,7 @@ Item {
                 target: windowModel
                 function onPageChanged() { detail.reload() }
                 function onQueryChanged() {
-                    if (windowModel.page === "search" && page.item)
+                    if (windowModel.page === "search" && page.item && page.item.hasOwnProperty("query"))
                         page.item.query = windowModel.query
                 }
             }

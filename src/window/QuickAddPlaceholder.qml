@@ -13,12 +13,16 @@ ModalSheet {
     title: qsTr("New to-do")
     width: 460
 
+    // Each opening builds a fresh form over a fresh model.
     onAboutToShow: {
+        form.active = false
         model = windowModel.newAddTaskSheet()
-        titleField.text = ""
-        titleField.forceActiveFocus()
+        form.active = true
     }
-    onClosed: model = null
+    onClosed: {
+        form.active = false
+        model = null
+    }
 
     Connections {
         target: sheet.model
@@ -26,64 +30,70 @@ ModalSheet {
         function onFinished() { sheet.close() }
     }
 
-    contentItem: ColumnLayout {
-        spacing: 14
+    contentItem: Loader {
+        id: form
+        active: false
+        sourceComponent: ColumnLayout {
+            readonly property QtObject model: sheet.model
+            spacing: 14
+            Component.onCompleted: titleField.forceActiveFocus()
 
-        TextField {
-            id: titleField
-            objectName: "quickAddTitle"
-            Layout.fillWidth: true
-            placeholderText: qsTr("What do you need to do?")
-            onTextEdited: if (sheet.model) sheet.model.title = text
-            onAccepted: if (sheet.model && sheet.model.canAdd) sheet.model.save()
-        }
+            TextField {
+                id: titleField
+                objectName: "quickAddTitle"
+                Layout.fillWidth: true
+                placeholderText: qsTr("What do you need to do?")
+                onTextEdited: model.title = text
+                onAccepted: if (model.canAdd) model.save()
+            }
 
-        Label {
-            Layout.fillWidth: true
-            visible: !!(sheet.model && sheet.model.detectedText.length > 0)
-            text: sheet.model ? sheet.model.detectedText : ""
-            color: theme.goldDark
-            font.pixelSize: 12
-        }
+            Label {
+                Layout.fillWidth: true
+                visible: model.detectedText.length > 0
+                text: model.detectedText
+                color: theme.goldDark
+                font.pixelSize: 12
+            }
 
-        RowLayout {
-            spacing: 6
-            Repeater {
-                model: sheet.model ? sheet.model.whenLabels : []
-                delegate: Button {
-                    required property int index
-                    required property string modelData
-                    text: modelData
-                    checkable: true
-                    checked: !!(sheet.model && sheet.model.when === index)
-                    onClicked: sheet.model.chooseWhen(index)
-                    font.pixelSize: 12
+            RowLayout {
+                spacing: 6
+                Repeater {
+                    model: sheet.model.whenLabels
+                    delegate: Button {
+                        required property int index
+                        required property string modelData
+                        text: modelData
+                        checkable: true
+                        checked: sheet.model.when === index
+                        onClicked: sheet.model.chooseWhen(index)
+                        font.pixelSize: 12
+                    }
                 }
             }
-        }
 
-        Label {
-            Layout.fillWidth: true
-            visible: !!(sheet.model && sheet.model.problem.length > 0)
-            text: sheet.model ? sheet.model.problem : ""
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            color: theme.red
-        }
-
-        RowLayout {
-            Layout.alignment: Qt.AlignRight
-            Button {
-                text: qsTr("Cancel")
-                flat: true
-                onClicked: sheet.close()
+            Label {
+                Layout.fillWidth: true
+                visible: model.problem.length > 0
+                text: model.problem
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: theme.red
             }
-            Button {
-                objectName: "quickAddSave"
-                text: qsTr("Add")
-                highlighted: true
-                enabled: !!(sheet.model && sheet.model.canAdd)
-                onClicked: sheet.model.save()
+
+            RowLayout {
+                Layout.alignment: Qt.AlignRight
+                Button {
+                    text: qsTr("Cancel")
+                    flat: true
+                    onClicked: sheet.close()
+                }
+                Button {
+                    objectName: "quickAddSave"
+                    text: qsTr("Add")
+                    highlighted: true
+                    enabled: model.canAdd
+                    onClicked: model.save()
+                }
             }
         }
     }

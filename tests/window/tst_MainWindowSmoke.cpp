@@ -1,0 +1,213 @@
+// ctest-labels: ui
+#include "support/TestEnv.h"
+
+#include "app/Application.h"
+#include "app/RootModel.h"
+#include "core/session/SessionStore.h"
+#include "platform/UserDefaults.h"
+#include "platform/Workspace.h"
+#include "stores/TodoStore.h"
+#include "window/MainWindowModel.h"
+#include "window/SidebarModel.h"
+#include "window/TaskPane.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+using namespace velto;
+
+namespace {
+
+// Every warning the views print while the test runs; a warning fails the test.
+QStringList g_warnings;
+QtMessageHandler g_previous = nullptr;
+
+void collect(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
+        g_warnings << message;
+    if (g_previous)
+        g_previous(type, context, message);
+}
+
+void setDemo(bool signedOut)
+{
+    UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), true);
+    UserDefaults::standard().set(QStringLiteral("velto_demo_signed_out"), signedOut);
+}
+
+template <typename T>
+T* findIn(QQuickWindow* window, const QString& name)
+{
+    return window->findChild<T*>(name);
+}
+
+/// Lets the views settle: bindings, loaders, the refresh in demo mode.
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QTest::qWait(20);
+}
+
+} // namespace
+
+class tst_MainWindowSmoke : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        g_previous = qInstallMessageHandler(collect);
+        // Nothing leaves the test for the browser.
+        Workspace::setOpener([](const QUrl&) { return true; });
+    }
+
+    void init() { g_warnings.clear(); }
+
+    void cleanup()
+    {
+        settle();
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(QLatin1Char('\n'))));
+    }
+
+    void mainWindowInDemoMode()
+    {
+        setDemo(false);
+        Application app;
+        QVERIFY(app.start());
+        QQuickWindow* window = app.window();
+        QVERIFY(window);
+        QCOMPARE(window->objectName(), QStringLiteral("main"));
+        QCOMPARE(window->title(), QStringLiteral("Velto To Do"));
+        QCOMPARE(window->size(), QSize(1120, 760));
+        QTRY_COMPARE(app.root()->screen(), QStringLiteral("main"));
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+
+        auto* model = findIn<MainWindowModel>(window, QStringLiteral("mainWindowModel"));
+        auto* sidebar = findIn<SidebarModel>(window, QStringLiteral("sidebarModel"));
+        QVERIFY(model);
+        QVERIFY(sidebar);
+        QTRY_VERIFY(app.todo()->loaded());
+        QVERIFY(sidebar->rowCount() > 10);
+        QVERIFY(app.taskPane()->available());
+        QVERIFY(findIn<QQuickItem>(window, QStringLiteral("scopePlaceholder")));
+        settle();
+
+        // Every page.
+        const QString firstList = app.todo()->lists().front().id.value;
+        for (const QString& pane : {QStringLiteral("upcoming"), QStringLiteral("promises"),
+                                    QStringLiteral("scope:important"), QStringLiteral("scope:completed"),
+                                    QStringLiteral("scope:list-") + firstList, QStringLiteral("today")}) {
+            model->setPaneKey(pane);
+            settle();
+            QCOMPARE(model->paneKey(), pane);
+        }
+        model->setQuery(QStringLiteral("a"));
+        settle();
+        QVERIFY(findIn<QQuickItem>(window, QStringLiteral("searchResults")));
+        model->setQuery(QString());
+        settle();
+
+        // The inspector.
+        app.taskPane()->open(app.todo()->tasks().front().id.value);
+        settle();
+        QVERIFY(findIn<QQuickItem>(window, QStringLiteral("inspectorPlaceholder")));
+        app.taskPane()->close();
+        settle();
+
+        // The sheets, one after the other.
+        model->setQuickAdd(true);
+        settle();
+        model->setQuickAdd(false);
+        model->setShowSettings(true);
+        settle();
+        model->setShowSettings(false);
+        model->setShowImport(true);
+        settle();
+        model->setShowImport(false);
+        sidebar->newList();
+        settle();
+        sidebar->closeEditor();
+        sidebar->trigger(QStringLiteral("list"), firstList, QStringLiteral("newGroup"));
+        settle();
+        sidebar->setGroupPromptShown(false);
+        sidebar->trigger(QStringLiteral("list"), firstList, QStringLiteral("delete"));
+        settle();
+        sidebar->setDeletingShown(false);
+        settle();
+
+        // The menu commands' shortcuts reach the window.
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, Qt::Key_N, Qt::ControlModifier);
+        QTRY_VERIFY(model->quickAdd());
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(!model->quickAdd());
+        QTest::keyClick(window, Qt::Key_Comma, Qt::ControlModifier);
+        QTRY_VERIFY(model->showSettings());
+        model->setShowSettings(false);
+        settle();
+        QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(model->searching());
+    }
+
+    void aLinkWhileRunningOpensItsPage()
+    {
+        setDemo(false);
+        Application app;
+        QVERIFY(app.start());
+        QTRY_COMPARE(app.root()->screen(), QStringLiteral("main"));
+        auto* model = findIn<MainWindowModel>(app.window(), QStringLiteral("mainWindowModel"));
+        QVERIFY(model);
+        app.handleLink(QStringLiteral("veltotodo://list/important"));
+        QCOMPARE(model->paneKey(), QStringLiteral("scope:important"));
+        // The sign-in return never reaches the router.
+        app.handleLink(QStringLiteral("veltotodo://auth?ott=x"));
+        QCOMPARE(model->paneKey(), QStringLiteral("scope:important"));
+        settle();
+    }
+
+    void signInScreenWhenSignedOut()
+    {
+        setDemo(true);
+        Application app;
+        QVERIFY(app.start());
+        QQuickWindow* window = app.window();
+        QTRY_COMPARE(app.root()->screen(), QStringLiteral("signIn"));
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        settle();
+        QVERIFY(findIn<QQuickItem>(window, QStringLiteral("authView")));
+        QVERIFY(findIn<QQuickItem>(window, QStringLiteral("continueWithGoogle")));
+        QVERIFY(!findIn<QQuickItem>(window, QStringLiteral("mainWindow")));
+        QVERIFY(!app.taskPane()->available());
+
+        // The waiting card while the browser sign-in is awaited, and its Cancel.
+        auto* card = findIn<QQuickItem>(window, QStringLiteral("waitingCard"));
+        QVERIFY(card);
+        QVERIFY(!card->isVisible());
+        app.session()->signInWith(QStringLiteral("google"));
+        QTRY_VERIFY(card->isVisible());
+        settle();
+        app.session()->cancelSignIn();
+        QTRY_VERIFY(!card->isVisible());
+
+        // The demo-account sheet.
+        auto* link = findIn<QQuickItem>(window, QStringLiteral("demo-sign-in-link"));
+        QVERIFY(link);
+        QMetaObject::invokeMethod(link, "clicked");
+        QTRY_VERIFY(findIn<QObject>(window, QStringLiteral("demo-email")));
+        settle();
+        // A sign-in problem shows on the screen.
+        app.handleLink(QStringLiteral("veltotodo://auth"));
+        QTRY_VERIFY(!app.session()->problemText().isEmpty());
+        auto* problem = findIn<QQuickItem>(window, QStringLiteral("signInProblem"));
+        QVERIFY(problem && problem->isVisible());
+        // The menu commands do nothing without a main window.
+        QTest::keyClick(window, Qt::Key_N, Qt::ControlModifier);
+    }
+};
+
+VELTO_TEST_MAIN(tst_MainWindowSmoke)
+#include "tst_MainWindowSmoke.moc"

@@ -1,0 +1,492 @@
+// ctest-labels: net
+#include "WindowFixture.h"
+#include "support/TestEnv.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace velto;
+using test::FakeReply;
+using Kind = SidebarModel::RowKind;
+
+namespace {
+
+struct Sidebar {
+    test::WindowFixture& f;
+    MainWindowModel window;
+    SidebarModel model;
+
+    explicit Sidebar(test::WindowFixture& fixture)
+        : f(fixture)
+        , window(fixture.services())
+    {
+        model.setTodo(fixture.store.get());
+        model.setPromises(fixture.promises.get());
+        model.setSettings(&fixture.settings);
+        model.setWindow(&window);
+    }
+
+    /// Each row as "kind:title" (group labels and list rows in groups marked).
+    QStringList outline() const
+    {
+        QStringList out;
+        for (const auto& row : model.rows()) {
+            QString kind;
+            switch (row.kind) {
+            case Kind::fixed:
+                kind = "fixed";
+                break;
+            case Kind::smart:
+                kind = "smart";
+                break;
+            case Kind::list:
+                kind = row.indented ? "  list" : "list";
+                break;
+            case Kind::shared:
+                kind = "shared";
+                break;
+            case Kind::groupLabel:
+                kind = row.expanded ? "group+" : "group-";
+                break;
+            case Kind::header:
+                kind = "header";
+                break;
+            }
+            out << kind + ":" + row.title;
+        }
+        return out;
+    }
+
+    const SidebarModel::Row* row(const QString& paneKey) const
+    {
+        for (const auto& r : model.rows()) {
+            if (r.pane && r.pane->key() == paneKey)
+                return &r;
+        }
+        return nullptr;
+    }
+
+    /// The menu as "action:title" lines; submenus as "title[child, child]".
+    static QStringList describe(const std::vector<SidebarModel::MenuEntry>& entries)
+    {
+        QStringList out;
+        for (const auto& e : entries) {
+            if (e.divider) {
+                out << "---";
+            } else if (!e.children.empty()) {
+                QStringList children;
+                for (const auto& c : e.children)
+                    children << c.action + ":" + c.title;
+                out << e.title + "[" + children.join(", ") + "]";
+            } else {
+                out << e.action + ":" + e.title;
+            }
+        }
+        return out;
+    }
+};
+
+} // namespace
+
+class tst_SidebarModel : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void rowsInTheirSections()
+    {
+        test::WindowFixture f;
+        f.load();
+        Sidebar s(f);
+        QCOMPARE(s.outline(), (QStringList{
+                                  "fixed:Today", "fixed:Upcoming", "fixed:Promises",
+                                  "smart:Important", "smart:Planned", "smart:Assigned to me", "smart:All",
+                                  "smart:Completed", "smart:From email", "smart:Tasks",
+                                  "header:Lists", "list:Home", "list:House", "list:Borrowed",
+                                  "group+:Work", "  list:Board", "  list:Hiring",
+                                  "header:Shared with me", "shared:Team",
+                              }));
+        // Sections after the first start with some space.
+        QVERIFY(s.row("scope:important")->sectionStart);
+        QVERIFY(!s.row("scope:planned")->sectionStart);
+        QCOMPARE(s.row("scope:list-11")->emoji, std::optional<QString>(QStringLiteral("🏡")));
+    }
+
+    void countsShowFromOneUp()
+    {
+        test::WindowFixture f;
+        f.service.on("GET", "/api/commitments",
+                     FakeReply::json(200, R"({"commitments":[{"id":1},{"id":2}]})"));
+        f.load();
+        Sidebar s(f);
+        QCOMPARE(s.row("today")->count, qsizetype(f.store->today().size()));
+        QCOMPARE(s.row("today")->count, 1);
+        QCOMPARE(s.row("upcoming")->count, 0);
+        QCOMPARE(s.row("promises")->count, 2);
+        QCOMPARE(s.row("scope:list-10")->count, 1);
+        QCOMPARE(s.row("scope:list-14")->count, 0);
+        QCOMPARE(s.row("scope:list-20")->count, 1);
+        // Completed never shows a number, even with completed to-dos loaded.
+        test::syncAwait(f.store->loadCompleted(true));
+        QVERIFY(f.store->openCount(ListScope::completed()) > 0);
+        QCOMPARE(s.row("scope:completed")->count, 0);
+        // Rows follow the store at once.
+        f.store->deleteList(*f.list(QStringLiteral("10")));
+        QVERIFY(!s.row("scope:list-10"));
+        QCOMPARE(s.row("scope:inbox")->count, 2);
+    }
+
+    void smartListRule_data()
+    {
+        QTest::addColumn<QStringList>("hidden");
+        QTest::addColumn<bool>("autoHide");
+        QTest::addColumn<bool>("team");
+        QTest::addColumn<QStringList>("nonEmpty");
+        QTest::addColumn<QStringList>("shown");
+        const QStringList everyKey{"important", "planned", "assigned", "all", "completed", "from-email", "inbox"};
+        QTest::newRow("everything shows") << QStringList() << false << true << everyKey << everyKey;
+        QTest::newRow("no team, nothing assigned")
+            << QStringList() << false << false << QStringList{"important"}
+            << QStringList{"important", "planned", "all", "completed", "from-email", "inbox"};
+        QTest::newRow("no team, something assigned") << QStringList() << false << false << QStringList{"assigned"}
+                                                     << everyKey;
+        QTest::newRow("hidden keys, Tasks too") << QStringList{"planned", "inbox"} << false << true << everyKey
+                                                << QStringList{"important", "assigned", "all", "completed",
+                                                               "from-email"};
+        QTest::newRow("hidden even with to-dos") << QStringList{"important"} << false << true
+                                                 << QStringList{"important"}
+                                                 << QStringList{"planned", "assigned", "all", "completed",
+                                                                "from-email", "inbox"};
+        QTest::newRow("auto-hide keeps Completed and Tasks")
+            << QStringList() << true << true << QStringList{"all"} << QStringList{"all", "completed", "inbox"};
+        QTest::newRow("today is never a smart row") << QStringList{"today"} << false << true << everyKey
+                                                    << everyKey;
+    }
+    void smartListRule()
+    {
+        QFETCH(QStringList, hidden);
+        QFETCH(bool, autoHide);
+        QFETCH(bool, team);
+        QFETCH(QStringList, nonEmpty);
+        QFETCH(QStringList, shown);
+        SidebarModel::SmartListInputs inputs;
+        inputs.hidden = QSet<QString>(hidden.begin(), hidden.end());
+        inputs.autoHideEmpty = autoHide;
+        inputs.hasTeam = team;
+        inputs.openCount = [&](const ListScope& scope) { return nonEmpty.contains(scope.key()) ? 3 : 0; };
+        QStringList keys;
+        for (const auto& scope : SidebarModel::visibleSmartLists(inputs))
+            keys << scope.key();
+        QCOMPARE(keys, shown);
+    }
+
+    void smartListSettingsApplyAtOnce()
+    {
+        test::WindowFixture f;
+        f.load();
+        Sidebar s(f);
+        f.settings.setSmartListHidden(QStringLiteral("inbox"), true);
+        QVERIFY(!s.row("scope:inbox"));
+        f.settings.setAutoHideEmptySmartLists(true);
+        QVERIFY(!s.row("scope:important"));
+        QVERIFY(s.row("scope:completed"));
+    }
+
+    void sharedMarker_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<QString>("me");
+        QTest::addColumn<bool>("marker");
+        QTest::newRow("members") << R"({"id":1,"name":"a","member_ids":[7]})" << "5" << true;
+        QTest::newRow("members, no me") << R"({"id":1,"name":"a","member_ids":[7]})" << "" << true;
+        QTest::newRow("own, no members") << R"({"id":1,"name":"a"})" << "5" << false;
+        QTest::newRow("empty members") << R"({"id":1,"name":"a","member_ids":[]})" << "5" << false;
+        QTest::newRow("owned by me") << R"({"id":1,"name":"a","owner_id":5})" << "5" << false;
+        QTest::newRow("owned by someone else") << R"({"id":1,"name":"a","owner_id":7})" << "5" << true;
+        QTest::newRow("owner, me unknown") << R"({"id":1,"name":"a","owner_id":7})" << "" << false;
+    }
+    void sharedMarker()
+    {
+        QFETCH(QString, json);
+        QFETCH(QString, me);
+        QFETCH(bool, marker);
+        const auto list = decodeJsonBytes<TaskList>(json.toUtf8());
+        const std::optional<QString> who = me.isEmpty() ? std::nullopt : std::optional<QString>(me);
+        QCOMPARE(SidebarModel::showsSharedMarker(list, who), marker);
+        QVERIFY(!SidebarModel::showsSharedMarker(std::nullopt, who));
+    }
+
+    void groupsFoldAndStayFolded()
+    {
+        test::WindowFixture f;
+        f.load();
+        {
+            Sidebar s(f);
+            s.model.setGroupExpanded(QStringLiteral("Work"), false);
+            QVERIFY(!s.row("scope:list-12"));
+            QVERIFY(f.settings.isGroupCollapsed(QStringLiteral("Work")));
+        }
+        // Another sidebar (a relaunch) finds it folded.
+        Sidebar again(f);
+        QVERIFY(again.outline().contains("group-:Work"));
+        QVERIFY(!again.row("scope:list-13"));
+        again.model.setGroupExpanded(QStringLiteral("Work"), true);
+        QVERIFY(again.row("scope:list-13"));
+    }
+
+    void selectionIsTheWindowsPane()
+    {
+        test::WindowFixture f;
+        f.load();
+        Sidebar s(f);
+        auto selected = [&] {
+            QStringList keys;
+            for (int i = 0; i < s.model.rowCount(); ++i) {
+                const QModelIndex at = s.model.index(i);
+                if (s.model.data(at, SidebarModel::SelectedRole).toBool())
+                    keys << s.model.data(at, SidebarModel::PaneKeyRole).toString();
+            }
+            return keys;
+        };
+        QCOMPARE(selected(), QStringList{"today"});
+        QSignalSpy changed(&s.model, &QAbstractItemModel::dataChanged);
+        s.model.select(QStringLiteral("scope:list-13"));
+        QCOMPARE(s.window.paneKey(), QStringLiteral("scope:list-13"));
+        QCOMPARE(selected(), QStringList{"scope:list-13"});
+        QVERIFY(changed.count() > 0);
+        // A pane without a row highlights nothing.
+        s.window.setPaneKey(QStringLiteral("scope:list-999"));
+        QVERIFY(selected().isEmpty());
+    }
+
+    void listMenu_data()
+    {
+        QTest::addColumn<QString>("listID");
+        QTest::addColumn<QStringList>("features");
+        QTest::addColumn<QStringList>("menu");
+        const QStringList team{"team"};
+        QTest::newRow("ungrouped, no mailbox: the other mailbox")
+            << "10" << team
+            << QStringList{"edit:Edit list", "share:Share list", "Move to email[moveToEmail:work@example.com]",
+                           "Move to group[moveToGroup:Work, newGroup:New group]", "duplicate:Duplicate list", "---",
+                           "delete:Delete list"};
+        QTest::newRow("grouped, second mailbox: the first, no other group")
+            << "13" << team
+            << QStringList{"edit:Edit list", "share:Share list", "Move to email[moveToEmail:me@example.com]",
+                           "Move to group[newGroup:New group, removeFromGroup:Remove from group]",
+                           "duplicate:Duplicate list", "---", "delete:Delete list"};
+        QTest::newRow("without the team feature")
+            << "12" << QStringList()
+            << QStringList{"edit:Edit list", "Move to email[moveToEmail:work@example.com]",
+                           "Move to group[newGroup:New group, removeFromGroup:Remove from group]",
+                           "duplicate:Duplicate list", "---", "delete:Delete list"};
+        QTest::newRow("owned by someone else: no mailbox move")
+            << "14" << team
+            << QStringList{"edit:Edit list", "share:Share list",
+                           "Move to group[moveToGroup:Work, newGroup:New group]", "duplicate:Duplicate list", "---",
+                           "delete:Delete list"};
+    }
+    void listMenu()
+    {
+        QFETCH(QString, listID);
+        QFETCH(QStringList, features);
+        QFETCH(QStringList, menu);
+        QByteArray lists = test::windowListsJson;
+        if (features.isEmpty())
+            lists.replace(R"("features":["team"])", R"("features":[])");
+        test::WindowFixture f(lists);
+        f.load();
+        Sidebar s(f);
+        QCOMPARE(Sidebar::describe(s.model.listMenu(*f.list(listID))), menu);
+    }
+
+    void oneMailboxOffersNoMove()
+    {
+        test::WindowFixture f;
+        f.service.on("GET", "/api/accounts",
+                     FakeReply::json(200, R"({"accounts":[{"id":901,"email":"me@example.com","isPrimary":true}]})"));
+        f.load();
+        Sidebar s(f);
+        QVERIFY(!Sidebar::describe(s.model.listMenu(*f.list(QStringLiteral("10")))).join('|').contains("Move to email"));
+    }
+
+    void groupAndSharedMenus()
+    {
+        test::WindowFixture f;
+        f.load();
+        Sidebar s(f);
+        QCOMPARE(Sidebar::describe(s.model.groupMenu(QStringLiteral("Work"))),
+                 (QStringList{"rename:Rename group", "newList:New list in this group", "ungroup:Ungroup lists"}));
+        QCOMPARE(Sidebar::describe(s.model.sharedListMenu(*f.list(QStringLiteral("20")))),
+                 QStringList{"people:People in this list"});
+        // The view's form of a menu; unknown rows have none.
+        QCOMPARE(s.model.menu(QStringLiteral("list"), QStringLiteral("10")).size(), 7);
+        QVERIFY(s.model.menu(QStringLiteral("list"), QStringLiteral("20")).isEmpty());
+        QCOMPARE(s.model.menu(QStringLiteral("shared"), QStringLiteral("20")).size(), 1);
+
+        s.model.trigger(QStringLiteral("shared"), QStringLiteral("20"), QStringLiteral("people"));
+        QCOMPARE(s.model.sharingListID(), QStringLiteral("20"));
+        s.model.closeSharing();
+        QVERIFY(!s.model.sharingShown());
+
+        s.model.trigger(QStringLiteral("group"), QStringLiteral("Work"), QStringLiteral("newList"));
+        QVERIFY(s.model.editorShown());
+        QVERIFY(s.model.editorListID().isEmpty());
+        QCOMPARE(s.model.editorGroup(), QStringLiteral("Work"));
+
+        s.model.trigger(QStringLiteral("list"), QStringLiteral("13"), QStringLiteral("edit"));
+        QCOMPARE(s.model.editorListID(), QStringLiteral("13"));
+        QCOMPARE(s.model.editorGroup(), QStringLiteral("Work"));
+
+        s.model.trigger(QStringLiteral("group"), QStringLiteral("Work"), QStringLiteral("ungroup"));
+        QVERIFY(f.store->groupNames().isEmpty());
+        QVERIFY(!s.outline().join('|').contains("group"));
+    }
+
+    void menuMovesLists()
+    {
+        test::WindowFixture f;
+        f.load();
+        Sidebar s(f);
+        s.model.trigger(QStringLiteral("list"), QStringLiteral("10"), QStringLiteral("moveToGroup"), QStringLiteral("Work"));
+        QCOMPARE(f.list(QStringLiteral("10"))->group(), std::optional<QString>(QStringLiteral("Work")));
+        s.model.trigger(QStringLiteral("list"), QStringLiteral("10"), QStringLiteral("removeFromGroup"));
+        QVERIFY(!f.list(QStringLiteral("10"))->group());
+        s.model.trigger(QStringLiteral("list"), QStringLiteral("10"), QStringLiteral("moveToEmail"), QStringLiteral("902"));
+        QCOMPARE(f.list(QStringLiteral("10"))->mailbox_id, std::optional<FlexibleID>(FlexibleID(QStringLiteral("902"))));
+    }
+
+    void groupPrompt_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("prefilled");
+        QTest::addColumn<QStringList>("groups");
+        QTest::newRow("rename") << "rename" << "  Projects \n" << "Rename group" << "Work" << QStringList{"Projects"};
+        QTest::newRow("rename to nothing") << "rename" << " \t " << "Rename group" << "Work" << QStringList{"Work"};
+        QTest::newRow("rename to the same") << "rename" << "Work" << "Rename group" << "Work" << QStringList{"Work"};
+        QTest::newRow("new group for a list") << "newGroup" << " Errands " << "New group" << ""
+                                              << QStringList{"Errands", "Work"};
+        QTest::newRow("new group, empty") << "newGroup" << "" << "New group" << "" << QStringList{"Work"};
+    }
+    void groupPrompt()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, typed);
+        QFETCH(QString, title);
+        QFETCH(QString, prefilled);
+        QFETCH(QStringList, groups);
+        test::WindowFixture f;
+        f.load();
+        Sidebar s(f);
+        if (action == "rename")
+            s.model.trigger(QStringLiteral("group"), QStringLiteral("Work"), action);
+        else
+            s.model.trigger(QStringLiteral("list"), QStringLiteral("10"), action);
+        QVERIFY(s.model.groupPromptShown());
+        QCOMPARE(s.model.groupPromptTitle(), title);
+        QCOMPARE(s.model.groupName(), prefilled);
+        s.model.setGroupName(typed);
+        s.model.commitGroupPrompt();
+        QVERIFY(!s.model.groupPromptShown());
+        QCOMPARE(f.store->groupNames(), groups);
+    }
+
+    void dismissingThePromptChangesNothing()
+    {
+        test::WindowFixture f;
+        f.load();
+        Sidebar s(f);
+        s.model.trigger(QStringLiteral("group"), QStringLiteral("Work"), QStringLiteral("rename"));
+        s.model.setGroupName(QStringLiteral("Other"));
+        s.model.setGroupPromptShown(false);
+        QVERIFY(!s.model.groupPromptShown());
+        QCOMPARE(f.store->groupNames(), QStringList{"Work"});
+        QCOMPARE(s.model.groupPromptTitle(), QStringLiteral("New group"));
+    }
+
+    void deletingTheShownListShowsToday()
+    {
+        test::WindowFixture f;
+        f.load();
+        Sidebar s(f);
+        s.model.select(QStringLiteral("scope:list-11"));
+        s.model.trigger(QStringLiteral("list"), QStringLiteral("11"), QStringLiteral("delete"));
+        QVERIFY(s.model.deletingShown());
+        // The name without its emoji.
+        QCOMPARE(s.model.deleteTitle(), QStringLiteral("Delete House?"));
+        QSignalSpy pane(&s.window, &MainWindowModel::paneChanged);
+        s.model.confirmDelete();
+        QVERIFY(!s.model.deletingShown());
+        QCOMPARE(s.window.paneKey(), QStringLiteral("today"));
+        QCOMPARE(pane.count(), 1);
+        QVERIFY(!f.list(QStringLiteral("11")));
+        // Its to-dos move to Tasks.
+        QVERIFY(!f.open(QStringLiteral("6"))->list_id);
+        QTRY_COMPARE(f.count("DELETE", "/api/tasks/lists/11"), 1);
+    }
+
+    void deletingAnotherListKeepsThePage()
+    {
+        test::WindowFixture f;
+        f.load();
+        Sidebar s(f);
+        s.model.select(QStringLiteral("scope:list-10"));
+        s.model.trigger(QStringLiteral("list"), QStringLiteral("11"), QStringLiteral("delete"));
+        s.model.confirmDelete();
+        QCOMPARE(s.window.paneKey(), QStringLiteral("scope:list-10"));
+    }
+
+    void dismissingTheConfirmationDeletesNothing()
+    {
+        test::WindowFixture f;
+        f.load();
+        Sidebar s(f);
+        s.model.trigger(QStringLiteral("list"), QStringLiteral("10"), QStringLiteral("delete"));
+        s.model.setDeletingShown(false);
+        QVERIFY(!s.model.deletingShown());
+        s.model.confirmDelete();
+        QVERIFY(f.list(QStringLiteral("10")));
+    }
+
+    void aNewListOpensOnceCreated()
+    {
+        test::WindowFixture f;
+        f.service.on("POST", "/api/tasks/lists", FakeReply::json(200, R"({"id":30,"name":"Errands"})"));
+        f.load();
+        Sidebar s(f);
+        s.model.newList();
+        QVERIFY(s.model.editorShown());
+        QVERIFY(s.model.editorGroup().isEmpty());
+        s.model.saveEditor(QStringLiteral("Errands"));
+        QVERIFY(!s.model.editorShown());
+        QTRY_COMPARE(s.window.paneKey(), QStringLiteral("scope:list-30"));
+        QVERIFY(s.row("scope:list-30"));
+    }
+
+    void aRefusedNewListOpensNothing()
+    {
+        test::WindowFixture f;
+        f.service.on("POST", "/api/tasks/lists", FakeReply::json(500, "{}"));
+        f.load();
+        Sidebar s(f);
+        s.model.newList();
+        s.model.saveEditor(QStringLiteral("Errands"));
+        QTRY_COMPARE(f.count("POST", "/api/tasks/lists"), 1);
+        QTest::qWait(50);
+        QCOMPARE(s.window.paneKey(), QStringLiteral("today"));
+    }
+
+    void buttonsOpenTheWindowsSheets()
+    {
+        test::WindowFixture f;
+        Sidebar s(f);
+        s.model.newTodo();
+        QVERIFY(s.window.quickAdd());
+        s.model.openSettings();
+        QVERIFY(s.window.showSettings());
+    }
+};
+
+VELTO_TEST_MAIN(tst_SidebarModel)
+#include "tst_SidebarModel.moc"
