@@ -43,7 +43,8 @@ void EmailScanStore::reset()
 
 void EmailScanStore::assign(State state, bool enabled, bool available, bool needsMailbox)
 {
-    if (state == m_state && enabled == m_enabled && available == m_available && needsMailbox == m_needsMailbox)
+    if (state == m_state && enabled == m_enabled && available == m_available &&
+        needsMailbox == m_needsMailbox)
         return;
     m_state = state;
     m_enabled = enabled;

@@ -32,8 +32,8 @@ std::vector<Promise> PromisesStore::sorted() const
     const std::optional<Mailbox> shown = m_mailboxes->shown();
     for (const Promise& promise : m_items) {
         if (shown) {
-            const bool matches = promise.mailbox_id ? *promise.mailbox_id == shown->id
-                                                    : shown->isPrimary.value_or(false);
+            const bool matches =
+                promise.mailbox_id ? *promise.mailbox_id == shown->id : shown->isPrimary.value_or(false);
             if (!matches)
                 continue;
         }

@@ -31,7 +31,8 @@ void printTo(QPrinter& printer, const QString& text, const QString& title)
 {
     printer.setDocName(title);
     printer.setFullPage(false);
-    printer.setPageMargins(QMarginsF(marginPoints, marginPoints, marginPoints, marginPoints), QPageLayout::Point);
+    printer.setPageMargins(QMarginsF(marginPoints, marginPoints, marginPoints, marginPoints),
+                           QPageLayout::Point);
 
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     font.setPointSizeF(fontPoints);

@@ -43,7 +43,8 @@ QCoro::Task<std::optional<TodoTask>> addThrough(QPointer<TodoStore> todo, TodoAP
     co_return co_await todo->add(std::move(draft));
 }
 
-QCoro::Task<> loadStores(QPointer<TodoStore> todo, QPointer<PromisesStore> promises, QPointer<EmailScanStore> scan)
+QCoro::Task<> loadStores(QPointer<TodoStore> todo, QPointer<PromisesStore> promises,
+                         QPointer<EmailScanStore> scan)
 {
     // Started together, awaited in this order: the three loads run concurrently.
     std::optional<QCoro::Task<>> todoLoad;
@@ -491,7 +492,8 @@ void MainWindowModel::carryOut(const AppRouter::Request& request)
         if (m_todo) {
             const QString id = request.todoID().value_or(QString());
             const auto& tasks = m_todo->tasks();
-            const auto it = std::find_if(tasks.begin(), tasks.end(), [&](const TodoTask& t) { return t.id.value == id; });
+            const auto it =
+                std::find_if(tasks.begin(), tasks.end(), [&](const TodoTask& t) { return t.id.value == id; });
             if (it != tasks.end())
                 found = *it;
         }

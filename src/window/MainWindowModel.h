@@ -2,13 +2,13 @@
 
 #include "core/model/TodoTask.h"
 #include "core/router/AppRouter.h"
-#include "platform/Clock.h"
-#include "window/MacPane.h"
 #include "core/session/SessionStore.h"
 #include "core/settings/AppSettings.h"
+#include "platform/Clock.h"
 #include "stores/EmailScanStore.h"
 #include "stores/PromisesStore.h"
 #include "stores/TodoStore.h"
+#include "window/MacPane.h"
 #include "window/TaskPane.h"
 
 #include <QCoro/QCoroTask>

@@ -67,7 +67,8 @@ void ScopePreviewModel::update()
     ColorPair tint = colorPair(ThemeColor::navy);
     auto add = [&items](const std::vector<TodoTask>& tasks) {
         for (const TodoTask& task : tasks)
-            items.push_back(Item{task.id.value, task.title.value_or(QString()), task.completed_at.has_value()});
+            items.push_back(
+                Item{task.id.value, task.title.value_or(QString()), task.completed_at.has_value()});
     };
     if (m_pane && m_todo) {
         switch (m_pane->kind()) {
@@ -89,7 +90,8 @@ void ScopePreviewModel::update()
             tint = colorPair(ThemeColor::green);
             if (m_promises) {
                 for (const Promise& promise : m_promises->sorted())
-                    items.push_back(Item{promise.id.value, promise.commitment_text.value_or(QString()), false});
+                    items.push_back(
+                        Item{promise.id.value, promise.commitment_text.value_or(QString()), false});
             }
             break;
         case MacPane::Kind::scope: {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/theme/ThemeColor.h"
-#include "window/MacPane.h"
 #include "stores/PromisesStore.h"
 #include "stores/TodoStore.h"
+#include "window/MacPane.h"
 
 #include <QAbstractListModel>
 #include <QPointer>
@@ -14,7 +14,6 @@
 #include <vector>
 
 namespace velto {
-
 
 /// A plain page for a pane: its title and the titles of what it lists (the open to-dos of Today,
 /// Upcoming or a scope in page order, then a scope's done to-dos; the promises of the shown

@@ -99,7 +99,10 @@ QVariant SearchResultsModel::data(const QModelIndex& index, int role) const
 
 QHash<int, QByteArray> SearchResultsModel::roleNames() const
 {
-    return {{TaskIDRole, "taskID"}, {TitleRole, "title"}, {DoneRole, "done"}, {ImportantRole, "important"},
+    return {{TaskIDRole, "taskID"},
+            {TitleRole, "title"},
+            {DoneRole, "done"},
+            {ImportantRole, "important"},
             {ListNameRole, "listName"}};
 }
 
@@ -108,7 +111,8 @@ void SearchResultsModel::complete(const QString& taskID)
     if (!m_todo)
         return;
     const auto& tasks = m_todo->tasks();
-    const auto it = std::find_if(tasks.begin(), tasks.end(), [&](const TodoTask& t) { return t.id.value == taskID; });
+    const auto it =
+        std::find_if(tasks.begin(), tasks.end(), [&](const TodoTask& t) { return t.id.value == taskID; });
     if (it != tasks.end())
         m_todo->complete(*it);
 }

@@ -12,7 +12,6 @@
 
 namespace velto {
 
-
 /// The search results page: the to-dos that match the window's search text, the open ones in the
 /// store's order, then (with "Include completed") the completed ones. Follows the store at once.
 /// Each row: taskID, title, done, important, listName.

@@ -26,7 +26,8 @@ QCoro::Task<> createThrough(QPointer<SidebarModel> sidebar, QPointer<TodoStore> 
 {
     if (!todo)
         co_return;
-    const std::optional<TaskList> created = co_await todo->createList(std::move(name), std::nullopt, std::move(group));
+    const std::optional<TaskList> created =
+        co_await todo->createList(std::move(name), std::nullopt, std::move(group));
     if (created && sidebar)
         sidebar->listCreated(created->id.value);
 }
@@ -150,7 +151,8 @@ std::vector<ListScope> SidebarModel::visibleSmartLists(const SmartListInputs& in
         if (inputs.hidden.contains(scope.key()))
             continue;
         const bool canHide = std::find(hideable.begin(), hideable.end(), scope) != hideable.end();
-        if (inputs.autoHideEmpty && canHide && scope.kind() != ListScope::Kind::completed && count(scope) == 0)
+        if (inputs.autoHideEmpty && canHide && scope.kind() != ListScope::Kind::completed &&
+            count(scope) == 0)
             continue;
         out.push_back(scope);
     }
@@ -204,7 +206,8 @@ std::vector<SidebarModel::Row> SidebarModel::buildRows() const
     };
     rows.push_back(fixed(tr("Today"), QStringLiteral("sun.max.fill"), ThemeColor::gold,
                          qsizetype(m_todo->today().size()), MacPane::today()));
-    rows.push_back(fixed(tr("Upcoming"), QStringLiteral("calendar"), ThemeColor::red, 0, MacPane::upcoming()));
+    rows.push_back(
+        fixed(tr("Upcoming"), QStringLiteral("calendar"), ThemeColor::red, 0, MacPane::upcoming()));
     rows.push_back(fixed(tr("Promises"), QStringLiteral("hand.raised.fill"), ThemeColor::green,
                          m_promises ? m_promises->count() : 0, MacPane::promises()));
 
@@ -269,8 +272,8 @@ void SidebarModel::rebuild()
     for (std::size_t i = 0; sameShape && i < rows.size(); ++i) {
         // Headers and group labels are identified by their text; other rows by their page.
         const bool byPage = rows[i].pane.has_value();
-        sameShape = rows[i].kind == m_rows[i].kind
-            && (byPage ? rows[i].pane == m_rows[i].pane : identity(rows[i]) == identity(m_rows[i]));
+        sameShape = rows[i].kind == m_rows[i].kind &&
+                    (byPage ? rows[i].pane == m_rows[i].pane : identity(rows[i]) == identity(m_rows[i]));
     }
     if (!sameShape) {
         beginResetModel();
@@ -422,13 +425,15 @@ std::vector<SidebarModel::MenuEntry> SidebarModel::listMenu(const TaskList& list
     std::vector<MenuEntry> entries;
     entries.push_back(action(QStringLiteral("edit"), tr("Edit list"), QStringLiteral("pencil")));
     if (m_todo && m_todo->features().contains(QStringLiteral("team")))
-        entries.push_back(action(QStringLiteral("share"), tr("Share list"), QStringLiteral("person.badge.plus")));
+        entries.push_back(
+            action(QStringLiteral("share"), tr("Share list"), QStringLiteral("person.badge.plus")));
 
     if (m_todo && m_todo->mailboxes().all().size() >= 2 && !m_todo->isOwnedBySomeoneElse(list)) {
         MenuEntry moveToEmail = action(QString(), tr("Move to email"), QStringLiteral("tray.and.arrow.down"));
         for (const Mailbox& mailbox : m_todo->mailboxes().all()) {
             // A list without a mailbox belongs to the primary one.
-            const bool current = list.mailbox_id ? mailbox.id == *list.mailbox_id : mailbox.isPrimary.value_or(false);
+            const bool current =
+                list.mailbox_id ? mailbox.id == *list.mailbox_id : mailbox.isPrimary.value_or(false);
             if (!current)
                 moveToEmail.children.push_back(
                     action(QStringLiteral("moveToEmail"), mailbox.email, QString(), mailbox.id.value));
@@ -444,13 +449,15 @@ std::vector<SidebarModel::MenuEntry> SidebarModel::listMenu(const TaskList& list
                 moveToGroup.children.push_back(action(QStringLiteral("moveToGroup"), name, QString(), name));
         }
     }
-    moveToGroup.children.push_back(action(QStringLiteral("newGroup"), tr("New group"), QStringLiteral("plus")));
+    moveToGroup.children.push_back(
+        action(QStringLiteral("newGroup"), tr("New group"), QStringLiteral("plus")));
     if (ownGroup)
-        moveToGroup.children.push_back(
-            action(QStringLiteral("removeFromGroup"), tr("Remove from group"), QStringLiteral("minus.circle")));
+        moveToGroup.children.push_back(action(QStringLiteral("removeFromGroup"), tr("Remove from group"),
+                                              QStringLiteral("minus.circle")));
     entries.push_back(std::move(moveToGroup));
 
-    entries.push_back(action(QStringLiteral("duplicate"), tr("Duplicate list"), QStringLiteral("plus.square.on.square")));
+    entries.push_back(
+        action(QStringLiteral("duplicate"), tr("Duplicate list"), QStringLiteral("plus.square.on.square")));
     MenuEntry divider;
     divider.divider = true;
     entries.push_back(divider);
@@ -505,7 +512,8 @@ QVariantList SidebarModel::menu(const QString& kind, const QString& key) const
     return {};
 }
 
-void SidebarModel::trigger(const QString& kind, const QString& key, const QString& action, const QString& argument)
+void SidebarModel::trigger(const QString& kind, const QString& key, const QString& action,
+                           const QString& argument)
 {
     if (!m_todo)
         return;

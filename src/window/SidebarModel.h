@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/model/TaskList.h"
-#include "core/theme/ThemeColor.h"
-#include "window/MacPane.h"
 #include "core/settings/AppSettings.h"
+#include "core/theme/ThemeColor.h"
 #include "stores/PromisesStore.h"
 #include "stores/TodoStore.h"
+#include "window/MacPane.h"
 #include "window/MainWindowModel.h"
 
 #include <QAbstractListModel>
@@ -22,7 +22,6 @@
 #include <vector>
 
 namespace velto {
-
 
 /// The rules of the main window's sidebar: its rows with their names, icons, tints and counts,
 /// which row is selected, which groups are folded, and the management of lists and groups (the
@@ -52,7 +51,8 @@ class SidebarModel : public QAbstractListModel {
     Q_PROPERTY(QString sharingListID READ sharingListID NOTIFY sharingChanged)
     Q_PROPERTY(QString sharingListName READ sharingListName NOTIFY sharingChanged)
     // The group-name prompt.
-    Q_PROPERTY(bool groupPromptShown READ groupPromptShown WRITE setGroupPromptShown NOTIFY groupPromptChanged)
+    Q_PROPERTY(
+        bool groupPromptShown READ groupPromptShown WRITE setGroupPromptShown NOTIFY groupPromptChanged)
     Q_PROPERTY(QString groupPromptTitle READ groupPromptTitle NOTIFY groupPromptChanged)
     Q_PROPERTY(QString groupName READ groupName WRITE setGroupName NOTIFY groupNameChanged)
     // The delete confirmation.

@@ -21,7 +21,8 @@ std::optional<Command> notificationsCommand(const std::function<QString(const QS
 
 void openNotifications()
 {
-    const auto command = notificationsCommand([](const QString& name) { return QStandardPaths::findExecutable(name); });
+    const auto command =
+        notificationsCommand([](const QString& name) { return QStandardPaths::findExecutable(name); });
     if (command)
         QProcess::startDetached(command->program, command->arguments);
 }

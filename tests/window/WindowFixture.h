@@ -78,7 +78,8 @@ struct WindowFixture {
         service.on("GET", "/api/tasks/lists", FakeReply::json(200, std::move(listsJson)));
         service.on("GET", "/api/accounts", FakeReply::json(200, windowAccountsJson));
         service.on("GET", "/api/commitments", FakeReply::json(200, R"({"commitments":[]})"));
-        service.on("GET", "/api/me/todo-engine", FakeReply::json(200, R"({"enabled":true,"available":true})"));
+        service.on("GET", "/api/me/todo-engine",
+                   FakeReply::json(200, R"({"enabled":true,"available":true})"));
         for (const char* id : {"10", "11", "12", "13", "14"}) {
             service.on("PATCH", QStringLiteral("/api/tasks/lists/") + id, FakeReply::json(200, "{}"));
             service.on("DELETE", QStringLiteral("/api/tasks/lists/") + id, FakeReply::json(200, "{}"));

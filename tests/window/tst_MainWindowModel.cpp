@@ -73,11 +73,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
         QTest::addColumn<bool>("stays");
-        QTest::newRow("the same page") << "today" << "today" << true;
-        QTest::newRow("the same list") << "scope:list-10" << "scope:list-10" << true;
-        QTest::newRow("another page") << "today" << "upcoming" << false;
-        QTest::newRow("another list") << "scope:list-10" << "scope:list-12" << false;
-        QTest::newRow("Today's list page") << "today" << "scope:today" << false;
+        QTest::newRow("the same page") << "today"
+                                       << "today" << true;
+        QTest::newRow("the same list") << "scope:list-10"
+                                       << "scope:list-10" << true;
+        QTest::newRow("another page") << "today"
+                                      << "upcoming" << false;
+        QTest::newRow("another list") << "scope:list-10"
+                                      << "scope:list-12" << false;
+        QTest::newRow("Today's list page") << "today"
+                                           << "scope:today" << false;
     }
     void choosingAnotherPageClosesTheInspector()
     {
@@ -99,11 +104,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("query");
         QTest::addColumn<QString>("page");
-        QTest::newRow("empty") << "" << "scope";
-        QTest::newRow("spaces and tabs") << " \t " << "scope";
-        QTest::newRow("text") << "bank" << "search";
-        QTest::newRow("text with spaces") << "  bank " << "search";
-        QTest::newRow("a line break counts") << "\n" << "search";
+        QTest::newRow("empty") << ""
+                               << "scope";
+        QTest::newRow("spaces and tabs") << " \t "
+                                         << "scope";
+        QTest::newRow("text") << "bank"
+                              << "search";
+        QTest::newRow("text with spaces") << "  bank "
+                                          << "search";
+        QTest::newRow("a line break counts") << "\n"
+                                             << "search";
     }
     void searchTextDecidesThePage()
     {
@@ -129,18 +139,30 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("flags");
         // Before each request: the page of list 10, to-do 3 inspected, the settings sheet open.
         const QStringList untouched{"settings"};
-        QTest::newRow("list: a smart list") << 0 << "scope:important" << "" << untouched;
-        QTest::newRow("list: Today's list page, not Today") << 1 << "scope:today" << "" << untouched;
-        QTest::newRow("list: unknown list still shown") << 2 << "scope:list-999" << "" << untouched;
-        QTest::newRow("today") << 3 << "today" << "" << untouched;
-        QTest::newRow("upcoming") << 4 << "upcoming" << "" << untouched;
-        QTest::newRow("promises") << 5 << "promises" << "" << untouched;
-        QTest::newRow("todo: an open one") << 6 << "scope:list-10" << "5" << untouched;
-        QTest::newRow("todo: an unknown one closes") << 7 << "scope:list-10" << "" << untouched;
-        QTest::newRow("newTodo") << 8 << "scope:list-10" << "3" << QStringList{"settings", "quickAdd"};
-        QTest::newRow("search") << 9 << "scope:list-10" << "3" << QStringList{"settings", "searching"};
-        QTest::newRow("people closes the settings") << 10 << "scope:list-10" << "3" << QStringList{"people"};
-        QTest::newRow("importTodos closes the settings") << 11 << "scope:list-10" << "3" << QStringList{"import"};
+        QTest::newRow("list: a smart list") << 0 << "scope:important"
+                                            << "" << untouched;
+        QTest::newRow("list: Today's list page, not Today") << 1 << "scope:today"
+                                                            << "" << untouched;
+        QTest::newRow("list: unknown list still shown") << 2 << "scope:list-999"
+                                                        << "" << untouched;
+        QTest::newRow("today") << 3 << "today"
+                               << "" << untouched;
+        QTest::newRow("upcoming") << 4 << "upcoming"
+                                  << "" << untouched;
+        QTest::newRow("promises") << 5 << "promises"
+                                  << "" << untouched;
+        QTest::newRow("todo: an open one") << 6 << "scope:list-10"
+                                           << "5" << untouched;
+        QTest::newRow("todo: an unknown one closes") << 7 << "scope:list-10"
+                                                     << "" << untouched;
+        QTest::newRow("newTodo") << 8 << "scope:list-10"
+                                 << "3" << QStringList{"settings", "quickAdd"};
+        QTest::newRow("search") << 9 << "scope:list-10"
+                                << "3" << QStringList{"settings", "searching"};
+        QTest::newRow("people closes the settings") << 10 << "scope:list-10"
+                                                    << "3" << QStringList{"people"};
+        QTest::newRow("importTodos closes the settings") << 11 << "scope:list-10"
+                                                         << "3" << QStringList{"import"};
     }
     void requestsAreCarriedOut()
     {
@@ -149,10 +171,17 @@ private Q_SLOTS:
         QFETCH(QString, inspected);
         QFETCH(QStringList, flags);
         const Request requests[] = {
-            Request::list(ListScope::important()), Request::list(ListScope::today()),
-            Request::list(ListScope::list(QStringLiteral("999"))), Request::today(), Request::upcoming(),
-            Request::promises(), Request::todo(QStringLiteral("5")), Request::todo(QStringLiteral("77")),
-            Request::newTodo(), Request::search(), Request::people(QStringLiteral("abcdefghijklmnop1234")),
+            Request::list(ListScope::important()),
+            Request::list(ListScope::today()),
+            Request::list(ListScope::list(QStringLiteral("999"))),
+            Request::today(),
+            Request::upcoming(),
+            Request::promises(),
+            Request::todo(QStringLiteral("5")),
+            Request::todo(QStringLiteral("77")),
+            Request::newTodo(),
+            Request::search(),
+            Request::people(QStringLiteral("abcdefghijklmnop1234")),
             Request::importTodos(),
         };
         test::WindowFixture f;
@@ -285,7 +314,8 @@ private Q_SLOTS:
         test::WindowFixture f;
         f.service.on("GET", "/api/commitments",
                      FakeReply::json(200, R"({"commitments":[{"id":1,"commitment_text":"Send the deck"}]})"));
-        f.service.on("GET", "/api/me/todo-engine", FakeReply::json(200, R"({"enabled":false,"available":true})"));
+        f.service.on("GET", "/api/me/todo-engine",
+                     FakeReply::json(200, R"({"enabled":false,"available":true})"));
         MainWindowModel model(f.services());
         QSignalSpy refreshed(&model, &MainWindowModel::refreshed);
         test::syncAwait(model.refresh());
@@ -402,7 +432,8 @@ private Q_SLOTS:
         const QByteArray on = R"({"enabled":true,"available":true})";
         const QByteArray unavailable = R"({"enabled":false,"available":false})";
         const QByteArray needsMailbox = R"({"enabled":false,"available":false,"needsMailbox":true})";
-        QTest::newRow("never asked for notifications") << notDetermined << false << canTurnOn << false << "reminders";
+        QTest::newRow("never asked for notifications")
+            << notDetermined << false << canTurnOn << false << "reminders";
         QTest::newRow("reminders asked before") << notDetermined << true << canTurnOn << false << "emailScan";
         QTest::newRow("notifications allowed") << authorized << false << canTurnOn << false << "emailScan";
         QTest::newRow("notifications denied") << denied << false << on << false << "";
@@ -437,7 +468,8 @@ private Q_SLOTS:
     void promptsComeOneAtATime()
     {
         test::WindowFixture f;
-        f.service.on("GET", "/api/me/todo-engine", FakeReply::json(200, R"({"enabled":false,"available":true})"));
+        f.service.on("GET", "/api/me/todo-engine",
+                     FakeReply::json(200, R"({"enabled":false,"available":true})"));
         test::syncAwait(f.scan.load());
         CountedWindow w(f);
         w.model.setNotificationStatus(MainWindowModel::NotificationStatus::notDetermined);
@@ -458,7 +490,8 @@ private Q_SLOTS:
     void showingTheWindowOffersAPromptAfterItsRefresh()
     {
         test::WindowFixture f;
-        f.service.on("GET", "/api/me/todo-engine", FakeReply::json(200, R"({"enabled":false,"available":true})"));
+        f.service.on("GET", "/api/me/todo-engine",
+                     FakeReply::json(200, R"({"enabled":false,"available":true})"));
         MainWindowModel model(f.services());
         int statusReads = 0;
         model.setNotificationStatusRefresher([&]() -> QCoro::Task<> {
@@ -478,11 +511,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("pane");
         QTest::addColumn<QString>("scope");
         QTest::addColumn<bool>("listChip");
-        QTest::newRow("Today") << "today" << "" << false;
-        QTest::newRow("Upcoming") << "upcoming" << "" << false;
-        QTest::newRow("Promises") << "promises" << "" << false;
-        QTest::newRow("a list") << "scope:list-10" << "list-10" << true;
-        QTest::newRow("a smart list") << "scope:important" << "important" << false;
+        QTest::newRow("Today") << "today"
+                               << "" << false;
+        QTest::newRow("Upcoming") << "upcoming"
+                                  << "" << false;
+        QTest::newRow("Promises") << "promises"
+                                  << "" << false;
+        QTest::newRow("a list") << "scope:list-10"
+                                << "list-10" << true;
+        QTest::newRow("a smart list") << "scope:important"
+                                      << "important" << false;
     }
     void quickAddPresetsTheShownScope()
     {

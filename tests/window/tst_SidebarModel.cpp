@@ -97,14 +97,14 @@ private Q_SLOTS:
         test::WindowFixture f;
         f.load();
         Sidebar s(f);
-        QCOMPARE(s.outline(), (QStringList{
-                                  "fixed:Today", "fixed:Upcoming", "fixed:Promises",
-                                  "smart:Important", "smart:Planned", "smart:Assigned to me", "smart:All",
-                                  "smart:Completed", "smart:From email", "smart:Tasks",
-                                  "header:Lists", "list:Home", "list:House", "list:Borrowed",
-                                  "group+:Work", "  list:Board", "  list:Hiring",
-                                  "header:Shared with me", "shared:Team",
-                              }));
+        QCOMPARE(s.outline(),
+                 (QStringList{
+                     "fixed:Today",      "fixed:Upcoming",        "fixed:Promises", "smart:Important",
+                     "smart:Planned",    "smart:Assigned to me",  "smart:All",      "smart:Completed",
+                     "smart:From email", "smart:Tasks",           "header:Lists",   "list:Home",
+                     "list:House",       "list:Borrowed",         "group+:Work",    "  list:Board",
+                     "  list:Hiring",    "header:Shared with me", "shared:Team",
+                 }));
         // Sections after the first start with some space.
         QVERIFY(s.row("scope:important")->sectionStart);
         QVERIFY(!s.row("scope:planned")->sectionStart);
@@ -142,24 +142,25 @@ private Q_SLOTS:
         QTest::addColumn<bool>("team");
         QTest::addColumn<QStringList>("nonEmpty");
         QTest::addColumn<QStringList>("shown");
-        const QStringList everyKey{"important", "planned", "assigned", "all", "completed", "from-email", "inbox"};
+        const QStringList everyKey{"important", "planned",    "assigned", "all",
+                                   "completed", "from-email", "inbox"};
         QTest::newRow("everything shows") << QStringList() << false << true << everyKey << everyKey;
         QTest::newRow("no team, nothing assigned")
             << QStringList() << false << false << QStringList{"important"}
             << QStringList{"important", "planned", "all", "completed", "from-email", "inbox"};
-        QTest::newRow("no team, something assigned") << QStringList() << false << false << QStringList{"assigned"}
-                                                     << everyKey;
-        QTest::newRow("hidden keys, Tasks too") << QStringList{"planned", "inbox"} << false << true << everyKey
-                                                << QStringList{"important", "assigned", "all", "completed",
-                                                               "from-email"};
-        QTest::newRow("hidden even with to-dos") << QStringList{"important"} << false << true
-                                                 << QStringList{"important"}
-                                                 << QStringList{"planned", "assigned", "all", "completed",
-                                                                "from-email", "inbox"};
+        QTest::newRow("no team, something assigned")
+            << QStringList() << false << false << QStringList{"assigned"} << everyKey;
+        QTest::newRow("hidden keys, Tasks too")
+            << QStringList{"planned", "inbox"} << false << true << everyKey
+            << QStringList{"important", "assigned", "all", "completed", "from-email"};
+        QTest::newRow("hidden even with to-dos")
+            << QStringList{"important"} << false << true << QStringList{"important"}
+            << QStringList{"planned", "assigned", "all", "completed", "from-email", "inbox"};
         QTest::newRow("auto-hide keeps Completed and Tasks")
-            << QStringList() << true << true << QStringList{"all"} << QStringList{"all", "completed", "inbox"};
-        QTest::newRow("today is never a smart row") << QStringList{"today"} << false << true << everyKey
-                                                    << everyKey;
+            << QStringList() << true << true << QStringList{"all"}
+            << QStringList{"all", "completed", "inbox"};
+        QTest::newRow("today is never a smart row")
+            << QStringList{"today"} << false << true << everyKey << everyKey;
     }
     void smartListRule()
     {
@@ -196,13 +197,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("json");
         QTest::addColumn<QString>("me");
         QTest::addColumn<bool>("marker");
-        QTest::newRow("members") << R"({"id":1,"name":"a","member_ids":[7]})" << "5" << true;
-        QTest::newRow("members, no me") << R"({"id":1,"name":"a","member_ids":[7]})" << "" << true;
-        QTest::newRow("own, no members") << R"({"id":1,"name":"a"})" << "5" << false;
-        QTest::newRow("empty members") << R"({"id":1,"name":"a","member_ids":[]})" << "5" << false;
-        QTest::newRow("owned by me") << R"({"id":1,"name":"a","owner_id":5})" << "5" << false;
-        QTest::newRow("owned by someone else") << R"({"id":1,"name":"a","owner_id":7})" << "5" << true;
-        QTest::newRow("owner, me unknown") << R"({"id":1,"name":"a","owner_id":7})" << "" << false;
+        QTest::newRow("members") << R"({"id":1,"name":"a","member_ids":[7]})"
+                                 << "5" << true;
+        QTest::newRow("members, no me") << R"({"id":1,"name":"a","member_ids":[7]})"
+                                        << "" << true;
+        QTest::newRow("own, no members") << R"({"id":1,"name":"a"})"
+                                         << "5" << false;
+        QTest::newRow("empty members") << R"({"id":1,"name":"a","member_ids":[]})"
+                                       << "5" << false;
+        QTest::newRow("owned by me") << R"({"id":1,"name":"a","owner_id":5})"
+                                     << "5" << false;
+        QTest::newRow("owned by someone else") << R"({"id":1,"name":"a","owner_id":7})"
+                                               << "5" << true;
+        QTest::newRow("owner, me unknown") << R"({"id":1,"name":"a","owner_id":7})"
+                                           << "" << false;
     }
     void sharedMarker()
     {
@@ -266,23 +274,37 @@ private Q_SLOTS:
         const QStringList team{"team"};
         QTest::newRow("ungrouped, no mailbox: the other mailbox")
             << "10" << team
-            << QStringList{"edit:Edit list", "share:Share list", "Move to email[moveToEmail:work@example.com]",
-                           "Move to group[moveToGroup:Work, newGroup:New group]", "duplicate:Duplicate list", "---",
+            << QStringList{"edit:Edit list",
+                           "share:Share list",
+                           "Move to email[moveToEmail:work@example.com]",
+                           "Move to group[moveToGroup:Work, newGroup:New group]",
+                           "duplicate:Duplicate list",
+                           "---",
                            "delete:Delete list"};
         QTest::newRow("grouped, second mailbox: the first, no other group")
             << "13" << team
-            << QStringList{"edit:Edit list", "share:Share list", "Move to email[moveToEmail:me@example.com]",
+            << QStringList{"edit:Edit list",
+                           "share:Share list",
+                           "Move to email[moveToEmail:me@example.com]",
                            "Move to group[newGroup:New group, removeFromGroup:Remove from group]",
-                           "duplicate:Duplicate list", "---", "delete:Delete list"};
+                           "duplicate:Duplicate list",
+                           "---",
+                           "delete:Delete list"};
         QTest::newRow("without the team feature")
             << "12" << QStringList()
-            << QStringList{"edit:Edit list", "Move to email[moveToEmail:work@example.com]",
+            << QStringList{"edit:Edit list",
+                           "Move to email[moveToEmail:work@example.com]",
                            "Move to group[newGroup:New group, removeFromGroup:Remove from group]",
-                           "duplicate:Duplicate list", "---", "delete:Delete list"};
+                           "duplicate:Duplicate list",
+                           "---",
+                           "delete:Delete list"};
         QTest::newRow("owned by someone else: no mailbox move")
             << "14" << team
-            << QStringList{"edit:Edit list", "share:Share list",
-                           "Move to group[moveToGroup:Work, newGroup:New group]", "duplicate:Duplicate list", "---",
+            << QStringList{"edit:Edit list",
+                           "share:Share list",
+                           "Move to group[moveToGroup:Work, newGroup:New group]",
+                           "duplicate:Duplicate list",
+                           "---",
                            "delete:Delete list"};
     }
     void listMenu()
@@ -302,11 +324,14 @@ private Q_SLOTS:
     void oneMailboxOffersNoMove()
     {
         test::WindowFixture f;
-        f.service.on("GET", "/api/accounts",
-                     FakeReply::json(200, R"({"accounts":[{"id":901,"email":"me@example.com","isPrimary":true}]})"));
+        f.service.on(
+            "GET", "/api/accounts",
+            FakeReply::json(200, R"({"accounts":[{"id":901,"email":"me@example.com","isPrimary":true}]})"));
         f.load();
         Sidebar s(f);
-        QVERIFY(!Sidebar::describe(s.model.listMenu(*f.list(QStringLiteral("10")))).join('|').contains("Move to email"));
+        QVERIFY(!Sidebar::describe(s.model.listMenu(*f.list(QStringLiteral("10"))))
+                     .join('|')
+                     .contains("Move to email"));
     }
 
     void groupAndSharedMenus()
@@ -314,8 +339,9 @@ private Q_SLOTS:
         test::WindowFixture f;
         f.load();
         Sidebar s(f);
-        QCOMPARE(Sidebar::describe(s.model.groupMenu(QStringLiteral("Work"))),
-                 (QStringList{"rename:Rename group", "newList:New list in this group", "ungroup:Ungroup lists"}));
+        QCOMPARE(
+            Sidebar::describe(s.model.groupMenu(QStringLiteral("Work"))),
+            (QStringList{"rename:Rename group", "newList:New list in this group", "ungroup:Ungroup lists"}));
         QCOMPARE(Sidebar::describe(s.model.sharedListMenu(*f.list(QStringLiteral("20")))),
                  QStringList{"people:People in this list"});
         // The view's form of a menu; unknown rows have none.
@@ -347,12 +373,15 @@ private Q_SLOTS:
         test::WindowFixture f;
         f.load();
         Sidebar s(f);
-        s.model.trigger(QStringLiteral("list"), QStringLiteral("10"), QStringLiteral("moveToGroup"), QStringLiteral("Work"));
+        s.model.trigger(QStringLiteral("list"), QStringLiteral("10"), QStringLiteral("moveToGroup"),
+                        QStringLiteral("Work"));
         QCOMPARE(f.list(QStringLiteral("10"))->group(), std::optional<QString>(QStringLiteral("Work")));
         s.model.trigger(QStringLiteral("list"), QStringLiteral("10"), QStringLiteral("removeFromGroup"));
         QVERIFY(!f.list(QStringLiteral("10"))->group());
-        s.model.trigger(QStringLiteral("list"), QStringLiteral("10"), QStringLiteral("moveToEmail"), QStringLiteral("902"));
-        QCOMPARE(f.list(QStringLiteral("10"))->mailbox_id, std::optional<FlexibleID>(FlexibleID(QStringLiteral("902"))));
+        s.model.trigger(QStringLiteral("list"), QStringLiteral("10"), QStringLiteral("moveToEmail"),
+                        QStringLiteral("902"));
+        QCOMPARE(f.list(QStringLiteral("10"))->mailbox_id,
+                 std::optional<FlexibleID>(FlexibleID(QStringLiteral("902"))));
     }
 
     void groupPrompt_data()
@@ -362,12 +391,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("prefilled");
         QTest::addColumn<QStringList>("groups");
-        QTest::newRow("rename") << "rename" << "  Projects \n" << "Rename group" << "Work" << QStringList{"Projects"};
-        QTest::newRow("rename to nothing") << "rename" << " \t " << "Rename group" << "Work" << QStringList{"Work"};
-        QTest::newRow("rename to the same") << "rename" << "Work" << "Rename group" << "Work" << QStringList{"Work"};
-        QTest::newRow("new group for a list") << "newGroup" << " Errands " << "New group" << ""
-                                              << QStringList{"Errands", "Work"};
-        QTest::newRow("new group, empty") << "newGroup" << "" << "New group" << "" << QStringList{"Work"};
+        QTest::newRow("rename") << "rename"
+                                << "  Projects \n"
+                                << "Rename group"
+                                << "Work" << QStringList{"Projects"};
+        QTest::newRow("rename to nothing") << "rename"
+                                           << " \t "
+                                           << "Rename group"
+                                           << "Work" << QStringList{"Work"};
+        QTest::newRow("rename to the same") << "rename"
+                                            << "Work"
+                                            << "Rename group"
+                                            << "Work" << QStringList{"Work"};
+        QTest::newRow("new group for a list") << "newGroup"
+                                              << " Errands "
+                                              << "New group"
+                                              << "" << QStringList{"Errands", "Work"};
+        QTest::newRow("new group, empty") << "newGroup"
+                                          << ""
+                                          << "New group"
+                                          << "" << QStringList{"Work"};
     }
     void groupPrompt()
     {

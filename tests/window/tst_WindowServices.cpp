@@ -1,0 +1,241 @@
+#include "support/TestEnv.h"
+
+#include "platform/AppEvents.h"
+#include "window/IconProvider.h"
+#include "window/ListPrinting.h"
+#include "window/MenuCommands.h"
+#include "window/SystemSettings.h"
+
+#include <QFile>
+#include <QKeySequence>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace velto;
+
+namespace {
+
+/// The pages of a PDF file Qt wrote: its page objects.
+int pdfPages(const QByteArray& pdf)
+{
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?!s)"));
+    return int(QString::fromLatin1(pdf).count(page));
+}
+
+QByteArray printToPdf(const QString& text, const QString& title, QPrinter* used = nullptr)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    ListPrinting::printTo(printer, text, title);
+    if (used) {
+        used->setPageMargins(printer.pageLayout().margins(QPageLayout::Point), QPageLayout::Point);
+        used->setDocName(printer.docName());
+    }
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+} // namespace
+
+class tst_WindowServices : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // ---- menu commands ----
+
+    void menuCommands()
+    {
+        const auto commands = MenuCommands::all();
+        QStringList described;
+        for (const auto& c : commands)
+            described << c.id + "|" + c.title + "|" + c.shortcut + "|" + c.notification;
+        QCOMPARE(described, (QStringList{
+                                "newTodo|New To-Do|Ctrl+N|velto.mac.newTodo",
+                                QStringLiteral("settings|Settings\u2026|Ctrl+,|velto.mac.settings"),
+                                "find|Find To-Dos|Ctrl+F|velto.mac.find",
+                                "refresh|Refresh|Ctrl+R|velto.mac.refresh",
+                            }));
+        for (const auto& c : commands)
+            QCOMPARE(QKeySequence(c.shortcut).count(), 1);
+    }
+
+    void commandsOnlyPost_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<int>("signal");
+        QTest::newRow("New To-Do") << "newTodo" << 0;
+        QTest::newRow("Settings") << "settings" << 1;
+        QTest::newRow("Refresh") << "refresh" << 2;
+        QTest::newRow("Find") << "find" << 3;
+        QTest::newRow("unknown") << "quit" << -1;
+    }
+    void commandsOnlyPost()
+    {
+        QFETCH(QString, id);
+        QFETCH(int, signal);
+        AppEvents events;
+        MenuCommands commands(&events);
+        QSignalSpy newTodo(&events, &AppEvents::newTodoRequested);
+        QSignalSpy settings(&events, &AppEvents::settingsRequested);
+        QSignalSpy refresh(&events, &AppEvents::refreshRequested);
+        QSignalSpy find(&events, &AppEvents::findRequested);
+        commands.trigger(id);
+        const QList<int> counts{int(newTodo.count()), int(settings.count()), int(refresh.count()),
+                                int(find.count())};
+        for (int i = 0; i < counts.size(); ++i)
+            QCOMPARE(counts[i], i == signal ? 1 : 0);
+    }
+
+    // ---- icons ----
+
+    void iconColour_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("symbol");
+        QTest::addColumn<QColor>("color");
+        QTest::newRow("hex without #") << "star.fill?color=e92a2e"
+                                       << "star.fill" << QColor("#e92a2e");
+        QTest::newRow("hex with #") << "star.fill?color=#2d6a36"
+                                    << "star.fill" << QColor("#2d6a36");
+        QTest::newRow("escaped #") << "star?color=%23b28e44"
+                                   << "star" << QColor("#b28e44");
+        QTest::newRow("with alpha") << "star?color=80ffffff"
+                                    << "star" << QColor::fromRgba(0x80ffffff);
+        QTest::newRow("a name") << "star?color=white"
+                                << "star" << QColor(Qt::white);
+        QTest::newRow("no colour") << "calendar"
+                                   << "calendar" << QColor(Qt::black);
+        QTest::newRow("unreadable colour") << "calendar?color=zzz"
+                                           << "calendar" << QColor(Qt::black);
+        QTest::newRow("other items") << "calendar?size=3&color=ffffff"
+                                     << "calendar" << QColor(Qt::white);
+    }
+    void iconColour()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, symbol);
+        QFETCH(QColor, color);
+        QCOMPARE(IconProvider::symbolOf(id), symbol);
+        QCOMPARE(IconProvider::colorOf(id), color);
+    }
+
+    void iconsAreDrawnInTheirColour()
+    {
+        IconProvider provider;
+        QSize size;
+        const QImage image =
+            provider.requestImage(QStringLiteral("star.fill?color=e92a2e"), &size, QSize(40, 40));
+        if (image.isNull())
+            QFAIL("no image");
+        QCOMPARE(size, QSize(40, 40));
+        const QColor centre = image.pixelColor(20, 20);
+        QCOMPARE(centre.red(), 0xe9);
+        QCOMPARE(centre.green(), 0x2a);
+        QCOMPARE(centre.blue(), 0x2e);
+    }
+
+    void iconSizes()
+    {
+        IconProvider provider;
+        QSize size;
+        QCOMPARE(provider.requestImage(QStringLiteral("star"), &size, QSize()).size(),
+                 QSize(IconProvider::defaultSize, IconProvider::defaultSize));
+        QCOMPARE(provider.requestImage(QStringLiteral("star"), &size, QSize(0, 24)).size(), QSize(24, 24));
+    }
+
+    void namesOutsideTheSetDrawTheFallback_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("unknown") << "no.such.symbol";
+        QTest::newRow("a path") << "../../../etc/passwd";
+        QTest::newRow("a resource path") << ":/icons/star.svg";
+        QTest::newRow("empty") << "";
+    }
+    void namesOutsideTheSetDrawTheFallback()
+    {
+        QFETCH(QString, id);
+        IconProvider provider;
+        QSize size;
+        const QImage image = provider.requestImage(id + "?color=000000", &size, QSize(16, 16));
+        const QImage fallback =
+            IconProvider::render(QStringLiteral("questionmark.square"), Qt::black, QSize(16, 16));
+        QVERIFY(!image.isNull());
+        QCOMPARE(image, fallback);
+    }
+
+    // ---- printing ----
+
+    void printingLaysTheTextOutOnPages_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("morePages");
+        QTest::newRow("empty text: one page") << QString() << false;
+        QTest::newRow("a short list") << QStringLiteral("Home\n\n[ ] Water the plants") << false;
+        QString longText = QStringLiteral("Home\n");
+        for (int i = 0; i < 300; ++i)
+            longText += QStringLiteral("\n[ ] To-do number %1").arg(i);
+        QTest::newRow("a long list") << longText << true;
+    }
+    void printingLaysTheTextOutOnPages()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, morePages);
+        QPrinter used;
+        const QByteArray pdf = printToPdf(text, QStringLiteral("Home"), &used);
+        QVERIFY(!pdf.isEmpty());
+        const int pages = pdfPages(pdf);
+        if (morePages)
+            QVERIFY2(pages > 1, qPrintable(QString::number(pages)));
+        else
+            QCOMPARE(pages, 1);
+        QCOMPARE(used.docName(), QStringLiteral("Home"));
+        const QMarginsF margins = used.pageLayout().margins(QPageLayout::Point);
+        QCOMPARE(margins, QMarginsF(48, 48, 48, 48));
+    }
+
+    void eachJobStartsFromTheDefaults()
+    {
+        printToPdf(QStringLiteral("Home"), QStringLiteral("Home"));
+        QPrinter fresh;
+        QVERIFY(fresh.pageLayout().margins(QPageLayout::Point) != QMarginsF(48, 48, 48, 48));
+    }
+
+    // ---- system settings ----
+
+    void notificationSettingsCommand_data()
+    {
+        QTest::addColumn<QStringList>("installed");
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("GNOME") << QStringList{"gnome-control-center", "systemsettings"}
+                               << "/usr/bin/gnome-control-center" << QStringList{"notifications"};
+        QTest::newRow("KDE") << QStringList{"systemsettings"} << "/usr/bin/systemsettings"
+                             << QStringList{"kcm_notifications"};
+        QTest::newRow("neither") << QStringList() << "" << QStringList();
+    }
+    void notificationSettingsCommand()
+    {
+        QFETCH(QStringList, installed);
+        QFETCH(QString, program);
+        QFETCH(QStringList, arguments);
+        const auto command = SystemSettings::notificationsCommand([&](const QString& name) {
+            return installed.contains(name) ? QStringLiteral("/usr/bin/") + name : QString();
+        });
+        QCOMPARE(command.has_value(), !program.isEmpty());
+        if (command) {
+            QCOMPARE(command->program, program);
+            QCOMPARE(command->arguments, arguments);
+        }
+    }
+};
+
+VELTO_TEST_MAIN(tst_WindowServices)
+#include "tst_WindowServices.moc"
