@@ -135,12 +135,12 @@ void TodoStore::restoreFromCache()
 
 // ---- publishing --------------------------------------------------------------------------------
 
-#define VELTO_ASSIGN(member, value, signal)                                                             \
-    do {                                                                                                \
-        if (assignIfDifferent(member, std::move(value))) {                                              \
-            Q_EMIT signal();                                                                            \
-            Q_EMIT changed();                                                                           \
-        }                                                                                               \
+#define VELTO_ASSIGN(member, value, signal)                                                                  \
+    do {                                                                                                     \
+        if (assignIfDifferent(member, std::move(value))) {                                                   \
+            Q_EMIT signal();                                                                                 \
+            Q_EMIT changed();                                                                                \
+        }                                                                                                    \
     } while (false)
 
 void TodoStore::assignTasks(std::vector<TodoTask> tasks)
@@ -237,7 +237,8 @@ void TodoStore::replace(TodoTask task)
         return;
     }
     auto tasks = m_tasks;
-    const auto it = std::find_if(tasks.begin(), tasks.end(), [&](const TodoTask& t) { return sameID(t, id); });
+    const auto it =
+        std::find_if(tasks.begin(), tasks.end(), [&](const TodoTask& t) { return sameID(t, id); });
     if (it != tasks.end())
         *it = std::move(task);
     else
@@ -387,7 +388,8 @@ std::optional<TaskList> TodoStore::list(const std::optional<QString>& id) const
     if (!id)
         return std::nullopt;
     for (const auto* group : {&m_lists, &m_sharedLists}) {
-        const auto it = std::find_if(group->begin(), group->end(), [&](const TaskList& l) { return l.id.value == *id; });
+        const auto it =
+            std::find_if(group->begin(), group->end(), [&](const TaskList& l) { return l.id.value == *id; });
         if (it != group->end())
             return *it;
     }
@@ -408,7 +410,8 @@ TodoTask TodoStore::current(const TodoTask& task) const
 bool TodoStore::isKnown(const TodoTask& task) const
 {
     const auto known = [&](const std::vector<TodoTask>& group) {
-        return std::any_of(group.begin(), group.end(), [&](const TodoTask& t) { return sameID(t, task.id.value); });
+        return std::any_of(group.begin(), group.end(),
+                           [&](const TodoTask& t) { return sameID(t, task.id.value); });
     };
     return known(m_tasks) || known(m_completed);
 }
@@ -418,7 +421,8 @@ bool TodoStore::canDelete(const TodoTask& task) const
     if (!task.owner_id || !m_me || task.owner_id->value == *m_me)
         return true;
     const bool createdByMe = task.created_by && task.created_by->value == *m_me;
-    const std::optional<QString> listID = task.list_id ? std::optional<QString>(task.list_id->value) : std::nullopt;
+    const std::optional<QString> listID =
+        task.list_id ? std::optional<QString>(task.list_id->value) : std::nullopt;
     return createdByMe && list(listID).has_value();
 }
 
@@ -637,7 +641,8 @@ MailboxFilter TodoStore::mailboxFilter() const
 
 ScopeContext TodoStore::scopeContext() const
 {
-    return AppSettings::shared().scopeContext(m_me, m_features, m_clock->currentDateTime(), Calendar::current());
+    return AppSettings::shared().scopeContext(m_me, m_features, m_clock->currentDateTime(),
+                                              Calendar::current());
 }
 
 std::vector<TodoTask> TodoStore::everyActive() const
@@ -830,7 +835,11 @@ TodoStore::Sharing Codec<TodoStore::Sharing>::decode(const Json& j, const Coding
 
 Json Codec<TodoStore::Sharing>::encode(const TodoStore::Sharing& sharing)
 {
-    return ObjectWriter().put("lists", sharing.lists).put("people", sharing.people).put("me", sharing.me).take();
+    return ObjectWriter()
+        .put("lists", sharing.lists)
+        .put("people", sharing.people)
+        .put("me", sharing.me)
+        .take();
 }
 
 } // namespace velto

@@ -35,9 +35,8 @@ QCoro::Task<std::optional<TaskCategory>> TodoStore::createCategory(QString name,
     try {
         created = co_await TodoAPI::createCategory(trimmed, std::move(color));
     } catch (...) {
-        co_return std::nullopt;
     }
-    if (!self)
+    if (!created || !self)
         co_return created;
     const bool held = std::any_of(m_categories.begin(), m_categories.end(),
                                   [&](const TaskCategory& c) { return c.id == created->id; });
@@ -63,8 +62,9 @@ void TodoStore::updateCategory(const TaskCategory& category, const QString& name
     it->name = trimmed;
     it->color = color;
     assignCategories(std::move(categories));
-    sendInLine(RequestChain::categoryKey(id),
-               [id, trimmed, color]() -> QCoro::Task<> { co_await TodoAPI::updateCategory(id, trimmed, color); });
+    sendInLine(RequestChain::categoryKey(id), [id, trimmed, color]() -> QCoro::Task<> {
+        co_await TodoAPI::updateCategory(id, trimmed, color);
+    });
 }
 
 void TodoStore::deleteCategory(const TaskCategory& category)
@@ -84,7 +84,8 @@ void TodoStore::deleteCategory(const TaskCategory& category)
     }
     publishOpenTasks(std::move(tasks));
 
-    sendInLine(RequestChain::categoryKey(id), [id]() -> QCoro::Task<> { co_await TodoAPI::deleteCategory(id); });
+    sendInLine(RequestChain::categoryKey(id),
+               [id]() -> QCoro::Task<> { co_await TodoAPI::deleteCategory(id); });
 }
 
 void TodoStore::setCategories(const TodoTask& task, const QStringList& categoryIDs)

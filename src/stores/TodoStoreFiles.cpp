@@ -31,16 +31,16 @@ QCoro::Task<> TodoStore::loadFiles(TodoTask task)
     try {
         reply = co_await TodoAPI::files(id);
     } catch (...) {
-        co_return;
     }
-    if (!self)
+    if (!reply || !self)
         co_return;
     auto files = m_files;
     files[id] = std::move(*reply);
     assignFiles(std::move(files));
 }
 
-QCoro::Task<std::optional<QString>> TodoStore::addFile(TodoTask task, QString name, QString mime, QByteArray data)
+QCoro::Task<std::optional<QString>> TodoStore::addFile(TodoTask task, QString name, QString mime,
+                                                       QByteArray data)
 {
     QPointer<TodoStore> self(this);
     const QString id = task.id.value;
@@ -92,12 +92,13 @@ void TodoStore::deleteFile(const TaskFile& file, const TodoTask& task)
 
 QCoro::Task<std::optional<QUrl>> TodoStore::localCopy(TaskFile file, TodoTask task)
 {
-    QByteArray bytes;
+    std::optional<QByteArray> bytes;
     try {
         bytes = co_await TodoAPI::fileData(task.id.value, file.id.value);
     } catch (...) {
-        co_return std::nullopt;
     }
+    if (!bytes)
+        co_return std::nullopt;
 
     // The copy holds the person's data: it goes to a folder only they can enter, never to the
     // shared temporary folder, and the id and name from the service are each reduced to one file
@@ -107,7 +108,7 @@ QCoro::Task<std::optional<QUrl>> TodoStore::localCopy(TaskFile file, TodoTask ta
         co_return std::nullopt;
     const QString folder = QDir(root).filePath(PrivateFiles::safeFileName(file.id.value));
     const QString path = QDir(folder).filePath(PrivateFiles::safeFileName(file.name));
-    if (!PrivateFiles::writeAtomically(path, bytes))
+    if (!PrivateFiles::writeAtomically(path, *bytes))
         co_return std::nullopt;
     co_return QUrl::fromLocalFile(path);
 }

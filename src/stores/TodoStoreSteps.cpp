@@ -46,9 +46,8 @@ QCoro::Task<> TodoStore::addStep(TodoTask task, QString title)
     try {
         step = co_await TodoAPI::addStep(id, trimmed);
     } catch (...) {
-        co_return;
     }
-    if (!self)
+    if (!step || !self)
         co_return;
     auto steps = m_steps;
     steps[id].push_back(*step);
@@ -95,7 +94,8 @@ void TodoStore::renameStep(const TaskStep& step, const TodoTask& task, const QSt
         if (held != entry->second.end() && held->title == trimmed)
             return;
     }
-    changeStep(step, task, Json{{"title", trimmed.toStdString()}}, [trimmed](TaskStep& s) { s.title = trimmed; });
+    changeStep(step, task, Json{{"title", trimmed.toStdString()}},
+               [trimmed](TaskStep& s) { s.title = trimmed; });
 }
 
 void TodoStore::setStepDone(const TaskStep& step, const TodoTask& task, bool done)

@@ -47,8 +47,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("seenAfter");
 
         const QVariant absent;
-        QTest::newRow("first check announces nothing")
-            << absent << QStringList{"1:5:7", "2:5:8", "3:5:7"} << QStringList{} << QStringList{"1", "2", "3"};
+        QTest::newRow("first check announces nothing") << absent << QStringList{"1:5:7", "2:5:8", "3:5:7"}
+                                                       << QStringList{} << QStringList{"1", "2", "3"};
         QTest::newRow("a stored empty list is no first check")
             << QVariant(QStringList{}) << QStringList{"1:5:7"} << QStringList{"1 by Ann"} << QStringList{"1"};
         QTest::newRow("only new ones, in the service's order")
@@ -58,13 +58,14 @@ private Q_SLOTS:
             << QVariant(QStringList{}) << QStringList{"1:5:5"} << QStringList{} << QStringList{};
         QTest::newRow("no assigner") << QVariant(QStringList{}) << QStringList{"1:5:"} << QStringList{}
                                      << QStringList{};
-        QTest::newRow("assigned to someone else") << QVariant(QStringList{}) << QStringList{"1:6:7"}
-                                                  << QStringList{} << QStringList{};
+        QTest::newRow("assigned to someone else")
+            << QVariant(QStringList{}) << QStringList{"1:6:7"} << QStringList{} << QStringList{};
         QTest::newRow("a completed one is dropped from the seen list")
             << QVariant(QStringList{"1", "2"}) << QStringList{"1:5:7:done", "2:5:7"} << QStringList{}
             << QStringList{"2"};
         QTest::newRow("one that comes back is announced again")
-            << QVariant(QStringList{"2"}) << QStringList{"1:5:7"} << QStringList{"1 by Ann"} << QStringList{"1"};
+            << QVariant(QStringList{"2"}) << QStringList{"1:5:7"} << QStringList{"1 by Ann"}
+            << QStringList{"1"};
         QTest::newRow("a stored value of the wrong kind counts as absent")
             << QVariant(QStringLiteral("1")) << QStringList{"1:5:7"} << QStringList{} << QStringList{"1"};
     }
@@ -101,7 +102,8 @@ private Q_SLOTS:
         test::syncAwait(AssignmentNotice::check({assigned(QStringLiteral("1:5:7"))}, QStringLiteral("5"), {},
                                                 [&shown](const TodoTask&, const std::optional<QString>&) {
                                                     ++shown;
-                                                    return QCoro::Task<>([]() -> QCoro::Task<> { co_return; }());
+                                                    return QCoro::Task<>(
+                                                        []() -> QCoro::Task<> { co_return; }());
                                                 }));
         QCOMPARE(shown, 0);
         QCOMPARE(UserDefaults::standard().stringArray(key), std::optional<QStringList>(QStringList{}));

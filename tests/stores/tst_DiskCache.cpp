@@ -59,7 +59,8 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::ReadOnly));
         // Ids as strings, absent fields left out, no pretty printing.
         QCOMPARE(file.readAll(), QByteArray(R"([{"id":"7","title":"Call"}])"));
-        QCOMPARE(file.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+        QCOMPARE(file.permissions() &
+                     (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
                  QFile::Permissions());
         QVERIFY(file.permissions() & QFile::ReadOwner);
 
@@ -107,12 +108,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("decodes");
         QTest::addColumn<int>("lists");
         QTest::addColumn<QString>("me");
-        QTest::newRow("me as a number") << QByteArray(R"({"lists":[{"id":3,"name":"Home"}],"people":[],"me":5})")
-                                   << false << 0 << QString();
-        QTest::newRow("me as text") << QByteArray(R"({"lists":[{"id":3,"name":"Home"}],"people":[],"me":"5"})")
+        QTest::newRow("me as a number")
+            << QByteArray(R"({"lists":[{"id":3,"name":"Home"}],"people":[],"me":5})") << false << 0
+            << QString();
+        QTest::newRow("me as text") << QByteArray(
+                                           R"({"lists":[{"id":3,"name":"Home"}],"people":[],"me":"5"})")
                                     << true << 1 << QStringLiteral("5");
-        QTest::newRow("without me") << QByteArray(R"({"lists":[],"people":[{"id":"2","name":"Ann"}]})") << true
-                                    << 0 << QString();
+        QTest::newRow("without me") << QByteArray(R"({"lists":[],"people":[{"id":"2","name":"Ann"}]})")
+                                    << true << 0 << QString();
         QTest::newRow("without people") << QByteArray(R"({"lists":[],"me":"5"})") << false << 0 << QString();
         QTest::newRow("unknown keys ignored")
             << QByteArray(R"({"lists":[],"people":[],"extra":1})") << true << 0 << QString();

@@ -63,8 +63,10 @@ private Q_SLOTS:
             outcomes << ok;
             co_return;
         };
-        chain.send("task/1", [&] { return timedRequest(clock, log, "a", 50ms, true); }, record);
-        chain.send("task/1", [&] { return timedRequest(clock, log, "b", 50ms); }, record);
+        chain.send(
+            "task/1", [&] { return timedRequest(clock, log, "a", 50ms, true); }, record);
+        chain.send(
+            "task/1", [&] { return timedRequest(clock, log, "b", 50ms); }, record);
         QTRY_COMPARE(log.size(), 1);
         clock.advance(50ms);
         QTRY_COMPARE(log.size(), 3);

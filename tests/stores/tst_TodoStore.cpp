@@ -186,14 +186,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("list"); // "own", "shared", "unknown" or empty
         QTest::addColumn<bool>("allowed");
 
-        QTest::newRow("no owner") << true << "" << "" << "" << true;
-        QTest::newRow("own") << true << "0" << "" << "" << true;
-        QTest::newRow("me unknown") << false << "7" << "" << "" << true;
-        QTest::newRow("others', made by me in my list") << true << "7" << "0" << "own" << true;
-        QTest::newRow("others', made by me in a shared list") << true << "7" << "0" << "shared" << true;
-        QTest::newRow("others', made by me, list unknown") << true << "7" << "0" << "unknown" << false;
-        QTest::newRow("others', made by me, no list") << true << "7" << "0" << "" << false;
-        QTest::newRow("others', made by them") << true << "7" << "7" << "shared" << false;
+        QTest::newRow("no owner") << true << ""
+                                  << ""
+                                  << "" << true;
+        QTest::newRow("own") << true << "0"
+                             << ""
+                             << "" << true;
+        QTest::newRow("me unknown") << false << "7"
+                                    << ""
+                                    << "" << true;
+        QTest::newRow("others', made by me in my list") << true << "7"
+                                                        << "0"
+                                                        << "own" << true;
+        QTest::newRow("others', made by me in a shared list") << true << "7"
+                                                              << "0"
+                                                              << "shared" << true;
+        QTest::newRow("others', made by me, list unknown") << true << "7"
+                                                           << "0"
+                                                           << "unknown" << false;
+        QTest::newRow("others', made by me, no list") << true << "7"
+                                                      << "0"
+                                                      << "" << false;
+        QTest::newRow("others', made by them") << true << "7"
+                                               << "7"
+                                               << "shared" << false;
     }
     void canDelete()
     {
@@ -269,7 +285,8 @@ private Q_SLOTS:
         QSignalSpy changed(&f.store, &TodoStore::changed);
         const auto all = f.store.active();
         QCOMPARE(all, f.store.everyActive()); // nothing picked
-        f.mailboxes.setAll({Mailbox{FlexibleID("901"), "a@x", {}, true, {}}, Mailbox{FlexibleID("9xx"), "b@y", {}, {}, {}}});
+        f.mailboxes.setAll(
+            {Mailbox{FlexibleID("901"), "a@x", {}, true, {}}, Mailbox{FlexibleID("9xx"), "b@y", {}, {}, {}}});
         f.mailboxes.setPicked(QStringLiteral("9xx"));
         QVERIFY(changed.count() >= 2);
         // Lists and to-dos without a mailbox belong to the primary one, not the picked one.

@@ -66,8 +66,10 @@ struct Fixture {
         TodoAPI::setClientForTesting(&client);
         service.on("GET", tasksPath, FakeReply::json(200, openTasksJson));
         service.on("GET", listsPath, FakeReply::json(200, listsJson));
-        service.on("GET", accountsPath, FakeReply::json(200, R"({"accounts":[{"id":901,"email":"me@example.com"}]})"));
-        service.on("GET", categoriesPath, FakeReply::json(200, R"({"categories":[{"id":"c1","name":"Work"}]})"));
+        service.on("GET", accountsPath,
+                   FakeReply::json(200, R"({"accounts":[{"id":901,"email":"me@example.com"}]})"));
+        service.on("GET", categoriesPath,
+                   FakeReply::json(200, R"({"categories":[{"id":"c1","name":"Work"}]})"));
         service.on("PATCH", tasksPath + "/1", FakeReply::json(200, R"({"id":1})"));
         service.on("PATCH", tasksPath + "/2", FakeReply::json(200, R"({"id":2})"));
         service.on("PATCH", tasksPath + "/3", FakeReply::json(200, R"({"id":3})"));
@@ -194,9 +196,12 @@ private Q_SLOTS:
         const int handedBefore = f.engine.replanCount();
 
         const QByteArray changedTasks = R"({"tasks":[{"id":4,"title":"New"}]})";
-        const QByteArray changedLists = R"({"lists":[{"id":11,"name":"Work"}],"me":5,"features":["categories"]})";
-        f.service.on("GET", tasksPath, tasksFail ? FakeReply::json(500, "{}") : FakeReply::json(200, changedTasks));
-        f.service.on("GET", listsPath, listsFail ? FakeReply::text(503, "down") : FakeReply::json(200, changedLists));
+        const QByteArray changedLists =
+            R"({"lists":[{"id":11,"name":"Work"}],"me":5,"features":["categories"]})";
+        f.service.on("GET", tasksPath,
+                     tasksFail ? FakeReply::json(500, "{}") : FakeReply::json(200, changedTasks));
+        f.service.on("GET", listsPath,
+                     listsFail ? FakeReply::text(503, "down") : FakeReply::json(200, changedLists));
         f.service.on("GET", categoriesPath, FakeReply::json(200, R"({"categories":[]})"));
         f.load();
 
@@ -304,15 +309,18 @@ private Q_SLOTS:
                                     << "my_day_added_at" << QByteArray(R"("2024-03-05T09:30:00.000Z")");
         QTest::newRow("out of today") << "setInToday:false" << QByteArray(R"({"in_my_day":false})")
                                       << "my_day_added_at" << QByteArray("absent");
-        QTest::newRow("repeat weekly") << "setRepeat:weekly" << QByteArray(R"({"repeat":"weekly"})") << "repeat"
-                                       << QByteArray(R"("weekly")");
+        QTest::newRow("repeat weekly") << "setRepeat:weekly" << QByteArray(R"({"repeat":"weekly"})")
+                                       << "repeat" << QByteArray(R"("weekly")");
         QTest::newRow("no repeat") << "setRepeat:" << QByteArray(R"({"repeat":null})") << "repeat"
                                    << QByteArray("absent");
-        QTest::newRow("deadline") << "setDeadline:set" << QByteArray(R"({"due_at":"2024-03-08T17:00:00.000Z"})")
-                                  << "due_at" << QByteArray(R"("2024-03-08T17:00:00.000Z")");
+        QTest::newRow("deadline") << "setDeadline:set"
+                                  << QByteArray(R"({"due_at":"2024-03-08T17:00:00.000Z"})") << "due_at"
+                                  << QByteArray(R"("2024-03-08T17:00:00.000Z")");
         QTest::newRow("deadline cleared is not inferred")
-            << "setDeadline:" << QByteArray(R"({"due_at":null})") << "deadline_inferred" << QByteArray("false");
-        QTest::newRow("reminder") << "setReminder:set" << QByteArray(R"({"reminder_at":"2024-03-08T17:00:00.000Z"})")
+            << "setDeadline:" << QByteArray(R"({"due_at":null})") << "deadline_inferred"
+            << QByteArray("false");
+        QTest::newRow("reminder") << "setReminder:set"
+                                  << QByteArray(R"({"reminder_at":"2024-03-08T17:00:00.000Z"})")
                                   << "reminder_at" << QByteArray(R"("2024-03-08T17:00:00.000Z")");
         QTest::newRow("replan") << "replan"
                                 << QByteArray(R"({"reminder_at":"2024-03-08T17:00:00.000Z","due_at":null})")
@@ -341,7 +349,8 @@ private Q_SLOTS:
         else if (name == "setInToday")
             f.store->setInToday(task, arg == "true");
         else if (name == "setRepeat")
-            f.store->setRepeat(task, RepeatSpec::fromStored(arg.isEmpty() ? std::nullopt : std::optional(arg)));
+            f.store->setRepeat(task,
+                               RepeatSpec::fromStored(arg.isEmpty() ? std::nullopt : std::optional(arg)));
         else if (name == "setDeadline")
             f.store->setDeadline(task, arg.isEmpty() ? std::nullopt : std::optional(date));
         else if (name == "setReminder")
@@ -380,7 +389,8 @@ private Q_SLOTS:
         Fixture f;
         f.load();
         f.service.on("PATCH", tasksPath + "/1",
-                     status == 200 ? FakeReply::text(200, "not json") : FakeReply::json(status, R"({"error":"no"})"));
+                     status == 200 ? FakeReply::text(200, "not json")
+                                   : FakeReply::json(status, R"({"error":"no"})"));
         f.store->setImportant(*f.open("1"), true);
         QVERIFY(f.open("1")->important.value_or(false));
         // The reload brings back the service's state.
@@ -406,8 +416,10 @@ private Q_SLOTS:
     {
         Fixture f;
         f.load();
-        f.service.on("GET", tasksPath,
-                     FakeReply::json(200, R"({"tasks":[{"id":9,"title":"Done","completed_at":"2024-03-01T10:00:00Z"}]})"));
+        f.service.on(
+            "GET", tasksPath,
+            FakeReply::json(200,
+                            R"({"tasks":[{"id":9,"title":"Done","completed_at":"2024-03-01T10:00:00Z"}]})"));
         test::syncAwait(f.store->loadCompleted());
         QVERIFY(f.store->completedLoaded());
         const QByteArray tasksFile = fileBytes("tasks");
@@ -471,9 +483,10 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("tasksJson");
         QTest::addColumn<int>("loads");
         QTest::newRow("no repeat") << QByteArray(R"({"tasks":[{"id":1,"title":"Once"}]})") << 1;
-        QTest::newRow("weekly") << QByteArray(R"({"tasks":[{"id":1,"title":"Often","repeat":"weekly"}]})") << 2;
-        QTest::newRow("empty repeat text") << QByteArray(R"({"tasks":[{"id":1,"title":"Often","repeat":""}]})")
-                                           << 2;
+        QTest::newRow("weekly") << QByteArray(R"({"tasks":[{"id":1,"title":"Often","repeat":"weekly"}]})")
+                                << 2;
+        QTest::newRow("empty repeat text")
+            << QByteArray(R"({"tasks":[{"id":1,"title":"Often","repeat":""}]})") << 2;
     }
     void aCompletionReloadsOnlyForARepeatingToDo()
     {
@@ -546,15 +559,17 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("expected"); // the body sent, or empty when nothing is sent
 
         QTest::newRow("no list: the shown mailbox")
-            << "  Buy milk \n" << QString() << false
-            << QByteArray(R"({"title":"Buy milk","mailbox_id":902,"at_top":true})");
+            << "  Buy milk \n"
+            << QString() << false << QByteArray(R"({"title":"Buy milk","mailbox_id":902,"at_top":true})");
         QTest::newRow("own list: the shown mailbox")
-            << "Buy milk" << "10" << false
+            << "Buy milk"
+            << "10" << false
             << QByteArray(R"({"title":"Buy milk","list_id":10,"mailbox_id":902,"at_top":true})");
         QTest::newRow("shared list: no mailbox")
-            << "Buy milk" << "20" << false << QByteArray(R"({"title":"Buy milk","list_id":20,"at_top":true})");
-        QTest::newRow("mailbox chosen as none") << "Buy milk" << QString() << true
-                                                << QByteArray(R"({"title":"Buy milk","at_top":true})");
+            << "Buy milk"
+            << "20" << false << QByteArray(R"({"title":"Buy milk","list_id":20,"at_top":true})");
+        QTest::newRow("mailbox chosen as none")
+            << "Buy milk" << QString() << true << QByteArray(R"({"title":"Buy milk","at_top":true})");
         QTest::newRow("only white space") << " \n\t " << QString() << false << QByteArray();
     }
     void addFilesTheNewToDo()
@@ -565,7 +580,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, expected);
         Fixture f;
         f.load();
-        f.mailboxes.setAll({Mailbox{FlexibleID("901"), "a@x", {}, true, {}}, Mailbox{FlexibleID("902"), "b@y", {}, {}, {}}});
+        f.mailboxes.setAll(
+            {Mailbox{FlexibleID("901"), "a@x", {}, true, {}}, Mailbox{FlexibleID("902"), "b@y", {}, {}, {}}});
         f.mailboxes.setPicked(QStringLiteral("902"));
         f.service.on("POST", tasksPath, FakeReply::json(201, R"({"id":77,"title":"Buy milk"})"));
 

@@ -53,7 +53,10 @@ Json Codec<SharedStore::Snapshot>::encode(const SharedStore::Snapshot& snapshot)
     Json today = Json::array();
     for (const auto& item : snapshot.today) {
         ObjectWriter writer;
-        writer.put("id", item.id).put("title", item.title).put("important", item.important).put("list", item.list);
+        writer.put("id", item.id)
+            .put("title", item.title)
+            .put("important", item.important)
+            .put("list", item.list);
         if (item.due && item.due->isValid())
             writer.put("due", isoFractional(*item.due));
         today.push_back(writer.take());
