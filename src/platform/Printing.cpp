@@ -20,7 +20,8 @@ constexpr qreal fontPoints = 12;
 void render(QPrinter& printer, const QString& text, const QString& title)
 {
     printer.setDocName(title);
-    printer.setPageMargins(QMarginsF(marginPoints, marginPoints, marginPoints, marginPoints), QPageLayout::Point);
+    printer.setPageMargins(QMarginsF(marginPoints, marginPoints, marginPoints, marginPoints),
+                           QPageLayout::Point);
 
     QTextDocument document;
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);

@@ -48,7 +48,8 @@ void play(const QString& eventID)
         return;
     const QByteArray id = eventID.toUtf8();
     // A missing sound or a busy server answers with an error code, which means silence.
-    ca_context_play(ctx, 0, CA_PROP_EVENT_ID, id.constData(), CA_PROP_EVENT_DESCRIPTION, "Event sound", nullptr);
+    ca_context_play(ctx, 0, CA_PROP_EVENT_ID, id.constData(), CA_PROP_EVENT_DESCRIPTION, "Event sound",
+                    nullptr);
 }
 
 void setPlayer(Player player)

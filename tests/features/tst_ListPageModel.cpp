@@ -201,8 +201,9 @@ private Q_SLOTS:
         Fixture f(QStringLiteral("planned"));
         const QStringList titles = column(*f.page, "text", QStringLiteral("section"));
         // Only sections with to-dos, in the fixed order.
-        const QStringList order{QStringLiteral("Earlier"), QStringLiteral("Today"), QStringLiteral("Tomorrow"),
-                                QStringLiteral("This week"), QStringLiteral("Later")};
+        const QStringList order{QStringLiteral("Earlier"), QStringLiteral("Today"),
+                                QStringLiteral("Tomorrow"), QStringLiteral("This week"),
+                                QStringLiteral("Later")};
         QVERIFY(!titles.isEmpty());
         int last = -1;
         for (const QString& t : titles) {
@@ -212,7 +213,8 @@ private Q_SLOTS:
         // Overdue to-dos come first, under "Earlier".
         QCOMPARE(titles.first(), QStringLiteral("Earlier"));
         const int earlier = kinds(*f.page).indexOf(QStringLiteral("section"));
-        QCOMPARE(f.page->rowValue(earlier + 1, QStringLiteral("section")).toString(), QStringLiteral("Earlier"));
+        QCOMPARE(f.page->rowValue(earlier + 1, QStringLiteral("section")).toString(),
+                 QStringLiteral("Earlier"));
 
         // Sorted by any key, the page is one section without a title, with the sort bar first.
         f.page->chooseSort(QStringLiteral("dueDate"));
@@ -248,7 +250,8 @@ private Q_SLOTS:
         QVERIFY(!kinds(*notLoaded.page).contains(QStringLiteral("empty")));
         test::syncAwait(notLoaded.store.load());
         QCOMPARE(kinds(*notLoaded.page), (QStringList{QStringLiteral("empty"), QStringLiteral("spacer")}));
-        QCOMPARE(column(*notLoaded.page, "text", QStringLiteral("empty")), QStringList{QStringLiteral("No to-dos yet")});
+        QCOMPARE(column(*notLoaded.page, "text", QStringLiteral("empty")),
+                 QStringList{QStringLiteral("No to-dos yet")});
         QCOMPARE(notLoaded.page->title(), QStringLiteral("List"));
 
         // The Completed page also waits for the completed to-dos.
@@ -408,24 +411,30 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("trailing");
         QTest::addColumn<QStringList>("menu");
 
-        const QStringList full{"toggleTodayMenu", "toggleImportant", "dueToday", "dueTomorrow", "calendar",
-                               "move", ">Assign to", "duplicate", "delete"};
-        QTest::newRow("own to-do") << "inbox" << "5" << QStringList{"toggleToday", "move"}
-                                   << QStringList{"swipeDelete"} << full;
+        const QStringList full{"toggleTodayMenu", "toggleImportant", "dueToday",
+                               "dueTomorrow",     "calendar",        "move",
+                               ">Assign to",      "duplicate",       "delete"};
+        QTest::newRow("own to-do") << "inbox"
+                                   << "5" << QStringList{"toggleToday", "move"} << QStringList{"swipeDelete"}
+                                   << full;
         // Someone else's to-do in their shared list: no move, and not deletable.
-        QTest::newRow("someone else's") << "list-106" << "28" << QStringList{"toggleToday"} << QStringList{}
-                                        << QStringList{"toggleTodayMenu", "toggleImportant", "dueToday",
-                                                       "dueTomorrow", "calendar", ">Assign to", "duplicate"};
+        QTest::newRow("someone else's")
+            << "list-106"
+            << "28" << QStringList{"toggleToday"} << QStringList{}
+            << QStringList{"toggleTodayMenu", "toggleImportant", "dueToday", "dueTomorrow",
+                           "calendar",        ">Assign to",      "duplicate"};
         // Created by the person in a list the store knows: deletable though owned by someone else.
-        QTest::newRow("created by me") << "list-106" << "29" << QStringList{"toggleToday"}
-                                       << QStringList{"swipeDelete"}
-                                       << QStringList{"toggleTodayMenu", "toggleImportant", "dueToday",
-                                                      "dueTomorrow", "calendar", ">Assign to", "duplicate",
-                                                      "delete"};
+        QTest::newRow("created by me")
+            << "list-106"
+            << "29" << QStringList{"toggleToday"} << QStringList{"swipeDelete"}
+            << QStringList{"toggleTodayMenu", "toggleImportant", "dueToday",  "dueTomorrow",
+                           "calendar",        ">Assign to",      "duplicate", "delete"};
         // Seen only because it was assigned: handed back instead of reassigned.
-        QTest::newRow("only assigned") << "assigned" << "30" << QStringList{"toggleToday"} << QStringList{}
-                                       << QStringList{"toggleTodayMenu", "toggleImportant", "dueToday",
-                                                      "dueTomorrow", "calendar", "handBack", "duplicate"};
+        QTest::newRow("only assigned")
+            << "assigned"
+            << "30" << QStringList{"toggleToday"} << QStringList{}
+            << QStringList{"toggleTodayMenu", "toggleImportant", "dueToday", "dueTomorrow",
+                           "calendar",        "handBack",        "duplicate"};
     }
     void theActionsOfARowDependOnTheToDo()
     {
@@ -490,7 +499,8 @@ private Q_SLOTS:
         QCOMPARE(calendar.dateOf(due), calendar.dateOf(f.clock.currentDateTime()).addDays(1));
         QCOMPARE(calendar.timeOf(due), QTime(17, 0));
         f.page->rowAction(id, QStringLiteral("dueToday"));
-        QCOMPARE(calendar.dateOf(*parseServerDate(*f.task(id).due_at)), calendar.dateOf(f.clock.currentDateTime()));
+        QCOMPARE(calendar.dateOf(*parseServerDate(*f.task(id).due_at)),
+                 calendar.dateOf(f.clock.currentDateTime()));
 
         f.page->rowAction(QStringLiteral("30"), QStringLiteral("handBack"));
         QVERIFY(!f.isKnown(QStringLiteral("30")));
@@ -568,7 +578,8 @@ private Q_SLOTS:
         // Not on All (sections by list), not on a list of someone else, not while selecting.
         Fixture all(QStringLiteral("all"));
         QVERIFY(!all.page->canReorder());
-        QVERIFY(!all.page->moveRow(all.page->rowOf(QStringLiteral("17")), all.page->rowOf(QStringLiteral("18"))));
+        QVERIFY(
+            !all.page->moveRow(all.page->rowOf(QStringLiteral("17")), all.page->rowOf(QStringLiteral("18"))));
         Fixture shared(QStringLiteral("list-106"));
         QVERIFY(!shared.page->canReorder());
         f.page->startSelecting();
@@ -584,8 +595,9 @@ private Q_SLOTS:
         const QStringList common{">Sort by", "toggleCompleted", "select", ">Send a copy", "print"};
         QTest::newRow("smart list") << "today" << common;
         QTest::newRow("completed") << "completed" << QStringList{"select", ">Send a copy", "print"};
-        QTest::newRow("own list")
-            << "list-101" << common + QStringList{"|", "share", "edit", "duplicateList", "deleteList"};
+        QTest::newRow("own list") << "list-101"
+                                  << common +
+                                         QStringList{"|", "share", "edit", "duplicateList", "deleteList"};
         QTest::newRow("someone else's list") << "list-106" << common + QStringList{"|", "people"};
     }
     void theOptionsMenuFitsThePage()
@@ -604,8 +616,10 @@ private Q_SLOTS:
 
         f.page->menuAction(QStringLiteral("sort"), QStringLiteral("created"));
         QCOMPARE(f.settings.sorts().value(key), QStringLiteral("created:desc"));
-        QCOMPARE(column(*f.page, "text", QStringLiteral("sort")), QStringList{QStringLiteral("Sorted by Creation date")});
-        QCOMPARE(column(*f.page, "symbol", QStringLiteral("sort")), QStringList{QStringLiteral("arrow.down")});
+        QCOMPARE(column(*f.page, "text", QStringLiteral("sort")),
+                 QStringList{QStringLiteral("Sorted by Creation date")});
+        QCOMPARE(column(*f.page, "symbol", QStringLiteral("sort")),
+                 QStringList{QStringLiteral("arrow.down")});
         QVERIFY(!f.page->canReorder());
 
         f.page->reverseSort();
@@ -635,19 +649,22 @@ private Q_SLOTS:
         QVERIFY(!f.store.completedLoaded());
         f.page->pageShown();
         QTRY_VERIFY(f.store.completedLoaded());
-        QCOMPARE(column(*f.page, "text", QStringLiteral("doneHeader")), QStringList{QStringLiteral("Completed 1")});
+        QCOMPARE(column(*f.page, "text", QStringLiteral("doneHeader")),
+                 QStringList{QStringLiteral("Completed 1")});
         QVERIFY(f.page->rowOf(QStringLiteral("24")) >= 0);
 
         f.page->toggleDoneExpanded();
         QCOMPARE(f.page->rowOf(QStringLiteral("24")), -1);
-        QCOMPARE(column(*f.page, "expanded", QStringLiteral("doneHeader")), QStringList{QStringLiteral("false")});
+        QCOMPARE(column(*f.page, "expanded", QStringLiteral("doneHeader")),
+                 QStringList{QStringLiteral("false")});
         f.page->toggleDoneExpanded();
 
         f.page->menuAction(QStringLiteral("toggleCompleted"));
         QVERIFY(f.settings.hideCompleted().contains(QStringLiteral("list-102")));
         QVERIFY(!kinds(*f.page).contains(QStringLiteral("doneHeader")));
-        QCOMPARE(entryNamed(f.page->menuEntries(), QStringLiteral("Show completed")).value(QStringLiteral("icon")),
-                 QVariant(QStringLiteral("eye")));
+        QCOMPARE(
+            entryNamed(f.page->menuEntries(), QStringLiteral("Show completed")).value(QStringLiteral("icon")),
+            QVariant(QStringLiteral("eye")));
         // The text sent and printed follows what the page shows.
         QVERIFY(!f.page->exportText().contains(QStringLiteral("[x]")));
         f.page->menuAction(QStringLiteral("toggleCompleted"));
@@ -656,7 +673,8 @@ private Q_SLOTS:
 
     void showingCompletedLoadsThemOnce()
     {
-        UserDefaults::standard().set(QStringLiteral("hide_completed"), QStringList{QStringLiteral("list-102")});
+        UserDefaults::standard().set(QStringLiteral("hide_completed"),
+                                     QStringList{QStringLiteral("list-102")});
         Fixture f(QStringLiteral("list-102"));
         f.page->pageShown();
         QTest::qWait(20);
@@ -760,7 +778,8 @@ private Q_SLOTS:
         QVERIFY(actionIDs(*f.page, QStringLiteral("17"), "leadingActions").isEmpty());
         QVERIFY(f.page->contextMenu(QStringLiteral("17")).isEmpty());
         // Nothing selected: every button is off.
-        QVERIFY(!f.page->canCompleteSelection() && !f.page->canMoveSelection() && !f.page->canDeleteSelection());
+        QVERIFY(!f.page->canCompleteSelection() && !f.page->canMoveSelection() &&
+                !f.page->canDeleteSelection());
 
         // Only a completed to-do: Done and Today off, Move and Delete on.
         f.page->toggleSelected(QStringLiteral("24"));
@@ -856,7 +875,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!f.page->addSheetShown());
         bool found = false;
         for (const auto& t : f.store.tasks())
-            found |= t.title == QStringLiteral("Fix the gate") && t.list_id && t.list_id->value == QStringLiteral("101");
+            found |= t.title == QStringLiteral("Fix the gate") && t.list_id &&
+                     t.list_id->value == QStringLiteral("101");
         QVERIFY(found);
 
         Fixture assigned(QStringLiteral("assigned"));

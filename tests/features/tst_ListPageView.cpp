@@ -117,7 +117,8 @@ class tst_ListPageView : public QObject {
         settle();
         const QImage image = view.grabWindow();
         QVERIFY(!image.isNull());
-        QVERIFY(image.save(shots + QLatin1Char('/') + name + (m_theme->isDark() ? "-dark" : "-light") + ".png"));
+        QVERIFY(
+            image.save(shots + QLatin1Char('/') + name + (m_theme->isDark() ? "-dark" : "-light") + ".png"));
     }
 
 private Q_SLOTS:
@@ -148,8 +149,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("scope");
         QTest::addColumn<bool>("dark");
-        for (const char* key : {"today", "important", "planned", "all", "completed", "from-email", "assigned", "inbox",
-                                "list-101", "list-103", "list-106", "list-999"}) {
+        for (const char* key : {"today", "important", "planned", "all", "completed", "from-email", "assigned",
+                                "inbox", "list-101", "list-103", "list-106", "list-999"}) {
             QTest::addRow("%s light", key) << QString::fromLatin1(key) << false;
             QTest::addRow("%s dark", key) << QString::fromLatin1(key) << true;
         }

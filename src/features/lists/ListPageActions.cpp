@@ -19,17 +19,14 @@ namespace velto {
 namespace {
 
 /// One menu entry; see ListPageModel for the keys.
-QVariantMap entry(const QString& id, const QString& text, const char* icon = "", const QString& arg = QString())
+QVariantMap entry(const QString& id, const QString& text, const char* icon = "",
+                  const QString& arg = QString())
 {
     return QVariantMap{
-        {QStringLiteral("id"), id},
-        {QStringLiteral("arg"), arg},
-        {QStringLiteral("text"), text},
-        {QStringLiteral("icon"), QString::fromLatin1(icon)},
-        {QStringLiteral("checked"), false},
-        {QStringLiteral("destructive"), false},
-        {QStringLiteral("separator"), false},
-        {QStringLiteral("children"), QVariantList()},
+        {QStringLiteral("id"), id},           {QStringLiteral("arg"), arg},
+        {QStringLiteral("text"), text},       {QStringLiteral("icon"), QString::fromLatin1(icon)},
+        {QStringLiteral("checked"), false},   {QStringLiteral("destructive"), false},
+        {QStringLiteral("separator"), false}, {QStringLiteral("children"), QVariantList()},
     };
 }
 
@@ -129,7 +126,8 @@ QVariantList ListPageModel::assignEntries(const TodoTask& task) const
         const auto& me = m_store->me();
         for (const Person& person : people) {
             const bool isMe = me && person.id.value == *me;
-            QVariantMap e = entry(QStringLiteral("assign"), isMe ? tr("Me") : person.name, "", person.id.value);
+            QVariantMap e =
+                entry(QStringLiteral("assign"), isMe ? tr("Me") : person.name, "", person.id.value);
             const bool current = task.assigned_to && task.assigned_to->value == person.id.value;
             e.insert(QStringLiteral("checked"), current);
             if (current)
@@ -298,8 +296,8 @@ QVariantList ListPageModel::menuEntries() const
         }
         out.append(submenu(tr("Sort by"), "arrow.up.arrow.down", keys));
         const bool shows = showsDone();
-        out.append(entry(QStringLiteral("toggleCompleted"), shows ? tr("Hide completed") : tr("Show completed"),
-                         shows ? "eye.slash" : "eye"));
+        out.append(entry(QStringLiteral("toggleCompleted"),
+                         shows ? tr("Hide completed") : tr("Show completed"), shows ? "eye.slash" : "eye"));
     }
     out.append(entry(QStringLiteral("select"), tr("Select to-dos"), "checkmark.circle"));
     // Sending a copy: this desktop's stand-ins for a share sheet.
@@ -317,7 +315,8 @@ QVariantList ListPageModel::menuEntries() const
                 out.append(entry(QStringLiteral("share"), tr("Share list"), "person.badge.plus"));
             out.append(entry(QStringLiteral("edit"), tr("Edit list"), "pencil"));
             out.append(entry(QStringLiteral("duplicateList"), tr("Duplicate list"), "plus.square.on.square"));
-            out.append(with(entry(QStringLiteral("deleteList"), tr("Delete list"), "trash"), "destructive", true));
+            out.append(
+                with(entry(QStringLiteral("deleteList"), tr("Delete list"), "trash"), "destructive", true));
         }
     }
     return out;
@@ -479,8 +478,8 @@ bool ListPageModel::canMoveSelection() const
 bool ListPageModel::canDeleteSelection() const
 {
     const auto tasks = selectedTasks();
-    return !tasks.empty() &&
-           std::all_of(tasks.begin(), tasks.end(), [this](const TodoTask& t) { return m_store->canDelete(t); });
+    return !tasks.empty() && std::all_of(tasks.begin(), tasks.end(),
+                                         [this](const TodoTask& t) { return m_store->canDelete(t); });
 }
 
 void ListPageModel::completeSelection()

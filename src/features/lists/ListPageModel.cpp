@@ -47,17 +47,21 @@ EmptyState emptyState(ListScope::Kind kind)
 {
     switch (kind) {
     case ListScope::Kind::today:
-        return {"sun.max", QT_TRANSLATE_NOOP("velto::ListPageModel", "Clear for today"), QT_TRANSLATE_NOOP("velto::ListPageModel", "Nothing is planned or due today.")};
+        return {"sun.max", QT_TRANSLATE_NOOP("velto::ListPageModel", "Clear for today"),
+                QT_TRANSLATE_NOOP("velto::ListPageModel", "Nothing is planned or due today.")};
     case ListScope::Kind::important:
-        return {"star", QT_TRANSLATE_NOOP("velto::ListPageModel", "Nothing marked important"), QT_TRANSLATE_NOOP("velto::ListPageModel", "Tap the star on a to-do to keep it here.")};
+        return {"star", QT_TRANSLATE_NOOP("velto::ListPageModel", "Nothing marked important"),
+                QT_TRANSLATE_NOOP("velto::ListPageModel", "Tap the star on a to-do to keep it here.")};
     case ListScope::Kind::planned:
-        return {"calendar", QT_TRANSLATE_NOOP("velto::ListPageModel", "Nothing planned"),
-                QT_TRANSLATE_NOOP("velto::ListPageModel", "To-dos with a due date or a reminder show up here.")};
+        return {
+            "calendar", QT_TRANSLATE_NOOP("velto::ListPageModel", "Nothing planned"),
+            QT_TRANSLATE_NOOP("velto::ListPageModel", "To-dos with a due date or a reminder show up here.")};
     case ListScope::Kind::completed:
         return {"checkmark.circle", QT_TRANSLATE_NOOP("velto::ListPageModel", "Nothing completed yet"),
                 QT_TRANSLATE_NOOP("velto::ListPageModel", "Everything you check off shows up here.")};
     case ListScope::Kind::fromEmail:
-        return {"envelope", QT_TRANSLATE_NOOP("velto::ListPageModel", "Nothing from email"), QT_TRANSLATE_NOOP("velto::ListPageModel", "To-dos made from your email show up here.")};
+        return {"envelope", QT_TRANSLATE_NOOP("velto::ListPageModel", "Nothing from email"),
+                QT_TRANSLATE_NOOP("velto::ListPageModel", "To-dos made from your email show up here.")};
     case ListScope::Kind::assigned:
         return {"person", QT_TRANSLATE_NOOP("velto::ListPageModel", "Nothing assigned to you"),
                 QT_TRANSLATE_NOOP("velto::ListPageModel", "To-dos that someone gives you show up here.")};
@@ -66,7 +70,8 @@ EmptyState emptyState(ListScope::Kind kind)
     case ListScope::Kind::list:
         break;
     }
-    return {"checklist", QT_TRANSLATE_NOOP("velto::ListPageModel", "No to-dos yet"), QT_TRANSLATE_NOOP("velto::ListPageModel", "Add the first one below.")};
+    return {"checklist", QT_TRANSLATE_NOOP("velto::ListPageModel", "No to-dos yet"),
+            QT_TRANSLATE_NOOP("velto::ListPageModel", "Add the first one below.")};
 }
 
 bool openTask(const TodoTask& task)
@@ -170,10 +175,10 @@ void ListPageModel::connectInputs()
         }
     }));
     AppSettings* s = m_settings;
-    for (auto signal : {&AppSettings::sortsChanged, &AppSettings::hideCompletedChanged, &AppSettings::weekStartChanged,
-                        &AppSettings::planHourChanged, &AppSettings::planMinuteChanged,
-                        &AppSettings::showDueInTodayChanged, &AppSettings::addOnTopChanged,
-                        &AppSettings::importantOnTopChanged})
+    for (auto signal :
+         {&AppSettings::sortsChanged, &AppSettings::hideCompletedChanged, &AppSettings::weekStartChanged,
+          &AppSettings::planHourChanged, &AppSettings::planMinuteChanged, &AppSettings::showDueInTodayChanged,
+          &AppSettings::addOnTopChanged, &AppSettings::importantOnTopChanged})
         m_connections.push_back(connect(s, signal, this, &ListPageModel::rebuild));
     rebuild();
 }
@@ -275,7 +280,8 @@ std::vector<TaskSection> ListPageModel::sections() const
     if (!ready())
         return {};
     if (m_scope.kind() == ListScope::Kind::completed)
-        return TaskSections::grouped(m_store->done(m_scope), m_store->shownLists(), TaskRows::directory(*m_store));
+        return TaskSections::grouped(m_store->done(m_scope), m_store->shownLists(),
+                                     TaskRows::directory(*m_store));
     return openSections();
 }
 
@@ -370,13 +376,15 @@ std::vector<ListPageModel::Row> ListPageModel::buildRows() const
     // 2. The sort, unless in the manual order.
     const ListSort sort = currentSort();
     if (sort.key != ListSort::Key::manual) {
-        rows.push_back(simple(QStringLiteral("sort"), "sort",
-                              {{TextRole, tr("Sorted by %1").arg(ListSort::label(sort.key))},
-                               {SymbolRole, sort.ascending ? QStringLiteral("arrow.up") : QStringLiteral("arrow.down")}}));
+        rows.push_back(simple(
+            QStringLiteral("sort"), "sort",
+            {{TextRole, tr("Sorted by %1").arg(ListSort::label(sort.key))},
+             {SymbolRole, sort.ascending ? QStringLiteral("arrow.up") : QStringLiteral("arrow.down")}}));
     }
     // 3. The empty hint, once the store knows what there is.
     const std::vector<TaskSection> shown = sections();
-    const bool empty = std::all_of(shown.begin(), shown.end(), [](const TaskSection& s) { return s.tasks.empty(); });
+    const bool empty =
+        std::all_of(shown.begin(), shown.end(), [](const TaskSection& s) { return s.tasks.empty(); });
     const bool completedPage = m_scope.kind() == ListScope::Kind::completed;
     if (empty && m_store->loaded() && (!completedPage || m_store->completedLoaded())) {
         const EmptyState hint = emptyState(m_scope.kind());
@@ -403,9 +411,9 @@ std::vector<ListPageModel::Row> ListPageModel::buildRows() const
     if (!completedPage && showsDone()) {
         const std::vector<TodoTask> done = m_store->done(m_scope);
         if (!done.empty()) {
-            rows.push_back(simple(QStringLiteral("doneHeader"), "doneHeader",
-                                  {{TextRole, tr("Completed %n", nullptr, int(done.size()))},
-                                   {ExpandedRole, m_doneExpanded}}));
+            rows.push_back(simple(
+                QStringLiteral("doneHeader"), "doneHeader",
+                {{TextRole, tr("Completed %n", nullptr, int(done.size()))}, {ExpandedRole, m_doneExpanded}}));
             if (m_doneExpanded) {
                 for (const TodoTask& task : done)
                     rows.push_back(taskRow(task, QStringLiteral("done"), false, context));
@@ -433,8 +441,8 @@ void ListPageModel::applyRows(std::vector<Row> rows)
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (i < m_rows.size() && m_rows[i].key == rows[i].key)
             continue;
-        const auto found = std::find_if(m_rows.begin() + std::ptrdiff_t(std::min(i, m_rows.size())), m_rows.end(),
-                                        [&](const Row& r) { return r.key == rows[i].key; });
+        const auto found = std::find_if(m_rows.begin() + std::ptrdiff_t(std::min(i, m_rows.size())),
+                                        m_rows.end(), [&](const Row& r) { return r.key == rows[i].key; });
         if (found != m_rows.end() && ++moves > maxMoves) {
             beginResetModel();
             m_rows = std::move(rows);
@@ -480,13 +488,15 @@ QString ListPageModel::title() const
 
 QColor ListPageModel::tintLight() const
 {
-    const ColorPair tint = ScopeStyle::tint(m_scope, m_store ? TaskRows::directory(*m_store) : StoreDirectory{});
+    const ColorPair tint =
+        ScopeStyle::tint(m_scope, m_store ? TaskRows::directory(*m_store) : StoreDirectory{});
     return tint.resolve(ColorScheme::light);
 }
 
 QColor ListPageModel::tintDark() const
 {
-    const ColorPair tint = ScopeStyle::tint(m_scope, m_store ? TaskRows::directory(*m_store) : StoreDirectory{});
+    const ColorPair tint =
+        ScopeStyle::tint(m_scope, m_store ? TaskRows::directory(*m_store) : StoreDirectory{});
     return tint.resolve(ColorScheme::dark);
 }
 
@@ -526,7 +536,8 @@ bool ListPageModel::showsAddBar() const
 
 bool ListPageModel::canReorder() const
 {
-    if (!m_store || m_selecting || !inManualOrder() || !m_store->features().contains(QStringLiteral("reorder")))
+    if (!m_store || m_selecting || !inManualOrder() ||
+        !m_store->features().contains(QStringLiteral("reorder")))
         return false;
     if (m_scope.kind() == ListScope::Kind::inbox)
         return true;

@@ -200,7 +200,8 @@ public:
     /// The entries of a row's context menu; empty for an unknown to-do.
     Q_INVOKABLE QVariantList contextMenu(const QString& taskId) const;
     /// A swipe action or a context-menu entry of a row, by its id and arg.
-    Q_INVOKABLE void rowAction(const QString& taskId, const QString& actionId, const QString& arg = QString());
+    Q_INVOKABLE void rowAction(const QString& taskId, const QString& actionId,
+                               const QString& arg = QString());
     /// Drag reordering: moves the to-do row `from` to the place of row `to` in the same section
     /// and saves the section's order. False, and nothing changes, when the page cannot reorder or
     /// the rows are not to-dos of one section.
@@ -331,7 +332,8 @@ private:
     std::optional<TaskList> pageList() const;
     std::vector<TaskSection> openSections() const;
     QString sharedBarText(const TaskList& list) const;
-    Row taskRow(const TodoTask& task, const QString& section, bool draggable, const MetaContext& context) const;
+    Row taskRow(const TodoTask& task, const QString& section, bool draggable,
+                const MetaContext& context) const;
     QVariantList leadingActions(const TodoTask& task) const;
     QVariantList trailingActions(const TodoTask& task) const;
     QVariantList assignEntries(const TodoTask& task) const;

@@ -39,7 +39,8 @@ QString title(const TodoTask& task)
     return task.title.value_or(QString()).trimmed();
 }
 
-Content content(const TodoTask& task, TaskMeta::Flags flags, const TodoStore& store, const MetaContext& context)
+Content content(const TodoTask& task, TaskMeta::Flags flags, const TodoStore& store,
+                const MetaContext& context)
 {
     Content c;
     c.id = task.id.value;

@@ -57,7 +57,8 @@ MetaContext metaContext(const TodoStore& store, const QDateTime& now, const Cale
 QString title(const TodoTask& task);
 
 /// The row's content for `task` with the page's meta flags.
-Content content(const TodoTask& task, TaskMeta::Flags flags, const TodoStore& store, const MetaContext& context);
+Content content(const TodoTask& task, TaskMeta::Flags flags, const TodoStore& store,
+                const MetaContext& context);
 
 /// The meta pieces for QML: maps with "id", "text", "icon", "color" (the palette colour's name)
 /// and "spoken".
