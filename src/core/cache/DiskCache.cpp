@@ -1,0 +1,54 @@
+#include "core/cache/DiskCache.h"
+
+#include "core/demo/Demo.h"
+#include "platform/PrivateFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+namespace velto::DiskCache {
+
+std::optional<QString> url(const QString& name)
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (folder.isEmpty())
+        return std::nullopt;
+    const QString file = QStringLiteral("velto-todo-") + name + QStringLiteral(".json");
+    return QDir(folder).filePath(PrivateFiles::safeFileName(file));
+}
+
+void writeBytes(const QString& name, const QByteArray& bytes)
+{
+    if (Demo::isOn())
+        return;
+    const auto path = url(name);
+    if (!path)
+        return;
+    (void)PrivateFiles::writeAtomically(*path, bytes);
+}
+
+std::optional<QByteArray> readBytes(const QString& name)
+{
+    if (Demo::isOn())
+        return std::nullopt;
+    const auto path = url(name);
+    if (!path)
+        return std::nullopt;
+    QFile file(*path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
+void remove(const QString& name)
+{
+    const auto path = url(name);
+    if (path)
+        (void)QFile::remove(*path);
+}
+
+} // namespace velto::DiskCache

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "core/json/Json.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace velto {
+
+/// The named JSON cache files of the last known account state ("tasks", "lists", "sharing",
+/// "mailboxes", "promises"): "velto-todo-<name>.json" in the application's cache location,
+/// written whole and atomically, readable by the person only (0600).
+///
+/// A convenience, never a source of truth: nothing is read or written in demo mode (removals
+/// still happen), every error is dropped, and a missing, unreadable or undecodable file reads as
+/// none. Names are fixed literals of the callers; a name is reduced to one safe file-name part.
+namespace DiskCache {
+
+/// The file of a cache name; none when the system gives no cache location.
+std::optional<QString> url(const QString& name);
+
+/// Writes the bytes to the file of `name` (not in demo mode). Errors are dropped.
+void writeBytes(const QString& name, const QByteArray& bytes);
+/// The whole file of `name`; none in demo mode or when it is missing or unreadable.
+std::optional<QByteArray> readBytes(const QString& name);
+/// Deletes the file of `name`, also in demo mode; a missing file or a failed deletion is ignored.
+void remove(const QString& name);
+
+/// Encodes `value` with its codec (compact JSON) and writes it (not in demo mode).
+template <typename T>
+void write(const QString& name, const T& value)
+{
+    QByteArray bytes;
+    try {
+        bytes = jsonBytes(encodeJson(value));
+    } catch (...) {
+        return;
+    }
+    writeBytes(name, bytes);
+}
+
+/// Reads and decodes the file of `name`; none in demo mode, or when the file is missing,
+/// unreadable or does not decode as T.
+template <typename T>
+std::optional<T> read(const QString& name)
+{
+    const auto bytes = readBytes(name);
+    if (!bytes)
+        return std::nullopt;
+    try {
+        return decodeJsonBytes<T>(*bytes);
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+} // namespace DiskCache
+} // namespace velto

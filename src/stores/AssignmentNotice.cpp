@@ -1,0 +1,67 @@
+#include "stores/AssignmentNotice.h"
+
+#include "core/demo/Demo.h"
+#include "platform/UserDefaults.h"
+#include "stores/ReminderEngine.h"
+
+#include <QSet>
+#include <QStringList>
+
+namespace velto::AssignmentNotice {
+
+QCoro::Task<> check(std::vector<TodoTask> tasks, QString me, std::vector<Person> people)
+{
+    co_await check(std::move(tasks), std::move(me), std::move(people),
+                   [](const TodoTask& task, const std::optional<QString>& by) {
+                       return ReminderEngine::shared().announceAssigned(task, by);
+                   });
+}
+
+QCoro::Task<> check(std::vector<TodoTask> tasks, QString me, std::vector<Person> people, Announce announce)
+{
+    if (Demo::isOn())
+        co_return;
+
+    std::vector<TodoTask> assigned;
+    QStringList ids;
+    for (const auto& task : tasks) {
+        const bool open = !task.completed_at;
+        const bool toMe = task.assigned_to && task.assigned_to->value == me;
+        const bool bySomeoneElse = task.assigned_by && task.assigned_by->value != me;
+        if (open && toMe && bySomeoneElse) {
+            assigned.push_back(task);
+            ids.append(task.id.value);
+        }
+    }
+
+    const QString key = QString::fromLatin1(seenKey);
+    const auto stored = UserDefaults::standard().stringArray(key);
+    if (!stored) {
+        // The first check after sign-in: what is assigned now counts as seen.
+        UserDefaults::standard().set(key, ids);
+        co_return;
+    }
+
+    const QSet<QString> seen(stored->cbegin(), stored->cend());
+    for (const auto& task : assigned) {
+        if (seen.contains(task.id.value))
+            continue;
+        std::optional<QString> by;
+        for (const auto& person : people) {
+            if (person.id == *task.assigned_by) {
+                by = person.name;
+                break;
+            }
+        }
+        if (announce) {
+            try {
+                co_await announce(task, by);
+            } catch (...) {
+                // A notice that cannot be shown is not retried: the to-do still counts as seen.
+            }
+        }
+    }
+    UserDefaults::standard().set(key, ids);
+}
+
+} // namespace velto::AssignmentNotice

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/model/Person.h"
+#include "core/model/TodoTask.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace velto {
+
+class ReminderEngine;
+
+/// Tells the person once, with a notice, about each open to-do someone else assigned to them.
+/// The ids seen at the last check are kept under "assigned_seen_ids" in the standard user
+/// defaults; the first check after sign-in (no stored list) announces nothing.
+namespace AssignmentNotice {
+
+/// Shows one notice: the to-do and the assigner's name, when known.
+using Announce = std::function<QCoro::Task<>(const TodoTask& task, const std::optional<QString>& by)>;
+
+/// The user-defaults key of the ids already seen.
+inline constexpr const char* seenKey = "assigned_seen_ids";
+
+/// Announces, in the order of `tasks`, the open to-dos assigned to `me` by someone else whose ids
+/// were not seen at the last check, then stores the ids of all such to-dos. Does nothing in demo
+/// mode. Never fails.
+QCoro::Task<> check(std::vector<TodoTask> tasks, QString me, std::vector<Person> people);
+/// As above, announcing through `announce` instead of ReminderEngine::shared().
+QCoro::Task<> check(std::vector<TodoTask> tasks, QString me, std::vector<Person> people, Announce announce);
+
+} // namespace AssignmentNotice
+} // namespace velto

@@ -1,0 +1,18 @@
+#include "stores/Feedback.h"
+
+#include "platform/UserDefaults.h"
+
+#include <QVariant>
+
+namespace velto::Feedback {
+
+void completed()
+{
+    // Silent only when the setting is stored as the Boolean false.
+    const QVariant setting = UserDefaults::standard().value(QStringLiteral("completion_sound"));
+    if (setting.typeId() == QMetaType::Bool && !setting.toBool())
+        return;
+    // The completion sound itself hooks in here.
+}
+
+} // namespace velto::Feedback

@@ -1,0 +1,334 @@
+#pragma once
+
+#include "core/api/TodoAPIDraft.h"
+#include "core/bridge/SharedStore.h"
+#include "core/dates/Repeat.h"
+#include "core/json/Json.h"
+#include "core/model/Mailbox.h"
+#include "core/model/Person.h"
+#include "core/model/TaskCategory.h"
+#include "core/model/TaskFile.h"
+#include "core/model/TaskList.h"
+#include "core/model/TaskStep.h"
+#include "core/model/TodoTask.h"
+#include "core/scopes/ListScope.h"
+#include "core/scopes/ScopeContext.h"
+#include "core/scopes/Suggestions.h"
+#include "platform/Clock.h"
+#include "stores/RequestChain.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QMetaObject>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace velto {
+
+class Mailboxes;
+class MailboxFilter;
+class ReminderEngine;
+
+/// Steps or files of to-dos, by the to-do's id (text).
+using TaskStepsByID = std::map<QString, std::vector<TaskStep>>;
+using TaskFilesByID = std::map<QString, std::vector<TaskFile>>;
+
+/// The one observable store of the signed-in person's server state: open and completed to-dos,
+/// own and shared lists, people, the person's id, steps, categories, files and the service's
+/// feature names.
+///
+/// The application owns one instance for the life of the process; tests make their own. Every
+/// field lives on the GUI thread and is published with a change signal; the pages only read the
+/// fields and the derived views and call the operations.
+///
+/// Edits are optimistic: the state, the "tasks"/"lists" disk caches, the reminder engine and the
+/// widget snapshot change at once, then the request goes out in the background (launch()). A
+/// refused or failed write makes the store reload everything from the service, so the service's
+/// state wins; nothing is shown to the person. Requests about one record go out in the order the
+/// edits were made (one RequestChain line per record), so a completion followed by its undo, or
+/// two quick edits, leave the service with the later state.
+///
+/// Creation reads the disk caches synchronously (outside demo mode) so the window shows the last
+/// known state before the service answers.
+class TodoStore : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(std::vector<velto::TodoTask> tasks READ tasks NOTIFY tasksChanged)
+    Q_PROPERTY(std::vector<velto::TodoTask> completed READ completed NOTIFY completedChanged)
+    Q_PROPERTY(bool completedLoaded READ completedLoaded NOTIFY completedLoadedChanged)
+    Q_PROPERTY(std::vector<velto::TaskList> lists READ lists NOTIFY listsChanged)
+    Q_PROPERTY(std::vector<velto::TaskList> sharedLists READ sharedLists NOTIFY sharedListsChanged)
+    Q_PROPERTY(std::vector<velto::Person> people READ people NOTIFY peopleChanged)
+    Q_PROPERTY(std::optional<QString> me READ me NOTIFY meChanged)
+    Q_PROPERTY(velto::TaskStepsByID steps READ steps NOTIFY stepsChanged)
+    Q_PROPERTY(std::vector<velto::TaskCategory> categories READ categories NOTIFY categoriesChanged)
+    Q_PROPERTY(velto::TaskFilesByID files READ files NOTIFY filesChanged)
+    Q_PROPERTY(QSet<QString> features READ features NOTIFY featuresChanged)
+    Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
+    Q_PROPERTY(std::optional<velto::TodoTask> justCompleted READ justCompleted NOTIFY justCompletedChanged)
+
+public:
+    /// The record of the "sharing" cache file: the shared lists, the people and the person's id.
+    /// JSON keys "lists" and "people" (required) and "me" (left out when absent).
+    struct Sharing {
+        std::vector<TaskList> lists;
+        std::vector<Person> people;
+        std::optional<QString> me;
+
+        friend bool operator==(const Sharing&, const Sharing&) = default;
+    };
+
+    /// What the store works with besides the service. Null members take the process's own:
+    /// Clock::system(), ReminderEngine::shared(), Mailboxes::shared().
+    struct Services {
+        Clock* clock = nullptr;
+        ReminderEngine* reminders = nullptr;
+        Mailboxes* mailboxes = nullptr;
+    };
+
+    /// How long the undo offer of a completion stays open.
+    static constexpr Clock::Duration undoWindow{5000};
+
+    /// Creates the store with the process's services and restores the disk caches (outside demo
+    /// mode). No request is made.
+    explicit TodoStore(QObject* parent = nullptr);
+    explicit TodoStore(const Services& services, QObject* parent = nullptr);
+    ~TodoStore() override;
+
+    // ---- published state -------------------------------------------------------------------
+
+    /// The open to-dos and the e-mail suggestions, as last loaded or locally edited.
+    const std::vector<TodoTask>& tasks() const { return m_tasks; }
+    /// Completed to-dos in the service's order; local completions are put at the front.
+    const std::vector<TodoTask>& completed() const { return m_completed; }
+    /// Whether `completed` was loaded since start or sign-out.
+    bool completedLoaded() const { return m_completedLoaded; }
+    /// The person's own lists.
+    const std::vector<TaskList>& lists() const { return m_lists; }
+    /// Lists other people share with the person.
+    const std::vector<TaskList>& sharedLists() const { return m_sharedLists; }
+    const std::vector<Person>& people() const { return m_people; }
+    /// The signed-in person's id; absent until known.
+    const std::optional<QString>& me() const { return m_me; }
+    /// The steps of each to-do whose steps are known.
+    const TaskStepsByID& steps() const { return m_steps; }
+    const std::vector<TaskCategory>& categories() const { return m_categories; }
+    /// The attached files of each to-do whose files were loaded.
+    const TaskFilesByID& files() const { return m_files; }
+    /// The service's feature names (core/api/Features.h).
+    const QSet<QString>& features() const { return m_features; }
+    /// True once open to-dos are known, from the cache or from the service.
+    bool loaded() const { return m_loaded; }
+    /// The to-do of the last completion, as it was handed in, while its undo window is open.
+    const std::optional<TodoTask>& justCompleted() const { return m_justCompleted; }
+    /// The mailbox list the store follows (fixed at creation).
+    Mailboxes& mailboxes() const { return *m_mailboxes; }
+
+    // ---- load cycle and sign-out -------------------------------------------------------------
+
+    /// Sends what a widget queued, then loads open to-dos, lists and mailboxes concurrently and
+    /// publishes what arrived (each part only when its request succeeded), rewrites the caches,
+    /// hands the to-dos to the reminder engine, rebuilds the snapshot, announces newly assigned
+    /// to-dos; then categories (with the "categories" feature) and, when loaded before, completed
+    /// to-dos. Never fails; two loads may overlap, the later to finish wins.
+    QCoro::Task<> load();
+    /// Empties every published collection and the mailbox list, publishes a signed-out snapshot,
+    /// removes the store's cache files and "assigned_seen_ids", and ends the undo window (no undo
+    /// may reach the next account).
+    void signedOut();
+
+    // ---- look-ups ----------------------------------------------------------------------------
+
+    /// The own list with that id, else the shared list with it; none for no id or no match.
+    std::optional<TaskList> list(const std::optional<QString>& id) const;
+    /// The copy with the same id in `tasks`, else in `completed`, else `task` unchanged.
+    TodoTask current(const TodoTask& task) const;
+    /// Whether a to-do with the same id is in `tasks` or `completed`.
+    bool isKnown(const TodoTask& task) const;
+    /// Whether the person may delete the to-do: own (no owner, no `me`, or owner is `me`), or
+    /// created by the person in a list the store knows.
+    bool canDelete(const TodoTask& task) const;
+
+    // ---- adding, completing, reopening, removing ---------------------------------------------
+    //
+    // Operations that change the store take the to-do by value: callers often hand in an element
+    // of `tasks` or `completed`, which the change itself replaces.
+
+    /// Creates a to-do from the draft (title trimmed, `atTop` from the settings, the shown mailbox
+    /// unless chosen or in a shared list) and puts it into `tasks`. None for an empty title (no
+    /// request) or when the service refused; the caller shows its own message.
+    QCoro::Task<std::optional<TodoTask>> add(TodoAPI::Draft draft);
+    /// Ticks the to-do off at once, opens the 5-second undo window and sends the completion; a
+    /// failure, or the success of a repeating to-do, reloads.
+    void complete(TodoTask task);
+    /// Reopens the to-do of the open undo window, if any, and closes the window.
+    void undoLastCompletion();
+    /// Puts a completed to-do back into `tasks` and sends the reopening.
+    void reopen(TodoTask task);
+    /// Removes a to-do the person may delete and sends the deletion.
+    void remove(TodoTask task);
+    /// Loads the completed to-dos unless they are loaded and `force` is false. Never fails.
+    QCoro::Task<> loadCompleted(bool force = false);
+
+    // ---- optimistic to-do edits ---------------------------------------------------------------
+
+    /// The one entry of every change of a to-do: applies `apply` to the live copy when the store
+    /// holds the to-do (replace()), then sends PATCH with `fields` in the to-do's request line; a
+    /// failure reloads. Returns at once.
+    void update(TodoTask task, Json fields, std::function<void(TodoTask&)> apply);
+
+    void setImportant(const TodoTask& task, bool important);
+    /// Marks the to-do as handed to the calendar now.
+    void setInCalendar(const TodoTask& task);
+    /// Accepts an e-mail suggestion.
+    void accept(const TodoTask& task);
+    void setInToday(const TodoTask& task, bool inToday);
+    void setRepeat(const TodoTask& task, const std::optional<RepeatSpec>& repeat);
+    /// Sets or clears the due date; the date is then never an inferred one.
+    void setDeadline(const TodoTask& task, const std::optional<QDateTime>& deadline);
+    void setReminder(const TodoTask& task, const std::optional<QDateTime>& reminder);
+    /// Sets both the reminder (`doDate`) and the due date.
+    void replan(const TodoTask& task, const std::optional<QDateTime>& doDate,
+                const std::optional<QDateTime>& deadline);
+
+    // ---- derived views (computed on every read; rules in core/scopes) -------------------------
+
+    /// Open to-dos that are not e-mail suggestions, across all mailboxes.
+    std::vector<TodoTask> everyActive() const;
+    /// everyActive of the shown mailbox.
+    std::vector<TodoTask> active() const;
+    /// Whether the mailbox rule shows the to-do under the shown mailbox.
+    bool shows(const TodoTask& task) const;
+    /// The completed to-dos of the shown mailbox.
+    std::vector<TodoTask> shownCompleted() const;
+    /// The open e-mail suggestions of the shown mailbox.
+    std::vector<TodoTask> suggested() const;
+    std::vector<TodoTask> today() const;
+    std::vector<TodoTask> stale() const;
+    std::vector<TodoTask> upcoming() const;
+    std::vector<TodoTask> anytime() const;
+    Suggestions suggestionsForToday() const;
+
+    /// Scope membership and page order, as the settings and the store's `me` and features shape them.
+    bool belongs(const TodoTask& task, const ListScope& scope) const;
+    std::vector<TodoTask> sorted(const std::vector<TodoTask>& tasks, const ListScope& scope) const;
+    /// The open to-dos of a page, in its order (nothing for the completed page).
+    std::vector<TodoTask> open(const ListScope& scope) const;
+    /// The done to-dos of a page; empty until completed to-dos were loaded.
+    std::vector<TodoTask> done(const ListScope& scope) const;
+    qsizetype openCount(const ListScope& scope) const;
+    std::vector<TodoTask> search(const QString& text, bool includeDone) const;
+    /// The Today order (also the widget snapshot's): true when `a` comes before `b`.
+    static bool todayOrder(const TodoTask& a, const TodoTask& b);
+    /// The rules' context for this moment: `me`, features and the settings.
+    ScopeContext scopeContext() const;
+
+    // ---- widget bridge ------------------------------------------------------------------------
+
+    /// Builds the Today snapshot for a widget; stored only where an app-group container exists.
+    void publishSnapshot(bool signedIn);
+    /// The snapshot for a widget: signed in, Today's to-dos across all mailboxes in the Today
+    /// order and the own lists; signed out, both empty.
+    SharedStore::Snapshot makeSnapshot(bool signedIn) const;
+    /// Sends the completions and additions a widget or extension queued (only with an app-group
+    /// container and outside demo mode). Never fails.
+    QCoro::Task<> sendQueued();
+
+    // ---- Lists, groups, sharing, steps, categories, files, moving, order (TodoStoreOps.cpp) ----
+    // ---- end of operations block ----
+
+Q_SIGNALS:
+    void tasksChanged();
+    void completedChanged();
+    void completedLoadedChanged();
+    void listsChanged();
+    void sharedListsChanged();
+    void peopleChanged();
+    void meChanged();
+    void stepsChanged();
+    void categoriesChanged();
+    void filesChanged();
+    void featuresChanged();
+    void loadedChanged();
+    void justCompletedChanged();
+    /// Something the derived views read changed: any field above, or the mailbox list (its
+    /// mailboxes or the picked one).
+    void changed();
+
+private:
+    // Publishing: each sets the field and emits its signal (and `changed`) when the value differs.
+    void assignTasks(std::vector<TodoTask> tasks);
+    void assignCompleted(std::vector<TodoTask> completed);
+    void assignCompletedLoaded(bool loaded);
+    void assignLists(std::vector<TaskList> lists);
+    void assignSharedLists(std::vector<TaskList> lists);
+    void assignPeople(std::vector<Person> people);
+    void assignMe(std::optional<QString> me);
+    void assignSteps(TaskStepsByID steps);
+    void assignCategories(std::vector<TaskCategory> categories);
+    void assignFiles(TaskFilesByID files);
+    void assignFeatures(QSet<QString> features);
+    void assignLoaded(bool loaded);
+    void assignJustCompleted(std::optional<TodoTask> task);
+
+    /// After a local change of the open to-dos: publishes them, writes the "tasks" cache, hands
+    /// them to the reminder engine and rebuilds the snapshot (signed in).
+    void publishOpenTasks(std::vector<TodoTask> tasks);
+    /// Writes the "lists" cache with `lists`.
+    void writeListsCache() const;
+    /// Puts a changed copy back: a completed one replaces its copy in `completed` (nothing else);
+    /// an open one replaces its copy in `tasks` or is appended, then publishOpenTasks().
+    void replace(TodoTask task);
+
+    /// Sends a change of one to-do in its request line; reloads when it fails.
+    void sendPatch(const QString& id, Json fields, bool reloadOnSuccess = false);
+    /// Runs `request` in the request line of `key` (RequestChain); afterwards, out of the line,
+    /// awaits load() when it failed, or always with `reloadAlways`.
+    void sendInLine(const QString& key, std::function<QCoro::Task<>()> request, bool reloadAlways = false);
+
+    /// The mailbox filter of this moment.
+    MailboxFilter mailboxFilter() const;
+    void restoreFromCache();
+    void closeUndoWindow();
+
+    Clock* m_clock;
+    ReminderEngine* m_reminders;
+    Mailboxes* m_mailboxes;
+    QMetaObject::Connection m_mailboxWatch;
+
+    std::vector<TodoTask> m_tasks;
+    std::vector<TodoTask> m_completed;
+    bool m_completedLoaded = false;
+    std::vector<TaskList> m_lists;
+    std::vector<TaskList> m_sharedLists;
+    std::vector<Person> m_people;
+    std::optional<QString> m_me;
+    TaskStepsByID m_steps;
+    std::vector<TaskCategory> m_categories;
+    TaskFilesByID m_files;
+    QSet<QString> m_features;
+    bool m_loaded = false;
+    std::optional<TodoTask> m_justCompleted;
+    /// Cancels the running undo window; absent when none runs.
+    std::optional<CancelToken> m_undoTimer;
+    /// One line of requests per record, so they reach the service in the order they were made.
+    RequestChain m_writes;
+    /// Counts sign-outs: a load that began before one must not publish the previous account.
+    quint64 m_account = 0;
+};
+
+template <>
+struct Codec<TodoStore::Sharing> {
+    static TodoStore::Sharing decode(const Json& j, const CodingPath& path);
+    static Json encode(const TodoStore::Sharing& sharing);
+};
+
+} // namespace velto

@@ -1,0 +1,144 @@
+#include "core/cache/DiskCache.h"
+#include "core/model/TodoTask.h"
+#include "platform/UserDefaults.h"
+#include "stores/TodoStore.h"
+#include "support/TestEnv.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QtTest>
+
+using namespace velto;
+
+namespace {
+
+TodoTask task(const QString& id, const QString& title)
+{
+    TodoTask t;
+    t.id = FlexibleID(id);
+    t.title = title;
+    return t;
+}
+
+void setDemo(bool on)
+{
+    UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), on);
+}
+
+} // namespace
+
+class tst_DiskCache : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        setDemo(false);
+        for (const char* name : {"tasks", "lists", "sharing"})
+            DiskCache::remove(QString::fromLatin1(name));
+    }
+
+    void filesAreNamedAfterTheCacheInTheCacheLocation()
+    {
+        const auto path = DiskCache::url(QStringLiteral("tasks"));
+        QVERIFY(path);
+        QCOMPARE(QFileInfo(*path).fileName(), QStringLiteral("velto-todo-tasks.json"));
+        QCOMPARE(QFileInfo(*path).absolutePath(),
+                 QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
+        // A name can never leave the cache folder.
+        QCOMPARE(QFileInfo(*DiskCache::url(QStringLiteral("../x"))).absolutePath(),
+                 QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
+    }
+
+    void writtenFilesAreCompactJsonForTheOwnerOnly()
+    {
+        TodoTask withoutNotes = task(QStringLiteral("7"), QStringLiteral("Call"));
+        DiskCache::write(QStringLiteral("tasks"), std::vector<TodoTask>{withoutNotes});
+        QFile file(*DiskCache::url(QStringLiteral("tasks")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        // Ids as strings, absent fields left out, no pretty printing.
+        QCOMPARE(file.readAll(), QByteArray(R"([{"id":"7","title":"Call"}])"));
+        QCOMPARE(file.permissions() &
+                     (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+                 QFile::Permissions());
+        QVERIFY(file.permissions() & QFile::ReadOwner);
+
+        const auto back = DiskCache::read<std::vector<TodoTask>>(QStringLiteral("tasks"));
+        QVERIFY(back);
+        QCOMPARE(*back, std::vector<TodoTask>{withoutNotes});
+        QVERIFY(!back->front().notes);
+    }
+
+    void unreadableFilesReadAsNone_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("not JSON") << QByteArray("{{{");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("wrong shape") << QByteArray(R"({"id":"1"})");
+        QTest::newRow("record without id") << QByteArray(R"([{"title":"x"}])");
+    }
+    void unreadableFilesReadAsNone()
+    {
+        QFETCH(QByteArray, bytes);
+        QFile file(*DiskCache::url(QStringLiteral("tasks")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        QVERIFY(!DiskCache::read<std::vector<TodoTask>>(QStringLiteral("tasks")));
+        QVERIFY(!DiskCache::read<std::vector<TodoTask>>(QStringLiteral("never-written")));
+    }
+
+    void demoModeNeitherReadsNorWritesButRemoves()
+    {
+        DiskCache::write(QStringLiteral("tasks"), std::vector<TodoTask>{task("1", "real")});
+        setDemo(true);
+        DiskCache::write(QStringLiteral("tasks"), std::vector<TodoTask>{task("2", "demo")});
+        DiskCache::write(QStringLiteral("lists"), std::vector<TaskList>{});
+        QVERIFY(!DiskCache::read<std::vector<TodoTask>>(QStringLiteral("tasks")));
+        QVERIFY(!QFile::exists(*DiskCache::url(QStringLiteral("lists"))));
+        DiskCache::remove(QStringLiteral("tasks"));
+        QVERIFY(!QFile::exists(*DiskCache::url(QStringLiteral("tasks"))));
+        setDemo(false);
+    }
+
+    void sharingRecord_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<bool>("decodes");
+        QTest::addColumn<int>("lists");
+        QTest::addColumn<QString>("me");
+        QTest::newRow("me as a number")
+            << QByteArray(R"({"lists":[{"id":3,"name":"Home"}],"people":[],"me":5})") << false << 0
+            << QString();
+        QTest::newRow("me as text") << QByteArray(
+                                           R"({"lists":[{"id":3,"name":"Home"}],"people":[],"me":"5"})")
+                                    << true << 1 << QStringLiteral("5");
+        QTest::newRow("without me") << QByteArray(R"({"lists":[],"people":[{"id":"2","name":"Ann"}]})")
+                                    << true << 0 << QString();
+        QTest::newRow("without people") << QByteArray(R"({"lists":[],"me":"5"})") << false << 0 << QString();
+        QTest::newRow("unknown keys ignored")
+            << QByteArray(R"({"lists":[],"people":[],"extra":1})") << true << 0 << QString();
+    }
+    void sharingRecord()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(bool, decodes);
+        QFETCH(int, lists);
+        QFETCH(QString, me);
+        try {
+            const auto sharing = decodeJsonBytes<TodoStore::Sharing>(json);
+            QVERIFY(decodes);
+            QCOMPARE(int(sharing.lists.size()), lists);
+            QCOMPARE(sharing.me.value_or(QString()), me);
+            // Written back, an absent id stays absent.
+            QCOMPARE(decodeJsonBytes<TodoStore::Sharing>(jsonBytes(encodeJson(sharing))), sharing);
+            QCOMPARE(encodeJson(sharing).contains("me"), sharing.me.has_value());
+        } catch (const DecodingError&) {
+            QVERIFY(!decodes);
+        }
+    }
+};
+
+VELTO_TEST_MAIN(tst_DiskCache)
+#include "tst_DiskCache.moc"
