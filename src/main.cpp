@@ -1,4 +1,5 @@
 #include "app/Application.h"
+#include "platform/LinkServer.h"
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
@@ -13,8 +14,20 @@ int main(int argc, char* argv[])
     // After the names: they fix where the defaults file lives.
     velto::UserDefaults::standard().setArguments(QCoreApplication::arguments());
 
+    // One process per user receives the links of the URL scheme; a later one started with a link
+    // hands it over and ends. A link the running process refuses is dropped here as well.
+    const std::optional<QString> link = velto::LinkServer::linkArgument(QCoreApplication::arguments());
+    velto::LinkServer links;
+    if (!links.listen() && link) {
+        if (!velto::LinkServer::isForwardable(*link) || links.forwardBlocking(*link))
+            return 0;
+    }
+
     velto::Application application;
+    application.receiveLinks(links);
     if (!application.start())
         return 1;
+    if (link)
+        application.handleLink(*link);
     return QApplication::exec();
 }
