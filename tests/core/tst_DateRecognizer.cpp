@@ -1,32 +1,13 @@
 // ctest-env: TZ=Europe/Berlin LANG=en_US.UTF-8
 #include "support/TestEnv.h"
+#include "support/TestTime.h"
 
 #include "core/dates/DateRecognizer.h"
 
 using namespace velto;
+using namespace velto::test;
 
 namespace {
-
-const QTimeZone& berlinZone()
-{
-    static const QTimeZone zone("Europe/Berlin");
-    return zone;
-}
-
-// A wall-clock time in Berlin, "2024-12-13 17:00".
-QDateTime berlin(const char* text)
-{
-    const QDateTime local =
-        QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd HH:mm"));
-    return QDateTime(local.date(), local.time(), berlinZone());
-}
-
-QDateTime utc(const char* text)
-{
-    QDateTime d = QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate);
-    d.setTimeSpec(Qt::UTC);
-    return d;
-}
 
 Calendar calendarFor(const QString& locale)
 {

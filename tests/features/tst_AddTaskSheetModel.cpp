@@ -1,5 +1,6 @@
 // ctest-env: TZ=Europe/Berlin LANG=en_US.UTF-8
 #include "support/TestEnv.h"
+#include "support/TestTime.h"
 
 #include "core/dates/Labels.h"
 #include "core/settings/AppSettings.h"
@@ -13,21 +14,9 @@
 #include <stdexcept>
 
 using namespace velto;
+using namespace velto::test;
 
 namespace {
-
-const QTimeZone& berlinZone()
-{
-    static const QTimeZone zone("Europe/Berlin");
-    return zone;
-}
-
-QDateTime berlin(const char* text)
-{
-    const QDateTime local =
-        QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd HH:mm"));
-    return QDateTime(local.date(), local.time(), berlinZone());
-}
 
 Calendar calendar()
 {

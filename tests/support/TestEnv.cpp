@@ -1,6 +1,7 @@
 #include "support/TestEnv.h"
 
 #include "platform/CredentialStore.h"
+#include "platform/Sound.h"
 
 #include <QtGlobal>
 
@@ -21,6 +22,8 @@ TempHome::TempHome()
     qputenv("HOME", m_dir.path().toUtf8());
     // Secrets stay in memory: tests never touch the person's keyring.
     velto::CredentialStore::shared().setBackend(std::make_unique<velto::MemoryCredentialBackend>());
+    // Tests make no sound; a test of the sounds puts its own recorder in.
+    velto::Sound::setPlayer([](const QString&) {});
 }
 
 TempHome::~TempHome() = default;

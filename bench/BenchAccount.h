@@ -1,0 +1,122 @@
+#pragma once
+
+// Generated accounts and a timer shared by the benchmarks. Every figure is the best of a few runs,
+// printed next to a baseline measured in the same run, so the ratio holds on a busy machine.
+
+#include "core/dates/ServerDate.h"
+#include "core/model/TaskCategory.h"
+#include "core/model/TaskList.h"
+#include "core/model/TodoTask.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QStringList>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace velto::bench {
+
+inline const char* const words[] = {"Buy",      "milk",    "call",   "Anna",    "about", "the",     "report",
+                             "book",     "flights", "review", "budget",  "send",  "invoice", "fix",
+                             "bike",     "plan",    "trip",   "café",    "water", "plants",  "renew",
+                             "passport", "prepare", "slides", "Meeting", "notes"};
+
+inline QString sentence(QRandomGenerator& random, int count)
+{
+    QStringList parts;
+    for (int i = 0; i < count; ++i)
+        parts.append(QString::fromUtf8(words[random.bounded(int(std::size(words)))]));
+    return parts.join(QLatin1Char(' '));
+}
+
+inline QString stamp(const QDateTime& now, qint64 offsetMinutes)
+{
+    return isoFractional(now.addSecs(offsetMinutes * 60));
+}
+
+struct Account {
+    std::vector<TodoTask> tasks;
+    std::vector<TodoTask> completed;
+    std::vector<TaskList> lists;
+    std::vector<TaskCategory> categories;
+};
+
+// A to-do mix like a busy account: a third dated around now, some reminders, a few in Today or
+// important, most in one of 50 lists, some from e-mail, positions for most.
+inline Account generate(int count, const QDateTime& now)
+{
+    QRandomGenerator random(20240612);
+    Account account;
+    for (int i = 0; i < 50; ++i) {
+        TaskList list;
+        list.id = FlexibleID(QString::number(i + 1));
+        list.name = sentence(random, 2);
+        if (i % 5 == 0)
+            list.mailbox_id = FlexibleID(QStringLiteral("mb2"));
+        account.lists.push_back(list);
+    }
+    for (int i = 0; i < 12; ++i)
+        account.categories.push_back({FlexibleID(QString::number(i + 1)), sentence(random, 2), std::nullopt});
+
+    const auto make = [&](int i) {
+        TodoTask task;
+        task.id = FlexibleID(QString::number(100000 + i));
+        task.title = sentence(random, 2 + random.bounded(5));
+        if (random.bounded(3) == 0)
+            task.notes = sentence(random, 10 + random.bounded(30));
+        task.created_at = stamp(now, -random.bounded(60 * 24 * 400));
+        if (random.bounded(3) == 0)
+            task.due_at = stamp(now, random.bounded(-60 * 24 * 30, 60 * 24 * 30));
+        if (random.bounded(5) == 0)
+            task.reminder_at = stamp(now, random.bounded(-60 * 24 * 10, 60 * 24 * 20));
+        if (random.bounded(10) == 0) {
+            task.in_my_day = true;
+            task.my_day_added_at = stamp(now, -random.bounded(60 * 24 * 3));
+        }
+        if (random.bounded(7) == 0)
+            task.important = true;
+        if (random.bounded(10) != 0)
+            task.list_id = FlexibleID(QString::number(1 + random.bounded(50)));
+        if (random.bounded(8) == 0)
+            task.source_message_id = QStringLiteral("msg-") + QString::number(i);
+        if (random.bounded(20) == 0)
+            task.suggested = true;
+        if (random.bounded(5) != 0)
+            task.position = random.bounded(count);
+        if (random.bounded(4) == 0)
+            task.category_ids = std::vector<FlexibleID>{FlexibleID(QString::number(1 + random.bounded(12)))};
+        if (random.bounded(15) == 0)
+            task.assigned_to = FlexibleID(QStringLiteral("me"));
+        return task;
+    };
+    account.tasks.reserve(size_t(count));
+    for (int i = 0; i < count; ++i)
+        account.tasks.push_back(make(i));
+    for (int i = 0; i < count / 5; ++i) {
+        TodoTask task = make(count + i);
+        task.completed_at = stamp(now, -random.bounded(60 * 24 * 30));
+        account.completed.push_back(task);
+    }
+    return account;
+}
+
+inline volatile std::size_t sink = 0;
+
+// The best of `repetitions` runs, in milliseconds.
+inline double measure(int repetitions, const std::function<std::size_t()>& work)
+{
+    double best = 1e300;
+    for (int i = 0; i < repetitions; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        sink = sink + work();
+        best = std::min(best, double(timer.nsecsElapsed()) / 1e6);
+    }
+    return best;
+}
+
+} // namespace velto::bench
