@@ -10,12 +10,14 @@ Item {
     id: main
     objectName: "mainWindow"
 
-    // The page of a list or smart list. Swap in the list page here when it is part of the build.
-    readonly property url scopePage: "qrc:/Velto/window/ScopePlaceholder.qml"
-    readonly property url todayPage: "qrc:/Velto/window/ScopePlaceholder.qml"
-    readonly property url upcomingPage: "qrc:/Velto/window/ScopePlaceholder.qml"
-    readonly property url promisesPage: "qrc:/Velto/window/ScopePlaceholder.qml"
+    // The pages of the detail column and the inspector. Until the Today, Upcoming and promises
+    // pages and the to-do editor are part of the build, Today shows the list page of the Today
+    // scope and the others a plain page.
+    readonly property url listPage: "qrc:/Velto/features/lists/ListPage.qml"
+    readonly property url plainPage: "qrc:/Velto/window/ScopePlaceholder.qml"
     readonly property url inspectorPage: "qrc:/Velto/window/InspectorPlaceholder.qml"
+    // The palette under a name no page's own property hides.
+    readonly property QtObject appTheme: theme
 
     property alias windowModel: windowModel
     property alias sidebarModel: sidebarModel
@@ -75,11 +77,24 @@ Item {
                 objectName: "detailPage"
                 anchors.fill: parent
                 onLoaded: {
-                    if (item.hasOwnProperty("store"))
-                        item.store = todoStore
-                    if (item.hasOwnProperty("windowModel"))
-                        item.windowModel = windowModel
+                    // The requests a list page cannot serve itself.
+                    if (item.openTask)
+                        item.openTask.connect((taskId) => taskPane.open(taskId))
+                    if (item.editListRequested)
+                        item.editListRequested.connect((listId, groupName) => sidebarModel.editList(listId))
+                    if (item.shareListRequested)
+                        item.shareListRequested.connect((listId) => sidebarModel.shareList(listId))
+                    if (item.dismissRequested)
+                        item.dismissRequested.connect(() => windowModel.paneKey = "today")
+                    if (item.refreshRequested)
+                        item.refreshRequested.connect(() => windowModel.startRefresh())
                 }
+            }
+
+            function showList(scopeKey) {
+                page.setSource(main.listPage, {
+                    scopeKey: scopeKey, store: todoStore, settings: appSettings, theme: main.appTheme
+                })
             }
 
             // The page is built anew for every page and scope, so each starts with fresh view state.
@@ -89,19 +104,16 @@ Item {
                     page.setSource("qrc:/Velto/window/SearchResults.qml", { query: windowModel.query })
                     break
                 case "scope":
-                    if (main.scopePage.toString().endsWith("ScopePlaceholder.qml"))
-                        page.setSource(main.scopePage, { paneKey: windowModel.paneKey })
-                    else
-                        page.setSource(main.scopePage, { scopeKey: windowModel.pageScopeKey })
+                    showList(windowModel.pageScopeKey)
                     break
                 case "upcoming":
-                    page.setSource(main.upcomingPage, { paneKey: "upcoming" })
+                    page.setSource(main.plainPage, { paneKey: "upcoming" })
                     break
                 case "promises":
-                    page.setSource(main.promisesPage, { paneKey: "promises" })
+                    page.setSource(main.plainPage, { paneKey: "promises" })
                     break
                 default:
-                    page.setSource(main.todayPage, { paneKey: "today" })
+                    showList("today")
                 }
             }
 
@@ -149,11 +161,33 @@ Item {
 
     // ---- sheets ----
 
-    QuickAddPlaceholder {
+    // The quick-add sheet: a fresh model for every opening, on Today with the shown scope preset.
+    AddTaskSheet {
+        id: quickAdd
         objectName: "quickAddSheet"
-        windowModel: windowModel
-        shown: windowModel.quickAdd
-        onDismissed: windowModel.quickAdd = false
+        theme: main.appTheme
+        onCancelled: windowModel.quickAdd = false
+        onClosed: {
+            if (windowModel.quickAdd)
+                windowModel.quickAdd = false
+        }
+    }
+    Connections {
+        target: quickAdd.model
+        ignoreUnknownSignals: true
+        function onFinished() { windowModel.quickAdd = false }
+    }
+    Connections {
+        target: windowModel
+        function onQuickAddChanged() {
+            if (windowModel.quickAdd) {
+                quickAdd.model = windowModel.newAddTaskSheet()
+                quickAdd.open()
+            } else {
+                quickAdd.close()
+                quickAdd.model = null
+            }
+        }
     }
 
     SettingsPlaceholder {

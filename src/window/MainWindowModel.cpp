@@ -11,7 +11,6 @@
 #include "stores/Mailboxes.h"
 #include "stores/PromisesStore.h"
 #include "stores/TodoStore.h"
-#include "window/ListPrinting.h"
 #include "window/TaskPane.h"
 
 #include <QGuiApplication>
@@ -686,14 +685,6 @@ void MainWindowModel::startRefresh()
 void MainWindowModel::setRefreshAction(std::function<QCoro::Task<>()> action)
 {
     m_refreshAction = std::move(action);
-}
-
-void MainWindowModel::printList(const QString& scopeKey, bool includeDone)
-{
-    const auto scope = ListScope::fromKey(scopeKey);
-    if (!scope || !m_todo)
-        return;
-    ListPrinting::printScope(*m_todo, *scope, includeDone);
 }
 
 void MainWindowModel::signOut()

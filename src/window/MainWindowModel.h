@@ -221,10 +221,6 @@ public:
     /// Replaces what refresh() runs (tests count refreshes with it).
     void setRefreshAction(std::function<QCoro::Task<>()> action);
 
-    /// Prints the page of a scope (its key) as plain text through the print dialog, with its
-    /// completed to-dos when `includeDone` (the page passes whether it shows them).
-    Q_INVOKABLE void printList(const QString& scopeKey, bool includeDone);
-
     /// Signs out (least settings glue): ends the session, then clears the stores.
     Q_INVOKABLE void signOut();
 

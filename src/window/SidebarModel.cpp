@@ -567,6 +567,20 @@ void SidebarModel::setEditor(std::optional<Editor> editor)
     Q_EMIT editorChanged();
 }
 
+void SidebarModel::editList(const QString& listID)
+{
+    if (const auto list = ownList(listID))
+        setEditor(Editor{list, list->group()});
+}
+
+void SidebarModel::shareList(const QString& listID)
+{
+    if (auto list = ownList(listID))
+        setSharing(std::move(list));
+    else if (auto shared = sharedList(listID))
+        setSharing(std::move(shared));
+}
+
 QString SidebarModel::editorListID() const
 {
     return m_editor && m_editor->list ? m_editor->list->id.value : QString();

@@ -208,6 +208,11 @@ public:
 
     // ---- list editor and sharing sheets ----
 
+    /// The list editor for an own list (a list page asks for it); nothing for another id.
+    Q_INVOKABLE void editList(const QString& listID);
+    /// The sharing sheet for an own or shared list (a list page asks for it).
+    Q_INVOKABLE void shareList(const QString& listID);
+
     const std::optional<Editor>& editor() const { return m_editor; }
     bool editorShown() const { return m_editor.has_value(); }
     QString editorListID() const;

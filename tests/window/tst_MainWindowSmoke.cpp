@@ -92,7 +92,9 @@ private Q_SLOTS:
         QTRY_VERIFY(app.todo()->loaded());
         QVERIFY(sidebar->rowCount() > 10);
         QVERIFY(app.taskPane()->available());
-        QVERIFY(findIn<QQuickItem>(window, QStringLiteral("scopePlaceholder")));
+        auto* detail = findIn<QQuickItem>(window, QStringLiteral("detailPage"));
+        QVERIFY(detail);
+        QTRY_VERIFY(detail->property("item").value<QQuickItem*>());
         settle();
 
         // Every page.

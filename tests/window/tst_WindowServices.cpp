@@ -2,48 +2,14 @@
 
 #include "platform/AppEvents.h"
 #include "window/IconProvider.h"
-#include "window/ListPrinting.h"
 #include "window/MenuCommands.h"
 #include "window/SystemSettings.h"
 
-#include <QFile>
 #include <QKeySequence>
-#include <QPageLayout>
-#include <QPrinter>
-#include <QRegularExpression>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace velto;
-
-namespace {
-
-/// The pages of a PDF file Qt wrote: its page objects.
-int pdfPages(const QByteArray& pdf)
-{
-    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?!s)"));
-    return int(QString::fromLatin1(pdf).count(page));
-}
-
-QByteArray printToPdf(const QString& text, const QString& title, QPrinter* used = nullptr)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("out.pdf"));
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    ListPrinting::printTo(printer, text, title);
-    if (used) {
-        used->setPageMargins(printer.pageLayout().margins(QPageLayout::Point), QPageLayout::Point);
-        used->setDocName(printer.docName());
-    }
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
-
-} // namespace
 
 class tst_WindowServices : public QObject {
     Q_OBJECT
@@ -169,43 +135,6 @@ private Q_SLOTS:
             IconProvider::render(QStringLiteral("questionmark.square"), Qt::black, QSize(16, 16));
         QVERIFY(!image.isNull());
         QCOMPARE(image, fallback);
-    }
-
-    // ---- printing ----
-
-    void printingLaysTheTextOutOnPages_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("morePages");
-        QTest::newRow("empty text: one page") << QString() << false;
-        QTest::newRow("a short list") << QStringLiteral("Home\n\n[ ] Water the plants") << false;
-        QString longText = QStringLiteral("Home\n");
-        for (int i = 0; i < 300; ++i)
-            longText += QStringLiteral("\n[ ] To-do number %1").arg(i);
-        QTest::newRow("a long list") << longText << true;
-    }
-    void printingLaysTheTextOutOnPages()
-    {
-        QFETCH(QString, text);
-        QFETCH(bool, morePages);
-        QPrinter used;
-        const QByteArray pdf = printToPdf(text, QStringLiteral("Home"), &used);
-        QVERIFY(!pdf.isEmpty());
-        const int pages = pdfPages(pdf);
-        if (morePages)
-            QVERIFY2(pages > 1, qPrintable(QString::number(pages)));
-        else
-            QCOMPARE(pages, 1);
-        QCOMPARE(used.docName(), QStringLiteral("Home"));
-        const QMarginsF margins = used.pageLayout().margins(QPageLayout::Point);
-        QCOMPARE(margins, QMarginsF(48, 48, 48, 48));
-    }
-
-    void eachJobStartsFromTheDefaults()
-    {
-        printToPdf(QStringLiteral("Home"), QStringLiteral("Home"));
-        QPrinter fresh;
-        QVERIFY(fresh.pageLayout().margins(QPageLayout::Point) != QMarginsF(48, 48, 48, 48));
     }
 
     // ---- system settings ----
