@@ -135,6 +135,7 @@ Item {
                         color: "white"
                         font.weight: Font.DemiBold
                         horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
                     }
                     background: Rectangle {
                         implicitWidth: 100

@@ -11,6 +11,7 @@
 #include "window/SidebarModel.h"
 #include "window/TaskPane.h"
 
+#include <QDir>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -42,6 +43,17 @@ template <typename T>
 T* findIn(QQuickWindow* window, const QString& name)
 {
     return window->findChild<T*>(name);
+}
+
+/// With VELTO_SHOTS set to a folder, pictures of the window go there (for looking, not for
+/// comparing).
+void shoot(QQuickWindow* window, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("VELTO_SHOTS");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    window->grabWindow().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 /// Lets the views settle: bindings, loaders, the refresh in demo mode.
@@ -106,8 +118,10 @@ private Q_SLOTS:
             settle();
             QCOMPARE(model->paneKey(), pane);
         }
+        shoot(window, QStringLiteral("today"));
         model->setQuery(QStringLiteral("a"));
         settle();
+        shoot(window, QStringLiteral("search"));
         QVERIFY(findIn<QQuickItem>(window, QStringLiteral("searchResults")));
         model->setQuery(QString());
         settle();
@@ -122,9 +136,11 @@ private Q_SLOTS:
         // The sheets, one after the other.
         model->setQuickAdd(true);
         settle();
+        shoot(window, QStringLiteral("quick-add"));
         model->setQuickAdd(false);
         model->setShowSettings(true);
         settle();
+        shoot(window, QStringLiteral("settings"));
         model->setShowSettings(false);
         model->setShowImport(true);
         settle();
@@ -134,9 +150,11 @@ private Q_SLOTS:
         sidebar->closeEditor();
         sidebar->trigger(QStringLiteral("list"), firstList, QStringLiteral("newGroup"));
         settle();
+        shoot(window, QStringLiteral("group-prompt"));
         sidebar->setGroupPromptShown(false);
         sidebar->trigger(QStringLiteral("list"), firstList, QStringLiteral("delete"));
         settle();
+        shoot(window, QStringLiteral("delete-list"));
         sidebar->setDeletingShown(false);
         settle();
 
@@ -189,9 +207,11 @@ private Q_SLOTS:
         auto* card = findIn<QQuickItem>(window, QStringLiteral("waitingCard"));
         QVERIFY(card);
         QVERIFY(!card->isVisible());
+        shoot(window, QStringLiteral("sign-in"));
         app.session()->signInWith(QStringLiteral("google"));
         QTRY_VERIFY(card->isVisible());
         settle();
+        shoot(window, QStringLiteral("sign-in-waiting"));
         app.session()->cancelSignIn();
         QTRY_VERIFY(!card->isVisible());
 
@@ -201,6 +221,7 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(link, "clicked");
         QTRY_VERIFY(findIn<QObject>(window, QStringLiteral("demo-email")));
         settle();
+        shoot(window, QStringLiteral("demo-sign-in"));
         // A sign-in problem shows on the screen.
         app.handleLink(QStringLiteral("veltotodo://auth"));
         QTRY_VERIFY(!app.session()->problemText().isEmpty());
