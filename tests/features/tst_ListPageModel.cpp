@@ -13,6 +13,7 @@
 #include "platform/FakeClock.h"
 #include "platform/Sound.h"
 #include "platform/UserDefaults.h"
+#include "platform/Workspace.h"
 #include "stores/Mailboxes.h"
 #include "stores/ReminderEngine.h"
 #include "stores/TodoStore.h"
@@ -721,11 +722,12 @@ private Q_SLOTS:
         QCOMPARE(QGuiApplication::clipboard()->text(), text);
 
         QList<QUrl> opened;
-        f.page->setOpener([&](const QUrl& url) {
+        const auto previous = Workspace::setOpener([&](const QUrl& url) {
             opened << url;
             return true;
         });
         f.page->menuAction(QStringLiteral("email"));
+        Workspace::setOpener(previous);
         QCOMPARE(opened.size(), 1);
         QCOMPARE(opened[0].scheme(), QStringLiteral("mailto"));
         QCOMPARE(opened[0].path(), QString());
@@ -751,11 +753,12 @@ private Q_SLOTS:
         Fixture f(QStringLiteral("inbox"));
         f.store.rename(f.task(QStringLiteral("5")), QStringLiteral("Fish & chips?subject=x#1 + 2 = 3"));
         QList<QUrl> opened;
-        f.page->setOpener([&](const QUrl& url) {
+        const auto previous = Workspace::setOpener([&](const QUrl& url) {
             opened << url;
             return true;
         });
         f.page->sendByEmail();
+        Workspace::setOpener(previous);
         const QByteArray encoded = opened.value(0).toEncoded();
         QVERIFY(encoded.startsWith("mailto:?body="));
         const QByteArray body = encoded.mid(int(qstrlen("mailto:?body=")));

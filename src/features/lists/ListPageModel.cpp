@@ -9,10 +9,9 @@
 #include "features/add/AddTaskSheetModel.h"
 #include "features/lists/PendingChecks.h"
 #include "platform/Printing.h"
+#include "platform/Workspace.h"
 #include "stores/Mailboxes.h"
 #include "stores/TodoStore.h"
-
-#include <QDesktopServices>
 
 #include <algorithm>
 #include <chrono>
@@ -617,11 +616,7 @@ QUrl ListPageModel::mailtoUrl() const
 
 void ListPageModel::sendByEmail()
 {
-    const QUrl url = mailtoUrl();
-    if (m_opener)
-        m_opener(url);
-    else
-        QDesktopServices::openUrl(url);
+    Workspace::open(mailtoUrl(), Workspace::Origin::Application);
 }
 
 void ListPageModel::printList()

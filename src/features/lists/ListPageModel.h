@@ -119,8 +119,6 @@ public:
     };
     Q_ENUM(Role)
 
-    /// Shows a list as text outside the application: opens a `mailto:` address.
-    using Opener = std::function<bool(const QUrl&)>;
     /// Prints a text with a job title (the print dialog by default).
     using Printer = std::function<void(const QString& text, const QString& title)>;
 
@@ -142,7 +140,6 @@ public:
     void setScopeKey(const QString& key);
     const ListScope& scope() const { return m_scope; }
 
-    void setOpener(Opener opener) { m_opener = std::move(opener); }
     void setPrinter(Printer printer) { m_printer = std::move(printer); }
 
     // ---- the rows ----
@@ -231,7 +228,7 @@ public:
     /// The address that sends the text by e-mail: "mailto:?body=" and the text with CRLF line
     /// breaks, every character but the unreserved ones percent-encoded.
     QUrl mailtoUrl() const;
-    /// "Send by e-mail": opens mailtoUrl().
+    /// "Send by e-mail": opens mailtoUrl() with the desktop's mail program (Workspace).
     Q_INVOKABLE void sendByEmail();
     /// "Print list": prints the text with the page's title as the job title.
     Q_INVOKABLE void printList();
@@ -347,7 +344,6 @@ private:
     QPointer<AppSettings> m_settings;
     Clock* m_clock;
     ListScope m_scope;
-    Opener m_opener;
     Printer m_printer;
     PendingChecks* m_checks = nullptr;
     QTimer m_minuteTimer;
