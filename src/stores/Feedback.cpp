@@ -1,5 +1,6 @@
 #include "stores/Feedback.h"
 
+#include "platform/Sound.h"
 #include "platform/UserDefaults.h"
 
 #include <QVariant>
@@ -12,7 +13,8 @@ void completed()
     const QVariant setting = UserDefaults::standard().value(QStringLiteral("completion_sound"));
     if (setting.typeId() == QMetaType::Bool && !setting.toBool())
         return;
-    // The completion sound itself hooks in here.
+    // The desktop sound theme's completion sound; silent when the desktop has none.
+    Sound::play(QStringLiteral("complete"));
 }
 
 } // namespace velto::Feedback

@@ -312,7 +312,8 @@ public:
     /// Adds a step with the trimmed title once the service created it; nothing for an empty title.
     QCoro::Task<> addStep(TodoTask task, QString title);
     /// The optimistic edit of one step held in `steps`; nothing at all when it is not held.
-    void changeStep(const TaskStep& step, const TodoTask& task, Json fields, std::function<void(TaskStep&)> apply);
+    void changeStep(const TaskStep& step, const TodoTask& task, Json fields,
+                    std::function<void(TaskStep&)> apply);
     /// Nothing when the trimmed title is empty or equals the current title.
     void renameStep(const TaskStep& step, const TodoTask& task, const QString& title);
     void setStepDone(const TaskStep& step, const TodoTask& task, bool done);

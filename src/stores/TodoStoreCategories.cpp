@@ -62,8 +62,9 @@ void TodoStore::updateCategory(const TaskCategory& category, const QString& name
     it->name = trimmed;
     it->color = color;
     assignCategories(std::move(categories));
-    sendInLine(RequestChain::categoryKey(id),
-               [id, trimmed, color]() -> QCoro::Task<> { co_await TodoAPI::updateCategory(id, trimmed, color); });
+    sendInLine(RequestChain::categoryKey(id), [id, trimmed, color]() -> QCoro::Task<> {
+        co_await TodoAPI::updateCategory(id, trimmed, color);
+    });
 }
 
 void TodoStore::deleteCategory(const TaskCategory& category)
@@ -83,7 +84,8 @@ void TodoStore::deleteCategory(const TaskCategory& category)
     }
     publishOpenTasks(std::move(tasks));
 
-    sendInLine(RequestChain::categoryKey(id), [id]() -> QCoro::Task<> { co_await TodoAPI::deleteCategory(id); });
+    sendInLine(RequestChain::categoryKey(id),
+               [id]() -> QCoro::Task<> { co_await TodoAPI::deleteCategory(id); });
 }
 
 void TodoStore::setCategories(const TodoTask& task, const QStringList& categoryIDs)

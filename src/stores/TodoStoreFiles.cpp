@@ -39,7 +39,8 @@ QCoro::Task<> TodoStore::loadFiles(TodoTask task)
     assignFiles(std::move(files));
 }
 
-QCoro::Task<std::optional<QString>> TodoStore::addFile(TodoTask task, QString name, QString mime, QByteArray data)
+QCoro::Task<std::optional<QString>> TodoStore::addFile(TodoTask task, QString name, QString mime,
+                                                       QByteArray data)
 {
     QPointer<TodoStore> self(this);
     const QString id = task.id.value;

@@ -95,20 +95,22 @@ void TodoStore::updateList(const TaskList& list, Json fields, std::function<void
 {
     const QString id = list.id.value;
     auto lists = m_lists;
-    const auto it = std::find_if(lists.begin(), lists.end(), [&](const TaskList& l) { return l.id.value == id; });
+    const auto it =
+        std::find_if(lists.begin(), lists.end(), [&](const TaskList& l) { return l.id.value == id; });
     if (it == lists.end())
         return;
     apply(*it);
     assignLists(std::move(lists));
     writeListsCache();
-    sendInLine(RequestChain::listKey(id),
-               [id, fields = std::move(fields)]() -> QCoro::Task<> { co_await TodoAPI::updateList(id, fields); });
+    sendInLine(RequestChain::listKey(id), [id, fields = std::move(fields)]() -> QCoro::Task<> {
+        co_await TodoAPI::updateList(id, fields);
+    });
 }
 
 void TodoStore::renameList(const TaskList& list, const QString& name)
 {
-    const auto stored = std::find_if(m_lists.begin(), m_lists.end(),
-                                     [&](const TaskList& l) { return l.id == list.id; });
+    const auto stored =
+        std::find_if(m_lists.begin(), m_lists.end(), [&](const TaskList& l) { return l.id == list.id; });
     if (stored == m_lists.end())
         return;
     const QString trimmed = trimmedWhitespaceAndNewlines(name);
@@ -119,8 +121,8 @@ void TodoStore::renameList(const TaskList& list, const QString& name)
 
 void TodoStore::setColor(const TaskList& list, const QString& color)
 {
-    const auto stored = std::find_if(m_lists.begin(), m_lists.end(),
-                                     [&](const TaskList& l) { return l.id == list.id; });
+    const auto stored =
+        std::find_if(m_lists.begin(), m_lists.end(), [&](const TaskList& l) { return l.id == list.id; });
     if (stored == m_lists.end() || stored->color.value_or(QString()) == color)
         return;
     updateList(list, Json{{"color", color.toStdString()}}, [color](TaskList& l) { l.color = color; });
@@ -129,7 +131,8 @@ void TodoStore::setColor(const TaskList& list, const QString& color)
 void TodoStore::setBackground(const TaskList& list, const std::optional<QString>& background)
 {
     Json value = background ? Json(background->toStdString()) : Json(nullptr);
-    updateList(list, Json{{"background", std::move(value)}}, [background](TaskList& l) { l.background = background; });
+    updateList(list, Json{{"background", std::move(value)}},
+               [background](TaskList& l) { l.background = background; });
 }
 
 void TodoStore::setGroup(const TaskList& list, const std::optional<QString>& group)
@@ -141,7 +144,8 @@ void TodoStore::setGroup(const TaskList& list, const std::optional<QString>& gro
             trimmed = t;
     }
     Json value = trimmed ? Json(trimmed->toStdString()) : Json(nullptr);
-    updateList(list, Json{{"group_name", std::move(value)}}, [trimmed](TaskList& l) { l.group_name = trimmed; });
+    updateList(list, Json{{"group_name", std::move(value)}},
+               [trimmed](TaskList& l) { l.group_name = trimmed; });
 }
 
 void TodoStore::ungroup(const QString& group)
@@ -156,13 +160,16 @@ void TodoStore::renameGroup(const QString& oldName, const QString& newName)
     if (trimmed.isEmpty() || trimmed == oldName)
         return;
     for (const TaskList& list : listsInGroup(oldName))
-        updateList(list, Json{{"group_name", trimmed.toStdString()}}, [trimmed](TaskList& l) { l.group_name = trimmed; });
+        updateList(list, Json{{"group_name", trimmed.toStdString()}},
+                   [trimmed](TaskList& l) { l.group_name = trimmed; });
 }
 
 void TodoStore::move(const TaskList& list, const Mailbox& mailbox)
 {
-    const auto stored = std::find_if(m_lists.begin(), m_lists.end(),
-                                     [&](const TaskList& l) { return l.id == list.id; });
+    // `list` may be an element of `lists`, which the edit below replaces.
+    const QString listID = list.id.value;
+    const auto stored =
+        std::find_if(m_lists.begin(), m_lists.end(), [&](const TaskList& l) { return l.id == list.id; });
     const TaskList& source = stored != m_lists.end() ? *stored : list;
 
     std::optional<QString> currentMailbox;
@@ -189,7 +196,7 @@ void TodoStore::move(const TaskList& list, const Mailbox& mailbox)
     // and to-dos of other owners keep their mailbox until the next load.
     auto tasks = m_tasks;
     for (TodoTask& task : tasks) {
-        if (sameID(task.list_id, list.id.value) && !isOwnedBySomeoneElse(task))
+        if (sameID(task.list_id, listID) && !isOwnedBySomeoneElse(task))
             task.mailbox_id = FlexibleID(target);
     }
     publishOpenTasks(std::move(tasks));
@@ -211,7 +218,8 @@ QCoro::Task<std::optional<TaskList>> TodoStore::createList(QString name, std::op
         mailboxID = shown->id.value;
     std::optional<TaskList> created;
     try {
-        created = co_await TodoAPI::createList(trimmed, std::move(color), std::move(group), std::move(mailboxID));
+        created =
+            co_await TodoAPI::createList(trimmed, std::move(color), std::move(group), std::move(mailboxID));
     } catch (...) {
     }
     if (!created || !self)
@@ -305,7 +313,8 @@ void TodoStore::setMembers(const TaskList& list, const QStringList& memberIDs)
 {
     const QString id = list.id.value;
     auto lists = m_lists;
-    const auto it = std::find_if(lists.begin(), lists.end(), [&](const TaskList& l) { return l.id.value == id; });
+    const auto it =
+        std::find_if(lists.begin(), lists.end(), [&](const TaskList& l) { return l.id.value == id; });
     if (it == lists.end())
         return;
     std::vector<FlexibleID> members;

@@ -18,7 +18,8 @@ namespace velto {
 void TodoStore::move(const TodoTask& task, const std::optional<QString>& listID)
 {
     const TodoTask live = current(task);
-    const std::optional<QString> now = live.list_id ? std::optional<QString>(live.list_id->value) : std::nullopt;
+    const std::optional<QString> now =
+        live.list_id ? std::optional<QString>(live.list_id->value) : std::nullopt;
     if (now == listID || isOwnedBySomeoneElse(live))
         return;
     update(task, Json{{"list_id", TaskFields::list(listID)}}, [listID](TodoTask& t) {
@@ -35,7 +36,8 @@ void TodoStore::move(const TodoTask& task, const Mailbox& mailbox)
     Json value = nullptr;
     if (const auto number = integerID(target))
         value = *number;
-    update(task, Json{{"mailbox_id", std::move(value)}}, [target](TodoTask& t) { t.mailbox_id = FlexibleID(target); });
+    update(task, Json{{"mailbox_id", std::move(value)}},
+           [target](TodoTask& t) { t.mailbox_id = FlexibleID(target); });
 }
 
 bool TodoStore::isOnlyAssigned(const TodoTask& task) const

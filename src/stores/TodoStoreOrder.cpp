@@ -19,7 +19,8 @@ void TodoStore::saveOrder(const std::vector<TodoTask>& ordered)
         const QString& id = ordered[i].id.value;
         ids.append(id);
         // A to-do the store does not hold (a completed one) still uses up its number.
-        const auto it = std::find_if(tasks.begin(), tasks.end(), [&](const TodoTask& t) { return t.id.value == id; });
+        const auto it =
+            std::find_if(tasks.begin(), tasks.end(), [&](const TodoTask& t) { return t.id.value == id; });
         if (it != tasks.end())
             it->position = std::int64_t(i) + 1;
     }

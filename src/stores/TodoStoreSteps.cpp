@@ -94,7 +94,8 @@ void TodoStore::renameStep(const TaskStep& step, const TodoTask& task, const QSt
         if (held != entry->second.end() && held->title == trimmed)
             return;
     }
-    changeStep(step, task, Json{{"title", trimmed.toStdString()}}, [trimmed](TaskStep& s) { s.title = trimmed; });
+    changeStep(step, task, Json{{"title", trimmed.toStdString()}},
+               [trimmed](TaskStep& s) { s.title = trimmed; });
 }
 
 void TodoStore::setStepDone(const TaskStep& step, const TodoTask& task, bool done)

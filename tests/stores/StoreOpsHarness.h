@@ -110,10 +110,7 @@ struct FakeBackend {
         TodoAPI::setClientForTesting(&client);
         serveAccount(json(R"({"tasks": []})"), json(R"({"lists": []})"));
     }
-    ~FakeBackend()
-    {
-        TodoAPI::setClientForTesting(nullptr);
-    }
+    ~FakeBackend() { TodoAPI::setClientForTesting(nullptr); }
 
     /// What the load cycle reads: the open to-dos reply and the lists reply.
     void serveAccount(const Json& tasks, const Json& lists)

@@ -68,14 +68,16 @@ private Q_SLOTS:
         QCOMPARE(syncAwait(rig->createCategory("  \n", "B28E44")), std::nullopt);
         QCOMPARE(backend.writes().size(), 0);
 
-        backend.on("POST", "/api/tasks/categories", 200, json(R"({"id": 4, "name": "Errands", "color": "B28E44"})"));
+        backend.on("POST", "/api/tasks/categories", 200,
+                   json(R"({"id": 4, "name": "Errands", "color": "B28E44"})"));
         const auto created = syncAwait(rig->createCategory(" Errands ", "B28E44"));
         QVERIFY(created);
         QCOMPARE(bodyOf(backend.writes().last()), json(R"({"name": "Errands", "color": "B28E44"})"));
         QCOMPARE(names(rig->categories()), QStringList({"Work", "Family", "Waiting", "Errands"}));
 
         // A reply naming a category the store holds already adds no second entry.
-        backend.on("POST", "/api/tasks/categories", 200, json(R"({"id": 2, "name": "Family", "color": "2D6A36"})"));
+        backend.on("POST", "/api/tasks/categories", 200,
+                   json(R"({"id": 2, "name": "Family", "color": "2D6A36"})"));
         const auto again = syncAwait(rig->createCategory("Family", "2D6A36"));
         QVERIFY(again);
         QCOMPARE(again->id, FlexibleID("2"));
@@ -91,9 +93,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("categoryID");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("sent"); // empty: nothing is sent
-        QTest::newRow("new name, trimmed, colour sent along") << "2" << " Home \n" << R"({"name": "Home", "color": "123456"})";
-        QTest::newRow("name of spaces") << "2" << "   " << "";
-        QTest::newRow("category the store does not hold") << "42" << "Home" << "";
+        QTest::newRow("new name, trimmed, colour sent along") << "2"
+                                                              << " Home \n"
+                                                              << R"({"name": "Home", "color": "123456"})";
+        QTest::newRow("name of spaces") << "2"
+                                        << "   "
+                                        << "";
+        QTest::newRow("category the store does not hold") << "42"
+                                                          << "Home"
+                                                          << "";
     }
     void updatingACategory()
     {
@@ -107,8 +115,9 @@ private Q_SLOTS:
         rig.load();
         const auto before = rig->categories();
 
-        rig->updateCategory(TaskCategory{FlexibleID(categoryID), QStringLiteral("Family"), QStringLiteral("2D6A36")},
-                            name, QStringLiteral("123456"));
+        rig->updateCategory(
+            TaskCategory{FlexibleID(categoryID), QStringLiteral("Family"), QStringLiteral("2D6A36")}, name,
+            QStringLiteral("123456"));
         if (sent.isEmpty()) {
             QCOMPARE(rig->categories(), before);
             FakeBackend::settle();

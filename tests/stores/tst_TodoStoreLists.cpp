@@ -113,7 +113,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("picked");
         QTest::addColumn<QStringList>("shown");
         QTest::newRow("no mailbox shown: every own list") << QString() << QStringList{"1", "2", "3", "7"};
-        QTest::newRow("primary shown: its lists and those without mailbox") << "901" << QStringList{"1", "2", "7"};
+        QTest::newRow("primary shown: its lists and those without mailbox")
+            << "901" << QStringList{"1", "2", "7"};
         QTest::newRow("other mailbox shown: only its lists") << "902" << QStringList{"3"};
     }
     void shownListsFollowTheShownMailbox()
@@ -157,9 +158,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("local"); // JSON of the field afterwards (null: absent)
         const auto row = [](const char* name, const char* id, ListEdit edit, std::optional<QString> arg,
                             const char* key, const char* sent, const char* local) {
-            QTest::newRow(name) << QString(id) << edit << arg << QString(key) << QString(sent) << QString(local);
+            QTest::newRow(name) << QString(id) << edit << arg << QString(key) << QString(sent)
+                                << QString(local);
         };
-        row("rename trims", "1", ListEdit::rename, " Home base \n", "name", R"("Home base")", R"("Home base")");
+        row("rename trims", "1", ListEdit::rename, " Home base \n", "name", R"("Home base")",
+            R"("Home base")");
         row("rename to own name with spaces", "1", ListEdit::rename, "  Home ", "name", "", R"("Home")");
         row("rename to spaces", "1", ListEdit::rename, "   ", "name", "", R"("Home")");
         row("new colour", "1", ListEdit::color, "123456", "color", R"("123456")", R"("123456")");
@@ -168,8 +171,10 @@ private Q_SLOTS:
         row("background set", "1", ListEdit::background, "ocean", "background", R"("ocean")", R"("ocean")");
         row("background cleared", "1", ListEdit::background, std::nullopt, "background", "null", "null");
         row("group of spaces is no group", "2", ListEdit::group, "   ", "group_name", "null", "null");
-        row("unchanged group is sent again", "2", ListEdit::group, "Work", "group_name", R"("Work")", R"("Work")");
-        row("group trimmed", "1", ListEdit::group, " Errands \n", "group_name", R"("Errands")", R"("Errands")");
+        row("unchanged group is sent again", "2", ListEdit::group, "Work", "group_name", R"("Work")",
+            R"("Work")");
+        row("group trimmed", "1", ListEdit::group, " Errands \n", "group_name", R"("Errands")",
+            R"("Errands")");
         row("no group", "2", ListEdit::group, std::nullopt, "group_name", "null", "null");
         row("shared list is not renamed", "9", ListEdit::rename, "Mine now", "name", "", R"("Office move")");
         row("shared list is not recoloured", "9", ListEdit::color, "123456", "color", "", "null");
@@ -311,7 +316,9 @@ private Q_SLOTS:
         backend.loadWithCompleted(rig, json(mailboxAccountTasks), json(mailboxAccountCompleted));
         const Mailbox second = twoMailboxes()[1];
 
-        rig->move(*rig->list("1"), second);
+        // Handed an element of the store's own lists, which the move replaces.
+        QCOMPARE(rig->lists().front().id, FlexibleID("1"));
+        rig->move(rig->lists().front(), second);
         QCOMPARE(rig.ownList("1")->mailbox_id, std::optional<FlexibleID>(FlexibleID("902")));
         QCOMPARE(rig.task("11")->mailbox_id, std::optional<FlexibleID>(FlexibleID("902")));
         QCOMPARE(rig.task("12")->mailbox_id, std::nullopt); // someone else's
@@ -331,9 +338,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("listID");
         QTest::addColumn<QString>("target");
-        QTest::newRow("no mailbox counts as the primary one") << "1" << "901";
-        QTest::newRow("already in that mailbox") << "3" << "902";
-        QTest::newRow("owned by someone else") << "7" << "902";
+        QTest::newRow("no mailbox counts as the primary one") << "1"
+                                                              << "901";
+        QTest::newRow("already in that mailbox") << "3"
+                                                 << "902";
+        QTest::newRow("owned by someone else") << "7"
+                                               << "902";
     }
     void movingAListDoesNothingWhenItStays()
     {
@@ -370,7 +380,8 @@ private Q_SLOTS:
     {
         FakeBackend backend;
         backend.serveAccount(json(R"({"tasks": []})"), json(mailboxAccountLists));
-        backend.on("POST", "/api/tasks/lists", 200, json(R"({"id": 40, "name": "Errands", "color": "B28E44"})"));
+        backend.on("POST", "/api/tasks/lists", 200,
+                   json(R"({"id": 40, "name": "Errands", "color": "B28E44"})"));
         StoreRig rig;
         rig.load();
         rig.mailboxes.setAll(twoMailboxes());
@@ -379,10 +390,12 @@ private Q_SLOTS:
         QCOMPARE(syncAwait(rig->createList(" \t\n", std::nullopt, std::nullopt)), std::nullopt);
         QCOMPARE(backend.writes().size(), 0);
 
-        const auto created = syncAwait(rig->createList("  Errands ", QStringLiteral("B28E44"), QStringLiteral(" Home ")));
+        const auto created =
+            syncAwait(rig->createList("  Errands ", QStringLiteral("B28E44"), QStringLiteral(" Home ")));
         QVERIFY(created);
-        QCOMPARE(bodyOf(backend.writes().first()),
-                 json(R"({"name": "Errands", "color": "B28E44", "group_name": " Home ", "mailbox_id": 902})"));
+        QCOMPARE(
+            bodyOf(backend.writes().first()),
+            json(R"({"name": "Errands", "color": "B28E44", "group_name": " Home ", "mailbox_id": 902})"));
         // The reply had no mailbox: the list belongs to the shown one, which is not the primary.
         QCOMPARE(created->mailbox_id, std::optional<FlexibleID>(FlexibleID("902")));
         QCOMPARE(rig->lists().back(), *created);
@@ -403,7 +416,7 @@ private Q_SLOTS:
         StoreRig rig;
         backend.loadWithCompleted(rig, json(mailboxAccountTasks), json(mailboxAccountCompleted));
 
-        rig->deleteList(*rig->list("1"));
+        rig->deleteList(rig->lists().front());
         QVERIFY(!rig->list("1"));
         QCOMPARE(rig.task("11")->list_id, std::nullopt);
         QCOMPARE(rig.task("12")->list_id, std::nullopt);
@@ -447,7 +460,8 @@ private Q_SLOTS:
         StoreRig rig;
         rig.load();
 
-        const auto source = syncAwait(rig->createList("Groceries", QStringLiteral("B28E44"), QStringLiteral("Errands")));
+        const auto source =
+            syncAwait(rig->createList("Groceries", QStringLiteral("B28E44"), QStringLiteral("Errands")));
         QVERIFY(source);
         for (const char* title : {"Apples", "Bread", "Cheese"}) {
             TodoAPI::Draft draft;
@@ -521,7 +535,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("members");
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<QString>("sent");
-        QTest::newRow("accepted") << QStringList{"302", "x", "301"} << true << R"({"member_ids": [302, 301]})";
+        QTest::newRow("accepted") << QStringList{"302", "x", "301"} << true
+                                  << R"({"member_ids": [302, 301]})";
         QTest::newRow("nobody, refused") << QStringList{} << false << R"({"member_ids": []})";
     }
     void settingMembersStoresThemAndAlwaysReloads()
@@ -578,7 +593,7 @@ private Q_SLOTS:
         backend.loadWithCompleted(rig, json(sharingAccountTasks), json(sharingAccountCompleted));
         const int loadsBefore = backend.loads();
 
-        rig->leave(*rig->list("9"));
+        rig->leave(rig->sharedLists().front());
         QVERIFY(rig->sharedLists().empty());
         QVERIFY(!rig.task("21"));
         QVERIFY(rig.task("22")); // the person's own to-do stays
@@ -597,7 +612,8 @@ private Q_SLOTS:
     void leavingWithoutKnowingMeRemovesNoToDo()
     {
         FakeBackend backend;
-        const char* lists = R"({"lists": [], "shared_lists": [{"id": 9, "name": "Office move", "owner_id": 301}]})";
+        const char* lists =
+            R"({"lists": [], "shared_lists": [{"id": 9, "name": "Office move", "owner_id": 301}]})";
         backend.serveAccount(json(sharingAccountTasks), json(lists));
         StoreRig rig;
         rig.load();

@@ -108,16 +108,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::addColumn<bool>("done");
         QTest::addColumn<QString>("sent"); // empty: nothing is sent
-        QTest::newRow("rename trims") << "5" << "51" << StepEdit::rename << " Call Ana \n" << false
-                                      << R"({"title": "Call Ana"})";
-        QTest::newRow("rename to the same title with spaces") << "5" << "51" << StepEdit::rename << "  Call  " << false
-                                                              << "";
-        QTest::newRow("rename to spaces") << "5" << "51" << StepEdit::rename << "   " << false << "";
-        QTest::newRow("tick") << "5" << "51" << StepEdit::tick << "" << true << R"({"completed": true})";
-        QTest::newRow("untick") << "5" << "52" << StepEdit::tick << "" << false << R"({"completed": false})";
-        QTest::newRow("steps never read: rename") << "6" << "51" << StepEdit::rename << "New" << false << "";
-        QTest::newRow("steps never read: tick") << "6" << "51" << StepEdit::tick << "" << true << "";
-        QTest::newRow("unknown step") << "5" << "99" << StepEdit::tick << "" << true << "";
+        QTest::newRow("rename trims") << "5"
+                                      << "51" << StepEdit::rename << " Call Ana \n"
+                                      << false << R"({"title": "Call Ana"})";
+        QTest::newRow("rename to the same title with spaces")
+            << "5"
+            << "51" << StepEdit::rename << "  Call  " << false << "";
+        QTest::newRow("rename to spaces") << "5"
+                                          << "51" << StepEdit::rename << "   " << false << "";
+        QTest::newRow("tick") << "5"
+                              << "51" << StepEdit::tick << "" << true << R"({"completed": true})";
+        QTest::newRow("untick") << "5"
+                                << "52" << StepEdit::tick << "" << false << R"({"completed": false})";
+        QTest::newRow("steps never read: rename") << "6"
+                                                  << "51" << StepEdit::rename << "New" << false << "";
+        QTest::newRow("steps never read: tick") << "6"
+                                                << "51" << StepEdit::tick << "" << true << "";
+        QTest::newRow("unknown step") << "5"
+                                      << "99" << StepEdit::tick << "" << true << "";
     }
     void stepEdits()
     {
@@ -149,12 +157,14 @@ private Q_SLOTS:
             return;
         }
         const auto steps = stepsOf(rig, taskID);
-        const auto changed = std::find_if(steps.begin(), steps.end(), [&](const TaskStep& s) { return s.id.value == stepID; });
+        const auto changed =
+            std::find_if(steps.begin(), steps.end(), [&](const TaskStep& s) { return s.id.value == stepID; });
         QVERIFY(changed != steps.end());
         if (edit == StepEdit::rename) {
             QCOMPARE(changed->title, title.trimmed());
         } else if (done) {
-            QCOMPARE(changed->completed_at, std::optional<QString>(isoFractional(rig.clock.currentDateTime())));
+            QCOMPARE(changed->completed_at,
+                     std::optional<QString>(isoFractional(rig.clock.currentDateTime())));
         } else {
             QCOMPARE(changed->completed_at, std::nullopt);
         }
@@ -173,7 +183,9 @@ private Q_SLOTS:
         backend.on("GET", "/api/tasks/5/steps", 200, json(serviceSteps));
         StoreRig rig;
         rig.load();
-        rig->setStepDone(stepsOf(rig, "5").front(), *rig.task("5"), true);
+        // Handed the store's own elements, as a view would.
+        QCOMPARE(rig->tasks().front().id, FlexibleID("5"));
+        rig->setStepDone(rig->steps().at("5").front(), rig->tasks().front(), true);
         QVERIFY(stepsOf(rig, "5").front().completed_at);
 
         QTRY_COMPARE(backend.count("GET", "/api/tasks/5/steps"), 1);
@@ -188,7 +200,7 @@ private Q_SLOTS:
         FakeBackend backend;
         backend.serveAccount(json(stepAccountTasks), json(stepAccountLists));
         // A slow service: without the request line the later ticks would overtake the first.
-        backend.service.on("PATCH", "/api/tasks/5/steps/51", FakeReply::json(200, "{}").after(150ms));
+        backend.service.on("PATCH", "/api/tasks/5/steps/51", FakeReply::json(200, "{}").after(400ms));
         StoreRig rig;
         rig.load();
         const TodoTask task = *rig.task("5");
@@ -197,6 +209,10 @@ private Q_SLOTS:
         rig->setStepDone(step, task, false);
         rig->setStepDone(step, task, true);
         QVERIFY(stepsOf(rig, "5").front().completed_at);
+        // One at a time: the next request goes only once the one before it was answered.
+        QTRY_COMPARE(backend.writes().size(), 1);
+        QTest::qWait(150);
+        QCOMPARE(backend.writes().size(), 1);
         QTRY_COMPARE(backend.writes().size(), 3);
         QList<Json> bodies;
         for (const RecordedRequest& r : backend.writes())
@@ -236,7 +252,8 @@ private Q_SLOTS:
             FakeBackend::settle();
             QCOMPARE(backend.count("GET", QStringLiteral("/api/tasks/%1/steps").arg(taskID)), 0);
         } else {
-            QTRY_COMPARE(stepTitles(stepsOf(rig, "5")), QStringList({"Call the service", "New on the service"}));
+            QTRY_COMPARE(stepTitles(stepsOf(rig, "5")),
+                         QStringList({"Call the service", "New on the service"}));
         }
         QCOMPARE(backend.loads(), 1);
     }

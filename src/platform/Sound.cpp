@@ -1,0 +1,59 @@
+#include "platform/Sound.h"
+
+#include <QCoreApplication>
+
+#include <canberra.h>
+
+namespace velto::Sound {
+
+namespace {
+
+Player& replacement()
+{
+    static Player player;
+    return player;
+}
+
+/// The one libcanberra context of the process, made on first use; null when none could be made
+/// (then every sound is silent). Kept for the life of the process: libcanberra plays
+/// asynchronously from it.
+ca_context* context()
+{
+    static ca_context* const shared = [] {
+        ca_context* made = nullptr;
+        if (ca_context_create(&made) != CA_SUCCESS)
+            return static_cast<ca_context*>(nullptr);
+        const QByteArray name = QCoreApplication::applicationName().toUtf8();
+        if (!name.isEmpty())
+            ca_context_change_props(made, CA_PROP_APPLICATION_NAME, name.constData(), nullptr);
+        if (ca_context_open(made) != CA_SUCCESS) {
+            ca_context_destroy(made);
+            return static_cast<ca_context*>(nullptr);
+        }
+        return made;
+    }();
+    return shared;
+}
+
+} // namespace
+
+void play(const QString& eventID)
+{
+    if (const Player& player = replacement()) {
+        player(eventID);
+        return;
+    }
+    ca_context* ctx = context();
+    if (!ctx)
+        return;
+    const QByteArray id = eventID.toUtf8();
+    // A missing sound or a busy server answers with an error code, which means silence.
+    ca_context_play(ctx, 0, CA_PROP_EVENT_ID, id.constData(), CA_PROP_EVENT_DESCRIPTION, "Event sound", nullptr);
+}
+
+void setPlayer(Player player)
+{
+    replacement() = std::move(player);
+}
+
+} // namespace velto::Sound
