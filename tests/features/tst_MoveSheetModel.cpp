@@ -87,7 +87,7 @@ void tst_MoveSheetModel::destinations()
     const QVariantMap home = rowValues(*m.sheet.rows(), "list-1");
     QCOMPARE(home.value("title").toString(), QStringLiteral("Home"));
     QCOMPARE(home.value("emoji").toString(), QStringLiteral("🏠"));
-    QCOMPARE(home.value("tintLight").toUInt(), 0x2D6A36u);
+    QCOMPARE(home.value("tintLight").value<QColor>(), QColor(0x2D, 0x6A, 0x36));
     QCOMPARE(rowValues(*m.sheet.rows(), "list-2").value("symbol").toString(), QStringLiteral("list.bullet"));
 }
 

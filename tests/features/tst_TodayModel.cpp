@@ -91,6 +91,8 @@ private Q_SLOTS:
     void acceptingAndDismissingSuggestions();
     void keepingTheLastPromiseShowsTheHint();
     void beforeTheFirstLoadOnlyTheDate();
+    void swipeActionsOfDayRows();
+    void checkCompletesAfterTheDelayAndOffersUndo();
 };
 
 void tst_TodayModel::composesThePageFromTheStore()
@@ -255,6 +257,65 @@ void tst_TodayModel::beforeTheFirstLoadOnlyTheDate()
     model.setClock(&rig.clock);
     model.setStore(rig.store.get());
     QCOMPARE(keys(*model.rows()), QStringList{"date"});
+}
+
+void tst_TodayModel::swipeActionsOfDayRows()
+{
+    Page page;
+    const auto actionIds = [&](const QString& key, const char* edge) {
+        QStringList ids;
+        for (const QVariant& a : values(page.rows(), key).value(QLatin1String(edge)).toList())
+            ids << a.toMap().value("id").toString();
+        return ids;
+    };
+    // Put into Today: both; in Today by its date only: no "Not today".
+    QCOMPARE(actionIds("task-1", "leadingActions"), QStringList{"notToday"});
+    QCOMPARE(actionIds("task-1", "trailingActions"), QStringList{"tomorrow"});
+    QCOMPARE(actionIds("task-2", "leadingActions"), QStringList{});
+    QCOMPARE(actionIds("task-2", "trailingActions"), QStringList{"tomorrow"});
+    const QVariantMap tomorrow =
+        values(page.rows(), "task-2").value("trailingActions").toList().first().toMap();
+    QCOMPARE(tomorrow.value("text").toString(), QStringLiteral("Tomorrow"));
+    QCOMPARE(tomorrow.value("icon").toString(), QStringLiteral("arrow.turn.up.right"));
+    QCOMPARE(tomorrow.value("tint").toString(), QStringLiteral("gold"));
+
+    // The shared row hands its swipes to rowAction.
+    page.acceptPatch("5");
+    page.acceptPatch("6");
+    page.model.rowAction(QStringLiteral("5"), QStringLiteral("notToday"));
+    page.model.rowAction(QStringLiteral("6"), QStringLiteral("tomorrow"));
+    QTRY_COMPARE(page.backend.writes().size(), 3);
+    QCOMPARE(bodyOf(page.backend.requests("PATCH", "/api/tasks/5").first()), json(R"({"in_my_day": false})"));
+    QCOMPARE(page.backend.requests("PATCH", "/api/tasks/6").size(), 2);
+}
+
+void tst_TodayModel::checkCompletesAfterTheDelayAndOffersUndo()
+{
+    Page page;
+    page.acceptPatch("1");
+    QSignalSpy undo(&page.model, &TodayModel::undoOfferedChanged);
+    page.model.check(QStringLiteral("1"));
+    // The circle fills at once; the to-do stays until the delay is over.
+    QCOMPARE(values(page.rows(), "task-1").value("checking").toBool(), true);
+    QCOMPARE(values(page.rows(), "task-2").value("checking").toBool(), false);
+    QVERIFY(!page.model.undoOffered());
+    // A second click on the filled circle completes nothing twice.
+    page.model.check(QStringLiteral("1"));
+
+    QTest::qWait(20); // the delay starts on the next turn of the event loop
+    page.rig.clock.advance(std::chrono::milliseconds(350));
+    QTRY_COMPARE(page.rows().indexOf("task-1"), -1);
+    QVERIFY(page.model.undoOffered());
+    QVERIFY(undo.count() >= 1);
+    QTRY_COMPARE(page.backend.writes().size(), 1);
+    QCOMPARE(bodyOf(page.backend.writes().first()), json(R"({"completed": true})"));
+
+    // Undo brings it back with an empty circle.
+    page.model.undo();
+    QVERIFY(!page.model.undoOffered());
+    QVERIFY(page.rows().indexOf("task-1") >= 0);
+    QCOMPARE(values(page.rows(), "task-1").value("checking").toBool(), false);
+    QTRY_COMPARE(page.backend.writes().size(), 2);
 }
 
 VELTO_TEST_MAIN(tst_TodayModel)

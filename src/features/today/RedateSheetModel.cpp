@@ -3,9 +3,8 @@
 #include "core/dates/Labels.h"
 #include "core/dates/ServerDate.h"
 #include "core/settings/AppSettings.h"
+#include "features/lists/TaskRows.h"
 #include "features/today/RedateRules.h"
-#include "features/today/TaskCards.h"
-#include "platform/Clock.h"
 #include "stores/TodoStore.h"
 
 #include <QCoreApplication>
@@ -14,64 +13,11 @@
 namespace velto {
 
 RedateSheetModel::RedateSheetModel(QObject* parent)
-    : QObject(parent)
-    , m_clock(&Clock::system())
-    , m_rows(new PageRowsModel(this))
+    : StoreRowsModel(parent)
 {
 }
 
 RedateSheetModel::~RedateSheetModel() = default;
-
-TodoStore* RedateSheetModel::store() const
-{
-    return m_store.data();
-}
-
-QObject* RedateSheetModel::storeObject() const
-{
-    return m_store.data();
-}
-
-void RedateSheetModel::setStoreObject(QObject* store)
-{
-    setStore(qobject_cast<TodoStore*>(store));
-}
-
-void RedateSheetModel::setStore(TodoStore* store)
-{
-    if (m_store == store)
-        return;
-    QObject::disconnect(m_storeWatch);
-    m_store = store;
-    if (store)
-        m_storeWatch = connect(store, &TodoStore::changed, this, &RedateSheetModel::recompose);
-    Q_EMIT storeChanged();
-    // The list the sheet starts with is no change: an empty one does not close it.
-    m_count = -1;
-    recompose();
-}
-
-void RedateSheetModel::setClock(Clock* clock)
-{
-    m_clock = clock ? clock : &Clock::system();
-    recompose();
-}
-
-void RedateSheetModel::setCalendar(std::optional<Calendar> calendar)
-{
-    m_calendar = std::move(calendar);
-    recompose();
-}
-
-QDateTime RedateSheetModel::now() const
-{
-    return m_clock->currentDateTime();
-}
-
-Calendar RedateSheetModel::calendar() const
-{
-    return m_calendar ? *m_calendar : Calendar::current();
-}
 
 void RedateSheetModel::tomorrow(const QString& taskId)
 {
@@ -85,74 +31,84 @@ void RedateSheetModel::nextWeek(const QString& taskId)
 
 void RedateSheetModel::letGo(const QString& taskId)
 {
-    if (!m_store)
-        return;
-    if (const auto task = TaskCards::find(*m_store, taskId))
-        m_store->remove(*task);
+    if (const auto task = live(taskId))
+        store()->remove(*task);
 }
 
 void RedateSheetModel::moveAllToTomorrow()
 {
-    if (!m_store)
+    if (!store())
         return;
-    // The to-dos of this moment; each move changes the list the loop would otherwise read.
     // Closing the sheet on the last move may end this object: guard it.
     const QPointer<RedateSheetModel> self(this);
-    const std::vector<TodoTask> stale = m_store->stale();
+    // The to-dos of this moment; each move changes the list the loop would otherwise read.
+    const std::vector<TodoTask> stale = store()->stale();
     for (const TodoTask& task : stale) {
-        if (!self || !m_store)
+        if (!self)
             return;
-        if (const auto live = TaskCards::find(*m_store, task.id.value))
-            move(*live, 1);
+        if (const auto current = live(task.id.value))
+            move(*current, 1);
     }
 }
 
 void RedateSheetModel::moveByID(const QString& taskId, int days)
 {
-    if (!m_store)
-        return;
-    if (const auto task = TaskCards::find(*m_store, taskId))
+    if (const auto task = live(taskId))
         move(*task, days);
 }
 
 void RedateSheetModel::move(const TodoTask& task, int days)
 {
-    if (!m_store)
+    TodoStore* s = store();
+    if (!s)
         return;
     const RedateRules::Dates dates =
         RedateRules::redate(now(), calendar(), AppSettings::storedPlanTime(), days);
-    m_store->replan(task, dates.doDate, dates.deadline);
+    s->replan(task, dates.doDate, dates.deadline);
 }
 
-void RedateSheetModel::recompose()
+void RedateSheetModel::sourcesReplaced()
+{
+    m_count = -1;
+}
+
+std::vector<PageRow> RedateSheetModel::compose()
 {
     std::vector<PageRow> rows;
-    int count = 0;
-    if (m_store) {
-        const QDateTime moment = now();
-        const Calendar cal = calendar();
-        const std::vector<TodoTask> stale = m_store->stale();
-        count = int(stale.size());
-        for (const TodoTask& task : stale) {
-            QString wasDue;
-            if (const auto due = parseServerDate(task.due_at))
-                wasDue =
-                    QCoreApplication::translate("ReplanSheet", "Was due ") + Labels::day(*due, moment, cal);
-            rows.push_back(PageRow{QStringLiteral("card-") + task.id.value,
-                                   QStringLiteral("card"),
-                                   {{QStringLiteral("taskId"), task.id.value},
-                                    {QStringLiteral("title"), TaskCards::cardTitle(task)},
-                                    {QStringLiteral("wasDue"), wasDue},
-                                    {QStringLiteral("canDelete"), m_store->canDelete(task)}}});
-        }
-        if (count >= 2) {
-            rows.push_back(PageRow{QStringLiteral("move-all"),
-                                   QStringLiteral("moveAll"),
-                                   {{QStringLiteral("text"),
-                                     QCoreApplication::translate("ReplanSheet", "Move all to tomorrow")}}});
-        }
+    const TodoStore* s = store();
+    if (!s)
+        return rows;
+    const QDateTime moment = now();
+    const Calendar cal = calendar();
+    const std::vector<TodoTask> stale = s->stale();
+    for (const TodoTask& task : stale) {
+        QString wasDue;
+        if (const auto due = parseServerDate(task.due_at))
+            wasDue = QCoreApplication::translate("ReplanSheet", "Was due ") + Labels::day(*due, moment, cal);
+        rows.push_back(PageRow{QStringLiteral("card-") + task.id.value,
+                               QStringLiteral("card"),
+                               {{QStringLiteral("taskId"), task.id.value},
+                                {QStringLiteral("title"), TaskRows::title(task)},
+                                {QStringLiteral("wasDue"), wasDue},
+                                {QStringLiteral("canDelete"), s->canDelete(task)}}});
     }
-    m_rows->setRows(std::move(rows));
+    if (stale.size() >= 2) {
+        rows.push_back(PageRow{
+            QStringLiteral("move-all"),
+            QStringLiteral("moveAll"),
+            {{QStringLiteral("text"), QCoreApplication::translate("ReplanSheet", "Move all to tomorrow")}}});
+    }
+    return rows;
+}
+
+void RedateSheetModel::composed()
+{
+    if (!store())
+        return;
+    // Rows are cards, plus the move-all row from two on.
+    int count = 0;
+    for (const PageRow& row : rows()->rows())
+        count += row.kind == QLatin1String("card") ? 1 : 0;
     const int before = m_count;
     if (count == before)
         return;

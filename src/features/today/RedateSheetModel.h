@@ -1,20 +1,11 @@
 #pragma once
 
-#include "features/today/PageRowsModel.h"
-#include "platform/Calendar.h"
+#include "features/today/StoreRowsModel.h"
 
-#include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-#include <optional>
-
 namespace velto {
-
-class Clock;
-class TodoStore;
-struct TodoTask;
 
 /// The view model of the re-date sheet "Needs a new date": one card per overdue to-do outside
 /// Today (the store's stale to-dos) with the quick decisions "Tomorrow", "Next week" and, where
@@ -26,28 +17,15 @@ struct TodoTask;
 /// Each move reads the plan time afresh and sends the reminder at the plan time and the due date
 /// at 17:00 of the target day (RedateRules::redate). When the list of overdue to-dos becomes empty
 /// the sheet is asked to close (`closeRequested`); a sheet opened over an empty list stays.
-class RedateSheetModel : public QObject {
+class RedateSheetModel : public StoreRowsModel {
     Q_OBJECT
     QML_ELEMENT
-    /// The to-do store (a TodoStore); anything else counts as none.
-    Q_PROPERTY(QObject* store READ storeObject WRITE setStoreObject NOTIFY storeChanged)
-    Q_PROPERTY(velto::PageRowsModel* rows READ rows CONSTANT)
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     explicit RedateSheetModel(QObject* parent = nullptr);
     ~RedateSheetModel() override;
 
-    TodoStore* store() const;
-    void setStore(TodoStore* store);
-    QObject* storeObject() const;
-    void setStoreObject(QObject* store);
-    /// The clock for the present moment (Clock::system() by default); must outlive the model.
-    void setClock(Clock* clock);
-    /// The calendar of the day arithmetic; the system's current calendar while none is set.
-    void setCalendar(std::optional<Calendar> calendar);
-
-    PageRowsModel* rows() const { return m_rows; }
     /// How many to-dos need a new date.
     int count() const { return m_count; }
 
@@ -62,25 +40,22 @@ public:
 
     /// Re-dates one to-do to `days` days after today.
     void move(const TodoTask& task, int days);
-    Q_INVOKABLE void recompose();
 
 Q_SIGNALS:
-    void storeChanged();
     void countChanged();
     /// The last to-do left the list: the sheet closes itself.
     void closeRequested();
 
+protected:
+    std::vector<PageRow> compose() override;
+    void sourcesReplaced() override;
+    void composed() override;
+
 private:
-    QDateTime now() const;
-    Calendar calendar() const;
     void moveByID(const QString& taskId, int days);
 
-    QPointer<TodoStore> m_store;
-    QMetaObject::Connection m_storeWatch;
-    Clock* m_clock;
-    std::optional<Calendar> m_calendar;
-    PageRowsModel* m_rows;
-    int m_count = 0;
+    /// -1 until the first rows after a store was given: the list a sheet opens with closes nothing.
+    int m_count = -1;
 };
 
 } // namespace velto

@@ -33,6 +33,22 @@ qsizetype listed(qsizetype total, int limit, bool showingAll)
 
 } // namespace
 
+QVariantMap tomorrowAction()
+{
+    return {{QStringLiteral("id"), QStringLiteral("tomorrow")},
+            {QStringLiteral("text"), tr("Tomorrow")},
+            {QStringLiteral("icon"), QStringLiteral("arrow.turn.up.right")},
+            {QStringLiteral("tint"), QStringLiteral("gold")}};
+}
+
+QVariantMap notTodayAction()
+{
+    return {{QStringLiteral("id"), QStringLiteral("notToday")},
+            {QStringLiteral("text"), tr("Not today")},
+            {QStringLiteral("icon"), QStringLiteral("sun.max.trianglebadge.exclamationmark")},
+            {QStringLiteral("tint"), QStringLiteral("navySoft")}};
+}
+
 QString suggestedMoreText(qsizetype hidden, bool showingAll)
 {
     return showingAll ? tr("Show fewer") : tr("+%n more suggestions", hidden);
@@ -113,7 +129,12 @@ std::vector<PageRow> rows(const Inputs& in, const View& view)
     const qsizetype dayShown = listed(dayTotal, view.visibleLimit, view.showAll);
     for (qsizetype i = 0; i < dayShown; ++i) {
         const TodoTask& task = in.today[size_t(i)];
-        out.push_back(row(QStringLiteral("task-") + task.id.value, "task", describe(task, false)));
+        QVariantMap values = describe(task, false);
+        values.insert(QStringLiteral("trailingActions"), QVariantList{tomorrowAction()});
+        // Only a to-do put into Today can be taken out; one there by its date stays.
+        values.insert(QStringLiteral("leadingActions"),
+                      task.in_my_day.value_or(false) ? QVariantList{notTodayAction()} : QVariantList{});
+        out.push_back(row(QStringLiteral("task-") + task.id.value, "task", values));
     }
     if (view.visibleLimit < dayTotal) {
         out.push_back(row(

@@ -24,7 +24,9 @@ namespace velto {
 /// - "more" {text, target: "suggested" | "day"}: the button that lists the rest or fewer;
 /// - "copiedIn" {text, expanded}: the header of the suggestions the person was copied in on;
 /// - "empty" {symbol, title, subtitle}: "Clear for today";
-/// - "task" {…card values}: one to-do of the day;
+/// - "task" {…card values, leadingActions, trailingActions}: one to-do of the day; its swipe
+///   actions are maps {id, text, icon, tint}: "tomorrow" on the trailing edge, "notToday" on the
+///   leading edge only for a to-do put into Today;
 /// - "promise" {promiseId, text, who}: one due promise.
 /// Keys: "date", "replan", "suggested-title", "suggested-<id>", "suggested-more", "copied",
 /// "copied-<id>", "empty", "task-<id>", "day-more", "promised-title", "promise-<id>".
@@ -59,6 +61,11 @@ struct View {
 };
 
 std::vector<PageRow> rows(const Inputs& inputs, const View& view);
+
+/// The swipe action "Tomorrow" ({id "tomorrow", text, icon, tint}).
+QVariantMap tomorrowAction();
+/// The swipe action "Not today" ({id "notToday", text, icon, tint}).
+QVariantMap notTodayAction();
 
 /// "+n more suggestions" for the suggestions not listed, or "Show fewer" while all are.
 QString suggestedMoreText(qsizetype hidden, bool showingAll);

@@ -3,10 +3,10 @@
 #include "core/dates/Labels.h"
 #include "core/scopes/Suggestions.h"
 #include "core/settings/AppSettings.h"
+#include "features/lists/TaskRows.h"
 #include "features/today/RedateRules.h"
 #include "features/today/TaskCards.h"
 #include "features/today/TodayLayout.h"
-#include "platform/Clock.h"
 #include "stores/TodoStore.h"
 
 #include <algorithm>
@@ -14,53 +14,12 @@
 namespace velto {
 
 TodayModel::TodayModel(QObject* parent)
-    : QObject(parent)
-    , m_clock(&Clock::system())
-    , m_rows(new PageRowsModel(this))
+    : CardPageModel(parent)
 {
     recompose();
 }
 
 TodayModel::~TodayModel() = default;
-
-TodoStore* TodayModel::store() const
-{
-    return m_store.data();
-}
-
-QObject* TodayModel::storeObject() const
-{
-    return m_store.data();
-}
-
-void TodayModel::setStoreObject(QObject* store)
-{
-    setStore(qobject_cast<TodoStore*>(store));
-}
-
-void TodayModel::setStore(TodoStore* store)
-{
-    if (m_store == store)
-        return;
-    QObject::disconnect(m_storeWatch);
-    m_store = store;
-    if (store)
-        m_storeWatch = connect(store, &TodoStore::changed, this, &TodayModel::recompose);
-    Q_EMIT storeChanged();
-    recompose();
-}
-
-void TodayModel::setClock(Clock* clock)
-{
-    m_clock = clock ? clock : &Clock::system();
-    recompose();
-}
-
-void TodayModel::setCalendar(std::optional<Calendar> calendar)
-{
-    m_calendar = std::move(calendar);
-    recompose();
-}
 
 void TodayModel::setDuePromises(std::vector<Promise> promises)
 {
@@ -107,27 +66,12 @@ void TodayModel::toggleCopiedIn()
     recompose();
 }
 
-QDateTime TodayModel::now() const
+void TodayModel::rowAction(const QString& taskId, const QString& actionId, const QString&)
 {
-    return m_clock->currentDateTime();
-}
-
-Calendar TodayModel::calendar() const
-{
-    return m_calendar ? *m_calendar : Calendar::current();
-}
-
-std::optional<TodoTask> TodayModel::live(const QString& taskId) const
-{
-    if (!m_store)
-        return std::nullopt;
-    return TaskCards::find(*m_store, taskId);
-}
-
-void TodayModel::complete(const QString& taskId)
-{
-    if (const auto task = live(taskId))
-        m_store->complete(*task);
+    if (actionId == QLatin1String("tomorrow"))
+        moveToTomorrow(taskId);
+    else if (actionId == QLatin1String("notToday"))
+        notToday(taskId);
 }
 
 void TodayModel::moveToTomorrow(const QString& taskId)
@@ -137,30 +81,35 @@ void TodayModel::moveToTomorrow(const QString& taskId)
         return;
     const RedateRules::Dates dates =
         RedateRules::tomorrow(*task, now(), calendar(), AppSettings::storedPlanTime());
-    // Two changes in this order: taking it out of Today first, so the service never holds a
-    // to-do that is both in Today and planned tomorrow.
+    // Two changes in this order: out of Today first, then the new dates.
     if (task->in_my_day.value_or(false))
-        m_store->setInToday(*task, false);
+        store()->setInToday(*task, false);
     if (const auto current = live(taskId))
-        m_store->replan(*current, dates.doDate, dates.deadline);
+        store()->replan(*current, dates.doDate, dates.deadline);
 }
 
 void TodayModel::notToday(const QString& taskId)
 {
     if (const auto task = live(taskId))
-        m_store->setInToday(*task, false);
+        store()->setInToday(*task, false);
 }
 
 void TodayModel::accept(const QString& taskId)
 {
     if (const auto task = live(taskId))
-        m_store->accept(*task);
+        store()->accept(*task);
 }
 
 void TodayModel::dismiss(const QString& taskId)
 {
     if (const auto task = live(taskId))
-        m_store->remove(*task);
+        store()->remove(*task);
+}
+
+void TodayModel::openSuggestion(const QString& taskId)
+{
+    if (live(taskId))
+        Q_EMIT suggestionRequested(taskId);
 }
 
 void TodayModel::keepPromise(const QString& promiseId)
@@ -175,23 +124,26 @@ void TodayModel::keepPromise(const QString& promiseId)
     Q_EMIT promiseKept(promiseId);
 }
 
-void TodayModel::recompose()
+std::vector<PageRow> TodayModel::compose()
 {
     const QDateTime moment = now();
     const Calendar cal = calendar();
     TodayLayout::Inputs inputs;
     inputs.dateText = Labels::longDate(moment, cal);
     inputs.duePromises = m_duePromises;
-    if (m_store) {
-        const TodoStore& store = *m_store;
-        inputs.staleCount = qsizetype(store.stale().size());
-        const std::vector<TodoTask> suggested = store.suggested();
+    std::optional<MetaContext> context;
+    if (const TodoStore* s = store()) {
+        inputs.staleCount = qsizetype(s->stale().size());
+        const std::vector<TodoTask> suggested = s->suggested();
         inputs.suggestedForMe = Suggestions::forMe(suggested);
         inputs.copiedIn = Suggestions::copiedIn(suggested);
-        inputs.today = store.today();
-        inputs.loaded = store.loaded();
-        inputs.describe = [&store, moment, cal](const TodoTask& task, TaskMeta::Flags flags) {
-            return TaskCards::describe(task, flags, TaskCards::metaContext(store, moment, cal));
+        inputs.today = s->today();
+        inputs.loaded = s->loaded();
+        context = TaskRows::metaContext(*s, moment, cal, AppSettings::storedPlanTime());
+        inputs.describe = [this, s, &context](const TodoTask& task, TaskMeta::Flags flags) {
+            QVariantMap values = TaskCards::describe(task, flags, *s, *context);
+            values.insert(QStringLiteral("checking"), checking(task.id.value));
+            return values;
         };
     }
     TodayLayout::View view;
@@ -200,7 +152,7 @@ void TodayModel::recompose()
     view.showAll = m_showAll;
     view.showAllSuggested = m_showAllSuggested;
     view.showCopiedIn = m_showCopiedIn;
-    m_rows->setRows(TodayLayout::rows(inputs, view));
+    return TodayLayout::rows(inputs, view);
 }
 
 } // namespace velto
