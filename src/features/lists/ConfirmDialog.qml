@@ -1,0 +1,82 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// A confirmation before something is destroyed: a visible title, an optional message, one
+// destructive button and Cancel.
+Dialog {
+    id: dialog
+
+    property QtObject theme
+    property string message
+    property string destructiveText: qsTr("Delete")
+    signal confirmed()
+    signal cancelled()
+
+    modal: true
+    anchors.centerIn: Overlay.overlay
+    width: Math.min(360, (Overlay.overlay ? Overlay.overlay.width : 360) - 40)
+    closePolicy: Popup.CloseOnEscape
+    onRejected: dialog.cancelled()
+
+    background: Rectangle {
+        color: dialog.theme.paper
+        radius: 12
+        border.width: 1
+        border.color: dialog.theme.line
+    }
+
+    header: Text {
+        text: dialog.title
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font.pixelSize: 15
+        font.weight: Font.DemiBold
+        color: dialog.theme.navy
+        padding: 18
+        bottomPadding: dialog.message === "" ? 4 : 6
+    }
+
+    contentItem: Text {
+        text: dialog.message
+        visible: dialog.message !== ""
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font.pixelSize: 13
+        color: dialog.theme.navySoft
+    }
+
+    footer: RowLayout {
+        spacing: 8
+        Item { Layout.fillWidth: true }
+        Button {
+            text: qsTr("Cancel")
+            flat: true
+            Layout.bottomMargin: 14
+            onClicked: dialog.reject()
+            contentItem: Text {
+                text: parent.text
+                textFormat: Text.PlainText
+                font.pixelSize: 13
+                color: dialog.theme.navySoft
+            }
+        }
+        Button {
+            text: dialog.destructiveText
+            flat: true
+            Layout.rightMargin: 14
+            Layout.bottomMargin: 14
+            onClicked: {
+                dialog.close()
+                dialog.confirmed()
+            }
+            contentItem: Text {
+                text: parent.text
+                textFormat: Text.PlainText
+                font.pixelSize: 13
+                font.weight: Font.DemiBold
+                color: dialog.theme.red
+            }
+        }
+    }
+}

@@ -1,0 +1,35 @@
+import QtQuick
+
+// The filled circle of a completed to-do; a click reopens it.
+Item {
+    id: root
+
+    property QtObject theme
+    signal clicked()
+
+    implicitWidth: 38
+    implicitHeight: 38
+    Accessible.role: Accessible.Button
+    Accessible.name: qsTr("Mark as not done")
+
+    Rectangle {
+        anchors.centerIn: parent
+        width: 26
+        height: 26
+        radius: 13
+        color: Qt.rgba(root.theme.green.r, root.theme.green.g, root.theme.green.b, 0.85)
+
+        SymbolImage {
+            anchors.centerIn: parent
+            symbol: "checkmark"
+            color: "white"
+            size: 12
+        }
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        cursorShape: Qt.PointingHandCursor
+        onClicked: root.clicked()
+    }
+}

@@ -1,0 +1,282 @@
+import QtQuick
+import QtQuick.Controls
+import Velto
+import "../add"
+
+// The page of one list or smart list. Everything it shows and every rule behind it comes from
+// its ListPageModel; the page lays out, binds and hands each action of the person to the model.
+//
+// The window gives it the scope's key, the to-do store, the settings and the palette, and
+// listens to the requests it cannot serve itself (the editor, the calendar, sharing, the list
+// editor, leaving the page, refreshing).
+Page {
+    id: page
+
+    // The ListScope key of the page ("today", "all", "list-42", ...).
+    property string scopeKey
+    // The TodoStore, the AppSettings and the Theme of the application.
+    property QtObject store
+    property QtObject settings
+    property QtObject theme
+
+    // Requests for the window.
+    signal openTask(string taskId)
+    signal calendarRequested(string taskId)
+    signal shareListRequested(string listId)
+    signal editListRequested(string listId, string groupName)
+    signal dismissRequested()
+    signal refreshRequested()
+
+    readonly property alias model: pageModel
+    readonly property color tint: page.theme && page.theme.dark ? pageModel.tintDark : pageModel.tintLight
+
+    title: pageModel.title
+
+    ListPageModel {
+        id: pageModel
+        store: page.store
+        settings: page.settings
+        scopeKey: page.scopeKey
+        onOpenTaskRequested: (taskId) => page.openTask(taskId)
+        onCalendarRequested: (taskId) => page.calendarRequested(taskId)
+        onShareListRequested: (listId) => page.shareListRequested(listId)
+        onEditListRequested: (listId, groupName) => page.editListRequested(listId, groupName)
+        onDismissRequested: page.dismissRequested()
+        onScopeKeyChanged: pageModel.pageShown()
+        onPageChanged: page.syncPresentations()
+        onAddSheetChanged: page.syncPresentations()
+    }
+
+    Component.onCompleted: {
+        pageModel.pageShown()
+        page.syncPresentations()
+    }
+    onVisibleChanged: if (page.visible) pageModel.pageShown()
+
+    // Opens and closes the sheets and confirmations the model asks for.
+    function syncPresentations() {
+        setShown(deleteTaskDialog, pageModel.deletingTaskId !== "")
+        setShown(deleteListDialog, pageModel.confirmingDeleteList)
+        setShown(deleteSelectionDialog, pageModel.confirmingDeleteSelection)
+        setShown(moveSheet, pageModel.moveSheetShown)
+        setShown(addTaskSheet, pageModel.addSheetShown)
+    }
+    // The list options menu under its toolbar button.
+    function openOptionsMenu() {
+        optionsMenu.entries = pageModel.menuEntries
+        optionsMenu.popup(toolbarButton, 0, toolbarButton.height)
+    }
+    // The context menu of the to-do with `taskId`, at the pointer.
+    function openRowMenu(taskId) {
+        rowMenu.taskId = taskId
+        rowMenu.entries = pageModel.contextMenu(taskId)
+        if (rowMenu.entries.length > 0)
+            rowMenu.popup()
+    }
+    function closeMenus() {
+        optionsMenu.close()
+        rowMenu.close()
+    }
+
+    function setShown(popup, shown) {
+        if (shown && !popup.visible)
+            popup.open()
+        else if (!shown && popup.visible)
+            popup.close()
+    }
+
+    background: Rectangle {
+        color: page.theme.cream
+        gradient: pageModel.backdropColors.length === 3 ? backdropGradient : null
+
+        Gradient {
+            id: backdropGradient
+            GradientStop { position: 0.0; color: pageModel.backdropColors.length === 3 ? pageModel.backdropColors[0] : "transparent" }
+            GradientStop { position: 0.5; color: pageModel.backdropColors.length === 3 ? pageModel.backdropColors[1] : "transparent" }
+            GradientStop { position: 1.0; color: pageModel.backdropColors.length === 3 ? pageModel.backdropColors[2] : "transparent" }
+        }
+    }
+
+    header: Item {
+        implicitHeight: 52
+
+        Text {
+            anchors {
+                left: parent.left
+                leftMargin: 20
+                right: toolbarButton.left
+                rightMargin: 12
+                verticalCenter: parent.verticalCenter
+            }
+            text: page.title
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            font.pixelSize: 22
+            font.weight: Font.Bold
+            color: pageModel.lightForeground ? "white" : page.theme.navy
+        }
+
+        Item {
+            id: toolbarButton
+            anchors {
+                right: parent.right
+                rightMargin: 14
+                verticalCenter: parent.verticalCenter
+            }
+            width: pageModel.selecting ? doneLabel.implicitWidth + 16 : 32
+            height: 32
+            Accessible.role: Accessible.Button
+            Accessible.name: pageModel.selecting ? doneLabel.text : qsTr("List options")
+
+            SymbolImage {
+                anchors.centerIn: parent
+                visible: !pageModel.selecting
+                symbol: "ellipsis.circle"
+                color: pageModel.lightForeground ? "white" : page.tint
+                size: 20
+            }
+            Text {
+                id: doneLabel
+                anchors.centerIn: parent
+                visible: pageModel.selecting
+                text: qsTr("Done")
+                textFormat: Text.PlainText
+                font.pixelSize: 14
+                font.weight: Font.DemiBold
+                color: pageModel.lightForeground ? "white" : page.tint
+            }
+            MouseArea {
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: {
+                    if (pageModel.selecting)
+                        pageModel.endSelecting()
+                    else
+                        page.openOptionsMenu()
+                }
+            }
+        }
+    }
+
+    ListView {
+        id: list
+        anchors.fill: parent
+        clip: true
+        model: pageModel
+        boundsBehavior: Flickable.DragAndOvershootBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        delegate: ListPageRow {
+            width: ListView.view.width
+            theme: page.theme
+            // Inside the row, `pageModel` names the row's own property.
+            pageModel: page.model
+            selecting: page.model.selecting
+            lightForeground: page.model.lightForeground
+            onContextMenuRequested: (taskId) => page.openRowMenu(taskId)
+        }
+
+        // Pull to refresh.
+        onDragEnded: if (list.contentY < list.originY - 70) page.refreshRequested()
+
+        add: Transition {
+            NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 180 }
+        }
+        remove: Transition {
+            NumberAnimation { property: "opacity"; to: 0; duration: 180 }
+        }
+        displaced: Transition {
+            NumberAnimation { property: "y"; duration: 200; easing.type: Easing.OutCubic }
+        }
+    }
+
+    // The undo toast above the add bar, or above the selection bar while selecting.
+    Column {
+        anchors {
+            left: parent.left
+            right: parent.right
+            bottom: parent.bottom
+        }
+        spacing: 8
+
+        UndoToast {
+            width: parent.width
+            theme: page.theme
+            shown: pageModel.undoOffered
+            onUndo: pageModel.undo()
+        }
+        AddBar {
+            width: parent.width
+            visible: pageModel.showsAddBar
+            theme: page.theme
+            onClicked: pageModel.openAddSheet()
+        }
+        SelectionBar {
+            width: parent.width
+            visible: pageModel.selecting
+            theme: page.theme
+            canComplete: pageModel.canCompleteSelection
+            canToday: pageModel.canTodaySelection
+            canMove: pageModel.canMoveSelection
+            canDelete: pageModel.canDeleteSelection
+            onComplete: pageModel.completeSelection()
+            onToday: pageModel.todaySelection()
+            onMove: pageModel.moveSelection()
+            onRemove: pageModel.askDeleteSelection()
+        }
+    }
+
+    EntryMenu {
+        id: optionsMenu
+        theme: page.theme
+        onChosen: (entryId, arg) => pageModel.menuAction(entryId, arg)
+    }
+
+    EntryMenu {
+        id: rowMenu
+        property string taskId
+        theme: page.theme
+        onChosen: (entryId, arg) => pageModel.rowAction(rowMenu.taskId, entryId, arg)
+    }
+
+    ConfirmDialog {
+        id: deleteTaskDialog
+        theme: page.theme
+        title: qsTr("Delete this to-do?")
+        onConfirmed: pageModel.confirmDeleteTask()
+        onCancelled: pageModel.cancelDeleteTask()
+    }
+
+    ConfirmDialog {
+        id: deleteListDialog
+        theme: page.theme
+        title: qsTr("Delete this list?")
+        message: qsTr("Its to-dos move to Tasks.")
+        destructiveText: qsTr("Delete list")
+        onConfirmed: pageModel.confirmDeleteList()
+        onCancelled: pageModel.cancelDeleteList()
+    }
+
+    ConfirmDialog {
+        id: deleteSelectionDialog
+        theme: page.theme
+        title: pageModel.deleteSelectionTitle
+        onConfirmed: pageModel.confirmDeleteSelection()
+        onCancelled: pageModel.cancelDeleteSelection()
+    }
+
+    MoveSheet {
+        id: moveSheet
+        theme: page.theme
+        destinations: pageModel.moveDestinations
+        onChosen: (listId) => pageModel.moveTo(listId)
+        onCancelled: pageModel.cancelMove()
+    }
+
+    AddTaskSheet {
+        id: addTaskSheet
+        theme: page.theme
+        model: pageModel.addSheet
+        onCancelled: pageModel.closeAddSheet()
+    }
+}

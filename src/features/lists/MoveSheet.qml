@@ -1,0 +1,120 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// "Move to": Tasks and the person's lists of the shown mailbox; a choice moves the to-dos there.
+Dialog {
+    id: sheet
+
+    property QtObject theme
+    // Maps with "listId", "title", "symbol", "emoji", "tintLight", "tintDark", "checked".
+    property var destinations: []
+    signal chosen(string listId)
+    signal cancelled()
+
+    title: qsTr("Move to")
+    modal: true
+    anchors.centerIn: Overlay.overlay
+    width: 480
+    height: Math.min(560, Overlay.overlay ? Overlay.overlay.height - 40 : 560)
+    closePolicy: Popup.CloseOnEscape
+    onRejected: sheet.cancelled()
+
+    background: Rectangle {
+        color: sheet.theme.cream
+        radius: 12
+        border.width: 1
+        border.color: sheet.theme.line
+    }
+
+    header: RowLayout {
+        Button {
+            text: qsTr("Cancel")
+            flat: true
+            Layout.leftMargin: 10
+            Layout.topMargin: 8
+            onClicked: sheet.reject()
+            contentItem: Text {
+                text: parent.text
+                textFormat: Text.PlainText
+                font.pixelSize: 13
+                color: sheet.theme.navySoft
+            }
+        }
+        Text {
+            Layout.fillWidth: true
+            Layout.topMargin: 8
+            text: sheet.title
+            textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignHCenter
+            font.pixelSize: 15
+            font.weight: Font.DemiBold
+            color: sheet.theme.navy
+        }
+        Item { Layout.preferredWidth: 70 }
+    }
+
+    contentItem: ListView {
+        clip: true
+        model: sheet.destinations
+        spacing: 2
+        delegate: Rectangle {
+            id: row
+            required property var modelData
+            readonly property color tint: sheet.theme.dark ? row.modelData.tintDark : row.modelData.tintLight
+            width: ListView.view.width
+            height: 44
+            radius: 8
+            color: hover.hovered ? sheet.theme.paper : "transparent"
+
+            HoverHandler { id: hover }
+
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: 12
+                anchors.rightMargin: 12
+                spacing: 12
+
+                Rectangle {
+                    Layout.preferredWidth: 28
+                    Layout.preferredHeight: 28
+                    radius: 28 * 0.28
+                    color: Qt.rgba(row.tint.r, row.tint.g, row.tint.b, 0.16)
+                    Text {
+                        anchors.centerIn: parent
+                        visible: row.modelData.emoji !== ""
+                        text: row.modelData.emoji
+                        textFormat: Text.PlainText
+                        font.pixelSize: 15
+                    }
+                    SymbolImage {
+                        anchors.centerIn: parent
+                        visible: row.modelData.emoji === ""
+                        symbol: row.modelData.symbol
+                        color: row.tint
+                        size: 13
+                    }
+                }
+                Text {
+                    Layout.fillWidth: true
+                    text: row.modelData.title
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font.pixelSize: 14
+                    color: sheet.theme.navy
+                }
+                SymbolImage {
+                    visible: row.modelData.checked
+                    symbol: "checkmark"
+                    color: sheet.theme.red
+                    size: 13
+                }
+            }
+            MouseArea {
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: sheet.chosen(row.modelData.listId)
+            }
+        }
+    }
+}

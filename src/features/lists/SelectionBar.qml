@@ -1,0 +1,117 @@
+import QtQuick
+import QtQuick.Layouts
+
+// The bar of selection mode: Done, Today, Move and Delete for the selected to-dos.
+Item {
+    id: root
+
+    property QtObject theme
+    property bool canComplete: false
+    property bool canToday: false
+    property bool canMove: false
+    property bool canDelete: false
+    signal complete()
+    signal today()
+    signal move()
+    signal remove()
+
+    implicitHeight: bar.height + 8
+
+    component BarButton: Item {
+        id: button
+        property string title
+        property string symbol
+        signal activated()
+
+        // Four buttons of equal width.
+        Layout.fillWidth: true
+        Layout.preferredWidth: 1
+        implicitHeight: column.implicitHeight
+        opacity: button.enabled ? 1 : 0.35
+        Accessible.role: Accessible.Button
+        Accessible.name: button.title
+
+        Column {
+            id: column
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 3
+            SymbolImage {
+                anchors.horizontalCenter: parent.horizontalCenter
+                symbol: button.symbol
+                color: root.theme.navy
+                size: 19
+            }
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: button.title
+                textFormat: Text.PlainText
+                font.pixelSize: 10
+                color: root.theme.navy
+            }
+        }
+        MouseArea {
+            anchors.fill: parent
+            enabled: button.enabled
+            cursorShape: Qt.PointingHandCursor
+            onClicked: button.activated()
+        }
+    }
+
+    Rectangle {
+        anchors.fill: bar
+        anchors.topMargin: 3
+        anchors.bottomMargin: -3
+        radius: bar.radius
+        color: Qt.rgba(0, 0, 0, 0.08)
+    }
+    Rectangle {
+        id: bar
+        anchors {
+            left: parent.left
+            right: parent.right
+            top: parent.top
+            leftMargin: 16
+            rightMargin: 16
+        }
+        height: buttons.implicitHeight + 16
+        radius: 18
+        color: root.theme.paper
+        border.width: 1
+        border.color: root.theme.line
+
+        RowLayout {
+            id: buttons
+            anchors {
+                left: parent.left
+                right: parent.right
+                verticalCenter: parent.verticalCenter
+            }
+            spacing: 0
+
+            BarButton {
+                title: qsTr("Done")
+                symbol: "checkmark.circle"
+                enabled: root.canComplete
+                onActivated: root.complete()
+            }
+            BarButton {
+                title: qsTr("Today")
+                symbol: "sun.max"
+                enabled: root.canToday
+                onActivated: root.today()
+            }
+            BarButton {
+                title: qsTr("Move")
+                symbol: "arrow.right.square"
+                enabled: root.canMove
+                onActivated: root.move()
+            }
+            BarButton {
+                title: qsTr("Delete")
+                symbol: "trash"
+                enabled: root.canDelete
+                onActivated: root.remove()
+            }
+        }
+    }
+}

@@ -1,0 +1,72 @@
+import QtQuick
+
+// Above the to-dos of a page that is not in the manual order: the sort, with a button that
+// reverses its direction and one that goes back to the manual order.
+Item {
+    id: root
+
+    property QtObject theme
+    property string text
+    property string symbol: "arrow.up"
+    signal reverse()
+    signal remove()
+
+    implicitHeight: Math.max(sortLabel.implicitHeight, 22)
+
+    Row {
+        id: sortLabel
+        anchors {
+            left: parent.left
+            leftMargin: 6
+            verticalCenter: parent.verticalCenter
+        }
+        spacing: 4
+        Accessible.role: Accessible.Button
+        Accessible.name: root.text
+
+        SymbolImage {
+            anchors.verticalCenter: parent.verticalCenter
+            symbol: root.symbol
+            color: root.theme.goldDark
+            size: 12
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.text
+            textFormat: Text.PlainText
+            font.pixelSize: 12
+            font.weight: Font.Medium
+            color: root.theme.goldDark
+        }
+    }
+    MouseArea {
+        anchors.fill: sortLabel
+        cursorShape: Qt.PointingHandCursor
+        onClicked: root.reverse()
+    }
+
+    Item {
+        id: removeButton
+        anchors {
+            right: parent.right
+            rightMargin: 6
+            verticalCenter: parent.verticalCenter
+        }
+        width: 22
+        height: 22
+        Accessible.role: Accessible.Button
+        Accessible.name: qsTr("Remove sorting")
+
+        SymbolImage {
+            anchors.centerIn: parent
+            symbol: "xmark"
+            color: root.theme.navySoft
+            size: 11
+        }
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: root.remove()
+        }
+    }
+}

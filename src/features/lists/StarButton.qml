@@ -1,0 +1,29 @@
+import QtQuick
+
+// The importance star of a to-do.
+Item {
+    id: root
+
+    property QtObject theme
+    property bool on: false
+    signal clicked()
+
+    implicitWidth: 38
+    implicitHeight: 38
+    Accessible.role: Accessible.Button
+    Accessible.name: root.on ? qsTr("Remove importance") : qsTr("Mark as important")
+
+    SymbolImage {
+        anchors.centerIn: parent
+        symbol: root.on ? "star.fill" : "star"
+        color: root.on ? root.theme.gold
+                       : Qt.rgba(root.theme.navySoft.r, root.theme.navySoft.g, root.theme.navySoft.b, 0.55)
+        size: 17
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        cursorShape: Qt.PointingHandCursor
+        onClicked: root.clicked()
+    }
+}

@@ -1,0 +1,129 @@
+import QtQuick
+import QtQuick.Layouts
+
+// The row of one to-do, used by every page that lists to-dos: the circle, the title with its
+// meta line and category chips, the calendar line of an event, and the star, on a card. It holds
+// no state: the page gives the values (TaskRows) and acts on the signals.
+Rectangle {
+    id: root
+
+    property QtObject theme
+    property string taskId
+    property string title
+    property bool completed: false
+    property bool important: false
+    property var meta: []
+    property var categories: []
+    property bool calendarCandidate: false
+    property bool calendarAdded: false
+    // The check circle was clicked and the to-do is about to be ticked off.
+    property bool checking: false
+
+    signal checkClicked()
+    signal reopenClicked()
+    signal starClicked()
+    signal openClicked()
+    signal calendarClicked()
+
+    implicitHeight: layout.implicitHeight + 16
+    radius: 14
+    color: root.theme.paper
+
+    RowLayout {
+        id: layout
+        anchors {
+            left: parent.left
+            right: parent.right
+            top: parent.top
+            leftMargin: 10
+            rightMargin: 4
+            topMargin: 8
+        }
+        spacing: 8
+
+        Loader {
+            Layout.alignment: Qt.AlignTop
+            sourceComponent: root.completed ? doneCircle : checkCircle
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignTop
+            spacing: 6
+
+            Item {
+                id: titleBlock
+                Layout.fillWidth: true
+                implicitHeight: titleColumn.implicitHeight + 7
+
+                ColumnLayout {
+                    id: titleColumn
+                    anchors {
+                        left: parent.left
+                        right: parent.right
+                        top: parent.top
+                        topMargin: 7
+                    }
+                    spacing: 4
+
+                    Text {
+                        Layout.fillWidth: true
+                        text: root.title
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font.pixelSize: 14
+                        font.strikeout: root.completed
+                        color: root.completed ? root.theme.navySoft : root.theme.navy
+                    }
+                    TaskMeta {
+                        Layout.fillWidth: true
+                        theme: root.theme
+                        pieces: root.meta
+                    }
+                    CategoryChips {
+                        Layout.fillWidth: true
+                        theme: root.theme
+                        categories: root.categories
+                    }
+                }
+
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: root.openClicked()
+                }
+            }
+
+            CalendarLine {
+                visible: !root.completed && root.calendarCandidate
+                theme: root.theme
+                added: root.calendarAdded
+                onClicked: root.calendarClicked()
+            }
+        }
+
+        StarButton {
+            Layout.alignment: Qt.AlignTop
+            theme: root.theme
+            on: root.important
+            onClicked: root.starClicked()
+        }
+    }
+
+    Component {
+        id: checkCircle
+        CheckCircle {
+            theme: root.theme
+            urgent: root.important
+            filled: root.checking
+            onClicked: root.checkClicked()
+        }
+    }
+    Component {
+        id: doneCircle
+        DoneCircle {
+            theme: root.theme
+            onClicked: root.reopenClicked()
+        }
+    }
+}

@@ -1,0 +1,238 @@
+// ctest-env: TZ=Europe/Berlin LANG=en_US.UTF-8
+#include "support/SyncAwait.h"
+#include "support/TestEnv.h"
+
+#include "core/demo/Demo.h"
+#include "core/settings/AppSettings.h"
+#include "core/theme/Icons.h"
+#include "core/theme/Theme.h"
+#include "features/lists/ListPageModel.h"
+#include "platform/Sound.h"
+#include "platform/SystemAppearance.h"
+#include "platform/UserDefaults.h"
+#include "stores/TodoStore.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QQmlEngine>
+#include <QQuickImageProvider>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickView>
+#include <QQuickWindow>
+#include <QUrlQuery>
+
+#include <memory>
+
+using namespace velto;
+
+namespace {
+
+/// The window's icon provider as the pages address it: "image://icon/<symbol>?color=#rrggbb".
+class IconProvider : public QQuickImageProvider {
+public:
+    IconProvider()
+        : QQuickImageProvider(QQuickImageProvider::Image)
+    {
+    }
+
+    QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override
+    {
+        const qsizetype query = id.indexOf(QLatin1Char('?'));
+        const QString symbol = query < 0 ? id : id.left(query);
+        QColor color(Qt::black);
+        if (query >= 0) {
+            const QString value = QUrlQuery(id.mid(query + 1)).queryItemValue(QStringLiteral("color"));
+            color = QColor(value.startsWith(QLatin1Char('#')) ? value : QLatin1Char('#') + value);
+        }
+        QFile file(Icons::path(symbol));
+        file.open(QIODevice::ReadOnly);
+        QByteArray svg = Icons::tinted(file.readAll(), color);
+        QBuffer buffer(&svg);
+        QImageReader reader(&buffer, "svg");
+        const QSize wanted = requestedSize.isValid() ? requestedSize : QSize(16, 16);
+        reader.setScaledSize(wanted);
+        const QImage image = reader.read();
+        if (size)
+            *size = image.size();
+        return image;
+    }
+};
+
+QStringList& warnings()
+{
+    static QStringList list;
+    return list;
+}
+
+void collectWarnings(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
+        warnings() << message;
+    else
+        fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+const QString shots = QDir::tempPath() + QStringLiteral("/velto-listpage");
+
+} // namespace
+
+class tst_ListPageView : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TodoStore> m_store;
+    SystemAppearance m_appearance;
+    std::unique_ptr<Theme> m_theme;
+
+    /// A window showing the page of `scopeKey`, as the main window's detail column builds it.
+    std::unique_ptr<QQuickView> show(const QString& scopeKey)
+    {
+        auto view = std::make_unique<QQuickView>();
+        view->engine()->addImportPath(QStringLiteral("qrc:/"));
+        view->engine()->addImageProvider(QStringLiteral("icon"), new IconProvider);
+        view->setInitialProperties({
+            {QStringLiteral("scopeKey"), scopeKey},
+            {QStringLiteral("store"), QVariant::fromValue<QObject*>(m_store.get())},
+            {QStringLiteral("settings"), QVariant::fromValue<QObject*>(&AppSettings::shared())},
+            {QStringLiteral("theme"), QVariant::fromValue<QObject*>(m_theme.get())},
+        });
+        view->setResizeMode(QQuickView::SizeRootObjectToView);
+        view->resize(720, 820);
+        view->setSource(QUrl(QStringLiteral("qrc:/Velto/features/lists/ListPage.qml")));
+        view->show();
+        return view;
+    }
+
+    static ListPageModel* model(QQuickView& view)
+    {
+        return qobject_cast<ListPageModel*>(view.rootObject()->property("model").value<QObject*>());
+    }
+
+    static void settle() { QTest::qWait(400); }
+
+    void grab(QQuickView& view, const QString& name)
+    {
+        settle();
+        const QImage image = view.grabWindow();
+        QVERIFY(!image.isNull());
+        QVERIFY(image.save(shots + QLatin1Char('/') + name + (m_theme->isDark() ? "-dark" : "-light") + ".png"));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QQuickStyle::setStyle(QStringLiteral("Basic"));
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        QDir().mkpath(shots);
+        UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), true);
+        Sound::setPlayer([](const QString&) {});
+        m_store = std::make_unique<TodoStore>();
+        test::syncAwait(m_store->load());
+        m_theme = std::make_unique<Theme>(m_appearance);
+        qInstallMessageHandler(collectWarnings);
+    }
+
+    void cleanupTestCase() { qInstallMessageHandler(nullptr); }
+
+    void init() { warnings().clear(); }
+
+    void cleanup()
+    {
+        // Warnings are failures: a page must load, redraw and close without any.
+        QVERIFY2(warnings().isEmpty(), qPrintable(warnings().join(QLatin1Char('\n'))));
+    }
+
+    void everyPageLoadsInBothAppearances_data()
+    {
+        QTest::addColumn<QString>("scope");
+        QTest::addColumn<bool>("dark");
+        for (const char* key : {"today", "important", "planned", "all", "completed", "from-email", "assigned", "inbox",
+                                "list-101", "list-103", "list-106", "list-999"}) {
+            QTest::addRow("%s light", key) << QString::fromLatin1(key) << false;
+            QTest::addRow("%s dark", key) << QString::fromLatin1(key) << true;
+        }
+    }
+    void everyPageLoadsInBothAppearances()
+    {
+        QFETCH(QString, scope);
+        QFETCH(bool, dark);
+        m_appearance.setForcedScheme(dark ? ColorScheme::dark : ColorScheme::light);
+        auto view = show(scope);
+        QVERIFY2(view->status() == QQuickView::Ready, qPrintable(warnings().join(QLatin1Char('\n'))));
+        ListPageModel* page = model(*view);
+        QVERIFY(page);
+        QCOMPARE(page->scopeKey(), scope);
+        QTRY_VERIFY(m_store->completedLoaded() || scope == QStringLiteral("completed"));
+        QVERIFY(page->rowCount() > 1); // at least the empty hint and the bottom margin
+        grab(*view, scope);
+    }
+
+    void thePageFollowsItsModel()
+    {
+        m_appearance.setForcedScheme(ColorScheme::light);
+        auto view = show(QStringLiteral("list-102"));
+        ListPageModel* page = model(*view);
+        QVERIFY(page);
+        settle();
+
+        // A click in the check circle: filled at once, among the completed ones after the delay,
+        // and the toast shows.
+        const int before = page->rowCount();
+        page->check(QStringLiteral("17"));
+        QVERIFY(page->rowValue(page->rowOf(QStringLiteral("17")), QStringLiteral("checking")).toBool());
+        grab(*view, QStringLiteral("checking"));
+        QTRY_VERIFY(page->rowValue(page->rowOf(QStringLiteral("17")), QStringLiteral("completed")).toBool());
+        QVERIFY(page->undoOffered());
+        grab(*view, QStringLiteral("undo-toast"));
+        page->undo();
+        QTRY_COMPARE(page->rowCount(), before);
+
+        page->chooseSort(QStringLiteral("alphabetical"));
+        grab(*view, QStringLiteral("sorted"));
+        page->removeSort();
+
+        page->startSelecting();
+        page->toggleSelected(QStringLiteral("18"));
+        grab(*view, QStringLiteral("selecting"));
+        page->askDeleteSelection();
+        grab(*view, QStringLiteral("delete-selection"));
+        page->cancelDeleteSelection();
+        page->moveSelection();
+        grab(*view, QStringLiteral("move-sheet"));
+        page->cancelMove();
+        page->endSelecting();
+
+        page->rowAction(QStringLiteral("19"), QStringLiteral("swipeDelete"));
+        grab(*view, QStringLiteral("delete-task"));
+        page->cancelDeleteTask();
+
+        page->openAddSheet();
+        grab(*view, QStringLiteral("add-sheet"));
+        page->closeAddSheet();
+        page->openAddSheet();
+        settle();
+        page->closeAddSheet();
+        settle();
+    }
+
+    void menusOpenWithoutWarnings()
+    {
+        m_appearance.setForcedScheme(ColorScheme::dark);
+        auto view = show(QStringLiteral("list-103"));
+        settle();
+        auto* root = view->rootObject();
+        // The options menu and a row's context menu, as the page opens them.
+        QVERIFY(QMetaObject::invokeMethod(root, "openOptionsMenu"));
+        grab(*view, QStringLiteral("options-menu"));
+        QVERIFY(QMetaObject::invokeMethod(root, "closeMenus"));
+        QVERIFY(QMetaObject::invokeMethod(root, "openRowMenu", Q_ARG(QVariant, QStringLiteral("9"))));
+        grab(*view, QStringLiteral("row-menu"));
+        QVERIFY(QMetaObject::invokeMethod(root, "closeMenus"));
+        settle();
+    }
+};
+
+VELTO_TEST_MAIN(tst_ListPageView)
+#include "tst_ListPageView.moc"
