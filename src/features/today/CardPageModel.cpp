@@ -1,6 +1,8 @@
 #include "features/today/CardPageModel.h"
 
+#include "features/add/AddTaskSheetModel.h"
 #include "features/lists/PendingChecks.h"
+#include "stores/Mailboxes.h"
 #include "stores/TodoStore.h"
 
 namespace velto {
@@ -80,6 +82,71 @@ void CardPageModel::undo()
 {
     if (TodoStore* s = store())
         s->undoLastCompletion();
+}
+
+namespace {
+
+QCoro::Task<std::optional<TodoTask>> addThrough(QPointer<TodoStore> store, TodoAPI::Draft draft)
+{
+    if (!store)
+        co_return std::nullopt;
+    auto created = co_await store->add(std::move(draft));
+    co_return created;
+}
+
+} // namespace
+
+WhenChoice CardPageModel::addSheetWhen() const
+{
+    return WhenChoice::none;
+}
+
+AddTaskSheetModel* CardPageModel::addSheet() const
+{
+    return m_addSheet.data();
+}
+
+QObject* CardPageModel::addSheetObject() const
+{
+    return m_addSheet.data();
+}
+
+void CardPageModel::openAddSheet()
+{
+    TodoStore* s = store();
+    if (!s || m_addSheetShown)
+        return;
+    AddTaskSheetModel::Sources sources;
+    const QPointer<TodoStore> target(s);
+    sources.submit = [target](TodoAPI::Draft draft) { return addThrough(target, std::move(draft)); };
+    sources.clock = &clock();
+    sources.lists = s->lists();
+    sources.shownLists = s->shownLists();
+    sources.sharedLists = s->sharedLists();
+    sources.mailboxes = s->mailboxes().all();
+    if (const auto shown = s->mailboxes().shown())
+        sources.shownMailboxID = shown->id.value;
+    AddTaskSheetModel* previous = m_addSheet;
+    m_addSheet = new AddTaskSheetModel(addSheetWhen(), std::nullopt, std::move(sources), this);
+    const QPointer<AddTaskSheetModel> sheet = m_addSheet.data();
+    connect(m_addSheet, &AddTaskSheetModel::finished, this, [this, sheet] {
+        // Only the sheet on screen closes; an earlier sheet's late save does not.
+        if (sheet == m_addSheet)
+            closeAddSheet();
+    });
+    m_addSheetShown = true;
+    Q_EMIT addSheetChanged();
+    // An earlier sheet's save under way finishes on its own.
+    if (previous)
+        previous->deleteLater();
+}
+
+void CardPageModel::closeAddSheet()
+{
+    if (!m_addSheetShown)
+        return;
+    m_addSheetShown = false;
+    Q_EMIT addSheetChanged();
 }
 
 } // namespace velto

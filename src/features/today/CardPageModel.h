@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/add/WhenChoice.h"
 #include "features/today/StoreRowsModel.h"
 
 #include <QString>
@@ -7,6 +8,7 @@
 
 namespace velto {
 
+class AddTaskSheetModel;
 class PendingChecks;
 
 /// A page of to-do cards (Today, Upcoming): the rows of StoreRowsModel and the actions of the
@@ -18,6 +20,9 @@ class CardPageModel : public StoreRowsModel {
     QML_ANONYMOUS
     /// The undo toast is offered (the store holds a just completed to-do).
     Q_PROPERTY(bool undoOffered READ undoOffered NOTIFY undoOfferedChanged)
+    /// The quick-add sheet's model of this opening (AddTaskSheetModel); null before the first.
+    Q_PROPERTY(QObject* addSheet READ addSheetObject NOTIFY addSheetChanged)
+    Q_PROPERTY(bool addSheetShown READ addSheetShown NOTIFY addSheetChanged)
 
 public:
     explicit CardPageModel(QObject* parent = nullptr);
@@ -43,15 +48,26 @@ public:
     /// Undo in the undo toast: reopens the last completion.
     Q_INVOKABLE void undo();
 
+    AddTaskSheetModel* addSheet() const;
+    QObject* addSheetObject() const;
+    bool addSheetShown() const { return m_addSheetShown; }
+    /// The add bar: opens the quick-add sheet with the page's when choice and no list.
+    Q_INVOKABLE void openAddSheet();
+    /// Closes the quick-add sheet; a save under way still finishes.
+    Q_INVOKABLE void closeAddSheet();
+
 Q_SIGNALS:
     void undoOfferedChanged();
     /// A row asks for the editor of the to-do (the window's inspector, or a sheet).
     void openTaskRequested(const QString& taskId);
     /// A row asks to hand the to-do to the calendar.
     void calendarRequested(const QString& taskId);
+    void addSheetChanged();
 
 protected:
     void sourcesReplaced() override;
+    /// The when choice the quick-add sheet of this page starts with.
+    virtual WhenChoice addSheetWhen() const;
 
 private:
     PendingChecks* checks();
@@ -59,6 +75,8 @@ private:
     QMetaObject::Connection m_undoWatch;
     /// Made for the store and clock of the moment; completions under way outlive a replaced one.
     PendingChecks* m_checks = nullptr;
+    QPointer<AddTaskSheetModel> m_addSheet;
+    bool m_addSheetShown = false;
 };
 
 } // namespace velto

@@ -69,6 +69,8 @@ Q_SIGNALS:
 
 protected:
     std::vector<PageRow> compose() override;
+    /// The quick-add sheet of this page starts with "Today".
+    WhenChoice addSheetWhen() const override { return WhenChoice::today; }
 
 private:
     std::vector<Promise> m_duePromises;

@@ -24,6 +24,8 @@ public:
 
 protected:
     std::vector<PageRow> compose() override;
+    /// The quick-add sheet of this page starts with "Tomorrow".
+    WhenChoice addSheetWhen() const override { return WhenChoice::tomorrow; }
 };
 
 } // namespace velto
