@@ -3,6 +3,7 @@
 // store, and the requests each row action sends.
 #include "support/TestEnv.h"
 
+#include "features/add/AddTaskSheetModel.h"
 #include "features/today/TodayModel.h"
 #include "stores/StoreOpsHarness.h"
 
@@ -93,6 +94,7 @@ private Q_SLOTS:
     void beforeTheFirstLoadOnlyTheDate();
     void swipeActionsOfDayRows();
     void checkCompletesAfterTheDelayAndOffersUndo();
+    void quickAddStartsToday();
 };
 
 void tst_TodayModel::composesThePageFromTheStore()
@@ -316,6 +318,15 @@ void tst_TodayModel::checkCompletesAfterTheDelayAndOffersUndo()
     QVERIFY(page.rows().indexOf("task-1") >= 0);
     QCOMPARE(values(page.rows(), "task-1").value("checking").toBool(), false);
     QTRY_COMPARE(page.backend.writes().size(), 2);
+}
+
+void tst_TodayModel::quickAddStartsToday()
+{
+    Page page;
+    page.model.openAddSheet();
+    QVERIFY(page.model.addSheetShown());
+    QCOMPARE(page.model.addSheet()->state().when(), WhenChoice::today);
+    QVERIFY(!page.model.addSheet()->listChipOn());
 }
 
 VELTO_TEST_MAIN(tst_TodayModel)

@@ -1,6 +1,7 @@
 // ctest-env: TZ=Europe/Berlin LANG=en_US.UTF-8
 #include "support/TestEnv.h"
 
+#include "features/add/AddTaskSheetModel.h"
 #include "features/upcoming/UpcomingModel.h"
 
 #include "SheetFixture.h"
@@ -31,6 +32,7 @@ private Q_SLOTS:
     void daysThenNoDate();
     void emptyHintOnlyOnceLoaded();
     void completingTheLastOfADayRemovesItsHeader();
+    void quickAddStartsTomorrowWithoutAList();
 };
 
 void tst_UpcomingModel::daysThenNoDate()
@@ -90,6 +92,19 @@ void tst_UpcomingModel::completingTheLastOfADayRemovesItsHeader()
     QTRY_COMPARE(rowKeys(*u.page.rows()), (QStringList{"no-date", "task-5"}));
     QVERIFY(u.page.undoOffered());
     QTRY_COMPARE(u.backend.writes().size(), 1);
+}
+
+void tst_UpcomingModel::quickAddStartsTomorrowWithoutAList()
+{
+    UpcomingRig u(R"({"tasks": []})");
+    QVERIFY(!u.page.addSheetShown());
+    u.page.openAddSheet();
+    QVERIFY(u.page.addSheetShown());
+    QVERIFY(u.page.addSheet());
+    QCOMPARE(u.page.addSheet()->state().when(), WhenChoice::tomorrow);
+    QVERIFY(!u.page.addSheet()->listChipOn());
+    u.page.closeAddSheet();
+    QVERIFY(!u.page.addSheetShown());
 }
 
 VELTO_TEST_MAIN(tst_UpcomingModel)

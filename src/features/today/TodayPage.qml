@@ -11,6 +11,8 @@ import Velto
 Page {
     id: page
 
+    // The page's scope key, as the window hands it to every page; this page shows only "today".
+    property string scopeKey: "today"
     // The TodoStore, the AppSettings and the Theme of the application.
     property QtObject store
     property QtObject settings
