@@ -243,6 +243,147 @@ public:
     QCoro::Task<> sendQueued();
 
     // ---- Lists, groups, sharing, steps, categories, files, moving, order (TodoStoreOps.cpp) ----
+
+    // Lists and groups (TodoStoreLists.cpp). A group is the common trimmed `group_name` of own
+    // lists; shared lists never form groups. List edits are optimistic: the "lists" cache changes
+    // first, the request follows in the list's request line, a failure reloads everything.
+
+    /// The own lists of the shown mailbox (all when none is shown; lists without a mailbox only
+    /// under the primary one), in the order of `lists`.
+    std::vector<TaskList> shownLists() const;
+    /// The shown lists without a group.
+    std::vector<TaskList> ungroupedLists() const;
+    /// The distinct groups of the shown lists, in order of first appearance (case-sensitive).
+    QStringList groupNames() const;
+    /// The shown lists whose group equals `group` exactly (the name itself is not trimmed).
+    std::vector<TaskList> listsInGroup(const QString& group) const;
+
+    /// The optimistic edit of one own list: applies `apply` to it, rewrites the "lists" cache and
+    /// sends `fields` in the list's request line; a failure reloads. Nothing at all for a list
+    /// that is not among the own lists (a shared one, or one removed meanwhile).
+    void updateList(const TaskList& list, Json fields, std::function<void(TaskList&)> apply);
+
+    /// Creates a list in the shown mailbox (name trimmed, colour and group sent unchanged) and
+    /// appends it. None for an empty name (no request) or when the service refused.
+    QCoro::Task<std::optional<TaskList>> createList(QString name, std::optional<QString> color = std::nullopt,
+                                                    std::optional<QString> group = std::nullopt);
+    /// Nothing when the trimmed name is empty or equals the current name.
+    void renameList(const TaskList& list, const QString& name);
+    /// Nothing when the colour equals the current one (no colour counts as empty text).
+    void setColor(const TaskList& list, const QString& color);
+    /// A `ListBackdrop` raw value, or none.
+    void setBackground(const TaskList& list, const std::optional<QString>& background);
+    /// Trims the group name; nothing left means no group. Sent even when unchanged.
+    void setGroup(const TaskList& list, const std::optional<QString>& group);
+    /// Takes every shown list of the group out of it (one request per list).
+    void ungroup(const QString& group);
+    /// Gives every shown list of `oldName` the trimmed `newName` (one request per list); nothing
+    /// when the trimmed name is empty or equals `oldName`.
+    void renameGroup(const QString& oldName, const QString& newName);
+    /// Moves an own list to another mailbox, and locally its open to-dos the person owns. Nothing
+    /// for a list owned by someone else or one already in that mailbox.
+    void move(const TaskList& list, const Mailbox& mailbox);
+    /// Removes the list; its open and completed to-dos stay, without a list.
+    void deleteList(const TaskList& list);
+    /// Creates "<name> copy" with the colour and group, then copies the list's open to-dos into
+    /// it in the order its page shows them. Undoes nothing on failure.
+    QCoro::Task<> duplicateList(TaskList list);
+
+    // Sharing (TodoStoreLists.cpp). Both operations reload after their request, whatever it gave.
+
+    /// The people whose `connected` is true, in the order of `people`.
+    std::vector<Person> team() const;
+    /// The first person with that id; none for no id or no match.
+    std::optional<Person> person(const std::optional<QString>& id) const;
+    /// Shares an own list with exactly these people (in this order); nothing for other lists.
+    void setMembers(const TaskList& list, const QStringList& memberIDs);
+    /// Leaves a list someone else shares: it goes, with its to-dos owned by others.
+    void leave(const TaskList& list);
+    /// The owner test: `owner_id` present, `me` known, and the two differ.
+    bool isOwnedBySomeoneElse(const TodoTask& task) const;
+    bool isOwnedBySomeoneElse(const TaskList& list) const;
+
+    // Steps (TodoStoreSteps.cpp). Kept per to-do, never cached. Renames, ticks and deletions are
+    // optimistic; a failure reads that to-do's steps again instead of reloading everything.
+
+    /// Reads the to-do's steps and stores them; on failure keeps and answers the steps held
+    /// (empty when none).
+    QCoro::Task<std::vector<TaskStep>> loadSteps(TodoTask task);
+    /// Adds a step with the trimmed title once the service created it; nothing for an empty title.
+    QCoro::Task<> addStep(TodoTask task, QString title);
+    /// The optimistic edit of one step held in `steps`; nothing at all when it is not held.
+    void changeStep(const TaskStep& step, const TodoTask& task, Json fields, std::function<void(TaskStep&)> apply);
+    /// Nothing when the trimmed title is empty or equals the current title.
+    void renameStep(const TaskStep& step, const TodoTask& task, const QString& title);
+    void setStepDone(const TaskStep& step, const TodoTask& task, bool done);
+    /// Turns the step into a to-do of the same list, then deletes the step (kept when adding failed).
+    QCoro::Task<> promoteStep(TaskStep step, TodoTask task);
+    /// Removes the step and sends the deletion, also when the to-do's steps are not held.
+    void deleteStep(const TaskStep& step, const TodoTask& task);
+
+    // Categories (TodoStoreCategories.cpp).
+
+    /// The store's categories whose ids the to-do carries, in the store's order.
+    std::vector<TaskCategory> categoriesOf(const TodoTask& task) const;
+    /// Creates a category (name trimmed) and appends it unless its id is held. None for an empty
+    /// name (no request) or when the service refused.
+    QCoro::Task<std::optional<TaskCategory>> createCategory(QString name, QString color);
+    /// Nothing when the trimmed name is empty or the category is not held.
+    void updateCategory(const TaskCategory& category, const QString& name, const QString& color);
+    /// Removes the category and its id from every open to-do (completed ones keep it).
+    void deleteCategory(const TaskCategory& category);
+    /// Sets the to-do's category ids (ids that are no integers stay local only).
+    void setCategories(const TodoTask& task, const QStringList& categoryIDs);
+
+    // Files (TodoStoreFiles.cpp).
+
+    /// The most bytes the attachment section offers to upload (25 MiB); the service enforces
+    /// its own limits.
+    static constexpr qint64 maxUploadBytes = 26'214'400;
+    /// "The files of one to-do can be 25 MB together.", for callers that refuse a file early.
+    static QString uploadTooLargeMessage();
+
+    /// With the "files" feature, reads the to-do's files and stores them; otherwise, or on
+    /// failure, keeps what is held.
+    QCoro::Task<> loadFiles(TodoTask task);
+    /// Uploads a file and appends it; none when it worked, else a sentence for the person.
+    QCoro::Task<std::optional<QString>> addFile(TodoTask task, QString name, QString mime, QByteArray data);
+    /// Removes the file and sends the deletion, also when the to-do's files are not held.
+    void deleteFile(const TaskFile& file, const TodoTask& task);
+    /// Downloads the file into the private folder "todo-files" (owner only), in a folder named by
+    /// the file's id, under its name reduced to one safe file name; a later copy replaces it.
+    /// None when the download or the write failed.
+    QCoro::Task<std::optional<QUrl>> localCopy(TaskFile file, TodoTask task);
+
+    // Moving, assigning, renaming and copying to-dos (TodoStoreMoves.cpp). Edits go through
+    // update() and so through the to-do's request line.
+
+    /// Nothing when the to-do is in that list already or is owned by someone else.
+    void move(const TodoTask& task, const std::optional<QString>& listID);
+    void move(const TodoTask& task, const Mailbox& mailbox);
+    /// Whether the person sees the to-do only because it was assigned to them: owned by someone
+    /// else, in no list the store knows.
+    bool isOnlyAssigned(const TodoTask& task) const;
+    /// Who the to-do can be assigned to (needs the "team" feature): its shared list's owner and
+    /// members, then (unless owned by someone else) the connected people; each once.
+    std::vector<Person> assignable(const TodoTask& task) const;
+    /// Assigns the to-do, or takes the assignment back (none). Taking it back from a to-do seen
+    /// only by assignment removes it from the store.
+    void assign(const TodoTask& task, const std::optional<QString>& personID);
+    /// Nothing when the trimmed title is empty or equals the current one trimmed.
+    void rename(const TodoTask& task, const QString& title);
+    /// Nothing when the trimmed notes equal the current ones trimmed; empty notes are cleared.
+    void setNotes(const TodoTask& task, const QString& notes);
+    /// Creates a copy of the to-do (in its own list with `keepList`, else in `listID`) and gives
+    /// it the source's step titles, not done. Fails silently.
+    QCoro::Task<> duplicate(TodoTask task, std::optional<QString> listID, bool keepList);
+
+    // Manual order (TodoStoreOrder.cpp).
+
+    /// Numbers the held to-dos 1, 2, 3 … by their place in `ordered` at once, then sends the
+    /// order; a failure reloads.
+    void saveOrder(const std::vector<TodoTask>& ordered);
+
     // ---- end of operations block ----
 
 Q_SIGNALS:
