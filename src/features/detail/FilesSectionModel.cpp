@@ -310,11 +310,16 @@ QCoro::Task<> FilesSectionModel::addFileNow(QUrl url)
         setProblem(readProblem());
         co_return;
     }
-    // By the name's extension, as the person sees the file; unknown kinds are plain bytes.
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension);
-    const QString mime = type.isValid() && !type.isDefault() ? type.name()
-                                                               : QStringLiteral("application/octet-stream");
-    co_await upload(QFileInfo(path).fileName(), mime, std::move(*bytes));
+    // By the name's extension, as the person sees the file; a name without one, or with one the
+    // system does not know, is plain bytes.
+    const QFileInfo info(path);
+    QString mime = QStringLiteral("application/octet-stream");
+    if (!info.suffix().isEmpty()) {
+        const QMimeType type = QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+        if (type.isValid() && !type.isDefault())
+            mime = type.name();
+    }
+    co_await upload(info.fileName(), mime, std::move(*bytes));
 }
 
 void FilesSectionModel::addPhoto(const QUrl& url)
