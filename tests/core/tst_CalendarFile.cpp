@@ -43,9 +43,9 @@ bool writeText(const QString& path, const QByteArray& text)
 }
 
 // The mode bits as the file system keeps them (Qt's "user" bits repeat the owner's).
-const QFile::Permissions ownerGroupOther = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                           QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
-                                           QFile::WriteOther | QFile::ExeOther;
+const QFile::Permissions ownerGroupOther = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                           QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                           QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
 
 const QByteArray calendarEntry = "[Desktop Entry]\nType=Application\nName=Cal\nExec=cal %f\n"
                                  "MimeType=text/calendar;\n";
@@ -97,10 +97,11 @@ private Q_SLOTS:
             << event << false << due << false << laterReminder << berlin(2025, 3, 14, 9, 0)
             << berlin(2025, 3, 14, 10, 0) << false;
         QTest::newRow("an all-day event covers its day")
-            << event << true << due << false << QString() << berlin(2025, 3, 14, 0, 0) << berlin(2025, 3, 15, 0, 0)
-            << true;
-        QTest::newRow("then the due date") << QString() << false << due << false << laterReminder
-                                           << berlin(2025, 3, 13, 17, 0) << berlin(2025, 3, 13, 18, 0) << false;
+            << event << true << due << false << QString() << berlin(2025, 3, 14, 0, 0)
+            << berlin(2025, 3, 15, 0, 0) << true;
+        QTest::newRow("then the due date")
+            << QString() << false << due << false << laterReminder << berlin(2025, 3, 13, 17, 0)
+            << berlin(2025, 3, 13, 18, 0) << false;
         QTest::newRow("an inferred due date is passed over")
             << QString() << false << due << true << laterReminder << berlin(2025, 3, 12, 8, 0)
             << berlin(2025, 3, 12, 9, 0) << false;
@@ -138,7 +139,8 @@ private Q_SLOTS:
         if (!reminder.isEmpty())
             task.reminder_at = reminder;
 
-        const CalendarDraft draft = CalendarDraft::fromTask(task, berlin(2025, 3, 12, 10, 20), berlinCalendar());
+        const CalendarDraft draft =
+            CalendarDraft::fromTask(task, berlin(2025, 3, 12, 10, 20), berlinCalendar());
         QCOMPARE(draft.start, start);
         QCOMPARE(draft.end, end);
         QCOMPARE(draft.allDay, allDay);
@@ -160,7 +162,7 @@ private Q_SLOTS:
         const CalendarDraft b = CalendarDraft::fromTask(task, now, berlinCalendar());
         QCOMPARE(a.title, QStringLiteral("To-do"));
         QCOMPARE(a.notes, std::optional<QString>(QStringLiteral("Bring the keys")));
-        QVERIFY(a.id != b.id); // every hand-over is a new event
+        QVERIFY(a.id != b.id);                         // every hand-over is a new event
         QCOMPARE(a.start, berlin(2025, 3, 12, 11, 0)); // on the hour: the next one
     }
 
@@ -168,18 +170,24 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("escaped");
-        QTest::newRow("plain") << "Lunch with Ana" << "Lunch with Ana";
-        QTest::newRow("separators") << "a,b;c\\d" << "a\\,b\\;c\\\\d";
-        QTest::newRow("CR LF is one break") << "a\r\nb" << "a\\nb";
+        QTest::newRow("plain") << "Lunch with Ana"
+                               << "Lunch with Ana";
+        QTest::newRow("separators") << "a,b;c\\d"
+                                    << "a\\,b\\;c\\\\d";
+        QTest::newRow("CR LF is one break") << "a\r\nb"
+                                            << "a\\nb";
         QTest::newRow("LF, CR, VT, FF, NEL") << QStringLiteral("a\nb\rc\vd\fe") + QChar(0x85) + "f"
                                              << "a\\nb\\nc\\nd\\ne\\nf";
         QTest::newRow("Unicode line and paragraph separators")
-            << QStringLiteral("a") + QChar(0x2028) + "b" + QChar(0x2029) + "c" << "a\\nb\\nc";
+            << QStringLiteral("a") + QChar(0x2028) + "b" + QChar(0x2029) + "c"
+            << "a\\nb\\nc";
         QTest::newRow("other controls are dropped")
             << QStringLiteral("a") + QChar(0) + "b" + QChar(7) + "c" + QChar(0x7F) + "d" + QChar(0x9B) + "e"
             << "abcde";
-        QTest::newRow("a tab becomes a space") << "a\tb" << "a b";
-        QTest::newRow("other scripts stay") << QStringLiteral("Café — 東京 🎉") << QStringLiteral("Café — 東京 🎉");
+        QTest::newRow("a tab becomes a space") << "a\tb"
+                                               << "a b";
+        QTest::newRow("other scripts stay")
+            << QStringLiteral("Café — 東京 🎉") << QStringLiteral("Café — 東京 🎉");
     }
     void escapeText()
     {
@@ -228,7 +236,7 @@ private Q_SLOTS:
         unfolded.replace("\r\n ", "");
         QVERIFY(unfolded.contains("SUMMARY:" + draft.title.toUtf8() + "\r\n"));
         for (const QByteArray& line : text.split('\n')) {
-            QVERIFY2(line.size() <= 76, line.constData()); // 75 bytes and the CR
+            QVERIFY2(line.size() <= 76, line.constData());     // 75 bytes and the CR
             QVERIFY(QString::fromUtf8(line).toUtf8() == line); // every line is whole UTF-8
         }
     }
@@ -240,7 +248,8 @@ private Q_SLOTS:
         task.title = QStringLiteral("Offsite");
         task.auto_event_at = iso(berlin(2025, 3, 14, 0, 30));
         task.auto_event_all_day = true;
-        const CalendarDraft draft = CalendarDraft::fromTask(task, berlin(2025, 3, 12, 10, 0), berlinCalendar());
+        const CalendarDraft draft =
+            CalendarDraft::fromTask(task, berlin(2025, 3, 12, 10, 0), berlinCalendar());
         const QByteArray text = CalendarFile::content(draft, berlin(2025, 3, 12, 10, 0));
         QVERIFY(text.contains("DTSTART;VALUE=DATE:20250314\r\n"));
         QVERIFY(text.contains("DTEND;VALUE=DATE:20250315\r\n"));
@@ -256,7 +265,8 @@ private Q_SLOTS:
         const std::optional<QString> path = CalendarFile::write(draft);
         QVERIFY(path);
         const QFileInfo info(*path);
-        QCOMPARE(info.fileName(), QStringLiteral("event-") + draft.id.toString(QUuid::WithoutBraces) + ".ics");
+        QCOMPARE(info.fileName(),
+                 QStringLiteral("event-") + draft.id.toString(QUuid::WithoutBraces) + ".ics");
         QCOMPARE(info.dir().dirName(), QStringLiteral("Velto To Do"));
         QVERIFY(info.absoluteFilePath().startsWith(qEnvironmentVariable("XDG_RUNTIME_DIR") + "/"));
         QCOMPARE(info.permissions() & ownerGroupOther, QFile::ReadOwner | QFile::WriteOwner);
@@ -274,11 +284,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("desktopAccepts");
         QTest::addColumn<int>("outcome");
         QTest::addColumn<int>("opened");
-        QTest::newRow("a calendar app takes the file") << false << true << true << int(CalendarFile::Outcome::handedOver) << 1;
+        QTest::newRow("a calendar app takes the file")
+            << false << true << true << int(CalendarFile::Outcome::handedOver) << 1;
         QTest::newRow("no calendar app: nothing is opened")
             << false << false << true << int(CalendarFile::Outcome::noCalendarApp) << 0;
-        QTest::newRow("the desktop refuses") << false << true << false << int(CalendarFile::Outcome::refused) << 1;
-        QTest::newRow("demo mode opens nothing") << true << false << false << int(CalendarFile::Outcome::handedOver) << 0;
+        QTest::newRow("the desktop refuses")
+            << false << true << false << int(CalendarFile::Outcome::refused) << 1;
+        QTest::newRow("demo mode opens nothing")
+            << true << false << false << int(CalendarFile::Outcome::handedOver) << 0;
     }
     void handOver()
     {
@@ -294,7 +307,8 @@ private Q_SLOTS:
         TodoTask task;
         task.id = FlexibleID(QStringLiteral("1"));
         task.title = QStringLiteral("Call");
-        const CalendarDraft draft = CalendarDraft::fromTask(task, QDateTime::currentDateTime(), Calendar::current());
+        const CalendarDraft draft =
+            CalendarDraft::fromTask(task, QDateTime::currentDateTime(), Calendar::current());
         QCOMPARE(int(CalendarFile::hand(draft)), outcome);
         QCOMPARE(CalendarFile::open(draft), outcome == int(CalendarFile::Outcome::handedOver));
         QCOMPARE(m_opened.size(), opened * 2);
@@ -309,16 +323,17 @@ private Q_SLOTS:
 
     void calendarApps_data()
     {
-        QTest::addColumn<QStringList>("files");   // "path=content-key" pairs under the temp root
+        QTest::addColumn<QStringList>("files"); // "path=content-key" pairs under the temp root
         QTest::addColumn<QStringList>("handlers");
         QTest::newRow("nothing installed") << QStringList{} << QStringList{};
         QTest::newRow("an entry that declares the type")
             << QStringList{"data/applications/cal.desktop=cal"} << QStringList{"cal.desktop"};
         QTest::newRow("an entry in a subfolder")
             << QStringList{"data/applications/org/cal.desktop=cal"} << QStringList{"org-cal.desktop"};
-        QTest::newRow("an entry for other types only") << QStringList{"data/applications/plain.desktop=plain"}
-                                                        << QStringList{};
-        QTest::newRow("a hidden entry") << QStringList{"data/applications/cal.desktop=hidden"} << QStringList{};
+        QTest::newRow("an entry for other types only")
+            << QStringList{"data/applications/plain.desktop=plain"} << QStringList{};
+        QTest::newRow("a hidden entry")
+            << QStringList{"data/applications/cal.desktop=hidden"} << QStringList{};
         QTest::newRow("a default that is installed comes first")
             << QStringList{"data/applications/cal.desktop=cal", "data/applications/plain.desktop=plain",
                            "config/mimeapps.list=default-plain"}
@@ -326,10 +341,12 @@ private Q_SLOTS:
         QTest::newRow("a default that is not installed")
             << QStringList{"config/mimeapps.list=default-missing"} << QStringList{};
         QTest::newRow("the cache names an entry")
-            << QStringList{"data/applications/plain.desktop=plain", "data/applications/mimeinfo.cache=cache-plain"}
+            << QStringList{"data/applications/plain.desktop=plain",
+                           "data/applications/mimeinfo.cache=cache-plain"}
             << QStringList{"plain.desktop"};
         QTest::newRow("a removed association")
-            << QStringList{"data/applications/cal.desktop=cal", "config/mimeapps.list=removed-cal"} << QStringList{};
+            << QStringList{"data/applications/cal.desktop=cal", "config/mimeapps.list=removed-cal"}
+            << QStringList{};
     }
     void calendarApps()
     {

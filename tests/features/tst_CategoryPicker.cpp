@@ -38,10 +38,11 @@ struct PickerRig {
 
     explicit PickerRig(const char* ids = "[]", const char* categories = serviceCategories)
     {
-        backend.serveAccount(Json::parse(QStringLiteral(R"({"tasks": [{"id": 5, "title": "Trip", "category_ids": %1}]})")
-                                             .arg(QLatin1String(ids))
-                                             .toStdString()),
-                             json(R"({"lists": [], "me": 0, "features": ["categories"]})"));
+        backend.serveAccount(
+            Json::parse(QStringLiteral(R"({"tasks": [{"id": 5, "title": "Trip", "category_ids": %1}]})")
+                            .arg(QLatin1String(ids))
+                            .toStdString()),
+            json(R"({"lists": [], "me": 0, "features": ["categories"]})"));
         backend.on("GET", "/api/tasks/categories", 200, json(categories));
         backend.on("PATCH", "/api/tasks/5", 200, json(R"({"id": 5, "title": "Trip"})"));
         rig.load();
@@ -101,10 +102,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("color");
-        QTest::newRow("six digits") << "1F8A8A" << "#1f8a8a";
-        QTest::newRow("with a hash and spaces") << " #C2478F " << "#c2478f";
-        QTest::newRow("three digits: the palette's gold") << "FFF" << "";
-        QTest::newRow("not a colour") << "blue" << "";
+        QTest::newRow("six digits") << "1F8A8A"
+                                    << "#1f8a8a";
+        QTest::newRow("with a hash and spaces") << " #C2478F "
+                                                << "#c2478f";
+        QTest::newRow("three digits: the palette's gold") << "FFF"
+                                                          << "";
+        QTest::newRow("not a colour") << "blue"
+                                      << "";
     }
     void chipColors()
     {
@@ -161,8 +166,8 @@ private Q_SLOTS:
         world.picker.setNewColor(QStringLiteral("#5A55C8"));
         QTRY_COMPARE(world.backend.writes().size(), 2);
         FakeBackend::settle();
-        QCOMPARE(world.writeLines(), QStringList({postedErrands,
-                                                  R"(PATCH /api/tasks/5 {"category_ids":[4]})"}));
+        QCOMPARE(world.writeLines(),
+                 QStringList({postedErrands, R"(PATCH /api/tasks/5 {"category_ids":[4]})"}));
         QCOMPARE(world.checkedRows(), QStringList({"Work", "Family", "Waiting", "✓Errands"}));
         QCOMPARE(world.picker.newColor(), QStringLiteral("#5A55C8"));
 

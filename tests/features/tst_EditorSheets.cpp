@@ -26,7 +26,8 @@ QDateTime berlin(int y, int mo, int d, int h, int mi)
 
 Calendar calendar(int firstWeekday = 0)
 {
-    return Calendar(QTimeZone("Europe/Berlin"), QLocale(QLocale::English, QLocale::UnitedStates), firstWeekday);
+    return Calendar(QTimeZone("Europe/Berlin"), QLocale(QLocale::English, QLocale::UnitedStates),
+                    firstWeekday);
 }
 
 /// One to-do on the fake service, loaded into a store, with an editor on it.
@@ -73,10 +74,7 @@ class tst_EditorSheets : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init()
-    {
-        AppSettings::shared().setWeekStart(0);
-    }
+    void init() { AppSettings::shared().setWeekStart(0); }
 
     // ---- the date and time picker ---------------------------------------------------------------
 
@@ -86,9 +84,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("gridStart");
         QTest::addColumn<QString>("firstName");
         // March 2025 begins on a Saturday.
-        QTest::newRow("Sunday first") << 1 << "2025-02-23" << "S";
-        QTest::newRow("Monday first") << 2 << "2025-02-24" << "M";
-        QTest::newRow("Saturday first: the 1st itself") << 7 << "2025-03-01" << "S";
+        QTest::newRow("Sunday first") << 1 << "2025-02-23"
+                                      << "S";
+        QTest::newRow("Monday first") << 2 << "2025-02-24"
+                                      << "M";
+        QTest::newRow("Saturday first: the 1st itself") << 7 << "2025-03-01"
+                                                        << "S";
     }
     void monthGridStartsOnTheFirstWeekday()
     {
@@ -150,15 +151,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("removeText");
         QTest::newRow("a reminder opens on itself")
-            << QByteArray(R"("reminder_at": "2025-04-02T07:15:00.000Z")") << "reminder" << berlin(2025, 4, 2, 9, 15)
-            << true << "Reminder" << "Remove reminder";
-        QTest::newRow("no reminder at 19:30: 22:00") << QByteArray() << "reminder" << berlin(2025, 3, 12, 22, 0)
-                                                     << false << "Reminder" << "Remove reminder";
-        QTest::newRow("no due date: today 17:00") << QByteArray() << "deadline" << berlin(2025, 3, 12, 17, 0)
-                                                  << false << "Due date" << "Remove due date";
+            << QByteArray(R"("reminder_at": "2025-04-02T07:15:00.000Z")") << "reminder"
+            << berlin(2025, 4, 2, 9, 15) << true << "Reminder"
+            << "Remove reminder";
+        QTest::newRow("no reminder at 19:30: 22:00")
+            << QByteArray() << "reminder" << berlin(2025, 3, 12, 22, 0) << false << "Reminder"
+            << "Remove reminder";
+        QTest::newRow("no due date: today 17:00")
+            << QByteArray() << "deadline" << berlin(2025, 3, 12, 17, 0) << false << "Due date"
+            << "Remove due date";
         QTest::newRow("an unreadable due date counts as none")
             << QByteArray(R"("due_at": "tomorrow")") << "deadline" << berlin(2025, 3, 12, 17, 0) << false
-            << "Due date" << "Remove due date";
+            << "Due date"
+            << "Remove due date";
     }
     void sheetStartsWhereTheRulesSay()
     {
@@ -228,13 +233,19 @@ private Q_SLOTS:
         QTest::addColumn<int>("unit");
         QTest::addColumn<bool>("days");
         QTest::addColumn<QList<int>>("chosen");
-        QTest::newRow("no repeat") << "" << "Every 1 week" << 1 << true << QList<int>{};
-        QTest::newRow("a simple rule") << "weekly" << "Every 1 week" << 1 << true << QList<int>{};
-        QTest::newRow("unreadable") << "every:x:week" << "Every 1 week" << 1 << true << QList<int>{};
-        QTest::newRow("every 3 months") << "every:3:month" << "Every 3 months" << 2 << false << QList<int>{};
+        QTest::newRow("no repeat") << ""
+                                   << "Every 1 week" << 1 << true << QList<int>{};
+        QTest::newRow("a simple rule") << "weekly"
+                                       << "Every 1 week" << 1 << true << QList<int>{};
+        QTest::newRow("unreadable") << "every:x:week"
+                                    << "Every 1 week" << 1 << true << QList<int>{};
+        QTest::newRow("every 3 months") << "every:3:month"
+                                        << "Every 3 months" << 2 << false << QList<int>{};
         QTest::newRow("every 2 weeks on Monday and Thursday")
-            << "every:2:week:mo,th" << "Every 2 weeks" << 1 << true << QList<int>{2, 5};
-        QTest::newRow("every day") << "every:1:day" << "Every 1 day" << 0 << false << QList<int>{};
+            << "every:2:week:mo,th"
+            << "Every 2 weeks" << 1 << true << QList<int>{2, 5};
+        QTest::newRow("every day") << "every:1:day"
+                                   << "Every 1 day" << 0 << false << QList<int>{};
     }
     void seeding()
     {

@@ -95,14 +95,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("mime");
         QTest::addColumn<QString>("icon");
-        QTest::newRow("image") << "image/png" << "photo";
-        QTest::newRow("video") << "video/mp4" << "film";
-        QTest::newRow("audio") << "audio/mpeg" << "waveform";
-        QTest::newRow("pdf") << "application/pdf" << "doc.richtext";
-        QTest::newRow("pdf with parameters") << "application/pdf; charset=binary" << "doc";
-        QTest::newRow("capitals") << "IMAGE/PNG" << "doc";
-        QTest::newRow("other") << "text/plain" << "doc";
-        QTest::newRow("empty") << "" << "doc";
+        QTest::newRow("image") << "image/png"
+                               << "photo";
+        QTest::newRow("video") << "video/mp4"
+                               << "film";
+        QTest::newRow("audio") << "audio/mpeg"
+                               << "waveform";
+        QTest::newRow("pdf") << "application/pdf"
+                             << "doc.richtext";
+        QTest::newRow("pdf with parameters") << "application/pdf; charset=binary"
+                                             << "doc";
+        QTest::newRow("capitals") << "IMAGE/PNG"
+                                  << "doc";
+        QTest::newRow("other") << "text/plain"
+                               << "doc";
+        QTest::newRow("empty") << ""
+                               << "doc";
     }
     void icons()
     {
@@ -150,7 +158,8 @@ private Q_SLOTS:
         QVERIFY(world.held().empty());
 
         // And the upload itself refuses more bytes than the limit, sending nothing.
-        syncAwait(world.files.upload("x.bin", "application/octet-stream", QByteArray(TodoStore::maxUploadBytes + 1, 'x')));
+        syncAwait(world.files.upload("x.bin", "application/octet-stream",
+                                     QByteArray(TodoStore::maxUploadBytes + 1, 'x')));
         QVERIFY(world.held().empty());
         QVERIFY(!world.files.busy());
     }
@@ -158,9 +167,11 @@ private Q_SLOTS:
     void exactlyTheLimitPasses()
     {
         FilesRig world;
-        syncAwait(world.files.upload("too.bin", "application/octet-stream", QByteArray(TodoStore::maxUploadBytes + 1, 'x')));
+        syncAwait(world.files.upload("too.bin", "application/octet-stream",
+                                     QByteArray(TodoStore::maxUploadBytes + 1, 'x')));
         QCOMPARE(world.files.problem(), TodoStore::uploadTooLargeMessage());
-        const QString path = world.write(QStringLiteral("limit.bin"), QByteArray(TodoStore::maxUploadBytes, 'x'));
+        const QString path =
+            world.write(QStringLiteral("limit.bin"), QByteArray(TodoStore::maxUploadBytes, 'x'));
         syncAwait(world.files.addFileNow(QUrl::fromLocalFile(path)));
         QCOMPARE(world.held().size(), std::size_t(1));
         QCOMPARE(world.held().front().size, std::optional<std::int64_t>(TodoStore::maxUploadBytes));
@@ -186,16 +197,18 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("sentName");
         QTest::addColumn<QString>("mime");
-        QTest::newRow("a known extension") << false << "report.pdf" << QByteArray("%PDF-1.4\n") << "report.pdf"
-                                           << "application/pdf";
+        QTest::newRow("a known extension")
+            << false << "report.pdf" << QByteArray("%PDF-1.4\n") << "report.pdf"
+            << "application/pdf";
         QTest::newRow("no extension") << false << "README" << QByteArray("text") << "README"
                                       << "application/octet-stream";
         QTest::newRow("an unknown extension") << false << "data.zzqq" << QByteArray("text") << "data.zzqq"
                                               << "application/octet-stream";
         QTest::newRow("a photo") << true << "shot.png" << pngBytes() << "Photo 12 Mar 2025 10:20 AM.png"
                                  << "image/png";
-        QTest::newRow("a photo of no known kind") << true << "blob" << QByteArray("\x01\x02\x03", 3)
-                                                  << "Photo 12 Mar 2025 10:20 AM.jpg" << "image/jpeg";
+        QTest::newRow("a photo of no known kind")
+            << true << "blob" << QByteArray("\x01\x02\x03", 3) << "Photo 12 Mar 2025 10:20 AM.jpg"
+            << "image/jpeg";
     }
     void mimeTypesAndNames()
     {
@@ -211,25 +224,26 @@ private Q_SLOTS:
         QCOMPARE(world.held().size(), std::size_t(1));
         QCOMPARE(world.held().front().name.replace(QChar(0x202F), QLatin1Char(' ')), sentName);
         QCOMPARE(world.held().front().mime, std::optional<QString>(mime));
-        QCOMPARE(world.files.fileRows().front().toMap().value("icon").toString(), FilesSectionModel::icon(mime));
+        QCOMPARE(world.files.fileRows().front().toMap().value("icon").toString(),
+                 FilesSectionModel::icon(mime));
     }
 
     void opening_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<QString>("preview");   // "image", "text" or ""
+        QTest::addColumn<QString>("preview"); // "image", "text" or ""
         QTest::addColumn<bool>("handedToDesktop");
         QTest::addColumn<bool>("refused");
         QTest::newRow("an image") << "photo.png" << pngBytes() << "image" << false << false;
         QTest::newRow("a text") << "notes.txt" << QByteArray("Gate B12\n") << "text" << false << false;
-        QTest::newRow("a script is shown as text, never run") << "run.sh" << QByteArray("#!/bin/sh\nrm -rf ~\n")
-                                                              << "text" << false << false;
+        QTest::newRow("a script is shown as text, never run")
+            << "run.sh" << QByteArray("#!/bin/sh\nrm -rf ~\n") << "text" << false << false;
         QTest::newRow("a desktop entry is shown as text, never run")
             << "app.desktop" << QByteArray("[Desktop Entry]\nType=Application\nExec=sh -c evil\n") << "text"
             << false << false;
-        QTest::newRow("a document goes to the desktop's viewer") << "doc.pdf" << QByteArray("%PDF-1.4\n%%EOF\n")
-                                                                 << "" << true << false;
+        QTest::newRow("a document goes to the desktop's viewer")
+            << "doc.pdf" << QByteArray("%PDF-1.4\n%%EOF\n") << "" << true << false;
         QTest::newRow("a program is never opened") << "tool" << elfBytes() << "" << false << true;
         QTest::newRow("a shared library is never opened") << "libx.so" << elfBytes() << "" << false << true;
         QTest::newRow("a program under a harmless name") << "movie.mp4" << elfBytes() << "" << false << true;
@@ -255,7 +269,8 @@ private Q_SLOTS:
         QCOMPARE(world.opened.size(), handedToDesktop ? 1 : 0);
         QCOMPARE(world.files.problem().isEmpty(), !refused);
         if (refused)
-            QCOMPARE(world.files.problem(), QStringLiteral("This file was not opened because it could run as a program."));
+            QCOMPARE(world.files.problem(),
+                     QStringLiteral("This file was not opened because it could run as a program."));
         if (preview == QLatin1String("text"))
             QCOMPARE(world.files.previewText(), QString::fromUtf8(bytes));
         if (!preview.isEmpty()) {
@@ -267,7 +282,8 @@ private Q_SLOTS:
         }
 
         // The local copy is the person's data, in their private folder, never executable.
-        const QString copy = QDir(PrivateFiles::privateFolder(QStringLiteral("todo-files"))).filePath(id + "/" + name);
+        const QString copy =
+            QDir(PrivateFiles::privateFolder(QStringLiteral("todo-files"))).filePath(id + "/" + name);
         QVERIFY2(QFileInfo::exists(copy), qPrintable(copy));
         QCOMPARE(QFileInfo(copy).permissions() & anyExecute, QFile::Permissions());
         if (handedToDesktop)
@@ -277,7 +293,8 @@ private Q_SLOTS:
     void aCopyMarkedExecutableLosesTheMark()
     {
         FilesRig world;
-        const QString id = world.attach(QStringLiteral("doc.pdf"), QStringLiteral("application/pdf"), "%PDF-1.4\n");
+        const QString id =
+            world.attach(QStringLiteral("doc.pdf"), QStringLiteral("application/pdf"), "%PDF-1.4\n");
         // An earlier copy somehow carries an executable bit; the next copy replaces it, and the
         // section clears any bit before handing it on.
         world.files.open(id);

@@ -16,7 +16,8 @@ QDateTime berlin(int y, int mo, int d, int h, int mi)
 
 Calendar calendar(int firstWeekday = 0)
 {
-    return Calendar(QTimeZone("Europe/Berlin"), QLocale(QLocale::English, QLocale::UnitedStates), firstWeekday);
+    return Calendar(QTimeZone("Europe/Berlin"), QLocale(QLocale::English, QLocale::UnitedStates),
+                    firstWeekday);
 }
 
 } // namespace
@@ -55,12 +56,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("hour");
         QTest::addColumn<int>("minute");
         QTest::addColumn<QDateTime>("moment");
-        QTest::newRow("tomorrow at the plan time") << berlin(2025, 3, 12, 22, 0) << 1 << 7 << 30
-                                                   << berlin(2025, 3, 13, 7, 30);
-        QTest::newRow("today, also when passed") << berlin(2025, 3, 12, 22, 0) << 0 << 8 << 0
-                                                 << berlin(2025, 3, 12, 8, 0);
-        QTest::newRow("a plan time in the spring gap") << berlin(2025, 3, 29, 12, 0) << 1 << 2 << 30
-                                                       << berlin(2025, 3, 30, 3, 0);
+        QTest::newRow("tomorrow at the plan time")
+            << berlin(2025, 3, 12, 22, 0) << 1 << 7 << 30 << berlin(2025, 3, 13, 7, 30);
+        QTest::newRow("today, also when passed")
+            << berlin(2025, 3, 12, 22, 0) << 0 << 8 << 0 << berlin(2025, 3, 12, 8, 0);
+        QTest::newRow("a plan time in the spring gap")
+            << berlin(2025, 3, 29, 12, 0) << 1 << 2 << 30 << berlin(2025, 3, 30, 3, 0);
         QTest::newRow("a repeated autumn time: the first one")
             << berlin(2025, 10, 25, 12, 0) << 1 << 2 << 30
             << QDateTime::fromString("2025-10-26T02:30:00+02:00", Qt::ISODate);
@@ -85,8 +86,10 @@ private Q_SLOTS:
             << 2 << berlin(2025, 3, 16, 21, 0) << berlin(2025, 3, 17, 17, 0);
         QTest::newRow("Monday first, on Monday: a week later")
             << 2 << berlin(2025, 3, 17, 9, 0) << berlin(2025, 3, 24, 17, 0);
-        QTest::newRow("Sunday first, on Wednesday") << 1 << berlin(2025, 3, 12, 9, 0) << berlin(2025, 3, 16, 17, 0);
-        QTest::newRow("Saturday first, on Friday") << 7 << berlin(2025, 3, 14, 9, 0) << berlin(2025, 3, 15, 17, 0);
+        QTest::newRow("Sunday first, on Wednesday")
+            << 1 << berlin(2025, 3, 12, 9, 0) << berlin(2025, 3, 16, 17, 0);
+        QTest::newRow("Saturday first, on Friday")
+            << 7 << berlin(2025, 3, 14, 9, 0) << berlin(2025, 3, 15, 17, 0);
     }
     void nextWeek()
     {
@@ -99,8 +102,10 @@ private Q_SLOTS:
     void dueDay()
     {
         // "Today" after 17:00 is still today at 17:00.
-        QCOMPARE(TaskEditorDates::dueDay(0, berlin(2025, 3, 12, 18, 0), calendar()), berlin(2025, 3, 12, 17, 0));
-        QCOMPARE(TaskEditorDates::dueDay(1, berlin(2025, 3, 12, 18, 0), calendar()), berlin(2025, 3, 13, 17, 0));
+        QCOMPARE(TaskEditorDates::dueDay(0, berlin(2025, 3, 12, 18, 0), calendar()),
+                 berlin(2025, 3, 12, 17, 0));
+        QCOMPARE(TaskEditorDates::dueDay(1, berlin(2025, 3, 12, 18, 0), calendar()),
+                 berlin(2025, 3, 13, 17, 0));
     }
 
     void pickStart_data()
@@ -127,7 +132,8 @@ private Q_SLOTS:
         QFETCH(QDateTime, start);
         const std::optional<DateField> f = dateFieldFromRawValue(field);
         QVERIFY(f);
-        const std::optional<QDateTime> given = initial.isValid() ? std::optional<QDateTime>(initial) : std::nullopt;
+        const std::optional<QDateTime> given =
+            initial.isValid() ? std::optional<QDateTime>(initial) : std::nullopt;
         QCOMPARE(TaskEditorDates::pickStart(*f, given, now, calendar()), start);
     }
 

@@ -168,7 +168,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("fields");
         QTest::addColumn<QString>("name");
-        QTest::newRow("a list of the person's, without its emoji") << QByteArray(R"("list_id": 101)") << "Home";
+        QTest::newRow("a list of the person's, without its emoji")
+            << QByteArray(R"("list_id": 101)") << "Home";
         QTest::newRow("no list") << QByteArray() << "Tasks";
         QTest::newRow("a shared list") << QByteArray(R"("list_id": 106, "owner_id": 301)") << "Move";
         QTest::newRow("someone else's, in no list of the person's")
@@ -191,18 +192,20 @@ private Q_SLOTS:
         QTest::addColumn<bool>("categories");
         QTest::addColumn<bool>("custom");
         QTest::addColumn<bool>("email");
-        QTest::newRow("everything") << allFeatures << QByteArray(R"("category_ids": [1])") << true << true << true << false;
-        QTest::newRow("no features") << QString() << QByteArray(R"("category_ids": [1])") << false << false << false
-                                     << false;
+        QTest::newRow("everything") << allFeatures << QByteArray(R"("category_ids": [1])") << true << true
+                                    << true << false;
+        QTest::newRow("no features") << QString() << QByteArray(R"("category_ids": [1])") << false << false
+                                     << false << false;
         QTest::newRow("categories only for the person's own")
-            << allFeatures << QByteArray(R"("list_id": 106, "owner_id": 301)") << true << false << true << false;
-        QTest::newRow("made from an e-mail") << allFeatures << QByteArray(R"("source_message_id": "m1")") << true
-                                             << true << true << true;
+            << allFeatures << QByteArray(R"("list_id": 106, "owner_id": 301)") << true << false << true
+            << false;
+        QTest::newRow("made from an e-mail")
+            << allFeatures << QByteArray(R"("source_message_id": "m1")") << true << true << true << true;
         QTest::newRow("an empty message id, ticked off from a reply")
-            << allFeatures << QByteArray(R"("source_message_id": "", "auto_done_reason": "reply_done")") << true
-            << true << true << true;
-        QTest::newRow("an empty message id alone") << allFeatures << QByteArray(R"("source_message_id": "")") << true
-                                                   << true << true << false;
+            << allFeatures << QByteArray(R"("source_message_id": "", "auto_done_reason": "reply_done")")
+            << true << true << true << true;
+        QTest::newRow("an empty message id alone")
+            << allFeatures << QByteArray(R"("source_message_id": "")") << true << true << true << false;
     }
     void sectionsFollowTheFeatures()
     {
@@ -230,8 +233,8 @@ private Q_SLOTS:
         QCOMPARE(editor->notes(), QStringLiteral("Old note"));
 
         // A newer title and note reach the store while the editor is open.
-        world.serviceChanges(task(R"("title": "Pay the rent today", "notes": "New note")").replace(
-            "\"title\": \"Pay rent\", ", ""));
+        world.serviceChanges(task(R"("title": "Pay the rent today", "notes": "New note")")
+                                 .replace("\"title\": \"Pay rent\", ", ""));
         QCOMPARE(world.rig->current(editor->live()).title, std::optional<QString>("Pay the rent today"));
 
         // Focus moves, the editor closes: nothing of the stale text is sent.
@@ -308,48 +311,58 @@ private Q_SLOTS:
         const QString tomorrow0730 = isoAt(berlin(2025, 3, 13, 7, 30));
         const QString monday0730 = isoAt(berlin(2025, 3, 17, 7, 30));
         const QString monday17 = isoAt(berlin(2025, 3, 17, 17, 0));
-        const QByteArray dated = QByteArray(R"("due_at": ")") + isoAt(berlin(2025, 3, 14, 12, 0)).toUtf8() + "\"";
+        const QByteArray dated =
+            QByteArray(R"("due_at": ")") + isoAt(berlin(2025, 3, 14, 12, 0)).toUtf8() + "\"";
 
-        QTest::newRow("Today on") << QByteArray() << Action::toggleTodayOn << QStringList{R"({"in_my_day":true})"};
+        QTest::newRow("Today on") << QByteArray() << Action::toggleTodayOn
+                                  << QStringList{R"({"in_my_day":true})"};
         QTest::newRow("Today off") << QByteArray(R"("in_my_day": true)") << Action::toggleTodayOff
                                    << QStringList{R"({"in_my_day":false})"};
         QTest::newRow("Today's clear button") << QByteArray(R"("in_my_day": true)") << Action::clearToday
                                               << QStringList{R"({"in_my_day":false})"};
         QTest::newRow("reminder cleared")
-            << QByteArray(R"("reminder_at": "2025-03-12T15:00:00.000Z", "due_at": "2025-03-13T16:00:00.000Z")")
+            << QByteArray(
+                   R"("reminder_at": "2025-03-12T15:00:00.000Z", "due_at": "2025-03-13T16:00:00.000Z")")
             << Action::clearReminder << QStringList{R"({"reminder_at":null})"};
         QTest::newRow("reminder tomorrow at the plan time")
-            << QByteArray() << Action::reminderTomorrow << QStringList{QString(R"({"reminder_at":"%1"})").arg(tomorrow0730)};
+            << QByteArray() << Action::reminderTomorrow
+            << QStringList{QString(R"({"reminder_at":"%1"})").arg(tomorrow0730)};
         QTest::newRow("reminder next week on the first weekday")
-            << QByteArray() << Action::reminderNextWeek << QStringList{QString(R"({"reminder_at":"%1"})").arg(monday0730)};
-        QTest::newRow("due today at 17:00") << QByteArray() << Action::dueToday
-                                            << QStringList{QString(R"({"due_at":"%1"})").arg(today17)};
+            << QByteArray() << Action::reminderNextWeek
+            << QStringList{QString(R"({"reminder_at":"%1"})").arg(monday0730)};
+        QTest::newRow("due today at 17:00")
+            << QByteArray() << Action::dueToday << QStringList{QString(R"({"due_at":"%1"})").arg(today17)};
         QTest::newRow("due next week at 17:00") << QByteArray() << Action::dueNextWeek
                                                 << QStringList{QString(R"({"due_at":"%1"})").arg(monday17)};
         QTest::newRow("due cleared") << dated << Action::clearDue << QStringList{R"({"due_at":null})"};
         QTest::newRow("a repeat without a due date: the date first")
             << QByteArray() << Action::repeatDaily
             << QStringList{QString(R"({"due_at":"%1"})").arg(today17), R"({"repeat":"daily"})"};
-        QTest::newRow("a repeat with a due date") << dated << Action::repeatDaily << QStringList{R"({"repeat":"daily"})"};
-        QTest::newRow("repeat cleared, due date kept") << dated + R"(, "repeat": "weekly")" << Action::repeatClear
-                                                       << QStringList{R"({"repeat":null})"};
-        QTest::newRow("star with importance absent") << QByteArray() << Action::starOn
-                                                     << QStringList{R"({"important":true})"};
-        QTest::newRow("star taken off") << QByteArray(R"("important": true)") << Action::starOff
-                                        << QStringList{R"({"important":false})"};
-        QTest::newRow("out of every list") << QByteArray(R"("list_id": 101)") << Action::listNone
-                                           << QStringList{R"({"list_id":null})"};
-        QTest::newRow("the list it is in") << QByteArray(R"("list_id": 101)") << Action::listSame << QStringList{};
-        QTest::newRow("another list") << QByteArray(R"("list_id": 101)") << Action::listOther
-                                      << QStringList{R"({"list_id":102})"};
-        QTest::newRow("the mailbox it has is sent again") << QByteArray(R"("mailbox_id": 902)") << Action::mailbox
-                                                          << QStringList{R"({"mailbox_id":902})"};
-        QTest::newRow("assigned") << QByteArray() << Action::assignAna << QStringList{R"({"assigned_to":301})"};
+        QTest::newRow("a repeat with a due date")
+            << dated << Action::repeatDaily << QStringList{R"({"repeat":"daily"})"};
+        QTest::newRow("repeat cleared, due date kept")
+            << dated + R"(, "repeat": "weekly")" << Action::repeatClear << QStringList{R"({"repeat":null})"};
+        QTest::newRow("star with importance absent")
+            << QByteArray() << Action::starOn << QStringList{R"({"important":true})"};
+        QTest::newRow("star taken off")
+            << QByteArray(R"("important": true)") << Action::starOff << QStringList{R"({"important":false})"};
+        QTest::newRow("out of every list")
+            << QByteArray(R"("list_id": 101)") << Action::listNone << QStringList{R"({"list_id":null})"};
+        QTest::newRow("the list it is in")
+            << QByteArray(R"("list_id": 101)") << Action::listSame << QStringList{};
+        QTest::newRow("another list")
+            << QByteArray(R"("list_id": 101)") << Action::listOther << QStringList{R"({"list_id":102})"};
+        QTest::newRow("the mailbox it has is sent again")
+            << QByteArray(R"("mailbox_id": 902)") << Action::mailbox << QStringList{R"({"mailbox_id":902})"};
+        QTest::newRow("assigned") << QByteArray() << Action::assignAna
+                                  << QStringList{R"({"assigned_to":301})"};
         QTest::newRow("unassigned") << QByteArray(R"("assigned_to": 301)") << Action::unassign
                                     << QStringList{R"({"assigned_to":null})"};
-        QTest::newRow("a picked reminder") << QByteArray() << Action::pickReminder
-                                           << QStringList{QString(R"({"reminder_at":"%1"})").arg(isoAt(berlin(2025, 4, 2, 9, 15)))};
-        QTest::newRow("a due date removed in the sheet") << dated << Action::removeDue << QStringList{R"({"due_at":null})"};
+        QTest::newRow("a picked reminder")
+            << QByteArray() << Action::pickReminder
+            << QStringList{QString(R"({"reminder_at":"%1"})").arg(isoAt(berlin(2025, 4, 2, 9, 15)))};
+        QTest::newRow("a due date removed in the sheet")
+            << dated << Action::removeDue << QStringList{R"({"due_at":null})"};
     }
     void oneRequestPerChange()
     {
@@ -439,7 +452,7 @@ private Q_SLOTS:
     void planRows_data()
     {
         QTest::addColumn<QByteArray>("fields");
-        QTest::addColumn<QString>("today");      // "" when hidden
+        QTest::addColumn<QString>("today"); // "" when hidden
         QTest::addColumn<bool>("todayOn");
         QTest::addColumn<QString>("dueIcon");
         QTest::addColumn<bool>("dueOn");
@@ -448,29 +461,37 @@ private Q_SLOTS:
         QTest::addColumn<QString>("checkedRule"); // "" for none
         QTest::addColumn<bool>("calendarShown");
 
-        const QByteArray overdue = R"("due_at": "2025-03-12T09:00:00.000Z")";  // 10:00 in Berlin, before now
-        const QByteArray dueNow = R"("due_at": "2025-03-12T09:20:00.000Z")";   // exactly now
-        QTest::newRow("a plain to-do") << QByteArray() << "Add to Today" << false << "clock" << false << false
-                                       << "Repeat" << "" << true;
+        const QByteArray overdue = R"("due_at": "2025-03-12T09:00:00.000Z")"; // 10:00 in Berlin, before now
+        const QByteArray dueNow = R"("due_at": "2025-03-12T09:20:00.000Z")";  // exactly now
+        QTest::newRow("a plain to-do")
+            << QByteArray() << "Add to Today" << false << "clock" << false << false << "Repeat"
+            << "" << true;
         QTest::newRow("in Today") << QByteArray(R"("in_my_day": true)") << "Added to Today" << true << "clock"
-                                  << false << false << "Repeat" << "" << true;
-        QTest::newRow("overdue") << overdue << "Add to Today" << false << "clock" << true << true << "Repeat" << ""
-                                 << true;
-        QTest::newRow("due this very moment is not late") << dueNow << "Add to Today" << false << "clock" << true
-                                                          << false << "Repeat" << "" << true;
+                                  << false << false << "Repeat"
+                                  << "" << true;
+        QTest::newRow("overdue") << overdue << "Add to Today" << false << "clock" << true << true << "Repeat"
+                                 << "" << true;
+        QTest::newRow("due this very moment is not late")
+            << dueNow << "Add to Today" << false << "clock" << true << false << "Repeat"
+            << "" << true;
         QTest::newRow("completed: no Today or calendar row, never late")
-            << overdue + R"(, "completed_at": "2025-03-12T08:00:00.000Z")" << "" << false << "clock" << true << false
-            << "Repeat" << "" << false;
+            << overdue + R"(, "completed_at": "2025-03-12T08:00:00.000Z")"
+            << "" << false << "clock" << true << false << "Repeat"
+            << "" << false;
         QTest::newRow("an inferred date's icon, even without a date")
-            << QByteArray(R"("deadline_inferred": true)") << "Add to Today" << false << "clock.badge.questionmark"
-            << false << false << "Repeat" << "" << true;
-        QTest::newRow("weekly") << QByteArray(R"("repeat": "weekly")") << "Add to Today" << false << "clock" << false
-                                << false << "Repeats: Weekly" << "weekly" << true;
-        QTest::newRow("a custom repeat") << QByteArray(R"("repeat": "every:2:week:mo,th")") << "Add to Today" << false
-                                         << "clock" << false << false << "Repeats: Every 2 weeks: Mon, Thu" << ""
-                                         << true;
-        QTest::newRow("an unreadable repeat") << QByteArray(R"("repeat": "Weekly")") << "Add to Today" << false
-                                              << "clock" << false << false << "Repeat" << "" << true;
+            << QByteArray(R"("deadline_inferred": true)") << "Add to Today" << false
+            << "clock.badge.questionmark" << false << false << "Repeat"
+            << "" << true;
+        QTest::newRow("weekly") << QByteArray(R"("repeat": "weekly")") << "Add to Today" << false << "clock"
+                                << false << false << "Repeats: Weekly"
+                                << "weekly" << true;
+        QTest::newRow("a custom repeat")
+            << QByteArray(R"("repeat": "every:2:week:mo,th")") << "Add to Today" << false << "clock" << false
+            << false << "Repeats: Every 2 weeks: Mon, Thu"
+            << "" << true;
+        QTest::newRow("an unreadable repeat") << QByteArray(R"("repeat": "Weekly")") << "Add to Today"
+                                              << false << "clock" << false << false << "Repeat"
+                                              << "" << true;
     }
     void planRows()
     {
@@ -520,7 +541,8 @@ private Q_SLOTS:
         EditorRig world(task(QByteArray(R"("reminder_at": ")") + isoAt(reminder).toUtf8() + "\""));
         auto editor = world.editor();
         const EditorRow row = editor->reminderRow();
-        QCOMPARE(row.text, QStringLiteral("Remind me ") + Labels::dayAndTime(reminder, testNow, Calendar::current()));
+        QCOMPARE(row.text,
+                 QStringLiteral("Remind me ") + Labels::dayAndTime(reminder, testNow, Calendar::current()));
         QVERIFY(row.text.startsWith(QStringLiteral("Remind me Tomorrow")));
         QVERIFY(row.on && row.clearable && !row.late);
 
@@ -529,8 +551,9 @@ private Q_SLOTS:
         const std::vector<MenuEntry> items = editor->reminderItems();
         QCOMPARE(items.size(), std::size_t(4));
         QCOMPARE(items[0].key, QStringLiteral("later"));
-        QCOMPARE(items[0].text, QStringLiteral("Later today, ") +
-                                    TaskEditorDates::shortTime(berlin(2025, 3, 12, 22, 0), Calendar::current()));
+        QCOMPARE(items[0].text,
+                 QStringLiteral("Later today, ") +
+                     TaskEditorDates::shortTime(berlin(2025, 3, 12, 22, 0), Calendar::current()));
         QVERIFY(items[0].text.contains(QStringLiteral("10:00")));
         QCOMPARE(items[1].text.left(10), QStringLiteral("Tomorrow, "));
         QCOMPARE(items[2].text, QStringLiteral("Next week"));
@@ -555,11 +578,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("hint");
         QTest::addColumn<QString>("iconColor");
         QTest::addColumn<QString>("textColor");
-        QTest::newRow("never handed over") << QByteArray() << "Add to calendar" << "" << "navySoft" << "navySoft";
-        QTest::newRow("an e-mail event") << QByteArray(R"("auto_event": true)") << "Add to calendar" << ""
-                                         << "goldDark" << "navy";
-        QTest::newRow("in the calendar") << QByteArray(R"("calendar_added_at": "2025-03-10T10:00:00.000Z")")
-                                         << "In your calendar" << "Click to add it again" << "green" << "green";
+        QTest::newRow("never handed over") << QByteArray() << "Add to calendar"
+                                           << ""
+                                           << "navySoft"
+                                           << "navySoft";
+        QTest::newRow("an e-mail event") << QByteArray(R"("auto_event": true)") << "Add to calendar"
+                                         << ""
+                                         << "goldDark"
+                                         << "navy";
+        QTest::newRow("in the calendar")
+            << QByteArray(R"("calendar_added_at": "2025-03-10T10:00:00.000Z")") << "In your calendar"
+            << "Click to add it again"
+            << "green"
+            << "green";
     }
     void calendarRow()
     {
@@ -574,7 +605,8 @@ private Q_SLOTS:
         QCOMPARE(row.hint, hint);
         QCOMPARE(row.iconColor, iconColor);
         QCOMPARE(row.textColor, textColor);
-        QCOMPARE(row.icon, row.added ? QStringLiteral("calendar.badge.checkmark") : QStringLiteral("calendar.badge.plus"));
+        QCOMPARE(row.icon, row.added ? QStringLiteral("calendar.badge.checkmark")
+                                     : QStringLiteral("calendar.badge.plus"));
     }
 
     void calendarIsMarkedOnlyWhenTaken_data()
@@ -622,31 +654,32 @@ private Q_SLOTS:
         QTest::addColumn<bool>("clearable");
         QTest::addColumn<bool>("handBack");
         QTest::addColumn<QStringList>("items");
-        QTest::newRow("nobody assignable, nobody assigned") << QString() << QByteArray() << false << QString() << false
-                                                            << false << QStringList{};
+        QTest::newRow("nobody assignable, nobody assigned")
+            << QString() << QByteArray() << false << QString() << false << false << QStringList{};
         QTest::newRow("with a team") << allFeatures << QByteArray() << true << "Assign to" << false << false
                                      << QStringList{"Me", "Ana Lima"};
         QTest::newRow("assigned while the team is off")
-            << QString() << QByteArray(R"("assigned_to": 302)") << true << "Assigned to Bo Berg" << true << false
-            << QStringList{};
+            << QString() << QByteArray(R"("assigned_to": 302)") << true << "Assigned to Bo Berg" << true
+            << false << QStringList{};
         QTest::newRow("assigned to someone unknown")
-            << QString() << QByteArray(R"("assigned_to": 777)") << true << "Assigned to someone" << true << false
-            << QStringList{};
+            << QString() << QByteArray(R"("assigned_to": 777)") << true << "Assigned to someone" << true
+            << false << QStringList{};
         QTest::newRow("assigned to the person by Ana")
             << allFeatures << QByteArray(R"("assigned_to": 0, "assigned_by": 301)") << true
             << "Assigned to you by Ana Lima" << true << false << QStringList{"✓Me", "Ana Lima"};
-        QTest::newRow("assigned to themselves") << allFeatures << QByteArray(R"("assigned_to": 0, "assigned_by": 0)")
-                                                << true << "Assigned to you" << true << false
-                                                << QStringList{"✓Me", "Ana Lima"};
-        QTest::newRow("by someone unknown") << allFeatures << QByteArray(R"("assigned_to": 0, "assigned_by": 777)")
-                                            << true << "Assigned to you" << true << false
-                                            << QStringList{"✓Me", "Ana Lima"};
+        QTest::newRow("assigned to themselves")
+            << allFeatures << QByteArray(R"("assigned_to": 0, "assigned_by": 0)") << true << "Assigned to you"
+            << true << false << QStringList{"✓Me", "Ana Lima"};
+        QTest::newRow("by someone unknown")
+            << allFeatures << QByteArray(R"("assigned_to": 0, "assigned_by": 777)") << true
+            << "Assigned to you" << true << false << QStringList{"✓Me", "Ana Lima"};
         QTest::newRow("in a shared list: its owner and members")
             << allFeatures << QByteArray(R"("list_id": 106, "owner_id": 301)") << true << "Assign to" << false
             << false << QStringList{"Ana Lima", "Me", "Bo Berg"};
         QTest::newRow("seen only by assignment: hand it back")
-            << allFeatures << QByteArray(R"("list_id": 999, "owner_id": 301, "assigned_to": 0, "assigned_by": 301)")
-            << true << "Assigned to you by Ana Lima" << false << true << QStringList{"Hand it back"};
+            << allFeatures
+            << QByteArray(R"("list_id": 999, "owner_id": 301, "assigned_to": 0, "assigned_by": 301)") << true
+            << "Assigned to you by Ana Lima" << false << true << QStringList{"Hand it back"};
     }
     void assignment()
     {
@@ -694,10 +727,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("line");
         QTest::newRow("no owner") << QByteArray() << true << QString();
         QTest::newRow("owned by the person") << QByteArray(R"("owner_id": 0)") << true << QString();
-        QTest::newRow("in a shared list") << QByteArray(R"("list_id": 106, "owner_id": 301)") << false
-                                          << "Move, shared by Ana Lima";
-        QTest::newRow("its list unknown") << QByteArray(R"("list_id": 999, "owner_id": 301)") << false
-                                          << "From Ana Lima";
+        QTest::newRow("in a shared list")
+            << QByteArray(R"("list_id": 106, "owner_id": 301)") << false << "Move, shared by Ana Lima";
+        QTest::newRow("its list unknown")
+            << QByteArray(R"("list_id": 999, "owner_id": 301)") << false << "From Ana Lima";
         QTest::newRow("an owner unknown") << QByteArray(R"("owner_id": 777)") << false << "From someone else";
     }
     void ownership()
@@ -742,9 +775,11 @@ private Q_SLOTS:
 
     void steps()
     {
-        EditorRig world(task(R"("steps": [{"id": 51, "title": "Call", "completed_at": "2025-03-11T10:00:00.000Z"}])"));
-        world.backend.on("GET", "/api/tasks/5/steps", 200,
-                         json(R"({"steps": [{"id": 51, "title": "Call", "completed_at": "2025-03-11T10:00:00.000Z"}]})"));
+        EditorRig world(
+            task(R"("steps": [{"id": 51, "title": "Call", "completed_at": "2025-03-11T10:00:00.000Z"}])"));
+        world.backend.on(
+            "GET", "/api/tasks/5/steps", 200,
+            json(R"({"steps": [{"id": 51, "title": "Call", "completed_at": "2025-03-11T10:00:00.000Z"}]})"));
         world.backend.on("POST", "/api/tasks/5/steps", 200, json(R"({"id": 52, "title": "Pack"})"));
         world.backend.accept("PATCH", "/api/tasks/5/steps/51");
         auto editor = world.editor();
@@ -812,7 +847,8 @@ private Q_SLOTS:
         EditorRig world(task());
         world.backend.loadWithCompleted(
             world.rig, json(R"({"tasks": []})"),
-            json(R"({"tasks": [{"id": 5, "title": "Pay rent", "completed_at": "2025-03-11T10:00:00.000Z"}]})"));
+            json(
+                R"({"tasks": [{"id": 5, "title": "Pay rent", "completed_at": "2025-03-11T10:00:00.000Z"}]})"));
         auto editor = world.editor();
         QSignalSpy closes(editor.get(), &TaskEditorModel::closeRequested);
         QVERIFY(editor->completed());
@@ -855,9 +891,9 @@ private Q_SLOTS:
         editor.reset();
         FakeBackend::settle();
         // Asked and not yet answered, the editor closes normally and saves what was typed.
-        const QStringList expected = deleted ? QStringList{"DELETE /api/tasks/5 "}
-                                             : (asks ? QStringList{R"(PATCH /api/tasks/5 {"title":"typed"})"}
-                                                     : QStringList{});
+        const QStringList expected =
+            deleted ? QStringList{"DELETE /api/tasks/5 "}
+                    : (asks ? QStringList{R"(PATCH /api/tasks/5 {"title":"typed"})"} : QStringList{});
         QCOMPARE(world.writeLines(), expected);
         QCOMPARE(world.rig.task("5").has_value(), !deleted);
     }
@@ -872,18 +908,21 @@ private Q_SLOTS:
         QTest::addColumn<bool>("remove");
         QTest::newRow("created by the person today") << QByteArray() << "Created Today" << true << true;
         QTest::newRow("added by Ana yesterday")
-            << QByteArray(R"("created_at": "2025-03-11T09:00:00.000Z", "created_by": 301, "list_id": 106, "owner_id": 301)")
+            << QByteArray(
+                   R"("created_at": "2025-03-11T09:00:00.000Z", "created_by": 301, "list_id": 106, "owner_id": 301)")
             << "Added Yesterday by Ana Lima" << true << false;
         QTest::newRow("created by the person, someone else's list")
-            << QByteArray(R"("created_by": 0, "list_id": 106, "owner_id": 301)") << "Created Today" << true << true;
+            << QByteArray(R"("created_by": 0, "list_id": 106, "owner_id": 301)") << "Created Today" << true
+            << true;
         QTest::newRow("completed by the person")
-            << QByteArray(R"("completed_at": "2025-03-11T09:00:00.000Z", "completed_by": 0)") << "Completed Yesterday"
-            << false << true;
+            << QByteArray(R"("completed_at": "2025-03-11T09:00:00.000Z", "completed_by": 0)")
+            << "Completed Yesterday" << false << true;
         QTest::newRow("completed by someone unknown")
             << QByteArray(R"("completed_at": "2025-03-11T09:00:00.000Z", "completed_by": 777)")
             << "Completed Yesterday" << false << true;
-        QTest::newRow("completed by Ana") << QByteArray(R"("completed_at": "2025-03-12T08:00:00.000Z", "completed_by": 301)")
-                                          << "Completed Today by Ana Lima" << false << true;
+        QTest::newRow("completed by Ana")
+            << QByteArray(R"("completed_at": "2025-03-12T08:00:00.000Z", "completed_by": 301)")
+            << "Completed Today by Ana Lima" << false << true;
         QTest::newRow("unreadable completion: the creation line")
             << QByteArray(R"("completed_at": "yesterday")") << "Created Today" << false << true;
         QTest::newRow("no readable date") << QByteArray(R"("created_at": "soon")") << "" << true << true;

@@ -70,14 +70,16 @@ QStringList applicationDirs(const CalendarApps::Folders& folders)
 // applications/a/b.desktop. Empty when it is not installed.
 QString entryFile(const QString& id, const QStringList& appDirs)
 {
-    if (!id.endsWith(QLatin1String(".desktop")) || id.contains(QLatin1Char('/')) || id.startsWith(QLatin1Char('.')))
+    if (!id.endsWith(QLatin1String(".desktop")) || id.contains(QLatin1Char('/')) ||
+        id.startsWith(QLatin1Char('.')))
         return {};
     for (const QString& dir : appDirs) {
         const QString direct = QDir(dir).filePath(id);
         if (QFileInfo(direct).isFile())
             return direct;
         QString nested = id;
-        for (qsizetype at = nested.indexOf(QLatin1Char('-')); at > 0; at = nested.indexOf(QLatin1Char('-'), at + 1)) {
+        for (qsizetype at = nested.indexOf(QLatin1Char('-')); at > 0;
+             at = nested.indexOf(QLatin1Char('-'), at + 1)) {
             nested[at] = QLatin1Char('/');
             const QString path = QDir(dir).filePath(nested);
             if (QFileInfo(path).isFile())
@@ -105,7 +107,8 @@ CalendarApps::Folders CalendarApps::Folders::session()
     f.config << envList("XDG_CONFIG_DIRS", {QStringLiteral("/etc/xdg")});
     f.data << envList("XDG_DATA_HOME", {home + QStringLiteral("/.local/share")});
     f.data << envList("XDG_DATA_DIRS", {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")});
-    for (const QString& desktop : qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(QLatin1Char(':'), Qt::SkipEmptyParts))
+    for (const QString& desktop :
+         qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(QLatin1Char(':'), Qt::SkipEmptyParts))
         f.desktops << desktop.toLower();
     return f;
 }
@@ -144,13 +147,15 @@ QStringList CalendarApps::handlers(const QString& mimeType, const Folders& folde
     for (const QString& list : std::as_const(lists)) {
         const Groups groups = readGroups(list);
         // A more important file's removals hide what less important files add.
-        for (const QString& id : entries(groups.value(QStringLiteral("Default Applications")).value(mimeType)))
+        for (const QString& id :
+             entries(groups.value(QStringLiteral("Default Applications")).value(mimeType)))
             if (!removed.contains(id))
                 defaults << id;
         for (const QString& id : entries(groups.value(QStringLiteral("Added Associations")).value(mimeType)))
             if (!removed.contains(id))
                 added << id;
-        for (const QString& id : entries(groups.value(QStringLiteral("Removed Associations")).value(mimeType)))
+        for (const QString& id :
+             entries(groups.value(QStringLiteral("Removed Associations")).value(mimeType)))
             removed.insert(id);
     }
     for (const QString& id : std::as_const(defaults))

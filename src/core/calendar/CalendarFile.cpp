@@ -106,7 +106,8 @@ QByteArray CalendarFile::content(const CalendarDraft& draft, const QDateTime& st
     };
     if (draft.allDay) {
         // Dates of an all-day event carry no time and no zone: the days as the person sees them.
-        lines << QStringLiteral("DTSTART;VALUE=DATE:") + draft.start.date().toString(QStringLiteral("yyyyMMdd"));
+        lines << QStringLiteral("DTSTART;VALUE=DATE:") +
+                     draft.start.date().toString(QStringLiteral("yyyyMMdd"));
         lines << QStringLiteral("DTEND;VALUE=DATE:") + draft.end.date().toString(QStringLiteral("yyyyMMdd"));
     } else {
         lines << QStringLiteral("DTSTART:") + utcStamp(draft.start);
@@ -128,7 +129,8 @@ std::optional<QString> CalendarFile::write(const CalendarDraft& draft)
     const QString folder = PrivateFiles::privateFolder(QStringLiteral("Velto To Do"));
     if (folder.isEmpty())
         return std::nullopt;
-    const QString name = QStringLiteral("event-") + draft.id.toString(QUuid::WithoutBraces) + QStringLiteral(".ics");
+    const QString name =
+        QStringLiteral("event-") + draft.id.toString(QUuid::WithoutBraces) + QStringLiteral(".ics");
     const QString path = QDir(folder).filePath(name);
     if (!PrivateFiles::writeAtomically(path, content(draft, QDateTime::currentDateTimeUtc())))
         return std::nullopt;

@@ -19,9 +19,10 @@ CategoryPickerModel::~CategoryPickerModel() = default;
 const QStringList& CategoryPickerModel::palette()
 {
     static const QStringList colors{
-        QStringLiteral("#B28E44"), QStringLiteral("#E92A2E"), QStringLiteral("#D9662B"), QStringLiteral("#2D6A36"),
-        QStringLiteral("#1F8A8A"), QStringLiteral("#3B6FB6"), QStringLiteral("#5A55C8"), QStringLiteral("#8E5BB5"),
-        QStringLiteral("#C2478F"), QStringLiteral("#5D6680"),
+        QStringLiteral("#B28E44"), QStringLiteral("#E92A2E"), QStringLiteral("#D9662B"),
+        QStringLiteral("#2D6A36"), QStringLiteral("#1F8A8A"), QStringLiteral("#3B6FB6"),
+        QStringLiteral("#5A55C8"), QStringLiteral("#8E5BB5"), QStringLiteral("#C2478F"),
+        QStringLiteral("#5D6680"),
     };
     return colors;
 }
@@ -118,7 +119,8 @@ QVariantList CategoryPickerModel::swatchRows() const
 {
     QVariantList rows;
     for (const QString& color : palette())
-        rows << QVariantMap{{QStringLiteral("color"), color}, {QStringLiteral("selected"), color == m_newColor}};
+        rows << QVariantMap{{QStringLiteral("color"), color},
+                            {QStringLiteral("selected"), color == m_newColor}};
     return rows;
 }
 

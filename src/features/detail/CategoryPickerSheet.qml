@@ -47,7 +47,7 @@ Popup {
                 text: qsTr("Done")
                 flat: true
                 font.weight: Font.DemiBold
-                palette.buttonText: sheet.theme.red
+                palette.windowText: sheet.theme.red
                 onClicked: sheet.close()
             }
         }
@@ -180,7 +180,7 @@ Popup {
                     objectName: "addCategory"
                     text: qsTr("Add category")
                     enabled: picker.canAdd
-                    palette.buttonText: sheet.theme.red
+                    palette.windowText: sheet.theme.red
                     flat: true
                     onClicked: picker.add()
                 }

@@ -41,7 +41,7 @@ Popup {
             Button {
                 text: qsTr("Cancel")
                 flat: true
-                palette.buttonText: sheet.theme.navySoft
+                palette.windowText: sheet.theme.navySoft
                 onClicked: sheet.close()
             }
             Label {
@@ -56,7 +56,7 @@ Popup {
                 text: qsTr("Set")
                 flat: true
                 font.weight: Font.DemiBold
-                palette.buttonText: sheet.theme.red
+                palette.windowText: sheet.theme.red
                 onClicked: sheetModel.set()
             }
         }
@@ -78,8 +78,11 @@ Popup {
             Layout.fillWidth: true
             flat: true
             text: sheetModel.removeText
-            icon.source: "image://icon/xmark.circle?color=" + sheet.theme.red.toString()
-            palette.buttonText: sheet.theme.red
+            icon.source: "qrc:/icons/xmark.circle.svg"
+            icon.color: sheet.theme.red
+            icon.width: 16
+            icon.height: 16
+            palette.windowText: sheet.theme.red
             onClicked: sheetModel.remove()
         }
         Item { Layout.fillHeight: true }

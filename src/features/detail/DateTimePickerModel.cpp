@@ -61,7 +61,8 @@ QStringList DateTimePickerModel::weekdayNames() const
     QStringList names;
     for (int i = 0; i < 7; ++i) {
         const int weekday = (m_calendar.firstWeekday() - 1 + i) % 7 + 1;
-        names << m_calendar.locale().standaloneDayName(Calendar::toQtDayOfWeek(weekday), QLocale::NarrowFormat);
+        names << m_calendar.locale().standaloneDayName(Calendar::toQtDayOfWeek(weekday),
+                                                       QLocale::NarrowFormat);
     }
     return names;
 }

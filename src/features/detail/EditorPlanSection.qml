@@ -69,11 +69,13 @@ EditorSection {
                 Layout.fillWidth: true
                 spacing: 2
                 Label {
+                    Layout.fillWidth: true
                     text: calendarRow.row.title || ""
                     textFormat: Text.PlainText
                     color: section.theme.named(calendarRow.row.textColor || "navySoft")
                 }
                 Label {
+                    Layout.fillWidth: true
                     visible: (calendarRow.row.hint || "").length > 0
                     text: calendarRow.row.hint || ""
                     textFormat: Text.PlainText

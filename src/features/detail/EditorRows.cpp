@@ -4,9 +4,12 @@ namespace velto {
 
 QVariantMap EditorRow::toMap() const
 {
-    return {{QStringLiteral("shown"), shown},         {QStringLiteral("icon"), icon},
-            {QStringLiteral("on"), on},               {QStringLiteral("text"), text},
-            {QStringLiteral("clearable"), clearable}, {QStringLiteral("late"), late}};
+    return {{QStringLiteral("shown"), shown},
+            {QStringLiteral("icon"), icon},
+            {QStringLiteral("on"), on},
+            {QStringLiteral("text"), text},
+            {QStringLiteral("clearable"), clearable},
+            {QStringLiteral("late"), late}};
 }
 
 QVariantMap MenuEntry::toMap() const

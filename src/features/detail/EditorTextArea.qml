@@ -7,7 +7,7 @@ ScrollView {
     id: field
     property alias text: area.text
     property alias placeholderText: area.placeholderText
-    property alias font: area.font
+    property alias textFont: area.font
     property alias textColor: area.color
     property alias area: area
     property int minLines: 1

@@ -32,8 +32,8 @@ EditorSection {
             minLines: 1
             maxLines: 5
             placeholderText: qsTr("To-do")
-            font.pixelSize: 20
-            font.weight: Font.DemiBold
+            textFont.pixelSize: 20
+            textFont.weight: Font.DemiBold
             textColor: section.theme.navy
             text: section.editor.title
             onTextEdited: section.editor.title = text

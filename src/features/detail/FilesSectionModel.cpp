@@ -315,7 +315,8 @@ QCoro::Task<> FilesSectionModel::addFileNow(QUrl url)
     const QFileInfo info(path);
     QString mime = QStringLiteral("application/octet-stream");
     if (!info.suffix().isEmpty()) {
-        const QMimeType type = QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+        const QMimeType type =
+            QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
         if (type.isValid() && !type.isDefault())
             mime = type.name();
     }

@@ -34,7 +34,7 @@ Popup {
             Button {
                 text: qsTr("Cancel")
                 flat: true
-                palette.buttonText: sheet.theme.navySoft
+                palette.windowText: sheet.theme.navySoft
                 onClicked: sheet.close()
             }
             Label {
@@ -48,7 +48,7 @@ Popup {
                 text: qsTr("Set")
                 flat: true
                 font.weight: Font.DemiBold
-                palette.buttonText: sheet.theme.red
+                palette.windowText: sheet.theme.red
                 onClicked: sheetModel.set()
             }
         }

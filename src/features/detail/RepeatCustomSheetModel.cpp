@@ -97,11 +97,12 @@ QVariantList RepeatCustomSheetModel::dayRows() const
     const QLocale locale = Calendar::current().locale();
     QVariantList rows;
     for (const int day : orderedDays())
-        rows << QVariantMap{
-            {QStringLiteral("weekday"), day},
-            {QStringLiteral("shortName"), locale.standaloneDayName(Calendar::toQtDayOfWeek(day), QLocale::NarrowFormat)},
-            {QStringLiteral("fullName"), locale.standaloneDayName(Calendar::toQtDayOfWeek(day), QLocale::LongFormat)},
-            {QStringLiteral("selected"), m_weekdays.contains(day)}};
+        rows << QVariantMap{{QStringLiteral("weekday"), day},
+                            {QStringLiteral("shortName"),
+                             locale.standaloneDayName(Calendar::toQtDayOfWeek(day), QLocale::NarrowFormat)},
+                            {QStringLiteral("fullName"),
+                             locale.standaloneDayName(Calendar::toQtDayOfWeek(day), QLocale::LongFormat)},
+                            {QStringLiteral("selected"), m_weekdays.contains(day)}};
     return rows;
 }
 

@@ -91,7 +91,7 @@ Rectangle {
                 text: qsTr("Done")
                 flat: true
                 font.weight: Font.DemiBold
-                palette.buttonText: root.theme.red
+                palette.windowText: root.theme.red
                 onClicked: editor.close()
             }
         }
@@ -218,8 +218,11 @@ Rectangle {
                         visible: editor.showsDuplicate
                         flat: true
                         text: qsTr("Duplicate")
-                        icon.source: "image://icon/plus.square.on.square?color=" + root.theme.navy.toString()
-                        palette.buttonText: root.theme.navy
+                        icon.source: "qrc:/icons/plus.square.on.square.svg"
+                        icon.color: root.theme.navy
+                        icon.width: 16
+                        icon.height: 16
+                        palette.windowText: root.theme.navy
                         onClicked: editor.duplicate()
                     }
                     Button {
@@ -227,8 +230,11 @@ Rectangle {
                         visible: editor.showsDelete
                         flat: true
                         text: qsTr("Delete")
-                        icon.source: "image://icon/trash?color=" + root.theme.red.toString()
-                        palette.buttonText: root.theme.red
+                        icon.source: "qrc:/icons/trash.svg"
+                        icon.color: root.theme.red
+                        icon.width: 16
+                        icon.height: 16
+                        palette.windowText: root.theme.red
                         onClicked: editor.requestDelete()
                     }
                 }
@@ -249,16 +255,19 @@ Rectangle {
 
     DatePickSheet {
         id: datePick
+        objectName: "datePickSheet"
         theme: root.theme
         editor: editor
     }
     RepeatCustomSheet {
         id: repeatSheet
+        objectName: "repeatSheet"
         theme: root.theme
         editor: editor
     }
     CategoryPickerSheet {
         id: categoryPicker
+        objectName: "categoryPicker"
         theme: root.theme
         store: root.store
         taskID: root.taskID
@@ -266,6 +275,7 @@ Rectangle {
 
     Dialog {
         id: renameStepDialog
+        objectName: "renameStepDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true
@@ -294,6 +304,7 @@ Rectangle {
 
     Dialog {
         id: deleteDialog
+        objectName: "deleteDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true

@@ -33,9 +33,9 @@ bool sameID(const std::optional<FlexibleID>& id, const QString& text)
 
 QVariantMap CalendarRow::toMap() const
 {
-    return {{QStringLiteral("shown"), shown},         {QStringLiteral("added"), added},
-            {QStringLiteral("icon"), icon},           {QStringLiteral("title"), title},
-            {QStringLiteral("hint"), hint},           {QStringLiteral("iconColor"), iconColor},
+    return {{QStringLiteral("shown"), shown},        {QStringLiteral("added"), added},
+            {QStringLiteral("icon"), icon},          {QStringLiteral("title"), title},
+            {QStringLiteral("hint"), hint},          {QStringLiteral("iconColor"), iconColor},
             {QStringLiteral("textColor"), textColor}};
 }
 
@@ -44,7 +44,8 @@ TaskEditorModel::TaskEditorModel(QObject* parent)
 {
 }
 
-TaskEditorModel::TaskEditorModel(TodoStore* store, const QString& taskID, const Services& services, QObject* parent)
+TaskEditorModel::TaskEditorModel(TodoStore* store, const QString& taskID, const Services& services,
+                                 QObject* parent)
     : QObject(parent)
 {
     setServices(services);
@@ -532,7 +533,8 @@ std::vector<MenuEntry> TaskEditorModel::reminderItems()
                      tr("Tomorrow, %1").arg(TaskEditorDates::shortTime(tomorrow, calendar)),
                      QStringLiteral("sunrise")});
     items.push_back({QStringLiteral("nextWeek"), tr("Next week"), QStringLiteral("calendar")});
-    items.push_back({QStringLiteral("pick"), tr("Pick a date and time"), QStringLiteral("calendar.badge.clock")});
+    items.push_back(
+        {QStringLiteral("pick"), tr("Pick a date and time"), QStringLiteral("calendar.badge.clock")});
     return items;
 }
 
@@ -549,7 +551,8 @@ void TaskEditorModel::chooseReminder(const QString& key)
     else if (key == QLatin1String("tomorrow"))
         date = TaskEditorDates::planMoment(1, settings().planHour(), settings().planMinute(), at, calendar);
     else if (key == QLatin1String("nextWeek"))
-        date = TaskEditorDates::nextWeek(settings().planHour(), settings().planMinute(), at, settings().calendar());
+        date = TaskEditorDates::nextWeek(settings().planHour(), settings().planMinute(), at,
+                                         settings().calendar());
     if (date)
         m_store->setReminder(live(), date);
 }
@@ -565,9 +568,11 @@ EditorRow TaskEditorModel::dueRow() const
     const TodoTask t = live();
     const std::optional<QDateTime> due = parseServerDate(t.due_at);
     EditorRow row;
-    row.icon = t.deadline_inferred.value_or(false) ? QStringLiteral("clock.badge.questionmark") : QStringLiteral("clock");
+    row.icon = t.deadline_inferred.value_or(false) ? QStringLiteral("clock.badge.questionmark")
+                                                   : QStringLiteral("clock");
     row.on = due.has_value();
-    row.text = due ? tr("Due %1").arg(Labels::dayAndTime(*due, now(), Calendar::current())) : tr("Add due date");
+    row.text =
+        due ? tr("Due %1").arg(Labels::dayAndTime(*due, now(), Calendar::current())) : tr("Add due date");
     row.clearable = row.on;
     row.late = due && !t.completed_at && *due < now();
     return row;

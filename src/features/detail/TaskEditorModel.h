@@ -123,7 +123,8 @@ public:
     };
 
     explicit TaskEditorModel(QObject* parent = nullptr);
-    TaskEditorModel(TodoStore* store, const QString& taskID, const Services& services, QObject* parent = nullptr);
+    TaskEditorModel(TodoStore* store, const QString& taskID, const Services& services,
+                    QObject* parent = nullptr);
     /// Saves what the person changed, as leaving the screen does; a completion waiting for its
     /// delay happens at once.
     ~TaskEditorModel() override;
