@@ -1,7 +1,8 @@
 // ctest-labels: ui
 // ctest-env: TZ=Europe/Berlin LANG=en_US.UTF-8
 // The editor's view in demo mode: TaskEditor.qml loads for sample to-dos without a QML warning,
-// its sheets open without one, and a picture of it is written next to the test for review.
+// its sheets and menus open without one, and pictures of it are written to the working folder
+// (TaskEditor-*.png) for review.
 
 #include "support/SyncAwait.h"
 #include "support/TestEnv.h"
@@ -19,14 +20,11 @@
 #include <QImageReader>
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QQmlExtensionPlugin>
 #include <QQuickImageProvider>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickView>
 #include <QUrlQuery>
-
-Q_IMPORT_QML_PLUGIN(VeltoPlugin)
 
 using namespace velto;
 
