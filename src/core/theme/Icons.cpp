@@ -77,6 +77,7 @@ const char* const names[] = {
     "sun.max",
     "sun.max.fill",
     "sun.max.trianglebadge.exclamationmark",
+    "sunrise",
     "tag",
     "tray",
     "tray.and.arrow.down",

@@ -1,0 +1,212 @@
+#include "features/detail/CategoryPickerModel.h"
+
+#include "core/async/Launch.h"
+#include "core/model/TextTrim.h"
+#include "features/detail/CategoryChips.h"
+#include "stores/TodoStore.h"
+
+#include <QVariantMap>
+
+namespace velto {
+
+CategoryPickerModel::CategoryPickerModel(QObject* parent)
+    : QObject(parent)
+{
+}
+
+CategoryPickerModel::~CategoryPickerModel() = default;
+
+const QStringList& CategoryPickerModel::palette()
+{
+    static const QStringList colors{
+        QStringLiteral("#B28E44"), QStringLiteral("#E92A2E"), QStringLiteral("#D9662B"),
+        QStringLiteral("#2D6A36"), QStringLiteral("#1F8A8A"), QStringLiteral("#3B6FB6"),
+        QStringLiteral("#5A55C8"), QStringLiteral("#8E5BB5"), QStringLiteral("#C2478F"),
+        QStringLiteral("#5D6680"),
+    };
+    return colors;
+}
+
+QObject* CategoryPickerModel::storeObject() const
+{
+    return m_store.data();
+}
+
+void CategoryPickerModel::setStoreObject(QObject* store)
+{
+    setStore(qobject_cast<TodoStore*>(store));
+}
+
+void CategoryPickerModel::setStore(TodoStore* store)
+{
+    if (m_store == store)
+        return;
+    disconnect(m_storeWatch);
+    m_store = store;
+    if (store)
+        m_storeWatch = connect(store, &TodoStore::changed, this, &CategoryPickerModel::changed);
+    Q_EMIT storeChanged();
+    Q_EMIT changed();
+}
+
+void CategoryPickerModel::setTaskID(const QString& id)
+{
+    if (m_taskID == id)
+        return;
+    m_taskID = id;
+    Q_EMIT taskIDChanged();
+    Q_EMIT changed();
+}
+
+TodoTask CategoryPickerModel::live() const
+{
+    TodoTask task;
+    task.id = FlexibleID(m_taskID);
+    return m_store ? m_store->current(task) : task;
+}
+
+std::optional<TaskCategory> CategoryPickerModel::category(const QString& id) const
+{
+    if (!m_store)
+        return std::nullopt;
+    for (const TaskCategory& c : m_store->categories())
+        if (c.id.value == id)
+            return c;
+    return std::nullopt;
+}
+
+bool CategoryPickerModel::isChecked(const TaskCategory& category) const
+{
+    return live().categoryIDs().contains(category.id.value);
+}
+
+QVariantList CategoryPickerModel::categoryRows() const
+{
+    QVariantList rows;
+    if (!m_store)
+        return rows;
+    const QStringList carried = live().categoryIDs();
+    for (const TaskCategory& c : m_store->categories())
+        rows << QVariantMap{{QStringLiteral("id"), c.id.value},
+                            {QStringLiteral("name"), c.name},
+                            {QStringLiteral("color"), CategoryChips::colorText(c)},
+                            {QStringLiteral("checked"), carried.contains(c.id.value)}};
+    return rows;
+}
+
+bool CategoryPickerModel::showsFooter() const
+{
+    return m_store && !m_store->categories().empty();
+}
+
+void CategoryPickerModel::setNewName(const QString& name)
+{
+    if (m_newName == name)
+        return;
+    m_newName = name;
+    Q_EMIT newNameChanged();
+}
+
+void CategoryPickerModel::setNewColor(const QString& color)
+{
+    if (m_newColor == color)
+        return;
+    m_newColor = color;
+    Q_EMIT newColorChanged();
+}
+
+QVariantList CategoryPickerModel::swatchRows() const
+{
+    QVariantList rows;
+    for (const QString& color : palette())
+        rows << QVariantMap{{QStringLiteral("color"), color},
+                            {QStringLiteral("selected"), color == m_newColor}};
+    return rows;
+}
+
+bool CategoryPickerModel::canAdd() const
+{
+    return !trimmedSpacesAndTabs(m_newName).isEmpty();
+}
+
+void CategoryPickerModel::setEditName(const QString& name)
+{
+    if (m_editName == name)
+        return;
+    m_editName = name;
+    Q_EMIT editingChanged();
+}
+
+void CategoryPickerModel::toggle(const TaskCategory& category, bool forceOn)
+{
+    if (!m_store)
+        return;
+    const TodoTask task = live();
+    QStringList ids = task.categoryIDs();
+    if (ids.contains(category.id.value)) {
+        if (forceOn)
+            return;
+        ids.removeAll(category.id.value);
+    } else {
+        ids.append(category.id.value);
+    }
+    m_store->setCategories(task, ids);
+}
+
+void CategoryPickerModel::toggle(const QString& categoryID)
+{
+    if (const std::optional<TaskCategory> c = category(categoryID))
+        toggle(*c, false);
+}
+
+void CategoryPickerModel::add()
+{
+    if (!canAdd() || !m_store)
+        return;
+    const QString name = m_newName;
+    setNewName(QString());
+    QPointer<CategoryPickerModel> self(this);
+    QPointer<TodoStore> store = m_store;
+    launch([self, store, name]() -> QCoro::Task<> {
+        if (!self || !store)
+            co_return;
+        // The colour as it is when the request goes out; it is not reset for the next category.
+        const QString color = self->m_newColor;
+        const std::optional<TaskCategory> created = co_await store->createCategory(name, color);
+        if (created && self)
+            self->toggle(*created, true);
+    });
+}
+
+void CategoryPickerModel::startRename(const QString& categoryID)
+{
+    const std::optional<TaskCategory> c = category(categoryID);
+    if (!c)
+        return;
+    m_editName = c->name;
+    m_editing = c;
+    Q_EMIT editingChanged();
+}
+
+void CategoryPickerModel::saveRename()
+{
+    if (m_editing && m_store)
+        m_store->updateCategory(*m_editing, m_editName, m_editing->color.value_or(renameFallbackColor()));
+    cancelRename();
+}
+
+void CategoryPickerModel::cancelRename()
+{
+    if (!m_editing)
+        return;
+    m_editing.reset();
+    Q_EMIT editingChanged();
+}
+
+void CategoryPickerModel::remove(const QString& categoryID)
+{
+    if (const std::optional<TaskCategory> c = category(categoryID); c && m_store)
+        m_store->deleteCategory(*c);
+}
+
+} // namespace velto

@@ -1,0 +1,90 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velto
+
+// The date pick sheet: a date and time for the to-do's reminder or due date, with "Set", the
+// remove button when the to-do has that date, and "Cancel".
+Popup {
+    id: sheet
+    required property QtObject theme
+    property QtObject editor
+
+    // Opens the sheet for "reminder" or "deadline".
+    function openFor(field) {
+        sheetModel.field = field
+        sheetModel.start()
+        open()
+    }
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    modal: true
+    width: parent ? Math.min(parent.width - 24, 540) : 540
+    height: parent ? Math.min(parent.height - 24, 680) : 680
+    padding: 16
+    background: Rectangle {
+        color: sheet.theme.cream
+        radius: 12
+    }
+
+    DatePickSheetModel {
+        id: sheetModel
+        editor: sheet.editor
+        onFinished: sheet.close()
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 12
+        RowLayout {
+            Layout.fillWidth: true
+            Button {
+                text: qsTr("Cancel")
+                flat: true
+                palette.windowText: sheet.theme.navySoft
+                onClicked: sheet.close()
+            }
+            Label {
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                text: sheetModel.title
+                font.weight: Font.DemiBold
+                color: sheet.theme.navy
+            }
+            Button {
+                objectName: "setButton"
+                text: qsTr("Set")
+                flat: true
+                font.weight: Font.DemiBold
+                palette.windowText: sheet.theme.red
+                onClicked: sheetModel.set()
+            }
+        }
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: pickerView.implicitHeight + 24
+            radius: 10
+            color: sheet.theme.paper
+            DateTimePicker {
+                id: pickerView
+                anchors.fill: parent
+                anchors.margins: 12
+                theme: sheet.theme
+                model: sheetModel.picker
+            }
+        }
+        Button {
+            visible: sheetModel.showsRemove
+            Layout.fillWidth: true
+            flat: true
+            text: sheetModel.removeText
+            icon.source: "qrc:/icons/xmark.circle.svg"
+            icon.color: sheet.theme.red
+            icon.width: 16
+            icon.height: 16
+            palette.windowText: sheet.theme.red
+            onClicked: sheetModel.remove()
+        }
+        Item { Layout.fillHeight: true }
+    }
+}

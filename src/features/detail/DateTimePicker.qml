@@ -1,0 +1,121 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velto
+
+// A date and time picker: a month calendar and the hour and minute, bound to one moment of a
+// DateTimePickerModel (the editor's date pick sheet and the quick-add sheet's deadline share it).
+ColumnLayout {
+    id: picker
+    required property QtObject theme
+    property DateTimePickerModel model: DateTimePickerModel {}
+
+    spacing: 8
+
+    RowLayout {
+        Layout.fillWidth: true
+        Label {
+            Layout.fillWidth: true
+            text: picker.model.monthTitle
+            font.weight: Font.DemiBold
+            color: picker.theme.navy
+        }
+        ToolButton {
+            text: "\u2039"
+            Accessible.name: qsTr("Previous month")
+            onClicked: picker.model.showPreviousMonth()
+        }
+        ToolButton {
+            text: "\u203A"
+            Accessible.name: qsTr("Next month")
+            onClicked: picker.model.showNextMonth()
+        }
+    }
+
+    GridLayout {
+        Layout.fillWidth: true
+        columns: 7
+        rowSpacing: 2
+        columnSpacing: 2
+        Repeater {
+            model: picker.model.weekdayNames
+            delegate: Label {
+                required property string modelData
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                text: modelData
+                font.pixelSize: 11
+                color: picker.theme.navySoft
+            }
+        }
+        Repeater {
+            model: picker.model.days
+            delegate: AbstractButton {
+                id: dayCell
+                required property var modelData
+                required property int index
+                Layout.fillWidth: true
+                implicitHeight: 34
+                Accessible.name: modelData.date
+                onClicked: picker.model.pickDay(index)
+                background: Rectangle {
+                    anchors.centerIn: parent
+                    width: 30
+                    height: 30
+                    radius: 15
+                    color: dayCell.modelData.selected ? picker.theme.red : "transparent"
+                    border.width: dayCell.modelData.today && !dayCell.modelData.selected ? 1 : 0
+                    border.color: picker.theme.red
+                }
+                contentItem: Label {
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    text: dayCell.modelData.day
+                    color: dayCell.modelData.selected ? "white"
+                         : (dayCell.modelData.inMonth ? picker.theme.navy : picker.theme.navySoft)
+                    opacity: dayCell.modelData.inMonth ? 1 : 0.5
+                }
+            }
+        }
+    }
+
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: 6
+        Label {
+            text: qsTr("Time")
+            color: picker.theme.navy
+        }
+        Item { Layout.fillWidth: true }
+        SpinBox {
+            objectName: "hourBox"
+            from: 0
+            to: 23
+            editable: true
+            value: picker.model.hour
+            textFromValue: (value, locale) => String(value).padStart(2, "0")
+            onValueModified: picker.model.hour = value
+            Accessible.name: qsTr("Hour")
+        }
+        Label {
+            text: ":"
+            color: picker.theme.navy
+        }
+        SpinBox {
+            objectName: "minuteBox"
+            from: 0
+            to: 59
+            editable: true
+            value: picker.model.minute
+            textFromValue: (value, locale) => String(value).padStart(2, "0")
+            onValueModified: picker.model.minute = value
+            Accessible.name: qsTr("Minute")
+        }
+    }
+    Label {
+        Layout.alignment: Qt.AlignRight
+        text: picker.model.dateText + " " + picker.model.timeText
+        font.pixelSize: 11
+        color: picker.theme.navySoft
+    }
+}

@@ -1,0 +1,37 @@
+import QtQuick
+import QtQuick.Controls
+
+// The done control of the title row: the round check circle of an open to-do, which fills when
+// tapped (the model completes the to-do after its delay), or the filled circle of a completed one.
+AbstractButton {
+    id: circle
+    required property QtObject theme
+    property bool done: false
+    property bool urgent: false
+    property bool filling: false
+
+    implicitWidth: 26
+    implicitHeight: 26
+    Accessible.name: done ? qsTr("Mark as not done") : qsTr("Mark as done")
+
+    contentItem: Item {
+        Rectangle {
+            anchors.centerIn: parent
+            width: 22
+            height: 22
+            radius: 11
+            color: circle.done || circle.filling ? (circle.urgent ? circle.theme.red : circle.theme.gold) : "transparent"
+            border.width: 2
+            border.color: circle.urgent ? circle.theme.red : circle.theme.gold
+            Behavior on color { ColorAnimation { duration: 150 } }
+            EditorIcon {
+                anchors.centerIn: parent
+                visible: circle.done || circle.filling
+                symbol: "checkmark"
+                tint: "white"
+                size: 12
+            }
+        }
+    }
+    background: null
+}

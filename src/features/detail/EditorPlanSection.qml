@@ -1,0 +1,182 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// When and where the to-do is planned: Today, reminder, due date, calendar, repeat, assignment,
+// list, mailbox (or the owner line) and categories.
+EditorSection {
+    id: section
+    required property QtObject editor
+    signal pickDate(string field)
+    signal pickCategories()
+
+    EditorValueRow {
+        objectName: "todayRow"
+        theme: section.theme
+        row: section.editor.todayRow
+        onClicked: section.editor.toggleToday()
+        onCleared: section.editor.clearToday()
+    }
+
+    EditorMenuRow {
+        objectName: "reminderRow"
+        theme: section.theme
+        row: section.editor.reminderRow
+        onOpening: entries = section.editor.reminderMenu()
+        onChosen: key => key === "pick" ? section.pickDate("reminder") : section.editor.chooseReminder(key)
+        onCleared: section.editor.clearReminder()
+    }
+
+    EditorMenuRow {
+        objectName: "dueRow"
+        theme: section.theme
+        row: section.editor.dueRow
+        entries: section.editor.dueItems
+        onChosen: key => key === "pick" ? section.pickDate("deadline") : section.editor.chooseDue(key)
+        onCleared: section.editor.clearDue()
+    }
+
+    // The calendar row: hands the to-do to the calendar application, again after it was added.
+    Item {
+        id: calendarRow
+        objectName: "calendarRow"
+        readonly property var row: section.editor.calendarRow
+        visible: row.shown === true
+        Layout.fillWidth: true
+        implicitHeight: visible ? calendarLine.implicitHeight + 12 : 0
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: section.editor.addToCalendar()
+        }
+        RowLayout {
+            id: calendarLine
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 12
+            Item {
+                Layout.preferredWidth: 24
+                Layout.preferredHeight: 18
+                EditorIcon {
+                    anchors.centerIn: parent
+                    symbol: calendarRow.row.icon || ""
+                    tint: section.theme.named(calendarRow.row.iconColor || "navySoft")
+                    size: 16
+                }
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 2
+                Label {
+                    Layout.fillWidth: true
+                    text: calendarRow.row.title || ""
+                    textFormat: Text.PlainText
+                    color: section.theme.named(calendarRow.row.textColor || "navySoft")
+                }
+                Label {
+                    Layout.fillWidth: true
+                    visible: (calendarRow.row.hint || "").length > 0
+                    text: calendarRow.row.hint || ""
+                    textFormat: Text.PlainText
+                    font.pixelSize: 11
+                    color: section.theme.navySoft
+                }
+            }
+        }
+    }
+    Label {
+        objectName: "calendarProblem"
+        visible: section.editor.calendarProblem.length > 0
+        Layout.fillWidth: true
+        Layout.leftMargin: 36
+        text: section.editor.calendarProblem
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font.pixelSize: 11
+        color: section.theme.red
+    }
+
+    EditorMenuRow {
+        objectName: "repeatRow"
+        theme: section.theme
+        row: section.editor.repeatRow
+        entries: section.editor.repeatItems
+        onChosen: key => section.editor.chooseRepeat(key)
+        onCleared: section.editor.clearRepeat()
+    }
+
+    EditorMenuRow {
+        objectName: "assignRow"
+        theme: section.theme
+        row: section.editor.assignRow
+        entries: section.editor.assignItems
+        onChosen: key => section.editor.chooseAssignee(key)
+        onCleared: section.editor.clearAssignee()
+    }
+
+    EditorMenuRow {
+        objectName: "listRow"
+        theme: section.theme
+        row: section.editor.listRow
+        entries: section.editor.listItems
+        onChosen: key => section.editor.chooseList(key)
+    }
+
+    EditorMenuRow {
+        objectName: "mailboxRow"
+        theme: section.theme
+        row: section.editor.mailboxRow
+        entries: section.editor.mailboxItems
+        onChosen: key => section.editor.chooseMailbox(key)
+    }
+
+    EditorValueRow {
+        objectName: "ownerRow"
+        theme: section.theme
+        row: section.editor.ownerRow
+        interactive: false
+    }
+
+    // The categories row: the chips, or "Categories"; opens the category picker.
+    Item {
+        id: categoriesRow
+        objectName: "categoriesRow"
+        visible: section.editor.showsCategoriesRow
+        Layout.fillWidth: true
+        implicitHeight: visible ? Math.max(36, categoriesLine.implicitHeight + 12) : 0
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: section.pickCategories()
+        }
+        RowLayout {
+            id: categoriesLine
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 12
+            Item {
+                Layout.preferredWidth: 24
+                Layout.preferredHeight: 18
+                EditorIcon {
+                    anchors.centerIn: parent
+                    symbol: "tag"
+                    tint: section.editor.hasCategories ? section.theme.goldDark : section.theme.navySoft
+                    size: 16
+                }
+            }
+            CategoryChips {
+                visible: section.editor.hasCategories
+                theme: section.theme
+                chips: section.editor.categoryChips
+            }
+            Label {
+                visible: !section.editor.hasCategories
+                text: qsTr("Categories")
+                color: section.theme.navySoft
+            }
+            Item { Layout.fillWidth: true }
+        }
+    }
+}

@@ -1,0 +1,58 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// The menu of a plan row: one entry per item, the entry that matches the current value with a
+// check mark before its text.
+Popup {
+    id: menu
+    required property QtObject theme
+    // [{key, text, icon, checked}]
+    property var entries: []
+    signal chosen(string key)
+
+    padding: 4
+    width: Math.max(220, list.implicitWidth + 8)
+    background: Rectangle {
+        color: menu.theme.paper
+        border.color: menu.theme.line
+        radius: 8
+    }
+
+    contentItem: Column {
+        id: list
+        Repeater {
+            model: menu.entries
+            delegate: ItemDelegate {
+                id: entry
+                required property var modelData
+                width: Math.max(implicitWidth, list.width)
+                implicitWidth: entryRow.implicitWidth + 24
+                contentItem: RowLayout {
+                    id: entryRow
+                    spacing: 8
+                    Item {
+                        Layout.preferredWidth: 18
+                        Layout.preferredHeight: 18
+                        EditorIcon {
+                            anchors.centerIn: parent
+                            symbol: entry.modelData.checked ? "checkmark" : (entry.modelData.icon || "")
+                            tint: entry.modelData.checked ? menu.theme.red : menu.theme.navySoft
+                            size: 14
+                        }
+                    }
+                    Label {
+                        Layout.fillWidth: true
+                        text: entry.modelData.text
+                        textFormat: Text.PlainText
+                        color: menu.theme.navy
+                    }
+                }
+                onClicked: {
+                    menu.close()
+                    menu.chosen(entry.modelData.key)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,28 @@
+import QtQuick
+import QtQuick.Layouts
+
+// One section of the editor's form: a rounded card holding rows.
+Rectangle {
+    id: section
+    required property QtObject theme
+    default property alias content: column.data
+    property alias spacing: column.spacing
+
+    Layout.fillWidth: true
+    implicitHeight: column.implicitHeight + 16
+    radius: 10
+    color: theme.paper
+    border.color: theme.line
+    border.width: 1
+
+    ColumnLayout {
+        id: column
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.margins: 8
+        anchors.leftMargin: 12
+        anchors.rightMargin: 12
+        spacing: 2
+    }
+}

@@ -1,0 +1,169 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// The title row (done control, title, star), the steps and the add-step field.
+EditorSection {
+    id: section
+    required property QtObject editor
+    signal renameStep()
+
+    function focusAddStep() {
+        addStepField.forceActiveFocus()
+    }
+
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: 6
+        EditorCheckCircle {
+            Layout.alignment: Qt.AlignTop
+            Layout.topMargin: 10
+            theme: section.theme
+            done: section.editor.completed
+            urgent: section.editor.important
+            filling: section.editor.completing
+            onClicked: done ? section.editor.reopen() : section.editor.tapCheckCircle()
+        }
+        EditorTextArea {
+            id: titleField
+            objectName: "titleField"
+            Layout.fillWidth: true
+            Layout.topMargin: 8
+            minLines: 1
+            maxLines: 5
+            placeholderText: qsTr("To-do")
+            textFont.pixelSize: 20
+            textFont.weight: Font.DemiBold
+            textColor: section.theme.navy
+            text: section.editor.title
+            onTextEdited: section.editor.title = text
+            onFocusMoved: section.editor.focusChanged()
+            Accessible.name: qsTr("To-do")
+        }
+        EditorStar {
+            Layout.alignment: Qt.AlignTop
+            Layout.topMargin: 8
+            theme: section.theme
+            on: section.editor.important
+            onClicked: section.editor.toggleImportant()
+        }
+    }
+
+    Repeater {
+        model: section.editor.steps
+        delegate: SwipeDelegate {
+            id: stepRow
+            required property var modelData
+            Layout.fillWidth: true
+            padding: 0
+            leftPadding: 8
+            background: Rectangle { color: section.theme.paper }
+            contentItem: RowLayout {
+                spacing: 10
+                AbstractButton {
+                    implicitWidth: 24
+                    implicitHeight: 24
+                    Accessible.name: stepRow.modelData.done ? qsTr("Mark step as not done") : qsTr("Mark step as done")
+                    contentItem: Item {
+                        EditorIcon {
+                            anchors.centerIn: parent
+                            symbol: stepRow.modelData.done ? "checkmark.circle.fill" : "circle"
+                            tint: stepRow.modelData.done ? section.theme.green : section.theme.gold
+                            size: 20
+                        }
+                    }
+                    background: null
+                    onClicked: section.editor.toggleStep(stepRow.modelData.id)
+                }
+                Label {
+                    Layout.fillWidth: true
+                    text: stepRow.modelData.title
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font.strikeout: stepRow.modelData.done
+                    color: stepRow.modelData.done ? section.theme.navySoft : section.theme.navy
+                }
+                ToolButton {
+                    implicitWidth: 32
+                    implicitHeight: 28
+                    Accessible.name: qsTr("Step options")
+                    contentItem: Item {
+                        EditorIcon {
+                            anchors.centerIn: parent
+                            symbol: "ellipsis"
+                            tint: section.theme.navySoft
+                            size: 16
+                        }
+                    }
+                    background: null
+                    onClicked: stepMenu.open()
+                    EditorRowMenu {
+                        id: stepMenu
+                        theme: section.theme
+                        y: parent.height
+                        entries: [
+                            { key: "rename", text: qsTr("Rename"), icon: "pencil", checked: false },
+                            { key: "promote", text: qsTr("Make it a to-do"), icon: "arrow.up.right.square", checked: false },
+                            { key: "delete", text: qsTr("Delete step"), icon: "trash", checked: false }
+                        ]
+                        onChosen: key => {
+                            if (key === "rename") {
+                                section.editor.startRenameStep(stepRow.modelData.id)
+                                section.renameStep()
+                            } else if (key === "promote") {
+                                section.editor.promoteStep(stepRow.modelData.id)
+                            } else {
+                                section.editor.deleteStep(stepRow.modelData.id)
+                            }
+                        }
+                    }
+                }
+            }
+            swipe.right: Rectangle {
+                height: stepRow.height
+                width: 88
+                anchors.right: parent.right
+                color: section.theme.red
+                Label {
+                    anchors.centerIn: parent
+                    text: qsTr("Delete")
+                    color: "white"
+                }
+                TapHandler {
+                    onTapped: section.editor.deleteStep(stepRow.modelData.id)
+                }
+            }
+            swipe.onCompleted: section.editor.deleteStep(stepRow.modelData.id)
+        }
+    }
+
+    RowLayout {
+        Layout.fillWidth: true
+        Layout.leftMargin: 8
+        spacing: 10
+        Item {
+            Layout.preferredWidth: 22
+            Layout.preferredHeight: 22
+            EditorIcon {
+                anchors.centerIn: parent
+                symbol: "plus"
+                tint: section.theme.red
+                size: 16
+            }
+        }
+        TextField {
+            id: addStepField
+            objectName: "addStepField"
+            Layout.fillWidth: true
+            placeholderText: section.editor.addStepPlaceholder
+            Accessible.name: section.editor.addStepPlaceholder
+            background: null
+            leftPadding: 0
+            color: section.theme.navy
+            text: section.editor.newStep
+            onTextChanged: section.editor.newStep = text
+            onActiveFocusChanged: section.editor.focusChanged()
+            onAccepted: section.editor.addStep()
+        }
+    }
+}

@@ -1,0 +1,70 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// A plan row: a symbol in a 24-point column, the text, and a clear button when the row holds a
+// value that can be removed. Red when late, gold and navy when it holds a value, soft otherwise.
+Item {
+    id: valueRow
+    required property QtObject theme
+    // {shown, icon, on, text, clearable, late}
+    property var row: ({})
+    property bool interactive: true
+    signal clicked()
+    signal cleared()
+
+    readonly property color iconColor: row.late ? theme.red : (row.on ? theme.goldDark : theme.navySoft)
+    readonly property color textColor: row.late ? theme.red : (row.on ? theme.navy : theme.navySoft)
+
+    visible: row.shown !== false
+    Layout.fillWidth: true
+    implicitHeight: visible ? Math.max(36, line.implicitHeight + 12) : 0
+
+    MouseArea {
+        anchors.fill: parent
+        enabled: valueRow.interactive
+        cursorShape: valueRow.interactive ? Qt.PointingHandCursor : Qt.ArrowCursor
+        onClicked: valueRow.clicked()
+    }
+
+    RowLayout {
+        id: line
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 12
+
+        Item {
+            Layout.preferredWidth: 24
+            Layout.preferredHeight: 18
+            EditorIcon {
+                anchors.centerIn: parent
+                symbol: valueRow.row.icon || ""
+                tint: valueRow.iconColor
+                size: 16
+            }
+        }
+        Label {
+            Layout.fillWidth: true
+            text: valueRow.row.text || ""
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: valueRow.textColor
+        }
+        ToolButton {
+            visible: valueRow.row.clearable === true
+            Layout.preferredWidth: 26
+            Layout.preferredHeight: 26
+            padding: 4
+            opacity: 0.7
+            Accessible.name: qsTr("Remove")
+            contentItem: EditorIcon {
+                symbol: "xmark.circle.fill"
+                tint: valueRow.theme.navySoft
+                size: 16
+            }
+            background: null
+            onClicked: valueRow.cleared()
+        }
+    }
+}

@@ -1,0 +1,220 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import Velto
+
+// The files attached to the to-do: open one (images and text in the preview, other data files in
+// the desktop's viewer), swipe one away, attach a file or a photo.
+EditorSection {
+    id: section
+    property QtObject store
+    property string taskID
+
+    FilesSectionModel {
+        id: files
+        store: section.store
+        taskID: section.taskID
+    }
+    Component.onCompleted: files.appear()
+
+    Repeater {
+        model: files.files
+        delegate: SwipeDelegate {
+            id: fileRow
+            required property var modelData
+            Layout.fillWidth: true
+            padding: 0
+            topPadding: 6
+            bottomPadding: 6
+            background: Rectangle { color: section.theme.paper }
+            onClicked: files.open(fileRow.modelData.id)
+            contentItem: RowLayout {
+                spacing: 12
+                Item {
+                    Layout.preferredWidth: 24
+                    Layout.preferredHeight: 18
+                    EditorIcon {
+                        anchors.centerIn: parent
+                        symbol: fileRow.modelData.icon
+                        tint: section.theme.goldDark
+                        size: 16
+                    }
+                }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 2
+                    Label {
+                        Layout.fillWidth: true
+                        text: fileRow.modelData.name
+                        textFormat: Text.PlainText
+                        elide: Text.ElideMiddle
+                        color: section.theme.navy
+                    }
+                    Label {
+                        text: fileRow.modelData.sizeText
+                        textFormat: Text.PlainText
+                        font.pixelSize: 11
+                        color: section.theme.navySoft
+                    }
+                }
+                BusyIndicator {
+                    visible: fileRow.modelData.opening
+                    running: visible
+                    Layout.preferredWidth: 20
+                    Layout.preferredHeight: 20
+                }
+            }
+            swipe.right: Rectangle {
+                height: fileRow.height
+                width: 88
+                anchors.right: parent.right
+                color: section.theme.red
+                Label {
+                    anchors.centerIn: parent
+                    text: qsTr("Delete")
+                    color: "white"
+                }
+                TapHandler {
+                    onTapped: files.remove(fileRow.modelData.id)
+                }
+            }
+            swipe.onCompleted: files.remove(fileRow.modelData.id)
+        }
+    }
+
+    // The add row: a menu with the two sources; closed while an upload runs.
+    Item {
+        id: addRow
+        objectName: "addFileRow"
+        Layout.fillWidth: true
+        implicitHeight: 36
+        enabled: !files.busy
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: addMenu.open()
+        }
+        RowLayout {
+            anchors.fill: parent
+            spacing: 12
+            Item {
+                Layout.preferredWidth: 24
+                Layout.preferredHeight: 18
+                EditorIcon {
+                    anchors.centerIn: parent
+                    symbol: "paperclip"
+                    tint: section.theme.navySoft
+                    size: 16
+                }
+            }
+            Label {
+                text: qsTr("Add file")
+                color: section.theme.navySoft
+            }
+            Item { Layout.fillWidth: true }
+            BusyIndicator {
+                visible: files.busy
+                running: visible
+                Layout.preferredWidth: 20
+                Layout.preferredHeight: 20
+            }
+        }
+        EditorRowMenu {
+            id: addMenu
+            theme: section.theme
+            y: addRow.height
+            entries: [
+                { key: "files", text: qsTr("From Files"), icon: "folder", checked: false },
+                { key: "photos", text: qsTr("From Photos"), icon: "photo", checked: false }
+            ]
+            onChosen: key => key === "files" ? fileDialog.open() : photoDialog.open()
+        }
+    }
+
+    Label {
+        objectName: "filesProblem"
+        visible: files.problem.length > 0
+        Layout.fillWidth: true
+        text: files.problem
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font.pixelSize: 11
+        color: section.theme.red
+    }
+
+    FileDialog {
+        id: fileDialog
+        title: qsTr("Add file")
+        fileMode: FileDialog.OpenFile
+        onAccepted: files.addFile(selectedFile)
+    }
+    FileDialog {
+        id: photoDialog
+        title: qsTr("Add photo")
+        fileMode: FileDialog.OpenFile
+        nameFilters: files.photoFilters
+        onAccepted: files.addPhoto(selectedFile)
+    }
+
+    Connections {
+        target: files
+        function onPreviewChanged() {
+            if (files.previewKind.length > 0)
+                preview.open()
+        }
+    }
+
+    // The in-app preview of an image or a text file.
+    Popup {
+        id: preview
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        width: parent ? Math.min(parent.width - 40, 720) : 480
+        height: parent ? Math.min(parent.height - 40, 640) : 480
+        onClosed: files.closePreview()
+        background: Rectangle {
+            color: section.theme.paper
+            radius: 10
+        }
+        contentItem: ColumnLayout {
+            spacing: 8
+            RowLayout {
+                Layout.fillWidth: true
+                Label {
+                    Layout.fillWidth: true
+                    text: files.previewName
+                    textFormat: Text.PlainText
+                    elide: Text.ElideMiddle
+                    font.weight: Font.DemiBold
+                    color: section.theme.navy
+                }
+                Button {
+                    text: qsTr("Done")
+                    onClicked: preview.close()
+                }
+            }
+            Image {
+                visible: files.previewKind === "image"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                fillMode: Image.PreserveAspectFit
+                asynchronous: true
+                source: files.previewKind === "image" ? files.previewUrl : ""
+            }
+            ScrollView {
+                visible: files.previewKind === "text"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                TextArea {
+                    readOnly: true
+                    wrapMode: TextEdit.Wrap
+                    textFormat: TextEdit.PlainText
+                    text: files.previewText
+                    selectByMouse: true
+                }
+            }
+        }
+    }
+}

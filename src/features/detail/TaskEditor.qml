@@ -1,0 +1,328 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velto
+
+// The editor of one to-do. The main window's inspector shows it with `inPane` true (a header with
+// the list's name and Close); TaskEditorSheet shows it as a sheet (a title bar with Done). Either
+// way the presenter closes it when `closeRequested` is emitted.
+//
+// Inputs: `store` (the TodoStore), `taskID` (the to-do's id), `inPane`.
+Rectangle {
+    id: root
+    property QtObject store
+    property string taskID
+    property bool inPane: true
+    signal closeRequested()
+
+    readonly property QtObject theme: editor.theme
+    readonly property alias model: editor
+
+    color: theme.cream
+    implicitWidth: 420
+    implicitHeight: 680
+
+    TaskEditorModel {
+        id: editor
+        store: root.store
+        taskID: root.taskID
+        inPane: root.inPane
+        onCloseRequested: root.closeRequested()
+        onConfirmDeleteRequested: deleteDialog.open()
+        onCustomRepeatRequested: repeatSheet.open()
+        onStepFocusRequested: titleSection.focusAddStep()
+    }
+    Component.onCompleted: editor.appear()
+    Component.onDestruction: editor.disappear()
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        // The pane's header: the list's name and Close.
+        RowLayout {
+            visible: root.inPane
+            Layout.fillWidth: true
+            Layout.leftMargin: 18
+            Layout.rightMargin: 10
+            Layout.topMargin: 8
+            Layout.bottomMargin: 8
+            Label {
+                Layout.fillWidth: true
+                text: editor.listName
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font.weight: Font.DemiBold
+                color: root.theme.navySoft
+            }
+            ToolButton {
+                objectName: "closeButton"
+                implicitWidth: 26
+                implicitHeight: 26
+                padding: 6
+                Accessible.name: qsTr("Close")
+                contentItem: EditorIcon {
+                    symbol: "xmark"
+                    tint: root.theme.navySoft
+                    size: 12
+                }
+                background: null
+                onClicked: editor.close()
+            }
+        }
+        // The sheet's title bar: the list's name and Done.
+        RowLayout {
+            visible: !root.inPane
+            Layout.fillWidth: true
+            Layout.leftMargin: 18
+            Layout.rightMargin: 10
+            Layout.topMargin: 6
+            Layout.bottomMargin: 6
+            Label {
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                text: editor.listName
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font.weight: Font.DemiBold
+                color: root.theme.navy
+            }
+            Button {
+                text: qsTr("Done")
+                flat: true
+                font.weight: Font.DemiBold
+                palette.windowText: root.theme.red
+                onClicked: editor.close()
+            }
+        }
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: 1
+            color: root.theme.line
+        }
+
+        ScrollView {
+            id: scroller
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            contentWidth: availableWidth
+            ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+
+            ColumnLayout {
+                id: form
+                x: 14
+                width: scroller.availableWidth - 28
+                spacing: 14
+
+                Item { implicitHeight: 0 }
+
+                EditorTitleSection {
+                    id: titleSection
+                    theme: root.theme
+                    editor: editor
+                    onRenameStep: renameStepDialog.open()
+                }
+
+                EditorPlanSection {
+                    theme: root.theme
+                    editor: editor
+                    onPickDate: field => datePick.openFor(field)
+                    onPickCategories: categoryPicker.open()
+                }
+
+                Loader {
+                    Layout.fillWidth: true
+                    active: editor.showsFiles
+                    visible: active
+                    sourceComponent: FilesSection {
+                        theme: root.theme
+                        store: root.store
+                        taskID: root.taskID
+                    }
+                }
+
+                EditorSection {
+                    theme: root.theme
+                    EditorTextArea {
+                        id: noteField
+                        objectName: "noteField"
+                        Layout.fillWidth: true
+                        minLines: 3
+                        maxLines: 12
+                        placeholderText: qsTr("Add note")
+                        textColor: root.theme.navy
+                        text: editor.notes
+                        onTextEdited: editor.notes = text
+                        onFocusMoved: editor.focusChanged()
+                        Accessible.name: qsTr("Add note")
+                    }
+                }
+
+                EditorSection {
+                    objectName: "emailSection"
+                    visible: editor.showsEmail
+                    theme: root.theme
+                    spacing: 4
+                    Label {
+                        text: editor.emailFacts.title || ""
+                        font.pixelSize: 11
+                        font.weight: Font.DemiBold
+                        color: root.theme.navySoft
+                    }
+                    Label {
+                        visible: !!editor.emailFacts.sender
+                        Layout.fillWidth: true
+                        text: editor.emailFacts.sender || ""
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        color: root.theme.navy
+                    }
+                    Label {
+                        visible: !!editor.emailFacts.audience
+                        Layout.fillWidth: true
+                        text: editor.emailFacts.audience || ""
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        color: root.theme.navySoft
+                    }
+                    Label {
+                        visible: !!editor.emailFacts.summary
+                        Layout.topMargin: 4
+                        text: editor.emailFacts.summaryTitle || ""
+                        font.pixelSize: 11
+                        font.weight: Font.DemiBold
+                        color: root.theme.navySoft
+                    }
+                    Label {
+                        visible: !!editor.emailFacts.summary
+                        Layout.fillWidth: true
+                        text: editor.emailFacts.summary || ""
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        color: root.theme.navy
+                    }
+                    Label {
+                        visible: !!editor.emailFacts.ticked
+                        Layout.fillWidth: true
+                        text: editor.emailFacts.ticked || ""
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        color: root.theme.green
+                    }
+                }
+
+                EditorSection {
+                    objectName: "footerSection"
+                    theme: root.theme
+                    Button {
+                        visible: editor.showsDuplicate
+                        flat: true
+                        text: qsTr("Duplicate")
+                        icon.source: "qrc:/icons/plus.square.on.square.svg"
+                        icon.color: root.theme.navy
+                        icon.width: 16
+                        icon.height: 16
+                        palette.windowText: root.theme.navy
+                        onClicked: editor.duplicate()
+                    }
+                    Button {
+                        objectName: "deleteButton"
+                        visible: editor.showsDelete
+                        flat: true
+                        text: qsTr("Delete")
+                        icon.source: "qrc:/icons/trash.svg"
+                        icon.color: root.theme.red
+                        icon.width: 16
+                        icon.height: 16
+                        palette.windowText: root.theme.red
+                        onClicked: editor.requestDelete()
+                    }
+                }
+                Label {
+                    objectName: "footerLine"
+                    visible: editor.footerLine.length > 0
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 12
+                    text: editor.footerLine
+                    textFormat: Text.PlainText
+                    font.pixelSize: 11
+                    color: root.theme.navySoft
+                }
+                Item { implicitHeight: 12 }
+            }
+        }
+    }
+
+    DatePickSheet {
+        id: datePick
+        objectName: "datePickSheet"
+        theme: root.theme
+        editor: editor
+    }
+    RepeatCustomSheet {
+        id: repeatSheet
+        objectName: "repeatSheet"
+        theme: root.theme
+        editor: editor
+    }
+    CategoryPickerSheet {
+        id: categoryPicker
+        objectName: "categoryPicker"
+        theme: root.theme
+        store: root.store
+        taskID: root.taskID
+    }
+
+    Dialog {
+        id: renameStepDialog
+        objectName: "renameStepDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        title: qsTr("Rename step")
+        onClosed: editor.cancelRenameStep()
+        onAccepted: editor.saveStepName()
+        TextField {
+            width: 260
+            placeholderText: qsTr("Step")
+            Accessible.name: qsTr("Step")
+            text: editor.stepName
+            onTextChanged: editor.stepName = text
+            onAccepted: renameStepDialog.accept()
+        }
+        footer: DialogButtonBox {
+            Button {
+                text: qsTr("Cancel")
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            }
+            Button {
+                text: qsTr("Save")
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            }
+        }
+    }
+
+    Dialog {
+        id: deleteDialog
+        objectName: "deleteDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        title: qsTr("Delete this to-do?")
+        footer: DialogButtonBox {
+            Button {
+                text: qsTr("Cancel")
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            }
+            Button {
+                text: qsTr("Delete")
+                palette.buttonText: root.theme.red
+                DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
+                onClicked: {
+                    deleteDialog.close()
+                    editor.deleteNow()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,359 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velto
+
+// The list editor: "New list" or "Edit list" with the name (a leading emoji becomes the list's
+// icon), the colour, the background (when the service offers backgrounds) and the group. All rules
+// live in its ListEditorSheetModel; the sheet lays out and binds.
+//
+// The opener sets `listId` (empty for a new list) and `group` before open(); every opening starts
+// from those. A new list is announced with `created` after the sheet closed.
+Dialog {
+    id: sheet
+
+    property QtObject theme
+    // The TodoStore.
+    property QtObject store
+    // The list to edit, or empty for a new list; the group the group field starts with.
+    property string listId
+    property string group
+
+    signal created(string listId)
+
+    readonly property alias model: editor
+
+    title: editor.title
+    modal: true
+    anchors.centerIn: Overlay.overlay
+    width: 480
+    height: Math.max(Math.min(560, Overlay.overlay ? Overlay.overlay.height - 40 : 560), 320)
+    padding: 0
+    closePolicy: Popup.CloseOnEscape
+    onAboutToShow: editor.open(sheet.listId, sheet.group)
+    onOpened: if (editor.focusName) nameField.forceActiveFocus()
+
+    ListEditorSheetModel {
+        id: editor
+        store: sheet.store
+        onFinished: sheet.close()
+        onCreated: (listId) => sheet.created(listId)
+    }
+
+    background: Rectangle {
+        color: sheet.theme.cream
+        radius: 12
+        border.width: 1
+        border.color: sheet.theme.line
+    }
+
+    // A text button of the toolbar.
+    component BarButton: Item {
+        id: barButton
+        property string text
+        property color tint
+        property bool strong: false
+        signal clicked()
+        width: label.implicitWidth + 16
+        height: 32
+        opacity: barButton.enabled ? 1 : 0.4
+        Accessible.role: Accessible.Button
+        Accessible.name: barButton.text
+        Text {
+            id: label
+            anchors.centerIn: parent
+            text: barButton.text
+            textFormat: Text.PlainText
+            font.pixelSize: 14
+            font.weight: barButton.strong ? Font.DemiBold : Font.Normal
+            color: barButton.tint
+        }
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: barButton.clicked()
+        }
+    }
+
+    // A section of the form: its caption, its content and an optional footer.
+    component FormSection: ColumnLayout {
+        id: section
+        property string caption
+        property string footer
+        default property alias content: box.data
+        Layout.fillWidth: true
+        spacing: 6
+        SectionTitle {
+            Layout.fillWidth: true
+            visible: section.caption !== ""
+            theme: sheet.theme
+            text: section.caption
+        }
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: box.implicitHeight + 20
+            radius: 10
+            color: sheet.theme.paper
+            ColumnLayout {
+                id: box
+                anchors {
+                    left: parent.left
+                    right: parent.right
+                    verticalCenter: parent.verticalCenter
+                    leftMargin: 12
+                    rightMargin: 12
+                }
+                spacing: 8
+            }
+        }
+        Text {
+            Layout.fillWidth: true
+            visible: section.footer !== ""
+            text: section.footer
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pixelSize: 11
+            color: sheet.theme.navySoft
+        }
+    }
+
+    // A plain single-line field of the form.
+    component FormField: TextField {
+        Layout.fillWidth: true
+        font.pixelSize: 14
+        color: sheet.theme.navy
+        placeholderTextColor: sheet.theme.navySoft
+        selectByMouse: true
+        background: Item {}
+        leftPadding: 0
+        rightPadding: 0
+    }
+
+    header: Item {
+        implicitHeight: 48
+
+        BarButton {
+            anchors {
+                left: parent.left
+                leftMargin: 10
+                verticalCenter: parent.verticalCenter
+            }
+            text: qsTr("Cancel")
+            tint: sheet.theme.navySoft
+            onClicked: sheet.close()
+        }
+        Text {
+            anchors.centerIn: parent
+            text: sheet.title
+            textFormat: Text.PlainText
+            font.pixelSize: 15
+            font.weight: Font.DemiBold
+            color: sheet.theme.navy
+        }
+        BarButton {
+            anchors {
+                right: parent.right
+                rightMargin: 10
+                verticalCenter: parent.verticalCenter
+            }
+            text: qsTr("Save")
+            tint: sheet.theme.red
+            strong: true
+            enabled: editor.canSave
+            onClicked: editor.save()
+        }
+    }
+
+    contentItem: Flickable {
+        id: form
+        clip: true
+        contentWidth: width
+        contentHeight: column.implicitHeight + 32
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        ColumnLayout {
+            id: column
+            x: 16
+            y: 8
+            width: form.width - 32
+            spacing: 16
+
+            FormSection {
+                footer: qsTr("Start the name with an emoji to use it as the list's icon.")
+                FormField {
+                    id: nameField
+                    placeholderText: qsTr("List name")
+                    text: editor.name
+                    onTextEdited: editor.name = text
+                    onAccepted: editor.save()
+                }
+                RowLayout {
+                    Layout.fillWidth: true
+                    visible: editor.problem !== ""
+                    spacing: 6
+                    SymbolImage {
+                        symbol: "exclamationmark.circle"
+                        color: sheet.theme.red
+                        size: 12
+                    }
+                    Text {
+                        Layout.fillWidth: true
+                        text: editor.problem
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font.pixelSize: 12
+                        color: sheet.theme.red
+                    }
+                }
+            }
+
+            FormSection {
+                caption: qsTr("Colour")
+                GridLayout {
+                    Layout.fillWidth: true
+                    Layout.topMargin: 6
+                    Layout.bottomMargin: 6
+                    columns: 5
+                    rowSpacing: 14
+                    Repeater {
+                        model: editor.swatches
+                        delegate: Item {
+                            id: swatch
+                            required property var modelData
+                            Layout.fillWidth: true
+                            Layout.minimumWidth: 10
+                            implicitHeight: 34
+                            Accessible.role: Accessible.Button
+                            Accessible.name: swatch.modelData.text
+                            Rectangle {
+                                anchors.centerIn: parent
+                                width: 34
+                                height: 34
+                                radius: 17
+                                color: swatch.modelData.colorText
+                                SymbolImage {
+                                    anchors.centerIn: parent
+                                    symbol: "checkmark"
+                                    color: "white"
+                                    size: 12
+                                    visible: swatch.modelData.selected
+                                }
+                            }
+                            MouseArea {
+                                anchors.fill: parent
+                                cursorShape: Qt.PointingHandCursor
+                                onClicked: editor.color = swatch.modelData.text
+                            }
+                        }
+                    }
+                }
+            }
+
+            FormSection {
+                visible: editor.showsBackground
+                caption: qsTr("Background")
+                Flickable {
+                    Layout.fillWidth: true
+                    implicitHeight: backdrops.implicitHeight + 8
+                    contentWidth: backdrops.implicitWidth
+                    flickableDirection: Flickable.HorizontalFlick
+                    boundsBehavior: Flickable.StopAtBounds
+                    clip: true
+                    Row {
+                        id: backdrops
+                        y: 4
+                        spacing: 10
+                        Repeater {
+                            model: editor.backdrops
+                            delegate: Rectangle {
+                                id: backdrop
+                                required property var modelData
+                                readonly property bool none: backdrop.modelData.raw === ""
+                                width: 52
+                                height: 72
+                                radius: 10
+                                color: sheet.theme.cream
+                                gradient: backdrop.none ? null : stops
+                                border.width: backdrop.modelData.selected ? 2.5 : 1
+                                border.color: backdrop.modelData.selected ? sheet.theme.red : sheet.theme.line
+                                Accessible.role: Accessible.Button
+                                Accessible.name: backdrop.modelData.label
+                                Gradient {
+                                    id: stops
+                                    GradientStop { position: 0.0; color: backdrop.none ? "transparent" : backdrop.modelData.colors[0] }
+                                    GradientStop { position: 0.5; color: backdrop.none ? "transparent" : backdrop.modelData.colors[1] }
+                                    GradientStop { position: 1.0; color: backdrop.none ? "transparent" : backdrop.modelData.colors[2] }
+                                }
+                                SymbolImage {
+                                    anchors.centerIn: parent
+                                    visible: backdrop.none
+                                    symbol: "nosign"
+                                    color: sheet.theme.navySoft
+                                    size: 16
+                                }
+                                MouseArea {
+                                    anchors.fill: parent
+                                    cursorShape: Qt.PointingHandCursor
+                                    onClicked: editor.backdrop = backdrop.modelData.raw
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
+            FormSection {
+                caption: qsTr("Group")
+                footer: qsTr("Lists with the same group name are shown together.")
+                FormField {
+                    placeholderText: qsTr("None")
+                    text: editor.group
+                    onTextEdited: editor.group = text
+                }
+                Flickable {
+                    Layout.fillWidth: true
+                    visible: editor.groupChips.length > 0
+                    implicitHeight: chips.implicitHeight
+                    contentWidth: chips.implicitWidth
+                    flickableDirection: Flickable.HorizontalFlick
+                    boundsBehavior: Flickable.StopAtBounds
+                    clip: true
+                    Row {
+                        id: chips
+                        spacing: 8
+                        Repeater {
+                            model: editor.groupChips
+                            delegate: Rectangle {
+                                id: chip
+                                required property var modelData
+                                readonly property color tint: chip.modelData.selected ? sheet.theme.red : sheet.theme.navySoft
+                                width: chipText.implicitWidth + 20
+                                height: chipText.implicitHeight + 10
+                                radius: 6
+                                color: Qt.rgba(chip.tint.r, chip.tint.g, chip.tint.b, 0.12)
+                                border.width: 1
+                                border.color: Qt.rgba(chip.tint.r, chip.tint.g, chip.tint.b, 0.5)
+                                Accessible.role: Accessible.Button
+                                Accessible.name: chip.modelData.name
+                                Text {
+                                    id: chipText
+                                    anchors.centerIn: parent
+                                    text: chip.modelData.name
+                                    textFormat: Text.PlainText
+                                    font.pixelSize: 12
+                                    color: chip.tint
+                                }
+                                MouseArea {
+                                    anchors.fill: parent
+                                    cursorShape: Qt.PointingHandCursor
+                                    onClicked: editor.group = chip.modelData.name
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

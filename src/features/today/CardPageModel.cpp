@@ -1,0 +1,152 @@
+#include "features/today/CardPageModel.h"
+
+#include "features/add/AddTaskSheetModel.h"
+#include "features/lists/PendingChecks.h"
+#include "stores/Mailboxes.h"
+#include "stores/TodoStore.h"
+
+namespace velto {
+
+CardPageModel::CardPageModel(QObject* parent)
+    : StoreRowsModel(parent)
+{
+}
+
+CardPageModel::~CardPageModel() = default;
+
+void CardPageModel::sourcesReplaced()
+{
+    if (m_checks) {
+        m_checks->disconnect(this);
+        m_checks->deleteLater();
+        m_checks = nullptr;
+    }
+    QObject::disconnect(m_undoWatch);
+    if (TodoStore* s = store())
+        m_undoWatch = connect(s, &TodoStore::justCompletedChanged, this, &CardPageModel::undoOfferedChanged);
+    Q_EMIT undoOfferedChanged();
+}
+
+PendingChecks* CardPageModel::checks()
+{
+    if (!m_checks && store()) {
+        m_checks = new PendingChecks(*store(), clock(), this);
+        connect(m_checks, &PendingChecks::pendingChanged, this, &CardPageModel::recompose);
+    }
+    return m_checks;
+}
+
+bool CardPageModel::undoOffered() const
+{
+    return store() && store()->justCompleted().has_value();
+}
+
+bool CardPageModel::checking(const QString& taskId) const
+{
+    return m_checks && m_checks->isPending(taskId);
+}
+
+void CardPageModel::check(const QString& taskId)
+{
+    if (const auto task = live(taskId); task && !task->completed_at)
+        checks()->check(*task);
+}
+
+void CardPageModel::reopen(const QString& taskId)
+{
+    if (const auto task = live(taskId); task && task->completed_at)
+        store()->reopen(*task);
+}
+
+void CardPageModel::toggleImportant(const QString& taskId)
+{
+    if (const auto task = live(taskId))
+        store()->setImportant(*task, !task->important.value_or(false));
+}
+
+void CardPageModel::open(const QString& taskId)
+{
+    if (live(taskId))
+        Q_EMIT openTaskRequested(taskId);
+}
+
+void CardPageModel::addToCalendar(const QString& taskId)
+{
+    if (live(taskId))
+        Q_EMIT calendarRequested(taskId);
+}
+
+void CardPageModel::rowAction(const QString&, const QString&, const QString&) {}
+
+void CardPageModel::undo()
+{
+    if (TodoStore* s = store())
+        s->undoLastCompletion();
+}
+
+namespace {
+
+QCoro::Task<std::optional<TodoTask>> addThrough(QPointer<TodoStore> store, TodoAPI::Draft draft)
+{
+    if (!store)
+        co_return std::nullopt;
+    auto created = co_await store->add(std::move(draft));
+    co_return created;
+}
+
+} // namespace
+
+WhenChoice CardPageModel::addSheetWhen() const
+{
+    return WhenChoice::none;
+}
+
+AddTaskSheetModel* CardPageModel::addSheet() const
+{
+    return m_addSheet.data();
+}
+
+QObject* CardPageModel::addSheetObject() const
+{
+    return m_addSheet.data();
+}
+
+void CardPageModel::openAddSheet()
+{
+    TodoStore* s = store();
+    if (!s || m_addSheetShown)
+        return;
+    AddTaskSheetModel::Sources sources;
+    const QPointer<TodoStore> target(s);
+    sources.submit = [target](TodoAPI::Draft draft) { return addThrough(target, std::move(draft)); };
+    sources.clock = &clock();
+    sources.lists = s->lists();
+    sources.shownLists = s->shownLists();
+    sources.sharedLists = s->sharedLists();
+    sources.mailboxes = s->mailboxes().all();
+    if (const auto shown = s->mailboxes().shown())
+        sources.shownMailboxID = shown->id.value;
+    AddTaskSheetModel* previous = m_addSheet;
+    m_addSheet = new AddTaskSheetModel(addSheetWhen(), std::nullopt, std::move(sources), this);
+    const QPointer<AddTaskSheetModel> sheet = m_addSheet.data();
+    connect(m_addSheet, &AddTaskSheetModel::finished, this, [this, sheet] {
+        // Only the sheet on screen closes; an earlier sheet's late save does not.
+        if (sheet == m_addSheet)
+            closeAddSheet();
+    });
+    m_addSheetShown = true;
+    Q_EMIT addSheetChanged();
+    // An earlier sheet's save under way finishes on its own.
+    if (previous)
+        previous->deleteLater();
+}
+
+void CardPageModel::closeAddSheet()
+{
+    if (!m_addSheetShown)
+        return;
+    m_addSheetShown = false;
+    Q_EMIT addSheetChanged();
+}
+
+} // namespace velto

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "core/model/Promise.h"
+#include "features/today/CardPageModel.h"
+
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <vector>
+
+namespace velto {
+
+/// The view model of the Today page: its rows (TodayLayout) recomposed on every change of the
+/// store, the page's own expand flags, and one operation per row action. Each action re-reads the
+/// live to-do by id and goes through one store operation.
+///
+/// The due promises come from whoever holds the promises (setDuePromises()); keeping one is
+/// handed on through `promiseKept`.
+class TodayModel : public CardPageModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(int suggestedLimit READ suggestedLimit WRITE setSuggestedLimit NOTIFY viewChanged)
+    Q_PROPERTY(int visibleLimit READ visibleLimit WRITE setVisibleLimit NOTIFY viewChanged)
+    Q_PROPERTY(bool showAll READ showAll NOTIFY viewChanged)
+    Q_PROPERTY(bool showAllSuggested READ showAllSuggested NOTIFY viewChanged)
+    Q_PROPERTY(bool showCopiedIn READ showCopiedIn NOTIFY viewChanged)
+
+public:
+    explicit TodayModel(QObject* parent = nullptr);
+    ~TodayModel() override;
+
+    /// The open promises due before tomorrow, in their order.
+    void setDuePromises(std::vector<Promise> promises);
+
+    int suggestedLimit() const { return m_suggestedLimit; }
+    void setSuggestedLimit(int limit);
+    int visibleLimit() const { return m_visibleLimit; }
+    void setVisibleLimit(int limit);
+    bool showAll() const { return m_showAll; }
+    bool showAllSuggested() const { return m_showAllSuggested; }
+    bool showCopiedIn() const { return m_showCopiedIn; }
+
+    /// The "more" button of the day's to-dos ("day") or of the suggestions ("suggested").
+    Q_INVOKABLE void toggleMore(const QString& target);
+    /// The header of the copied-in suggestions.
+    Q_INVOKABLE void toggleCopiedIn();
+
+    /// A day row's swipe action: "tomorrow" or "notToday".
+    void rowAction(const QString& taskId, const QString& actionId, const QString& arg = QString()) override;
+    /// "Tomorrow": out of Today when it was put there (one request), then the reminder tomorrow at
+    /// the plan time and a due date that is not before it (a second request).
+    Q_INVOKABLE void moveToTomorrow(const QString& taskId);
+    /// "Not today": out of Today.
+    Q_INVOKABLE void notToday(const QString& taskId);
+    /// The plus of a suggestion: it becomes an ordinary to-do.
+    Q_INVOKABLE void accept(const QString& taskId);
+    /// The xmark of a suggestion: deleted, when the person may delete it.
+    Q_INVOKABLE void dismiss(const QString& taskId);
+    /// The text part of a suggestion: asks for what the e-mail said (suggestionRequested).
+    Q_INVOKABLE void openSuggestion(const QString& taskId);
+    /// "Mark as kept" of a due promise.
+    Q_INVOKABLE void keepPromise(const QString& promiseId);
+
+Q_SIGNALS:
+    void viewChanged();
+    void promiseKept(const QString& promiseId);
+    /// A suggestion asks for the sheet of what its e-mail said.
+    void suggestionRequested(const QString& taskId);
+
+protected:
+    std::vector<PageRow> compose() override;
+    /// The quick-add sheet of this page starts with "Today".
+    WhenChoice addSheetWhen() const override { return WhenChoice::today; }
+
+private:
+    std::vector<Promise> m_duePromises;
+    int m_suggestedLimit = 3;
+    int m_visibleLimit = 5;
+    bool m_showAll = false;
+    bool m_showAllSuggested = false;
+    bool m_showCopiedIn = false;
+};
+
+} // namespace velto

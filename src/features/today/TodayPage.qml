@@ -1,0 +1,194 @@
+import QtQuick
+import QtQuick.Controls
+import Velto
+
+// The Today page: the long date, the overdue to-dos waiting for a new date, the suggestions from
+// e-mail, the day's to-dos and the due promises, in one list. Everything it shows and every rule
+// behind it comes from its TodayModel; the page lays out, binds and hands each action on.
+//
+// The window gives it the to-do store, the settings and the palette (as to every list page), and
+// listens to the requests it cannot serve itself.
+Page {
+    id: page
+
+    // The page's scope key, as the window hands it to every page; this page shows only "today".
+    property string scopeKey: "today"
+    // The TodoStore, the AppSettings and the Theme of the application.
+    property QtObject store
+    property QtObject settings
+    property QtObject theme
+    // Suggestions and day to-dos listed before their "more" buttons.
+    property int suggestedLimit: 3
+    property int visibleLimit: 5
+
+    // Requests for the window.
+    signal openTask(string taskId)
+    signal calendarRequested(string taskId)
+    // The sheet of what a suggestion's e-mail said.
+    signal suggestionRequested(string taskId)
+    signal settingsRequested()
+    signal refreshRequested()
+
+    readonly property alias model: todayModel
+
+    title: qsTr("Today")
+
+    TodayModel {
+        id: todayModel
+        store: page.store
+        suggestedLimit: page.suggestedLimit
+        visibleLimit: page.visibleLimit
+        onOpenTaskRequested: (taskId) => page.openTask(taskId)
+        onCalendarRequested: (taskId) => page.calendarRequested(taskId)
+        onSuggestionRequested: (taskId) => page.suggestionRequested(taskId)
+        onAddSheetChanged: page.setShown(addTaskSheet, todayModel.addSheetShown)
+    }
+
+    function setShown(popup, shown) {
+        if (shown && !popup.visible)
+            popup.open()
+        else if (!shown && popup.visible)
+            popup.close()
+    }
+    function openSuggestions() { suggestionsSheet.open() }
+    function openRedate() { redateSheet.open() }
+
+    background: Rectangle {
+        color: page.theme.cream
+    }
+
+    header: Item {
+        implicitHeight: 52
+
+        Text {
+            anchors {
+                left: parent.left
+                leftMargin: 20
+                right: tools.left
+                rightMargin: 12
+                verticalCenter: parent.verticalCenter
+            }
+            text: page.title
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            font.pixelSize: 22
+            font.weight: Font.Bold
+            color: page.theme.navy
+        }
+
+        Row {
+            id: tools
+            anchors {
+                right: parent.right
+                rightMargin: 14
+                verticalCenter: parent.verticalCenter
+            }
+            spacing: 4
+
+            component ToolButton: Item {
+                id: tool
+                property string symbol
+                property string spokenName
+                signal clicked()
+                width: 32
+                height: 32
+                Accessible.role: Accessible.Button
+                Accessible.name: tool.spokenName
+                SymbolImage {
+                    anchors.centerIn: parent
+                    symbol: tool.symbol
+                    color: page.theme.navy
+                    size: 18
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: tool.clicked()
+                }
+            }
+
+            ToolButton {
+                symbol: "lightbulb"
+                spokenName: qsTr("Suggestions")
+                onClicked: page.openSuggestions()
+            }
+            ToolButton {
+                symbol: "gearshape"
+                spokenName: qsTr("Settings")
+                onClicked: page.settingsRequested()
+            }
+        }
+    }
+
+    ListView {
+        id: list
+        anchors.fill: parent
+        clip: true
+        model: todayModel.rows
+        boundsBehavior: Flickable.DragAndOvershootBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        delegate: TodayPageRow {
+            width: ListView.view.width
+            theme: page.theme
+            pageModel: todayModel
+            onReplanClicked: page.openRedate()
+        }
+        // The last row scrolls clear of the bar at the bottom.
+        footer: Item { height: 70 + bottomBar.height }
+
+        // Pull to refresh.
+        onDragEnded: if (list.contentY < list.originY - 70) page.refreshRequested()
+
+        add: Transition {
+            NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 180 }
+        }
+        remove: Transition {
+            NumberAnimation { property: "opacity"; to: 0; duration: 180 }
+        }
+        displaced: Transition {
+            NumberAnimation { property: "y"; duration: 200; easing.type: Easing.OutCubic }
+        }
+    }
+
+    Column {
+        id: bottomBar
+        anchors {
+            left: parent.left
+            right: parent.right
+            bottom: parent.bottom
+        }
+        spacing: 8
+
+        UndoToast {
+            width: parent.width
+            theme: page.theme
+            shown: todayModel.undoOffered
+            onUndo: todayModel.undo()
+        }
+        AddBar {
+            width: parent.width
+            theme: page.theme
+            onClicked: todayModel.openAddSheet()
+        }
+    }
+
+    SuggestionsSheet {
+        id: suggestionsSheet
+        theme: page.theme
+        store: page.store
+    }
+
+    RedateSheet {
+        id: redateSheet
+        theme: page.theme
+        store: page.store
+    }
+
+    AddTaskSheet {
+        id: addTaskSheet
+        theme: page.theme
+        model: todayModel.addSheet
+        onCancelled: todayModel.closeAddSheet()
+    }
+}

@@ -1,0 +1,256 @@
+import QtQuick
+import QtQuick.Layouts
+import Velto
+
+// One row of the Today page (TodayModel): the date, the re-date row, a section title, a
+// suggestion, a "more" button, the copied-in header, the empty hint, a to-do of the day (the
+// shared row, with its swipes) or a due promise. Rows are inset 4 above and below and 16 on the
+// sides.
+Item {
+    id: root
+
+    required property int index
+    required property string rowKey
+    required property string rowKind
+    required property var rowValues
+
+    property QtObject theme
+    // The TodayModel.
+    property QtObject pageModel
+
+    signal replanClicked()
+
+    implicitHeight: root.rowKind === "task" ? taskLoader.implicitHeight : loader.implicitHeight + 8
+
+    Loader {
+        id: loader
+        x: 16
+        y: 4
+        width: root.width - 32
+        active: root.rowKind !== "task"
+        sourceComponent: {
+            switch (root.rowKind) {
+            case "date": return dateHeader
+            case "replan": return replanRow
+            case "title": return sectionTitle
+            case "suggestion": return suggestedRow
+            case "more": return moreButton
+            case "copiedIn": return copiedInHeader
+            case "empty": return emptyHint
+            case "promise": return promiseRow
+            default: return null
+            }
+        }
+    }
+
+    // A to-do of the day: the row every page shares, which insets itself.
+    Loader {
+        id: taskLoader
+        width: root.width
+        active: root.rowKind === "task"
+        sourceComponent: ListPageRow {
+            index: root.index
+            kind: "task"
+            key: root.rowKey
+            text: ""
+            subtitle: ""
+            symbol: ""
+            expanded: false
+            taskId: root.rowValues.taskId
+            title: root.rowValues.title
+            completed: root.rowValues.completed
+            important: root.rowValues.important
+            meta: root.rowValues.meta
+            categories: root.rowValues.categories
+            calendarCandidate: root.rowValues.calendarCandidate
+            calendarAdded: root.rowValues.calendarAdded
+            checking: root.rowValues.checking
+            selected: false
+            draggable: false
+            section: ""
+            leadingActions: root.rowValues.leadingActions
+            trailingActions: root.rowValues.trailingActions
+            theme: root.theme
+            pageModel: root.pageModel
+        }
+    }
+
+    Component {
+        id: dateHeader
+        Text {
+            text: root.rowValues.text
+            textFormat: Text.PlainText
+            font.pixelSize: 13
+            color: root.theme.navySoft
+        }
+    }
+
+    Component {
+        id: replanRow
+        ReplanRow {
+            theme: root.theme
+            count: root.rowValues.count
+            text: root.rowValues.text
+            onClicked: root.replanClicked()
+        }
+    }
+
+    Component {
+        id: sectionTitle
+        SectionTitle {
+            theme: root.theme
+            text: root.rowValues.text
+        }
+    }
+
+    Component {
+        id: suggestedRow
+        SuggestedRow {
+            theme: root.theme
+            title: root.rowValues.title
+            audience: root.rowValues.audience
+            meta: root.rowValues.meta
+            onOpenClicked: root.pageModel.openSuggestion(root.rowValues.taskId)
+            onAcceptClicked: root.pageModel.accept(root.rowValues.taskId)
+            onDismissClicked: root.pageModel.dismiss(root.rowValues.taskId)
+        }
+    }
+
+    Component {
+        id: moreButton
+        Item {
+            implicitHeight: moreText.implicitHeight + 8
+            Accessible.role: Accessible.Button
+            Accessible.name: moreText.text
+            Text {
+                id: moreText
+                anchors {
+                    left: parent.left
+                    right: parent.right
+                    leftMargin: 8
+                    verticalCenter: parent.verticalCenter
+                }
+                text: root.rowValues.text
+                textFormat: Text.PlainText
+                font.pixelSize: 13
+                font.weight: Font.Medium
+                color: root.theme.goldDark
+            }
+            MouseArea {
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: root.pageModel.toggleMore(root.rowValues.target)
+            }
+        }
+    }
+
+    Component {
+        id: copiedInHeader
+        Rectangle {
+            implicitHeight: copiedRow.implicitHeight + 24
+            radius: 14
+            color: Qt.rgba(root.theme.paper.r, root.theme.paper.g, root.theme.paper.b, 0.7)
+            Accessible.role: Accessible.Button
+            Accessible.name: root.rowValues.text
+
+            RowLayout {
+                id: copiedRow
+                anchors {
+                    left: parent.left
+                    right: parent.right
+                    verticalCenter: parent.verticalCenter
+                    leftMargin: 14
+                    rightMargin: 14
+                }
+                spacing: 10
+                SymbolImage {
+                    symbol: "person.2"
+                    color: root.theme.navySoft
+                    size: 15
+                }
+                Text {
+                    Layout.fillWidth: true
+                    text: root.rowValues.text
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font.pixelSize: 13
+                    font.weight: Font.Medium
+                    color: root.theme.navy
+                }
+                SymbolImage {
+                    symbol: "chevron.right"
+                    color: root.theme.navySoft
+                    size: 12
+                    rotation: root.rowValues.expanded ? 90 : 0
+                    Behavior on rotation { NumberAnimation { duration: 150 } }
+                }
+            }
+            MouseArea {
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: root.pageModel.toggleCopiedIn()
+            }
+        }
+    }
+
+    Component {
+        id: emptyHint
+        EmptyHint {
+            theme: root.theme
+            systemImage: root.rowValues.symbol
+            title: root.rowValues.title
+            subtitle: root.rowValues.subtitle
+        }
+    }
+
+    // A due promise: what was promised and to whom, with "Mark as kept".
+    Component {
+        id: promiseRow
+        Rectangle {
+            implicitHeight: promiseLayout.implicitHeight + 20
+            radius: 14
+            color: root.theme.paper
+
+            RowLayout {
+                id: promiseLayout
+                anchors {
+                    left: parent.left
+                    right: parent.right
+                    verticalCenter: parent.verticalCenter
+                    leftMargin: 14
+                    rightMargin: 14
+                }
+                spacing: 10
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 4
+                    Text {
+                        Layout.fillWidth: true
+                        text: root.rowValues.text
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font.pixelSize: 14
+                        color: root.theme.navy
+                    }
+                    Text {
+                        Layout.fillWidth: true
+                        visible: text !== ""
+                        text: root.rowValues.who
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        font.pixelSize: 11
+                        color: root.theme.navySoft
+                    }
+                }
+                RoundSymbolButton {
+                    theme: root.theme
+                    symbol: "checkmark"
+                    symbolColor: "white"
+                    fill: root.theme.green
+                    spokenName: qsTr("Mark as kept")
+                    onClicked: root.pageModel.keepPromise(root.rowValues.promiseId)
+                }
+            }
+        }
+    }
+}

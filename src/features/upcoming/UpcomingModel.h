@@ -1,0 +1,31 @@
+#pragma once
+
+#include "features/today/CardPageModel.h"
+
+#include <QtQml/qqmlregistration.h>
+
+namespace velto {
+
+/// The view model of the Upcoming page: one header per day in date order with the to-dos planned
+/// on it (UpcomingDays), then "No date" with the undated to-dos outside Today; the hint "Nothing
+/// ahead yet" once the store has loaded and both are empty. Recomposed on every change of the
+/// store (the shown mailbox included). Rows have no swipe actions.
+///
+/// Rows: "empty" {symbol, title, subtitle}, "title" {text} and "task" {…the row's values, the
+/// Today piece shown, the list not named}. Keys: "empty", "day-<yyyy-MM-dd>", "no-date",
+/// "task-<id>".
+class UpcomingModel : public CardPageModel {
+    Q_OBJECT
+    QML_ELEMENT
+
+public:
+    explicit UpcomingModel(QObject* parent = nullptr);
+    ~UpcomingModel() override;
+
+protected:
+    std::vector<PageRow> compose() override;
+    /// The quick-add sheet of this page starts with "Tomorrow".
+    WhenChoice addSheetWhen() const override { return WhenChoice::tomorrow; }
+};
+
+} // namespace velto

@@ -1,0 +1,186 @@
+import QtQuick
+import QtQuick.Controls
+import Velto
+
+// The Upcoming page: the open to-dos planned after today under one header per day, then those
+// without a date. Everything it shows comes from its UpcomingModel; the page lays out, binds and
+// hands each action on.
+//
+// The window gives it the to-do store, the settings and the palette (as to every list page), and
+// listens to the requests it cannot serve itself.
+Page {
+    id: page
+
+    // The page's scope key, as the window hands it to every page; this page shows only "upcoming".
+    property string scopeKey: "upcoming"
+    // The TodoStore, the AppSettings and the Theme of the application.
+    property QtObject store
+    property QtObject settings
+    property QtObject theme
+
+    // Requests for the window.
+    signal openTask(string taskId)
+    signal calendarRequested(string taskId)
+    signal refreshRequested()
+
+    readonly property alias model: upcomingModel
+
+    title: qsTr("Upcoming")
+
+    UpcomingModel {
+        id: upcomingModel
+        store: page.store
+        onOpenTaskRequested: (taskId) => page.openTask(taskId)
+        onCalendarRequested: (taskId) => page.calendarRequested(taskId)
+        onAddSheetChanged: {
+            if (upcomingModel.addSheetShown && !addTaskSheet.visible)
+                addTaskSheet.open()
+            else if (!upcomingModel.addSheetShown && addTaskSheet.visible)
+                addTaskSheet.close()
+        }
+    }
+
+    background: Rectangle {
+        color: page.theme.cream
+    }
+
+    header: Item {
+        implicitHeight: 52
+
+        Text {
+            anchors {
+                left: parent.left
+                leftMargin: 20
+                right: parent.right
+                rightMargin: 20
+                verticalCenter: parent.verticalCenter
+            }
+            text: page.title
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            font.pixelSize: 22
+            font.weight: Font.Bold
+            color: page.theme.navy
+        }
+    }
+
+    ListView {
+        id: list
+        anchors.fill: parent
+        clip: true
+        model: upcomingModel.rows
+        boundsBehavior: Flickable.DragAndOvershootBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        delegate: Item {
+            id: row
+            required property int index
+            required property string rowKey
+            required property string rowKind
+            required property var rowValues
+
+            width: ListView.view.width
+            implicitHeight: row.rowKind === "task" ? taskLoader.implicitHeight : loader.implicitHeight + 8
+
+            Loader {
+                id: loader
+                x: 16
+                y: 4
+                width: row.width - 32
+                active: row.rowKind !== "task"
+                sourceComponent: row.rowKind === "empty" ? emptyHint : sectionTitle
+            }
+            // The row every page shares, which insets itself; no swipes here.
+            Loader {
+                id: taskLoader
+                width: row.width
+                active: row.rowKind === "task"
+                sourceComponent: ListPageRow {
+                    index: row.index
+                    kind: "task"
+                    key: row.rowKey
+                    text: ""
+                    subtitle: ""
+                    symbol: ""
+                    expanded: false
+                    taskId: row.rowValues.taskId
+                    title: row.rowValues.title
+                    completed: row.rowValues.completed
+                    important: row.rowValues.important
+                    meta: row.rowValues.meta
+                    categories: row.rowValues.categories
+                    calendarCandidate: row.rowValues.calendarCandidate
+                    calendarAdded: row.rowValues.calendarAdded
+                    checking: row.rowValues.checking
+                    selected: false
+                    draggable: false
+                    section: ""
+                    leadingActions: []
+                    trailingActions: []
+                    theme: page.theme
+                    pageModel: upcomingModel
+                }
+            }
+            Component {
+                id: emptyHint
+                EmptyHint {
+                    theme: page.theme
+                    systemImage: row.rowValues.symbol
+                    title: row.rowValues.title
+                    subtitle: row.rowValues.subtitle
+                }
+            }
+            Component {
+                id: sectionTitle
+                SectionTitle {
+                    theme: page.theme
+                    text: row.rowValues.text
+                }
+            }
+        }
+        // The last row scrolls clear of the bar at the bottom.
+        footer: Item { height: 70 + bottomBar.height }
+
+        // Pull to refresh.
+        onDragEnded: if (list.contentY < list.originY - 70) page.refreshRequested()
+
+        add: Transition {
+            NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 180 }
+        }
+        remove: Transition {
+            NumberAnimation { property: "opacity"; to: 0; duration: 180 }
+        }
+        displaced: Transition {
+            NumberAnimation { property: "y"; duration: 200; easing.type: Easing.OutCubic }
+        }
+    }
+
+    Column {
+        id: bottomBar
+        anchors {
+            left: parent.left
+            right: parent.right
+            bottom: parent.bottom
+        }
+        spacing: 8
+
+        UndoToast {
+            width: parent.width
+            theme: page.theme
+            shown: upcomingModel.undoOffered
+            onUndo: upcomingModel.undo()
+        }
+        AddBar {
+            width: parent.width
+            theme: page.theme
+            onClicked: upcomingModel.openAddSheet()
+        }
+    }
+
+    AddTaskSheet {
+        id: addTaskSheet
+        theme: page.theme
+        model: upcomingModel.addSheet
+        onCancelled: upcomingModel.closeAddSheet()
+    }
+}

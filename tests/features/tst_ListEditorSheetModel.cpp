@@ -1,0 +1,344 @@
+// ctest-env: LANG=en_US.UTF-8
+#include "support/TestEnv.h"
+
+#include "features/lists/ListEditorSheetModel.h"
+
+#include "SheetFixture.h"
+
+#include <QSignalSpy>
+
+using namespace velto;
+using namespace velto::test;
+
+using Fields = ListEditorSheetModel::Fields;
+using ListEdit = ListEditorSheetModel::ListEdit;
+
+namespace {
+
+const char* lists = R"({
+    "lists": [
+        {"id": 1, "name": "🏠 Home", "color": "#2d6a36", "group_name": " Family ", "background": "ocean"},
+        {"id": 2, "name": "Work", "background": "marble"},
+        {"id": 3, "name": "Plain"}
+    ],
+    "me": 0
+})";
+
+TaskList list(const char* name, std::optional<QString> color, std::optional<QString> group,
+              std::optional<QString> background)
+{
+    TaskList l;
+    l.id = FlexibleID(QStringLiteral("5"));
+    l.name = QString::fromUtf8(name);
+    l.color = std::move(color);
+    l.group_name = std::move(group);
+    l.background = std::move(background);
+    return l;
+}
+
+Fields fields(const char* name, const char* color, const char* group, std::optional<ListBackdrop> backdrop)
+{
+    return Fields{QString::fromUtf8(name), QString::fromLatin1(color), QString::fromUtf8(group), backdrop};
+}
+
+using Group = std::optional<std::optional<QString>>;
+const Group unchanged = std::nullopt;
+Group setTo(const char* text)
+{
+    return std::optional<QString>(QString::fromUtf8(text));
+}
+const Group cleared = std::optional<QString>();
+
+QStringList sentPaths(const FakeBackend& backend)
+{
+    QStringList out;
+    for (const RecordedRequest& r : backend.writes())
+        out << r.method + u' ' + r.rawPath;
+    return out;
+}
+
+// Who may see the features: "list_background" switches the Background section on.
+const char* listsWithBackgrounds = R"({
+    "lists": [
+        {"id": 1, "name": "🏠 Home", "color": "#2d6a36", "group_name": " Family ", "background": "ocean"},
+        {"id": 2, "name": "Work", "background": "marble"},
+        {"id": 3, "name": "Plain"}
+    ],
+    "features": ["list_background"],
+    "me": 0
+})";
+
+} // namespace
+
+Q_DECLARE_METATYPE(TaskList)
+Q_DECLARE_METATYPE(Fields)
+Q_DECLARE_METATYPE(ListEdit)
+
+class tst_ListEditorSheetModel : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void editSendsOnlyWhatChanged_data();
+    void editSendsOnlyWhatChanged();
+    void startValues();
+    void saveNeedsAName();
+    void savingAnEditCallsTheStore();
+    void creatingSendsTheListThenItsBackground();
+    void aRefusedCreationKeepsEverythingForRetry();
+    void groupChipsAndSwatches();
+};
+
+void tst_ListEditorSheetModel::editSendsOnlyWhatChanged_data()
+{
+    QTest::addColumn<TaskList>("list");
+    QTest::addColumn<Fields>("fields");
+    QTest::addColumn<bool>("backgroundsOffered");
+    QTest::addColumn<ListEdit>("edit");
+
+    const TaskList home = list("🏠 Home", "#2d6a36", " Family ", "ocean");
+    QTest::newRow("untouched (lower-case colour, trimmed group): nothing")
+        << home << fields("🏠 Home", "#2d6a36", "Family", ListBackdrop::ocean) << true << ListEdit{};
+    QTest::newRow("palette swatch in upper case: colour sent")
+        << home << fields("🏠 Home", "#2D6A36", "Family", ListBackdrop::ocean) << true
+        << ListEdit{std::nullopt, QStringLiteral("#2D6A36"), unchanged, std::nullopt};
+    QTest::newRow("name with spaces around it: trimmed")
+        << home << fields("  🏠 House \n", "#2d6a36", "Family", ListBackdrop::ocean) << true
+        << ListEdit{QStringLiteral("🏠 House"), std::nullopt, unchanged, std::nullopt};
+    QTest::newRow("name that trims to the old one: nothing")
+        << home << fields(" 🏠 Home ", "#2d6a36", "Family", ListBackdrop::ocean) << true << ListEdit{};
+    QTest::newRow("group of spaces: out of its group")
+        << home << fields("🏠 Home", "#2d6a36", "   ", ListBackdrop::ocean) << true
+        << ListEdit{std::nullopt, std::nullopt, cleared, std::nullopt};
+    QTest::newRow("new group, trimmed")
+        << home << fields("🏠 Home", "#2d6a36", " Chores\n", ListBackdrop::ocean) << true
+        << ListEdit{std::nullopt, std::nullopt, setTo("Chores"), std::nullopt};
+    QTest::newRow("group of spaces, no group before: nothing")
+        << list("Plain", std::nullopt, std::nullopt, std::nullopt)
+        << fields("Plain", "#B28E44", "  ", std::nullopt) << true
+        << ListEdit{std::nullopt, QStringLiteral("#B28E44"), unchanged, std::nullopt};
+    QTest::newRow("no colour before, default kept: colour sent")
+        << list("Plain", std::nullopt, std::nullopt, std::nullopt)
+        << fields("Plain", "#B28E44", "", std::nullopt) << true
+        << ListEdit{std::nullopt, QStringLiteral("#B28E44"), unchanged, std::nullopt};
+    QTest::newRow("background removed")
+        << home << fields("🏠 Home", "#2d6a36", "Family", std::nullopt) << true
+        << ListEdit{std::nullopt, std::nullopt, unchanged, std::optional<QString>()};
+    QTest::newRow("background changed")
+        << home << fields("🏠 Home", "#2d6a36", "Family", ListBackdrop::dusk) << true
+        << ListEdit{std::nullopt, std::nullopt, unchanged, std::optional<QString>(QStringLiteral("dusk"))};
+    QTest::newRow("unknown background shown as none: removed")
+        << list("Work", "#5D6680", std::nullopt, "marble") << fields("Work", "#5D6680", "", std::nullopt)
+        << true << ListEdit{std::nullopt, std::nullopt, unchanged, std::optional<QString>()};
+    QTest::newRow("backgrounds not offered: unknown background kept")
+        << list("Work", "#5D6680", std::nullopt, "marble") << fields("Work", "#5D6680", "", std::nullopt)
+        << false << ListEdit{};
+    QTest::newRow("backgrounds not offered: a backdrop kept")
+        << home << fields("🏠 Home", "#2d6a36", "Family", ListBackdrop::ocean) << false << ListEdit{};
+    QTest::newRow("everything") << home << fields("Office", "#3B6FB6", "Work", ListBackdrop::night) << true
+                                << ListEdit{QStringLiteral("Office"), QStringLiteral("#3B6FB6"),
+                                            setTo("Work"), std::optional<QString>(QStringLiteral("night"))};
+}
+
+void tst_ListEditorSheetModel::editSendsOnlyWhatChanged()
+{
+    QFETCH(TaskList, list);
+    QFETCH(Fields, fields);
+    QFETCH(bool, backgroundsOffered);
+    QFETCH(ListEdit, edit);
+    const ListEdit got = ListEditorSheetModel::changes(list, fields, backgroundsOffered);
+    QCOMPARE(got.name, edit.name);
+    QCOMPARE(got.color, edit.color);
+    QCOMPARE(got.group, edit.group);
+    QCOMPARE(got.background, edit.background);
+}
+
+void tst_ListEditorSheetModel::startValues()
+{
+    SheetStore s(R"({"tasks": []})", listsWithBackgrounds);
+    ListEditorSheetModel sheet;
+    sheet.setStore(s.store());
+
+    // Editing: the whole stored name, the stored colour, the group the opener passes.
+    sheet.open(QStringLiteral("1"), QStringLiteral("Family"));
+    QCOMPARE(sheet.title(), QStringLiteral("Edit list"));
+    QCOMPARE(sheet.identity(), QStringLiteral("1"));
+    QVERIFY(!sheet.isNew());
+    QCOMPARE(sheet.name(), QStringLiteral("🏠 Home"));
+    QCOMPARE(sheet.color(), QStringLiteral("#2d6a36"));
+    QCOMPARE(sheet.group(), QStringLiteral("Family"));
+    QCOMPARE(sheet.backdropRaw(), QStringLiteral("ocean"));
+    QVERIFY(sheet.showsBackground());
+    QVERIFY(sheet.canSave());
+
+    // An opener that names no group starts from the list's own.
+    sheet.open(QStringLiteral("1"), QString());
+    QCOMPARE(sheet.group(), QStringLiteral("Family"));
+
+    // A background that is no known backdrop starts as "No background".
+    sheet.open(QStringLiteral("2"), QString());
+    QCOMPARE(sheet.backdropRaw(), QString());
+    QVERIFY(sheet.backdrops().first().toMap().value("selected").toBool());
+
+    // New in a group: the default colour, the group, the name field focused.
+    sheet.open(QString(), QStringLiteral("Family"));
+    QCOMPARE(sheet.title(), QStringLiteral("New list"));
+    QCOMPARE(sheet.identity(), QStringLiteral("new-Family"));
+    QVERIFY(sheet.isNew());
+    QCOMPARE(sheet.name(), QString());
+    QCOMPARE(sheet.color(), QStringLiteral("#B28E44"));
+    QCOMPARE(sheet.group(), QStringLiteral("Family"));
+    QCOMPARE(sheet.backdropRaw(), QString());
+    sheet.open(QString(), QString());
+    QCOMPARE(sheet.identity(), QStringLiteral("new-"));
+}
+
+void tst_ListEditorSheetModel::saveNeedsAName()
+{
+    SheetStore s(R"({"tasks": []})", lists);
+    ListEditorSheetModel sheet;
+    sheet.setStore(s.store());
+    sheet.open(QString(), QString());
+    QVERIFY(!sheet.canSave());
+    sheet.setName(QStringLiteral(" \n\t"));
+    QVERIFY(!sheet.canSave());
+    QSignalSpy finished(&sheet, &ListEditorSheetModel::finished);
+    sheet.save();
+    FakeBackend::settle();
+    QCOMPARE(finished.count(), 0);
+    QCOMPARE(s.backend.writes().size(), 0);
+    sheet.setName(QStringLiteral(" x "));
+    QVERIFY(sheet.canSave());
+    QVERIFY(!s.store()->features().contains(QStringLiteral("list_background")));
+    QVERIFY(!sheet.showsBackground());
+}
+
+void tst_ListEditorSheetModel::savingAnEditCallsTheStore()
+{
+    SheetStore s(R"({"tasks": []})", listsWithBackgrounds);
+    s.backend.accept("PATCH", "/api/tasks/lists/1");
+    ListEditorSheetModel sheet;
+    sheet.setStore(s.store());
+    sheet.open(QStringLiteral("1"), QStringLiteral("Family"));
+    QSignalSpy finished(&sheet, &ListEditorSheetModel::finished);
+
+    // The swatch of the stored colour shows selected; a click on it gives the palette's text.
+    const QVariantList swatches = sheet.swatches();
+    QVERIFY(swatches.at(3).toMap().value("selected").toBool());
+    sheet.setColor(swatches.at(3).toMap().value("text").toString());
+    sheet.setName(QStringLiteral("  Family home "));
+    sheet.setBackdropRaw(QString());
+    sheet.save();
+    QCOMPARE(finished.count(), 1);
+
+    // Local at once, one request per changed field, the group not sent.
+    const auto edited = s.rig.ownList(QStringLiteral("1"));
+    QCOMPARE(edited->name, QStringLiteral("Family home"));
+    QCOMPARE(edited->color, QStringLiteral("#2D6A36"));
+    QCOMPARE(edited->background, std::nullopt);
+    QCOMPARE(edited->group_name, QStringLiteral(" Family "));
+    QTRY_COMPARE(s.backend.writes().size(), 3);
+    QCOMPARE(bodyOf(s.backend.writes().at(0)), json(R"({"name": "Family home"})"));
+    QCOMPARE(bodyOf(s.backend.writes().at(1)), json(R"({"color": "#2D6A36"})"));
+    QCOMPARE(bodyOf(s.backend.writes().at(2)), json(R"({"background": null})"));
+}
+
+void tst_ListEditorSheetModel::creatingSendsTheListThenItsBackground()
+{
+    SheetStore s(R"({"tasks": []})", listsWithBackgrounds);
+    s.backend.on("POST", "/api/tasks/lists", 200,
+                 json(R"({"id": 44, "name": "Garden", "color": "#1F8A8A"})"));
+    s.backend.accept("PATCH", "/api/tasks/lists/44");
+    ListEditorSheetModel sheet;
+    sheet.setStore(s.store());
+    sheet.open(QString(), QStringLiteral("Family"));
+    sheet.setName(QStringLiteral("  Garden "));
+    sheet.setColor(QStringLiteral("#1F8A8A"));
+    sheet.setGroup(QStringLiteral(" Outside "));
+    sheet.setBackdropRaw(QStringLiteral("forest"));
+
+    QStringList order;
+    connect(&sheet, &ListEditorSheetModel::finished, this, [&] { order << QStringLiteral("finished"); });
+    connect(&sheet, &ListEditorSheetModel::created, this,
+            [&](const QString& id) { order << "created " + id; });
+    sheet.save();
+    QVERIFY(sheet.saving());
+    QVERIFY(!sheet.canSave());
+    QTRY_COMPARE(order, (QStringList{"finished", "created 44"}));
+    QVERIFY(!sheet.saving());
+    QCOMPARE(sheet.problem(), QString());
+
+    QTRY_COMPARE(sentPaths(s.backend), (QStringList{"POST /api/tasks/lists", "PATCH /api/tasks/lists/44"}));
+    QCOMPARE(bodyOf(s.backend.writes().at(0)),
+             json(R"({"name": "Garden", "color": "#1F8A8A", "group_name": "Outside"})"));
+    QCOMPARE(bodyOf(s.backend.writes().at(1)), json(R"({"background": "forest"})"));
+    QCOMPARE(s.rig.ownList(QStringLiteral("44"))->background, QStringLiteral("forest"));
+}
+
+void tst_ListEditorSheetModel::aRefusedCreationKeepsEverythingForRetry()
+{
+    SheetStore s(R"({"tasks": []})", listsWithBackgrounds);
+    s.backend.refuse("POST", "/api/tasks/lists");
+    ListEditorSheetModel sheet;
+    sheet.setStore(s.store());
+    sheet.open(QString(), QString());
+    sheet.setName(QStringLiteral("Garden"));
+    sheet.setGroup(QStringLiteral("  "));
+    sheet.setBackdropRaw(QStringLiteral("sand"));
+    QSignalSpy finished(&sheet, &ListEditorSheetModel::finished);
+
+    sheet.save();
+    QTRY_VERIFY(!sheet.saving());
+    QCOMPARE(sheet.problem(),
+             QStringLiteral("The list could not be saved. Check your connection and try again."));
+    QCOMPARE(finished.count(), 0);
+    QCOMPARE(sheet.name(), QStringLiteral("Garden"));
+    QCOMPARE(sheet.backdropRaw(), QStringLiteral("sand"));
+    // No group was sent, and no background followed the refusal.
+    QCOMPARE(sentPaths(s.backend), QStringList{"POST /api/tasks/lists"});
+    QCOMPARE(bodyOf(s.backend.writes().first()), json(R"({"name": "Garden", "color": "#B28E44"})"));
+
+    // The next Save clears the message and tries again with the same fields.
+    s.backend.on("POST", "/api/tasks/lists", 200, json(R"({"id": 45, "name": "Garden"})"));
+    s.backend.accept("PATCH", "/api/tasks/lists/45");
+    sheet.save();
+    QCOMPARE(sheet.problem(), QString());
+    QTRY_COMPARE(finished.count(), 1);
+    QTRY_COMPARE(sentPaths(s.backend), (QStringList{"POST /api/tasks/lists", "POST /api/tasks/lists",
+                                                    "PATCH /api/tasks/lists/45"}));
+}
+
+void tst_ListEditorSheetModel::groupChipsAndSwatches()
+{
+    SheetStore s(R"({"tasks": []})", R"({"lists": [
+        {"id": 1, "name": "A", "group_name": "Work"},
+        {"id": 2, "name": "B", "group_name": "Home"},
+        {"id": 3, "name": "C", "group_name": "Work"}
+    ], "me": 0})");
+    ListEditorSheetModel sheet;
+    sheet.setStore(s.store());
+    sheet.open(QString(), QString());
+    sheet.setGroup(QStringLiteral("Work"));
+    const QVariantList chips = sheet.groupChips();
+    QCOMPARE(chips.size(), 2);
+    QCOMPARE(chips.at(0).toMap().value("name").toString(), QStringLiteral("Work"));
+    QVERIFY(chips.at(0).toMap().value("selected").toBool());
+    QVERIFY(!chips.at(1).toMap().value("selected").toBool());
+
+    QStringList palette;
+    for (const QVariant& swatch : sheet.swatches())
+        palette << swatch.toMap().value("text").toString();
+    QCOMPARE(palette, (QStringList{"#B28E44", "#E92A2E", "#D9662B", "#2D6A36", "#1F8A8A", "#3B6FB6",
+                                   "#5A55C8", "#8E5BB5", "#C2478F", "#5D6680"}));
+    // A colour that is not in the palette selects no swatch.
+    sheet.setColor(QStringLiteral("#123456"));
+    for (const QVariant& swatch : sheet.swatches())
+        QVERIFY(!swatch.toMap().value("selected").toBool());
+    // Backgrounds: "No background", then the six in their order.
+    QStringList backdrops;
+    for (const QVariant& b : sheet.backdrops())
+        backdrops << b.toMap().value("raw").toString();
+    QCOMPARE(backdrops, (QStringList{"", "sunrise", "ocean", "forest", "dusk", "sand", "night"}));
+}
+
+VELTO_TEST_MAIN(tst_ListEditorSheetModel)
+#include "tst_ListEditorSheetModel.moc"

@@ -1,0 +1,333 @@
+// ctest-env: TZ=Europe/Berlin LANG=en_US.UTF-8
+// The Today page's view model on a store fed by the fake service: the rows it composes from the
+// store, and the requests each row action sends.
+#include "support/TestEnv.h"
+
+#include "features/add/AddTaskSheetModel.h"
+#include "features/today/TodayModel.h"
+#include "stores/StoreOpsHarness.h"
+
+#include <QSignalSpy>
+
+using namespace velto;
+using namespace velto::test;
+
+namespace {
+
+// Tuesday 10 June 2025, 14:00 in Berlin (UTC+2).
+QDateTime now()
+{
+    return QDateTime(QDate(2025, 6, 10), QTime(14, 0), QTimeZone("Europe/Berlin"));
+}
+
+// Six to-dos in Today (d1 … d6; d1 added to Today, due today; d2 only due today; in Today's
+// order by due date, then creation: d1, d2, d4, d3, d5, d6), four
+// suggestions asked of the person, two on which the person was copied in, one overdue to-do.
+const char* account = R"({"tasks": [
+    {"id": 1, "title": "d1", "in_my_day": true, "due_at": "2025-06-10T15:00:00.000Z", "created_at": "2025-06-01T08:00:00.000Z"},
+    {"id": 2, "title": "d2", "due_at": "2025-06-10T16:00:00.000Z", "created_at": "2025-06-01T08:00:01.000Z"},
+    {"id": 3, "title": "d3", "in_my_day": true, "created_at": "2025-06-01T08:00:02.000Z"},
+    {"id": 4, "title": "d4", "in_my_day": true, "due_at": "2025-06-17T15:00:00.000Z", "created_at": "2025-06-01T08:00:03.000Z"},
+    {"id": 5, "title": "d5", "in_my_day": true, "created_at": "2025-06-01T08:00:04.000Z"},
+    {"id": 6, "title": "d6", "in_my_day": true, "created_at": "2025-06-01T08:00:05.000Z"},
+    {"id": 21, "title": "s1", "suggested": true, "auto_asked_of": "you"},
+    {"id": 22, "title": "s2", "suggested": true},
+    {"id": 23, "title": "s3", "suggested": true, "auto_asked_of": "everyone"},
+    {"id": 24, "title": "s4", "suggested": true, "auto_asked_of": "you", "auto_position": "cc"},
+    {"id": 31, "title": "c1", "suggested": true, "auto_asked_of": "others", "auto_asked_name": "Ann"},
+    {"id": 32, "title": "c2", "suggested": true, "auto_asked_of": "others"},
+    {"id": 41, "title": "overdue", "due_at": "2025-06-01T10:00:00.000Z"}
+]})";
+
+const char* lists = R"({"lists": [], "me": 0})";
+
+QStringList keys(const PageRowsModel& rows)
+{
+    QStringList out;
+    for (const PageRow& r : rows.rows())
+        out << r.key;
+    return out;
+}
+
+QVariantMap values(const PageRowsModel& rows, const QString& key)
+{
+    const int at = rows.indexOf(key);
+    return at < 0 ? QVariantMap{} : rows.rows()[size_t(at)].values;
+}
+
+struct Page {
+    FakeBackend backend;
+    StoreRig rig;
+    TodayModel model;
+
+    explicit Page(const char* tasks = account)
+    {
+        backend.serveAccount(json(tasks), json(lists));
+        rig.clock.setCurrentDateTime(now());
+        rig.load();
+        model.setClock(&rig.clock);
+        model.setStore(rig.store.get());
+    }
+    const PageRowsModel& rows() const { return *model.rows(); }
+    // The service takes the change and answers with its copy of the to-do.
+    void acceptPatch(const QString& id)
+    {
+        backend.on("PATCH", "/api/tasks/" + id, 200, Json{{"id", id.toStdString()}});
+    }
+};
+
+} // namespace
+
+class tst_TodayModel : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { UserDefaults::standard().remove(QStringLiteral("plan_hour")); }
+
+    void composesThePageFromTheStore();
+    void moreButtonsWidenAndNarrow();
+    void moveToTomorrowSendsItsChanges_data();
+    void moveToTomorrowSendsItsChanges();
+    void notTodayOnlyForToDosPutIntoToday();
+    void acceptingAndDismissingSuggestions();
+    void keepingTheLastPromiseShowsTheHint();
+    void beforeTheFirstLoadOnlyTheDate();
+    void swipeActionsOfDayRows();
+    void checkCompletesAfterTheDelayAndOffersUndo();
+    void quickAddStartsToday();
+};
+
+void tst_TodayModel::composesThePageFromTheStore()
+{
+    Page page;
+    QCOMPARE(keys(page.rows()), (QStringList{"date", "replan", "suggested-title", "suggested-21",
+                                             "suggested-22", "suggested-23", "suggested-more", "copied",
+                                             "task-1", "task-2", "task-4", "task-3", "task-5", "day-more"}));
+    QCOMPARE(values(page.rows(), "date").value("text").toString(), QStringLiteral("Tuesday, June 10"));
+    QCOMPARE(values(page.rows(), "replan").value("text").toString(), QStringLiteral("Needs a new date: 1"));
+    QCOMPARE(values(page.rows(), "suggested-more").value("text").toString(),
+             QStringLiteral("+1 more suggestions"));
+    QCOMPARE(values(page.rows(), "copied").value("text").toString(), QStringLiteral("You were copied in: 2"));
+    QCOMPARE(values(page.rows(), "day-more").value("text").toString(), QStringLiteral("+1 more"));
+
+    const QVariantMap first = values(page.rows(), "task-1");
+    QCOMPARE(first.value("title").toString(), QStringLiteral("d1"));
+    QCOMPARE(first.value("inToday").toBool(), true);
+    QCOMPARE(values(page.rows(), "task-2").value("inToday").toBool(), false);
+    // A day row's meta line carries no Today piece; a suggestion's would.
+    for (const QVariant& piece : first.value("meta").toList())
+        QVERIFY(piece.toMap().value("id").toString() != QLatin1String("today"));
+}
+
+void tst_TodayModel::moreButtonsWidenAndNarrow()
+{
+    Page page;
+    page.model.toggleMore(QStringLiteral("day"));
+    QVERIFY(page.model.showAll());
+    QVERIFY(page.rows().indexOf("task-6") >= 0);
+    QCOMPARE(values(page.rows(), "day-more").value("text").toString(), QStringLiteral("Show fewer"));
+    page.model.toggleMore(QStringLiteral("day"));
+    QCOMPARE(page.rows().indexOf("task-6"), -1);
+
+    page.model.toggleMore(QStringLiteral("suggested"));
+    QVERIFY(page.rows().indexOf("suggested-24") >= 0);
+    QCOMPARE(values(page.rows(), "suggested-more").value("text").toString(), QStringLiteral("Show fewer"));
+
+    page.model.toggleCopiedIn();
+    QCOMPARE(page.rows().indexOf("copied-31"), page.rows().indexOf("copied") + 1);
+    QVERIFY(values(page.rows(), "copied").value("expanded").toBool());
+    page.model.toggleCopiedIn();
+    QCOMPARE(page.rows().indexOf("copied-31"), -1);
+
+    // The limits the window hands in.
+    page.model.setVisibleLimit(6);
+    QCOMPARE(page.rows().indexOf("day-more"), -1);
+    QVERIFY(page.rows().indexOf("task-6") >= 0);
+}
+
+void tst_TodayModel::moveToTomorrowSendsItsChanges_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<int>("planHour"); // -1: not stored
+    QTest::addColumn<QStringList>("bodies");
+
+    QTest::newRow("added to Today, due today: out of Today first, then the dates")
+        << "1" << -1
+        << QStringList{R"({"in_my_day":false})",
+                       R"({"due_at":"2025-06-11T15:00:00.000Z","reminder_at":"2025-06-11T06:00:00.000Z"})"};
+    QTest::newRow("in Today by its date only: the dates alone")
+        << "2" << -1
+        << QStringList{R"({"due_at":"2025-06-11T15:00:00.000Z","reminder_at":"2025-06-11T06:00:00.000Z"})"};
+    QTest::newRow("no due date: due_at null")
+        << "3" << -1
+        << QStringList{R"({"in_my_day":false})",
+                       R"({"due_at":null,"reminder_at":"2025-06-11T06:00:00.000Z"})"};
+    QTest::newRow("due next week: sent again unchanged")
+        << "4" << -1
+        << QStringList{R"({"in_my_day":false})",
+                       R"({"due_at":"2025-06-17T15:00:00.000Z","reminder_at":"2025-06-11T06:00:00.000Z"})"};
+    QTest::newRow("plan time 18:00")
+        << "2" << 18
+        << QStringList{R"({"due_at":"2025-06-11T15:00:00.000Z","reminder_at":"2025-06-11T16:00:00.000Z"})"};
+}
+
+void tst_TodayModel::moveToTomorrowSendsItsChanges()
+{
+    QFETCH(QString, id);
+    QFETCH(int, planHour);
+    QFETCH(QStringList, bodies);
+
+    if (planHour >= 0)
+        UserDefaults::standard().set(QStringLiteral("plan_hour"), planHour);
+    Page page;
+    page.acceptPatch(id);
+    page.model.moveToTomorrow(id);
+
+    // The row leaves Today at once.
+    QCOMPARE(page.rows().indexOf("task-" + id), -1);
+    QTRY_COMPARE(page.backend.writes().size(), bodies.size());
+    for (int i = 0; i < bodies.size(); ++i) {
+        QCOMPARE(page.backend.writes().at(i).rawPath, "/api/tasks/" + id);
+        QCOMPARE(bodyOf(page.backend.writes().at(i)), Json::parse(bodies.at(i).toStdString()));
+    }
+    FakeBackend::settle();
+    QCOMPARE(page.backend.loads(), 1); // accepted: no reload
+}
+
+void tst_TodayModel::notTodayOnlyForToDosPutIntoToday()
+{
+    Page page;
+    page.acceptPatch("3");
+    page.model.notToday(QStringLiteral("3"));
+    QCOMPARE(page.rows().indexOf("task-3"), -1);
+    QTRY_COMPARE(page.backend.writes().size(), 1);
+    QCOMPARE(bodyOf(page.backend.writes().first()), json(R"({"in_my_day": false})"));
+}
+
+void tst_TodayModel::acceptingAndDismissingSuggestions()
+{
+    Page page;
+    page.acceptPatch("21");
+    page.backend.accept("DELETE", "/api/tasks/22");
+
+    page.model.accept(QStringLiteral("21"));
+    QCOMPARE(page.rows().indexOf("suggested-21"), -1);
+    // The fourth suggestion moves up; three left, so no more button.
+    QVERIFY(page.rows().indexOf("suggested-24") >= 0);
+    QCOMPARE(page.rows().indexOf("suggested-more"), -1);
+    page.model.dismiss(QStringLiteral("22"));
+    QCOMPARE(page.rows().indexOf("suggested-22"), -1);
+
+    // Two to-dos, two request lines: either may arrive first.
+    QTRY_COMPARE(page.backend.writes().size(), 2);
+    QCOMPARE(page.backend.requests("PATCH", "/api/tasks/21").size(), 1);
+    QCOMPARE(bodyOf(page.backend.requests("PATCH", "/api/tasks/21").first()),
+             json(R"({"suggested": false})"));
+    QCOMPARE(page.backend.requests("DELETE", "/api/tasks/22").size(), 1);
+
+    // The last ones go: the group goes with its title.
+    page.acceptPatch("23");
+    page.acceptPatch("24");
+    page.model.accept(QStringLiteral("23"));
+    page.model.accept(QStringLiteral("24"));
+    QCOMPARE(page.rows().indexOf("suggested-title"), -1);
+    QTRY_COMPARE(page.backend.writes().size(), 4);
+}
+
+void tst_TodayModel::keepingTheLastPromiseShowsTheHint()
+{
+    Page page(R"({"tasks": []})");
+    Promise promise;
+    promise.id = FlexibleID(QStringLiteral("p1"));
+    promise.commitment_text = QStringLiteral("Send the deck");
+    page.model.setDuePromises({promise});
+    QCOMPARE(keys(page.rows()), (QStringList{"date", "promised-title", "promise-p1"}));
+
+    QSignalSpy kept(&page.model, &TodayModel::promiseKept);
+    page.model.keepPromise(QStringLiteral("p1"));
+    QCOMPARE(kept.count(), 1);
+    QCOMPARE(kept.first().first().toString(), QStringLiteral("p1"));
+    QCOMPARE(keys(page.rows()), (QStringList{"date", "empty"}));
+}
+
+void tst_TodayModel::beforeTheFirstLoadOnlyTheDate()
+{
+    FakeBackend backend;
+    StoreRig rig;
+    rig.clock.setCurrentDateTime(now());
+    TodayModel model;
+    model.setClock(&rig.clock);
+    model.setStore(rig.store.get());
+    QCOMPARE(keys(*model.rows()), QStringList{"date"});
+}
+
+void tst_TodayModel::swipeActionsOfDayRows()
+{
+    Page page;
+    const auto actionIds = [&](const QString& key, const char* edge) {
+        QStringList ids;
+        for (const QVariant& a : values(page.rows(), key).value(QLatin1String(edge)).toList())
+            ids << a.toMap().value("id").toString();
+        return ids;
+    };
+    // Put into Today: both; in Today by its date only: no "Not today".
+    QCOMPARE(actionIds("task-1", "leadingActions"), QStringList{"notToday"});
+    QCOMPARE(actionIds("task-1", "trailingActions"), QStringList{"tomorrow"});
+    QCOMPARE(actionIds("task-2", "leadingActions"), QStringList{});
+    QCOMPARE(actionIds("task-2", "trailingActions"), QStringList{"tomorrow"});
+    const QVariantMap tomorrow =
+        values(page.rows(), "task-2").value("trailingActions").toList().first().toMap();
+    QCOMPARE(tomorrow.value("text").toString(), QStringLiteral("Tomorrow"));
+    QCOMPARE(tomorrow.value("icon").toString(), QStringLiteral("arrow.turn.up.right"));
+    QCOMPARE(tomorrow.value("tint").toString(), QStringLiteral("gold"));
+
+    // The shared row hands its swipes to rowAction.
+    page.acceptPatch("5");
+    page.acceptPatch("6");
+    page.model.rowAction(QStringLiteral("5"), QStringLiteral("notToday"));
+    page.model.rowAction(QStringLiteral("6"), QStringLiteral("tomorrow"));
+    QTRY_COMPARE(page.backend.writes().size(), 3);
+    QCOMPARE(bodyOf(page.backend.requests("PATCH", "/api/tasks/5").first()), json(R"({"in_my_day": false})"));
+    QCOMPARE(page.backend.requests("PATCH", "/api/tasks/6").size(), 2);
+}
+
+void tst_TodayModel::checkCompletesAfterTheDelayAndOffersUndo()
+{
+    Page page;
+    page.acceptPatch("1");
+    QSignalSpy undo(&page.model, &TodayModel::undoOfferedChanged);
+    page.model.check(QStringLiteral("1"));
+    // The circle fills at once; the to-do stays until the delay is over.
+    QCOMPARE(values(page.rows(), "task-1").value("checking").toBool(), true);
+    QCOMPARE(values(page.rows(), "task-2").value("checking").toBool(), false);
+    QVERIFY(!page.model.undoOffered());
+    // A second click on the filled circle completes nothing twice.
+    page.model.check(QStringLiteral("1"));
+
+    QTest::qWait(20); // the delay starts on the next turn of the event loop
+    page.rig.clock.advance(std::chrono::milliseconds(350));
+    QTRY_COMPARE(page.rows().indexOf("task-1"), -1);
+    QVERIFY(page.model.undoOffered());
+    QVERIFY(undo.count() >= 1);
+    QTRY_COMPARE(page.backend.writes().size(), 1);
+    QCOMPARE(bodyOf(page.backend.writes().first()), json(R"({"completed": true})"));
+
+    // Undo brings it back with an empty circle.
+    page.model.undo();
+    QVERIFY(!page.model.undoOffered());
+    QVERIFY(page.rows().indexOf("task-1") >= 0);
+    QCOMPARE(values(page.rows(), "task-1").value("checking").toBool(), false);
+    QTRY_COMPARE(page.backend.writes().size(), 2);
+}
+
+void tst_TodayModel::quickAddStartsToday()
+{
+    Page page;
+    page.model.openAddSheet();
+    QVERIFY(page.model.addSheetShown());
+    QCOMPARE(page.model.addSheet()->state().when(), WhenChoice::today);
+    QVERIFY(!page.model.addSheet()->listChipOn());
+}
+
+VELTO_TEST_MAIN(tst_TodayModel)
+#include "tst_TodayModel.moc"

@@ -1,0 +1,111 @@
+// ctest-env: TZ=Europe/Berlin LANG=en_US.UTF-8
+#include "support/TestEnv.h"
+
+#include "features/add/AddTaskSheetModel.h"
+#include "features/upcoming/UpcomingModel.h"
+
+#include "SheetFixture.h"
+
+using namespace velto;
+using namespace velto::test;
+
+namespace {
+
+const char* lists = R"({"lists": [], "me": 0})";
+
+struct UpcomingRig : SheetStore {
+    UpcomingModel page;
+    explicit UpcomingRig(const char* tasks)
+        : SheetStore(tasks, lists)
+    {
+        page.setClock(&rig.clock);
+        page.setStore(store());
+    }
+};
+
+} // namespace
+
+class tst_UpcomingModel : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void daysThenNoDate();
+    void emptyHintOnlyOnceLoaded();
+    void completingTheLastOfADayRemovesItsHeader();
+    void quickAddStartsTomorrowWithoutAList();
+};
+
+void tst_UpcomingModel::daysThenNoDate()
+{
+    // Now: Tuesday 10 June 2025, 14:00 Berlin.
+    UpcomingRig u(R"({"tasks": [
+        {"id": 1, "title": "Friday", "due_at": "2025-06-13T08:00:00.000Z"},
+        {"id": 2, "title": "Tomorrow late", "reminder_at": "2025-06-11T18:00:00.000Z"},
+        {"id": 3, "title": "Tomorrow early", "reminder_at": "2025-06-11T06:00:00.000Z", "due_at": "2025-06-20T08:00:00.000Z"},
+        {"id": 4, "title": "Far", "due_at": "2025-06-30T08:00:00.000Z"},
+        {"id": 5, "title": "Someday"},
+        {"id": 6, "title": "In Today", "in_my_day": true},
+        {"id": 7, "title": "Today", "due_at": "2025-06-10T15:00:00.000Z"}
+    ]})");
+    QCOMPARE(rowKeys(*u.page.rows()),
+             (QStringList{"day-2025-06-11", "task-3", "task-2", "day-2025-06-13", "task-1", "day-2025-06-30",
+                          "task-4", "no-date", "task-5"}));
+    QCOMPARE(rowValues(*u.page.rows(), "day-2025-06-11").value("text").toString(),
+             QStringLiteral("Tomorrow  Jun 11"));
+    QCOMPARE(rowValues(*u.page.rows(), "day-2025-06-13").value("text").toString(),
+             QStringLiteral("Friday  Jun 13"));
+    QCOMPARE(rowValues(*u.page.rows(), "day-2025-06-30").value("text").toString(), QStringLiteral("Jun 30"));
+    QCOMPARE(rowValues(*u.page.rows(), "no-date").value("text").toString(), QStringLiteral("No date"));
+    // Rows have no swipe actions.
+    QVERIFY(!rowValues(*u.page.rows(), "task-1").contains("trailingActions"));
+}
+
+void tst_UpcomingModel::emptyHintOnlyOnceLoaded()
+{
+    {
+        UpcomingRig u(R"({"tasks": [{"id": 6, "title": "In Today", "in_my_day": true}]})");
+        QCOMPARE(rowKeys(*u.page.rows()), QStringList{"empty"});
+        const QVariantMap hint = rowValues(*u.page.rows(), "empty");
+        QCOMPARE(hint.value("symbol").toString(), QStringLiteral("calendar"));
+        QCOMPARE(hint.value("title").toString(), QStringLiteral("Nothing ahead yet"));
+        QCOMPARE(hint.value("subtitle").toString(), QStringLiteral("To-dos with a later date appear here."));
+    }
+    // Before the first load: nothing at all.
+    FakeBackend backend;
+    StoreRig rig;
+    UpcomingModel page;
+    page.setStore(rig.store.get());
+    QCOMPARE(page.rows()->count(), 0);
+}
+
+void tst_UpcomingModel::completingTheLastOfADayRemovesItsHeader()
+{
+    UpcomingRig u(R"({"tasks": [
+        {"id": 1, "title": "Friday", "due_at": "2025-06-13T08:00:00.000Z"},
+        {"id": 5, "title": "Someday"}
+    ]})");
+    u.acceptPatch("1");
+    u.page.check(QStringLiteral("1"));
+    QCOMPARE(rowValues(*u.page.rows(), "task-1").value("checking").toBool(), true);
+    QTest::qWait(20);
+    u.rig.clock.advance(std::chrono::milliseconds(350));
+    QTRY_COMPARE(rowKeys(*u.page.rows()), (QStringList{"no-date", "task-5"}));
+    QVERIFY(u.page.undoOffered());
+    QTRY_COMPARE(u.backend.writes().size(), 1);
+}
+
+void tst_UpcomingModel::quickAddStartsTomorrowWithoutAList()
+{
+    UpcomingRig u(R"({"tasks": []})");
+    QVERIFY(!u.page.addSheetShown());
+    u.page.openAddSheet();
+    QVERIFY(u.page.addSheetShown());
+    QVERIFY(u.page.addSheet());
+    QCOMPARE(u.page.addSheet()->state().when(), WhenChoice::tomorrow);
+    QVERIFY(!u.page.addSheet()->listChipOn());
+    u.page.closeAddSheet();
+    QVERIFY(!u.page.addSheetShown());
+}
+
+VELTO_TEST_MAIN(tst_UpcomingModel)
+#include "tst_UpcomingModel.moc"
