@@ -10,12 +10,13 @@ Item {
     id: main
     objectName: "mainWindow"
 
-    // The pages of the detail column and the inspector. Until the Today, Upcoming and promises
-    // pages and the to-do editor are part of the build, Today shows the list page of the Today
-    // scope and the others a plain page.
+    // The pages of the detail column and the inspector's editor. Until the promises page is part
+    // of the build, Promises shows a plain page.
+    readonly property url todayPage: "qrc:/Velto/features/today/TodayPage.qml"
+    readonly property url upcomingPage: "qrc:/Velto/features/upcoming/UpcomingPage.qml"
+    readonly property url promisesPage: "qrc:/Velto/window/ScopePlaceholder.qml"
     readonly property url listPage: "qrc:/Velto/features/lists/ListPage.qml"
-    readonly property url plainPage: "qrc:/Velto/window/ScopePlaceholder.qml"
-    readonly property url inspectorPage: "qrc:/Velto/window/InspectorPlaceholder.qml"
+    readonly property url inspectorPage: "qrc:/Velto/features/detail/TaskEditor.qml"
     // The palette under a name no page's own property hides.
     readonly property QtObject appTheme: theme
 
@@ -77,7 +78,7 @@ Item {
                 objectName: "detailPage"
                 anchors.fill: parent
                 onLoaded: {
-                    // The requests a list page cannot serve itself.
+                    // The requests a page cannot serve itself.
                     if (item.openTask)
                         item.openTask.connect((taskId) => taskPane.open(taskId))
                     if (item.editListRequested)
@@ -88,13 +89,13 @@ Item {
                         item.dismissRequested.connect(() => windowModel.paneKey = "today")
                     if (item.refreshRequested)
                         item.refreshRequested.connect(() => windowModel.startRefresh())
+                    if (item.settingsRequested)
+                        item.settingsRequested.connect(() => windowModel.showSettings = true)
                 }
             }
 
-            function showList(scopeKey) {
-                page.setSource(main.listPage, {
-                    scopeKey: scopeKey, store: todoStore, settings: appSettings, theme: main.appTheme
-                })
+            function show(url, scopeKey) {
+                page.setSource(url, { scopeKey: scopeKey, store: todoStore, settings: appSettings, theme: main.appTheme })
             }
 
             // The page is built anew for every page and scope, so each starts with fresh view state.
@@ -104,16 +105,16 @@ Item {
                     page.setSource("qrc:/Velto/window/SearchResults.qml", { query: windowModel.query })
                     break
                 case "scope":
-                    showList(windowModel.pageScopeKey)
+                    show(main.listPage, windowModel.pageScopeKey)
                     break
                 case "upcoming":
-                    page.setSource(main.plainPage, { paneKey: "upcoming" })
+                    show(main.upcomingPage, "upcoming")
                     break
                 case "promises":
-                    page.setSource(main.plainPage, { paneKey: "promises" })
+                    page.setSource(main.promisesPage, { paneKey: "promises" })
                     break
                 default:
-                    showList("today")
+                    show(main.todayPage, "today")
                 }
             }
 
@@ -141,15 +142,14 @@ Item {
             Loader {
                 id: inspectorLoader
                 anchors.fill: parent
-                onLoaded: {
-                    if (item.hasOwnProperty("windowModel"))
-                        item.windowModel = windowModel
-                }
+                // The editor in the inspector closes through the task pane.
+                onLoaded: item.closeRequested.connect(() => taskPane.close())
             }
             // A fresh editor for every to-do inspected.
             function reload() {
                 if (windowModel.inspecting)
-                    inspectorLoader.setSource(main.inspectorPage, { taskID: windowModel.inspectedID })
+                    inspectorLoader.setSource(main.inspectorPage,
+                                              { store: todoStore, taskID: windowModel.inspectedID, inPane: true })
                 else
                     inspectorLoader.source = ""
             }

@@ -21,17 +21,6 @@ QCoro::Task<> duplicateThrough(QPointer<TodoStore> todo, TaskList list)
         co_await todo->duplicateList(std::move(list));
 }
 
-QCoro::Task<> createThrough(QPointer<SidebarModel> sidebar, QPointer<TodoStore> todo, QString name,
-                            std::optional<QString> group)
-{
-    if (!todo)
-        co_return;
-    const std::optional<TaskList> created =
-        co_await todo->createList(std::move(name), std::nullopt, std::move(group));
-    if (created && sidebar)
-        sidebar->listCreated(created->id.value);
-}
-
 SidebarModel::MenuEntry action(QString action, QString title, QString symbol, QString argument = {})
 {
     SidebarModel::MenuEntry entry;
@@ -586,11 +575,6 @@ QString SidebarModel::editorListID() const
     return m_editor && m_editor->list ? m_editor->list->id.value : QString();
 }
 
-QString SidebarModel::editorListName() const
-{
-    return m_editor && m_editor->list ? m_editor->list->name : QString();
-}
-
 QString SidebarModel::editorGroup() const
 {
     return m_editor ? m_editor->group.value_or(QString()) : QString();
@@ -606,21 +590,6 @@ void SidebarModel::listCreated(const QString& listID)
 {
     if (m_window && !listID.isEmpty())
         m_window->setPane(MacPane::scope(ListScope::list(listID)));
-}
-
-void SidebarModel::saveEditor(const QString& name)
-{
-    if (!m_editor || !m_todo)
-        return;
-    const Editor editor = *m_editor;
-    closeEditor();
-    if (editor.list) {
-        m_todo->renameList(*editor.list, name);
-        return;
-    }
-    launch([self = QPointer<SidebarModel>(this), todo = m_todo, name, group = editor.group] {
-        return createThrough(self, todo, name, group);
-    });
 }
 
 void SidebarModel::setSharing(std::optional<TaskList> list)

@@ -44,7 +44,6 @@ class SidebarModel : public QAbstractListModel {
     // The list editor sheet: a new list (no list id, maybe a group) or an existing list.
     Q_PROPERTY(bool editorShown READ editorShown NOTIFY editorChanged)
     Q_PROPERTY(QString editorListID READ editorListID NOTIFY editorChanged)
-    Q_PROPERTY(QString editorListName READ editorListName NOTIFY editorChanged)
     Q_PROPERTY(QString editorGroup READ editorGroup NOTIFY editorChanged)
     // The sharing sheet of one list.
     Q_PROPERTY(bool sharingShown READ sharingShown NOTIFY sharingChanged)
@@ -216,14 +215,10 @@ public:
     const std::optional<Editor>& editor() const { return m_editor; }
     bool editorShown() const { return m_editor.has_value(); }
     QString editorListID() const;
-    QString editorListName() const;
     QString editorGroup() const;
     Q_INVOKABLE void closeEditor();
     /// The editor created a list: its page is shown at once.
     Q_INVOKABLE void listCreated(const QString& listID);
-    /// Saves the editor's name (a simple editor's glue): creates the new list in the editor's group
-    /// (then shows it), or renames the edited list. Closes the editor.
-    Q_INVOKABLE void saveEditor(const QString& name);
 
     const std::optional<TaskList>& sharing() const { return m_sharing; }
     bool sharingShown() const { return m_sharing.has_value(); }

@@ -8,50 +8,28 @@ import Velto
 Item {
     id: sheets
     property SidebarModel sidebarModel
+    // The palette under a name no sheet's own property hides.
+    readonly property QtObject appTheme: theme
 
-    // The list editor: a name for a new list (in the editor's group) or for the edited list.
-    ModalSheet {
+    // The list editor: a new list (in the editor's group) or the edited list. A new list is shown
+    // once created.
+    ListEditorSheet {
         id: editor
         objectName: "listEditorSheet"
-        width: 420
-        title: sheets.sidebarModel && sheets.sidebarModel.editorListID.length > 0 ? qsTr("Edit list") : qsTr("New list")
-        shown: !!(sheets.sidebarModel && sheets.sidebarModel.editorShown)
-        onDismissed: sheets.sidebarModel.closeEditor()
-        onAboutToShow: {
-            listName.text = sheets.sidebarModel.editorListName
-            listName.forceActiveFocus()
-        }
-
-        contentItem: ColumnLayout {
-            spacing: 14
-            TextField {
-                id: listName
-                objectName: "listNameField"
-                Layout.fillWidth: true
-                placeholderText: qsTr("List name")
-                onAccepted: if (text.trim().length > 0) sheets.sidebarModel.saveEditor(text)
-            }
-            Label {
-                Layout.fillWidth: true
-                visible: !!(sheets.sidebarModel && sheets.sidebarModel.editorGroup.length > 0)
-                text: qsTr("In the group %1").arg(sheets.sidebarModel ? sheets.sidebarModel.editorGroup : "")
-                textFormat: Text.PlainText
-                color: theme.navySoft
-                font.pixelSize: 12
-            }
-            RowLayout {
-                Layout.alignment: Qt.AlignRight
-                Button {
-                    text: qsTr("Cancel")
-                    flat: true
-                    onClicked: sheets.sidebarModel.closeEditor()
-                }
-                Button {
-                    text: qsTr("Save")
-                    highlighted: true
-                    enabled: listName.text.trim().length > 0
-                    onClicked: sheets.sidebarModel.saveEditor(listName.text)
-                }
+        theme: sheets.appTheme
+        store: todoStore
+        onClosed: sheets.sidebarModel.closeEditor()
+        onCreated: (listId) => sheets.sidebarModel.listCreated(listId)
+    }
+    Connections {
+        target: sheets.sidebarModel
+        function onEditorChanged() {
+            if (sheets.sidebarModel.editorShown) {
+                editor.listId = sheets.sidebarModel.editorListID
+                editor.group = sheets.sidebarModel.editorGroup
+                editor.open()
+            } else {
+                editor.close()
             }
         }
     }

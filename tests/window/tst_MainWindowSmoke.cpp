@@ -129,7 +129,9 @@ private Q_SLOTS:
         // The inspector.
         app.taskPane()->open(app.todo()->tasks().front().id.value);
         settle();
-        QVERIFY(findIn<QQuickItem>(window, QStringLiteral("inspectorPlaceholder")));
+        auto* inspector = findIn<QQuickItem>(window, QStringLiteral("inspector"));
+        QVERIFY(inspector && inspector->isVisible());
+        shoot(window, QStringLiteral("inspector"));
         app.taskPane()->close();
         settle();
 

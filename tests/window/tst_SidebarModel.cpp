@@ -495,29 +495,33 @@ private Q_SLOTS:
     void aNewListOpensOnceCreated()
     {
         test::WindowFixture f;
-        f.service.on("POST", "/api/tasks/lists", FakeReply::json(200, R"({"id":30,"name":"Errands"})"));
         f.load();
         Sidebar s(f);
         s.model.newList();
         QVERIFY(s.model.editorShown());
+        QVERIFY(s.model.editorListID().isEmpty());
         QVERIFY(s.model.editorGroup().isEmpty());
-        s.model.saveEditor(QStringLiteral("Errands"));
-        QVERIFY(!s.model.editorShown());
-        QTRY_COMPARE(s.window.paneKey(), QStringLiteral("scope:list-30"));
-        QVERIFY(s.row("scope:list-30"));
+        // The editor closes, then reports the new list.
+        s.model.closeEditor();
+        s.model.listCreated(QStringLiteral("30"));
+        QCOMPARE(s.window.paneKey(), QStringLiteral("scope:list-30"));
     }
 
-    void aRefusedNewListOpensNothing()
+    void listPagesAskForTheSheets()
     {
         test::WindowFixture f;
-        f.service.on("POST", "/api/tasks/lists", FakeReply::json(500, "{}"));
         f.load();
         Sidebar s(f);
-        s.model.newList();
-        s.model.saveEditor(QStringLiteral("Errands"));
-        QTRY_COMPARE(f.count("POST", "/api/tasks/lists"), 1);
-        QTest::qWait(50);
-        QCOMPARE(s.window.paneKey(), QStringLiteral("today"));
+        s.model.editList(QStringLiteral("12"));
+        QCOMPARE(s.model.editorListID(), QStringLiteral("12"));
+        QCOMPARE(s.model.editorGroup(), QStringLiteral("Work"));
+        s.model.closeEditor();
+        s.model.editList(QStringLiteral("20"));
+        QVERIFY(!s.model.editorShown());
+        s.model.shareList(QStringLiteral("20"));
+        QCOMPARE(s.model.sharingListID(), QStringLiteral("20"));
+        s.model.shareList(QStringLiteral("10"));
+        QCOMPARE(s.model.sharingListID(), QStringLiteral("10"));
     }
 
     void buttonsOpenTheWindowsSheets()
