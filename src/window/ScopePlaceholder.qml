@@ -88,6 +88,7 @@ Item {
                 anchors.rightMargin: 16
                 spacing: 12
                 Rectangle {
+                    visible: page.paneKey !== "promises"
                     Layout.preferredWidth: 18
                     Layout.preferredHeight: 18
                     radius: 9
