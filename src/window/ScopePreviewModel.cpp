@@ -1,3 +1,4 @@
+#include "core/async/Rebind.h"
 #include "window/ScopePreviewModel.h"
 
 #include "core/lists/ScopeStyle.h"
@@ -16,26 +17,16 @@ ScopePreviewModel::~ScopePreviewModel() = default;
 
 void ScopePreviewModel::setTodo(TodoStore* todo)
 {
-    if (todo == m_todo)
+    if (!rebind(this, m_todo, todo, &TodoStore::changed, &ScopePreviewModel::update))
         return;
-    if (m_todo)
-        disconnect(m_todo, nullptr, this, nullptr);
-    m_todo = todo;
-    if (m_todo)
-        connect(m_todo, &TodoStore::changed, this, &ScopePreviewModel::update);
     update();
     Q_EMIT servicesChanged();
 }
 
 void ScopePreviewModel::setPromises(PromisesStore* promises)
 {
-    if (promises == m_promises)
+    if (!rebind(this, m_promises, promises, &PromisesStore::changed, &ScopePreviewModel::update))
         return;
-    if (m_promises)
-        disconnect(m_promises, nullptr, this, nullptr);
-    m_promises = promises;
-    if (m_promises)
-        connect(m_promises, &PromisesStore::changed, this, &ScopePreviewModel::update);
     update();
     Q_EMIT servicesChanged();
 }

@@ -1,3 +1,4 @@
+#include "core/async/Rebind.h"
 #include "window/SearchResultsModel.h"
 
 #include "core/async/Launch.h"
@@ -24,13 +25,8 @@ SearchResultsModel::~SearchResultsModel() = default;
 
 void SearchResultsModel::setTodo(TodoStore* todo)
 {
-    if (todo == m_todo)
+    if (!rebind(this, m_todo, todo, &TodoStore::changed, &SearchResultsModel::update))
         return;
-    if (m_todo)
-        disconnect(m_todo, nullptr, this, nullptr);
-    m_todo = todo;
-    if (m_todo)
-        connect(m_todo, &TodoStore::changed, this, &SearchResultsModel::update);
     update();
     Q_EMIT todoChanged();
 }

@@ -1,3 +1,4 @@
+#include "core/async/Rebind.h"
 #include "window/SidebarModel.h"
 
 #include "core/async/Launch.h"
@@ -70,26 +71,16 @@ SidebarModel::~SidebarModel() = default;
 
 void SidebarModel::setTodo(TodoStore* todo)
 {
-    if (todo == m_todo)
+    if (!rebind(this, m_todo, todo, &TodoStore::changed, &SidebarModel::rebuild))
         return;
-    if (m_todo)
-        disconnect(m_todo, nullptr, this, nullptr);
-    m_todo = todo;
-    if (m_todo)
-        connect(m_todo, &TodoStore::changed, this, &SidebarModel::rebuild);
     rebuild();
     Q_EMIT servicesChanged();
 }
 
 void SidebarModel::setPromises(PromisesStore* promises)
 {
-    if (promises == m_promises)
+    if (!rebind(this, m_promises, promises, &PromisesStore::changed, &SidebarModel::rebuild))
         return;
-    if (m_promises)
-        disconnect(m_promises, nullptr, this, nullptr);
-    m_promises = promises;
-    if (m_promises)
-        connect(m_promises, &PromisesStore::changed, this, &SidebarModel::rebuild);
     rebuild();
     Q_EMIT servicesChanged();
 }
@@ -114,13 +105,8 @@ void SidebarModel::setSettings(AppSettings* settings)
 
 void SidebarModel::setWindow(MainWindowModel* window)
 {
-    if (window == m_window)
+    if (!rebind(this, m_window, window, &MainWindowModel::paneChanged, &SidebarModel::refreshSelection))
         return;
-    if (m_window)
-        disconnect(m_window, nullptr, this, nullptr);
-    m_window = window;
-    if (m_window)
-        connect(m_window, &MainWindowModel::paneChanged, this, &SidebarModel::refreshSelection);
     refreshSelection();
     Q_EMIT servicesChanged();
 }
