@@ -2,6 +2,7 @@
 // the sort bar, selection mode and the move sheet.
 
 #include "features/lists/ListPageModel.h"
+#include "features/lists/MoveSheetModel.h"
 
 #include "core/async/Launch.h"
 #include "core/lists/ScopeStyle.h"
@@ -557,32 +558,9 @@ void ListPageModel::showMoveSheet(std::vector<TodoTask> tasks, bool endsSelectio
 
 QVariantList ListPageModel::moveDestinations() const
 {
-    QVariantList out;
     if (!m_store || !m_moveShown)
-        return out;
-    const StoreDirectory directory = TaskRows::directory(*m_store);
-    // The checkmark names the current list of a single to-do, read live.
-    std::optional<std::optional<QString>> current;
-    if (m_moving.size() == 1) {
-        const TodoTask live = m_store->current(m_moving.front());
-        current = live.list_id ? std::optional<QString>(live.list_id->value) : std::nullopt;
-    }
-    const auto destination = [&](const ListScope& scope, const std::optional<QString>& listID) {
-        const ScopeStyle::Icon icon = ScopeStyle::icon(scope, directory);
-        return QVariantMap{
-            {QStringLiteral("listId"), listID.value_or(QString())},
-            {QStringLiteral("title"), ScopeStyle::title(scope, directory)},
-            {QStringLiteral("symbol"), icon.symbol},
-            {QStringLiteral("emoji"), icon.emoji.value_or(QString())},
-            {QStringLiteral("tintLight"), icon.tint.resolve(ColorScheme::light)},
-            {QStringLiteral("tintDark"), icon.tint.resolve(ColorScheme::dark)},
-            {QStringLiteral("checked"), current.has_value() && *current == listID},
-        };
-    };
-    out.append(destination(ListScope::inbox(), std::nullopt));
-    for (const TaskList& list : m_store->shownLists())
-        out.append(destination(ListScope::list(list.id.value), list.id.value));
-    return out;
+        return {};
+    return MoveSheetModel::destinationsFor(*m_store, m_moving);
 }
 
 void ListPageModel::moveTo(const QString& listId)

@@ -79,17 +79,14 @@ void MoveSheetModel::choose(const QString& listId)
     Q_EMIT moved();
 }
 
-std::vector<PageRow> MoveSheetModel::compose()
+std::vector<PageRow> MoveSheetModel::destinationRows(const TodoStore& store, const std::vector<TodoTask>& moving)
 {
     std::vector<PageRow> rows;
-    const TodoStore* s = store();
-    if (!s)
-        return rows;
-    const StoreDirectory directory = TaskRows::directory(*s);
+    const StoreDirectory directory = TaskRows::directory(store);
     // Only with exactly one to-do does a row carry the checkmark: the one of its live list.
     std::optional<std::optional<QString>> currentList;
-    if (m_tasks.size() == 1) {
-        const TodoTask current = s->current(m_tasks.front());
+    if (moving.size() == 1) {
+        const TodoTask current = store.current(moving.front());
         currentList = current.list_id ? std::optional<QString>(current.list_id->value) : std::nullopt;
     }
     const auto destination = [&](const QString& key, const ListScope& scope,
@@ -106,9 +103,23 @@ std::vector<PageRow> MoveSheetModel::compose()
                                 {QStringLiteral("checked"), currentList && *currentList == id}}});
     };
     destination(QStringLiteral("inbox"), ListScope::inbox(), std::nullopt);
-    for (const TaskList& list : s->shownLists())
+    for (const TaskList& list : store.shownLists())
         destination(QStringLiteral("list-") + list.id.value, ListScope::list(list.id.value), list.id.value);
     return rows;
+}
+
+QVariantList MoveSheetModel::destinationsFor(const TodoStore& store, const std::vector<TodoTask>& moving)
+{
+    QVariantList out;
+    for (const PageRow& row : destinationRows(store, moving))
+        out << row.values;
+    return out;
+}
+
+std::vector<PageRow> MoveSheetModel::compose()
+{
+    const TodoStore* s = store();
+    return s ? destinationRows(*s, m_tasks) : std::vector<PageRow>{};
 }
 
 void MoveSheetModel::composed()

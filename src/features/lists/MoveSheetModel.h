@@ -48,6 +48,11 @@ public:
 
     QVariantList destinations() const;
 
+    /// The destinations for moving `moving`: "Tasks" (no list), then the person's shown lists;
+    /// with exactly one to-do, its live list carries the checkmark. Shared with the list page.
+    static std::vector<PageRow> destinationRows(const TodoStore& store, const std::vector<TodoTask>& moving);
+    static QVariantList destinationsFor(const TodoStore& store, const std::vector<TodoTask>& moving);
+
     /// Moves the to-dos into the list with `listId`, or out of every list for an empty id.
     Q_INVOKABLE void choose(const QString& listId);
 
