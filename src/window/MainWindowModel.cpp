@@ -35,13 +35,6 @@ QString trimmedSpacesAndTabs(const QString& text)
     return text.mid(start, end - start);
 }
 
-QCoro::Task<std::optional<TodoTask>> addThrough(QPointer<TodoStore> todo, TodoAPI::Draft draft)
-{
-    if (!todo)
-        co_return std::nullopt;
-    co_return co_await todo->add(std::move(draft));
-}
-
 QCoro::Task<> loadStores(QPointer<TodoStore> todo, QPointer<PromisesStore> promises,
                          QPointer<EmailScanStore> scan)
 {
@@ -327,18 +320,8 @@ QString MainWindowModel::quickAddScopeKey() const
 
 QObject* MainWindowModel::newAddTaskSheet()
 {
-    AddTaskSheetModel::Sources sources;
-    QPointer<TodoStore> todo = m_todo;
-    sources.submit = [todo](TodoAPI::Draft draft) { return addThrough(todo, std::move(draft)); };
+    AddTaskSheetModel::Sources sources = AddTaskSheetModel::sourcesFrom(m_todo);
     sources.settings = m_settings;
-    if (m_todo) {
-        sources.lists = m_todo->lists();
-        sources.shownLists = m_todo->shownLists();
-        sources.sharedLists = m_todo->sharedLists();
-        sources.mailboxes = m_todo->mailboxes().all();
-        if (const auto shown = m_todo->mailboxes().shown())
-            sources.shownMailboxID = shown->id.value;
-    }
     auto* sheet = new AddTaskSheetModel(WhenChoice::today, quickAddScope(), std::move(sources));
     QQmlEngine::setObjectOwnership(sheet, QQmlEngine::JavaScriptOwnership);
     return sheet;

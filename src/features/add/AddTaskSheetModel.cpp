@@ -4,6 +4,8 @@
 #include "core/dates/Labels.h"
 #include "core/settings/AppSettings.h"
 #include "platform/Clock.h"
+#include "stores/Mailboxes.h"
+#include "stores/TodoStore.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -294,6 +296,34 @@ QString AddTaskSheetModel::mailboxShortName(const Mailbox& mailbox, const std::v
     if (othersWith([&](const QString& e, qsizetype i) { return e.left(i) == local; }) == 0)
         return local;
     return email;
+}
+
+namespace {
+
+QCoro::Task<std::optional<TodoTask>> addThrough(QPointer<TodoStore> store, TodoAPI::Draft draft)
+{
+    if (!store)
+        co_return std::nullopt;
+    auto created = co_await store->add(std::move(draft));
+    co_return created;
+}
+
+} // namespace
+
+AddTaskSheetModel::Sources AddTaskSheetModel::sourcesFrom(TodoStore* store)
+{
+    Sources sources;
+    const QPointer<TodoStore> target(store);
+    sources.submit = [target](TodoAPI::Draft draft) { return addThrough(target, std::move(draft)); };
+    if (!store)
+        return sources;
+    sources.lists = store->lists();
+    sources.shownLists = store->shownLists();
+    sources.sharedLists = store->sharedLists();
+    sources.mailboxes = store->mailboxes().all();
+    if (const auto shown = store->mailboxes().shown())
+        sources.shownMailboxID = shown->id.value;
+    return sources;
 }
 
 } // namespace velto

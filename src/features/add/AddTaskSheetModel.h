@@ -21,6 +21,8 @@
 
 namespace velto {
 
+class TodoStore;
+
 class AppSettings;
 class Clock;
 
@@ -81,6 +83,10 @@ public:
         std::vector<Mailbox> mailboxes;
         std::optional<QString> shownMailboxID;
     };
+
+    /// What the sheet needs of the store: a submit that adds through it (nothing once the store
+    /// is gone), its lists, and its mailboxes with the one shown. Settings and clock stay unset.
+    static Sources sourcesFrom(TodoStore* store);
 
     /// The sheet opened with `initialWhen` for `scope`; the opener's presets apply at once.
     AddTaskSheetModel(WhenChoice initialWhen, const std::optional<ListScope>& scope, Sources sources,

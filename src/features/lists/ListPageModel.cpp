@@ -641,33 +641,13 @@ QObject* ListPageModel::addSheetObject() const
     return m_addSheet.data();
 }
 
-namespace {
-
-QCoro::Task<std::optional<TodoTask>> addThrough(QPointer<TodoStore> store, TodoAPI::Draft draft)
-{
-    if (!store)
-        co_return std::nullopt;
-    auto created = co_await store->add(std::move(draft));
-    co_return created;
-}
-
-} // namespace
-
 void ListPageModel::openAddSheet()
 {
     if (!ready() || !showsAddBar() || m_addSheetShown)
         return;
-    AddTaskSheetModel::Sources sources;
-    QPointer<TodoStore> store = m_store;
-    sources.submit = [store](TodoAPI::Draft draft) { return addThrough(store, std::move(draft)); };
+    AddTaskSheetModel::Sources sources = AddTaskSheetModel::sourcesFrom(m_store);
     sources.settings = m_settings;
     sources.clock = m_clock;
-    sources.lists = m_store->lists();
-    sources.shownLists = m_store->shownLists();
-    sources.sharedLists = m_store->sharedLists();
-    sources.mailboxes = m_store->mailboxes().all();
-    if (const auto shown = m_store->mailboxes().shown())
-        sources.shownMailboxID = shown->id.value;
     AddTaskSheetModel* previous = m_addSheet;
     m_addSheet = new AddTaskSheetModel(WhenChoice::none, m_scope, std::move(sources), this);
     QPointer<AddTaskSheetModel> sheet = m_addSheet;

@@ -84,18 +84,6 @@ void CardPageModel::undo()
         s->undoLastCompletion();
 }
 
-namespace {
-
-QCoro::Task<std::optional<TodoTask>> addThrough(QPointer<TodoStore> store, TodoAPI::Draft draft)
-{
-    if (!store)
-        co_return std::nullopt;
-    auto created = co_await store->add(std::move(draft));
-    co_return created;
-}
-
-} // namespace
-
 WhenChoice CardPageModel::addSheetWhen() const
 {
     return WhenChoice::none;
@@ -116,16 +104,8 @@ void CardPageModel::openAddSheet()
     TodoStore* s = store();
     if (!s || m_addSheetShown)
         return;
-    AddTaskSheetModel::Sources sources;
-    const QPointer<TodoStore> target(s);
-    sources.submit = [target](TodoAPI::Draft draft) { return addThrough(target, std::move(draft)); };
+    AddTaskSheetModel::Sources sources = AddTaskSheetModel::sourcesFrom(s);
     sources.clock = &clock();
-    sources.lists = s->lists();
-    sources.shownLists = s->shownLists();
-    sources.sharedLists = s->sharedLists();
-    sources.mailboxes = s->mailboxes().all();
-    if (const auto shown = s->mailboxes().shown())
-        sources.shownMailboxID = shown->id.value;
     AddTaskSheetModel* previous = m_addSheet;
     m_addSheet = new AddTaskSheetModel(addSheetWhen(), std::nullopt, std::move(sources), this);
     const QPointer<AddTaskSheetModel> sheet = m_addSheet.data();
