@@ -1,5 +1,6 @@
 #include "features/detail/CategoryPickerModel.h"
 
+#include "core/theme/ColorPalette.h"
 #include "core/async/Launch.h"
 #include "core/model/TextTrim.h"
 #include "features/detail/CategoryChips.h"
@@ -18,13 +19,7 @@ CategoryPickerModel::~CategoryPickerModel() = default;
 
 const QStringList& CategoryPickerModel::palette()
 {
-    static const QStringList colors{
-        QStringLiteral("#B28E44"), QStringLiteral("#E92A2E"), QStringLiteral("#D9662B"),
-        QStringLiteral("#2D6A36"), QStringLiteral("#1F8A8A"), QStringLiteral("#3B6FB6"),
-        QStringLiteral("#5A55C8"), QStringLiteral("#8E5BB5"), QStringLiteral("#C2478F"),
-        QStringLiteral("#5D6680"),
-    };
-    return colors;
+    return colorPalette();
 }
 
 QObject* CategoryPickerModel::storeObject() const

@@ -1,5 +1,6 @@
 #include "features/lists/ListEditorSheetModel.h"
 
+#include "core/theme/ColorPalette.h"
 #include "core/api/Features.h"
 #include "core/async/Launch.h"
 #include "core/model/TextTrim.h"
@@ -37,13 +38,7 @@ ListEditorSheetModel::~ListEditorSheetModel() = default;
 
 const QStringList& ListEditorSheetModel::palette()
 {
-    static const QStringList colors{
-        QStringLiteral("#B28E44"), QStringLiteral("#E92A2E"), QStringLiteral("#D9662B"),
-        QStringLiteral("#2D6A36"), QStringLiteral("#1F8A8A"), QStringLiteral("#3B6FB6"),
-        QStringLiteral("#5A55C8"), QStringLiteral("#8E5BB5"), QStringLiteral("#C2478F"),
-        QStringLiteral("#5D6680"),
-    };
-    return colors;
+    return colorPalette();
 }
 
 QString ListEditorSheetModel::defaultColor()
