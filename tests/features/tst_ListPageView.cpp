@@ -1,5 +1,6 @@
 // ctest-env: TZ=Europe/Berlin LANG=en_US.UTF-8
 #include "support/SyncAwait.h"
+#include "support/QmlWarnings.h"
 #include "support/TestEnv.h"
 
 #include "core/demo/Demo.h"
@@ -27,6 +28,8 @@
 #include <memory>
 
 using namespace velto;
+using velto::test::collectWarnings;
+using velto::test::warnings;
 
 namespace {
 
@@ -60,20 +63,6 @@ public:
         return image;
     }
 };
-
-QStringList& warnings()
-{
-    static QStringList list;
-    return list;
-}
-
-void collectWarnings(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
-        warnings() << message;
-    else
-        fprintf(stderr, "%s\n", qPrintable(message));
-}
 
 const QString shots = QDir::tempPath() + QStringLiteral("/velto-listpage");
 

@@ -2,6 +2,7 @@
 // Today, Upcoming and their sheets, the list editor and the move sheet, loaded in demo mode on
 // the offscreen platform: no QML warnings, and a picture of each state.
 #include "support/SyncAwait.h"
+#include "support/QmlWarnings.h"
 #include "support/TestEnv.h"
 
 #include "core/settings/AppSettings.h"
@@ -32,6 +33,8 @@
 #include <memory>
 
 using namespace velto;
+using velto::test::collectWarnings;
+using velto::test::warnings;
 
 namespace {
 
@@ -62,18 +65,6 @@ public:
         return image;
     }
 };
-
-QStringList& warnings()
-{
-    static QStringList list;
-    return list;
-}
-
-void collectWarnings(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
-        warnings() << message;
-}
 
 const QString shots = QDir::tempPath() + QStringLiteral("/velto-today");
 
