@@ -14,6 +14,10 @@ namespace {
 
 QDir iconFolder()
 {
+    // ctest names the source tree; __FILE__ may be relative when the compiler cache rewrites paths.
+    const QString source = qEnvironmentVariable("VELTO_SOURCE_DIR");
+    if (!source.isEmpty())
+        return QDir(QDir(source).filePath(QStringLiteral("assets/icons")));
     return QDir(
         QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath(QStringLiteral("../../assets/icons")));
 }
