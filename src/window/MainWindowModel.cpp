@@ -454,7 +454,8 @@ void MainWindowModel::addToCalendar(const QString& taskID)
     if (!m_todo)
         return;
     const auto& open = m_todo->tasks();
-    const auto it = std::find_if(open.begin(), open.end(), [&](const TodoTask& t) { return t.id.value == taskID; });
+    const auto it =
+        std::find_if(open.begin(), open.end(), [&](const TodoTask& t) { return t.id.value == taskID; });
     if (it == open.end())
         return;
     const CalendarDraft draft = CalendarDraft::fromTask(*it, m_clock->currentDateTime(), Calendar::current());

@@ -90,17 +90,8 @@ Item {
         }
 
         // The row every page shares, which insets itself; results have no swipe actions.
+        // The result's own values (taskId, title, completed, …) come from the model's roles.
         delegate: ListPageRow {
-            required property string taskId
-            required property string title
-            required property bool completed
-            required property bool important
-            required property var meta
-            required property var categories
-            required property bool calendarCandidate
-            required property bool calendarAdded
-            required property bool checking
-
             width: ListView.view.width
             kind: "task"
             key: taskId

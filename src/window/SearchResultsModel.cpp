@@ -81,8 +81,8 @@ void SearchResultsModel::update()
     std::vector<TodoTask> results = m_todo ? m_todo->search(m_query, m_includeDone) : std::vector<TodoTask>();
     std::vector<TaskRows::Content> rows;
     if (m_todo) {
-        const MetaContext context = TaskRows::metaContext(*m_todo, m_clock->currentDateTime(), Calendar::current(),
-                                                          AppSettings::storedPlanTime());
+        const MetaContext context = TaskRows::metaContext(*m_todo, m_clock->currentDateTime(),
+                                                          Calendar::current(), AppSettings::storedPlanTime());
         // Search results name the list and say when a to-do is in Today.
         const TaskMeta::Flags flags{true, true};
         rows.reserve(results.size());

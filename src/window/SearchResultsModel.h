@@ -86,7 +86,8 @@ public:
     /// The calendar line: asks for the calendar hand-over (calendarRequested).
     Q_INVOKABLE void addToCalendar(const QString& taskId);
     /// Results have no swipe or menu actions: nothing happens.
-    Q_INVOKABLE void rowAction(const QString& taskId, const QString& actionId, const QString& arg = QString());
+    Q_INVOKABLE void rowAction(const QString& taskId, const QString& actionId,
+                               const QString& arg = QString());
     /// Results have no swipe actions: nothing runs, and the answer is empty.
     Q_INVOKABLE QString swipeReleased(const QString& taskId, double distance, double width);
 

@@ -35,20 +35,23 @@ private Q_SLOTS:
 
         const QStringList two{"first", "second"};
         const QStringList del{"delete"};
-        QTest::newRow("full leading runs the first") << 300.0 << 400.0 << two << true << del << false << "first";
+        QTest::newRow("full leading runs the first")
+            << 300.0 << 400.0 << two << true << del << false << "first";
         QTest::newRow("exactly the share") << 240.0 << 400.0 << two << true << del << false << "first";
         QTest::newRow("short of the share") << 239.9 << 400.0 << two << true << del << false << "";
-        QTest::newRow("trailing without a full swipe") << -400.0 << 400.0 << two << true << del << false << "";
-        QTest::newRow("trailing with a full swipe") << -300.0 << 400.0 << two << true << del << true << "delete";
+        QTest::newRow("trailing without a full swipe")
+            << -400.0 << 400.0 << two << true << del << false << "";
+        QTest::newRow("trailing with a full swipe")
+            << -300.0 << 400.0 << two << true << del << true << "delete";
         QTest::newRow("leading without a full swipe") << 300.0 << 400.0 << two << false << del << true << "";
         QTest::newRow("no leading actions") << 300.0 << 400.0 << QStringList{} << true << del << true << "";
         QTest::newRow("beyond the row") << 900.0 << 400.0 << two << true << del << false << "first";
         QTest::newRow("no drag") << 0.0 << 400.0 << two << true << del << true << "";
         QTest::newRow("row without width") << 300.0 << 0.0 << two << true << del << true << "";
-        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << 400.0 << two << true << del
-                                      << true << "";
-        QTest::newRow("infinite width") << 300.0 << std::numeric_limits<double>::infinity() << two << true << del
-                                        << true << "";
+        QTest::newRow("not a number")
+            << std::numeric_limits<double>::quiet_NaN() << 400.0 << two << true << del << true << "";
+        QTest::newRow("infinite width")
+            << 300.0 << std::numeric_limits<double>::infinity() << two << true << del << true << "";
     }
 
     void fullSwipeAction()

@@ -71,7 +71,10 @@ private Q_SLOTS:
         Sound::setPlayer([](const QString&) {});
     }
 
-    void init() { Demo::withState([](DemoState& state) { state = DemoState::init(); }); }
+    void init()
+    {
+        Demo::withState([](DemoState& state) { state = DemoState::init(); });
+    }
 
     void cleanup()
     {
@@ -124,9 +127,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("handed");
         QTest::addColumn<bool>("marked");
 
-        QTest::newRow("taken by the calendar") << "5" << int(CalendarFile::Outcome::handedOver) << true << true;
-        QTest::newRow("no calendar application") << "5" << int(CalendarFile::Outcome::noCalendarApp) << true << false;
-        QTest::newRow("refused by the desktop") << "5" << int(CalendarFile::Outcome::refused) << true << false;
+        QTest::newRow("taken by the calendar")
+            << "5" << int(CalendarFile::Outcome::handedOver) << true << true;
+        QTest::newRow("no calendar application")
+            << "5" << int(CalendarFile::Outcome::noCalendarApp) << true << false;
+        QTest::newRow("refused by the desktop")
+            << "5" << int(CalendarFile::Outcome::refused) << true << false;
         QTest::newRow("file not written") << "5" << int(CalendarFile::Outcome::notWritten) << true << false;
         QTest::newRow("unknown to-do") << "nope" << int(CalendarFile::Outcome::handedOver) << false << false;
     }

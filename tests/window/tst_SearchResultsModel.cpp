@@ -72,7 +72,10 @@ private Q_SLOTS:
         Sound::setPlayer([](const QString&) {});
     }
 
-    void init() { Demo::withState([](DemoState& state) { state = DemoState::init(); }); }
+    void init()
+    {
+        Demo::withState([](DemoState& state) { state = DemoState::init(); });
+    }
 
     void cleanup() { QTest::qWait(20); }
 

@@ -178,7 +178,6 @@ Page {
             onContextMenuRequested: (taskId) => page.openRowMenu(taskId)
         }
 
-
         add: Transition {
             NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 180 }
         }

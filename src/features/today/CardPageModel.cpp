@@ -85,7 +85,8 @@ QString CardPageModel::swipeReleased(const QString& taskId, double distance, dou
         return {};
     // The actions the row shows are the ones its page composed for it.
     for (const PageRow& row : rows()->rows()) {
-        if (row.kind != QLatin1String("task") || row.values.value(QStringLiteral("taskId")).toString() != taskId)
+        if (row.kind != QLatin1String("task") ||
+            row.values.value(QStringLiteral("taskId")).toString() != taskId)
             continue;
         const QString actionId = SwipeRules::fullSwipeAction(
             distance, width, {row.values.value(QStringLiteral("leadingActions")).toList(), true},

@@ -143,7 +143,6 @@ Page {
         // The last row scrolls clear of the bar at the bottom.
         footer: Item { height: 70 + bottomBar.height }
 
-
         add: Transition {
             NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 180 }
         }
