@@ -78,7 +78,9 @@ QCoro::Task<> run(QKeychain::Job* job)
 [[noreturn]] void fail(const QKeychain::Job& job)
 {
     // The error text names the backend's trouble, never the secret.
-    throw CredentialError(job.errorString().toStdString());
+    const bool refused =
+        job.error() == QKeychain::AccessDenied || job.error() == QKeychain::AccessDeniedByUser;
+    throw CredentialError(job.errorString().toStdString(), refused);
 }
 
 } // namespace
@@ -350,12 +352,13 @@ CredentialBackend& CredentialStore::active()
     return *m_memory;
 }
 
-void CredentialStore::stepDown(const CredentialBackend& failed, const QString& error)
+void CredentialStore::stepDown(const CredentialBackend& failed, const CredentialError& failure)
 {
     // Operations run side by side; only the first failure of a backend moves the store on.
     if (&active() != &failed)
         return;
-    if (m_level == Level::primary) {
+    const QString error = QString::fromUtf8(failure.what());
+    if (m_level == Level::primary && !failure.refused()) {
         m_level = Level::fallback;
         const auto* file = dynamic_cast<const FileCredentialBackend*>(m_fallback.get());
         if (file)
@@ -382,17 +385,15 @@ QCoro::Task<std::optional<QString>> CredentialStore::read(QString key)
         if (&backend == m_memory.get())
             co_return co_await m_memory->read(key);
         std::optional<QString> value;
-        QString error;
-        bool failed = false;
+        std::optional<CredentialError> failure;
         try {
             value = co_await backend.read(key);
         } catch (const CredentialError& e) {
-            failed = true;
-            error = QString::fromUtf8(e.what());
+            failure = e;
         }
-        if (!failed)
+        if (!failure)
             co_return value;
-        stepDown(backend, error);
+        stepDown(backend, *failure);
     }
 }
 
@@ -404,17 +405,15 @@ QCoro::Task<> CredentialStore::write(QString key, QString value)
             co_await m_memory->write(key, value);
             co_return;
         }
-        QString error;
-        bool failed = false;
+        std::optional<CredentialError> failure;
         try {
             co_await backend.write(key, value);
         } catch (const CredentialError& e) {
-            failed = true;
-            error = QString::fromUtf8(e.what());
+            failure = e;
         }
-        if (!failed)
+        if (!failure)
             co_return;
-        stepDown(backend, error);
+        stepDown(backend, *failure);
     }
 }
 
@@ -426,16 +425,14 @@ QCoro::Task<> CredentialStore::remove(QString key)
             co_await m_memory->remove(key);
             co_return;
         }
-        QString error;
-        bool failed = false;
+        std::optional<CredentialError> failure;
         try {
             co_await backend.remove(key);
         } catch (const CredentialError& e) {
-            failed = true;
-            error = QString::fromUtf8(e.what());
+            failure = e;
         }
-        if (failed) {
-            stepDown(backend, error);
+        if (failure) {
+            stepDown(backend, *failure);
             continue;
         }
         break;

@@ -20,7 +20,17 @@ Q_DECLARE_LOGGING_CATEGORY(lcCredentials)
 /// A backend could not carry out an operation (no keyring, access denied, …).
 class CredentialError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit CredentialError(const std::string& what, bool refused = false)
+        : std::runtime_error(what)
+        , m_refused(refused)
+    {
+    }
+    /// True when a keyring answered and refused access (the person said no): the secrets then
+    /// stay in memory rather than going to a file behind the person's back.
+    bool refused() const { return m_refused; }
+
+private:
+    bool m_refused = false;
 };
 
 /// Where secrets are kept. A failing operation throws CredentialError; a key that is not stored
@@ -89,9 +99,9 @@ private:
 
 /// The application's secrets store. Operations never fail: the first time the primary backend
 /// (the keyring) fails, the store switches for the rest of the process to the fallback backend
-/// (the private file) and carries the operation out there; should that fail too, secrets are
-/// kept in memory until the application quits. Each switch is said once in the log
-/// (lcCredentials), without any secret. Removing a secret removes it from the fallback too, so
+/// (the private file) and carries the operation out there; should that fail too, or should the
+/// keyring refuse access, secrets are kept in memory until the application quits. Each switch is said once in
+/// the log (lcCredentials), without any secret. Removing a secret removes it from the fallback too, so
 /// signing out leaves nothing behind from a run without a keyring. Lives on the GUI thread.
 class CredentialStore {
 public:
@@ -126,7 +136,7 @@ private:
 
     CredentialBackend& active();
     /// Leaves `failed` for the next backend, unless an earlier failure already left it.
-    void stepDown(const CredentialBackend& failed, const QString& error);
+    void stepDown(const CredentialBackend& failed, const CredentialError& error);
 
     std::unique_ptr<CredentialBackend> m_primary;
     std::unique_ptr<CredentialBackend> m_fallback;

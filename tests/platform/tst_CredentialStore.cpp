@@ -16,34 +16,36 @@ namespace {
 // A keyring that is not there: every call fails.
 class AbsentKeyring final : public CredentialBackend {
 public:
-    explicit AbsentKeyring(int* calls = nullptr)
+    explicit AbsentKeyring(int* calls = nullptr, bool refuse = false)
         : m_calls(calls)
+        , m_refuse(refuse)
     {
     }
     QCoro::Task<std::optional<QString>> read(QString) override
     {
         if (m_calls)
             ++*m_calls;
-        throw CredentialError("no keyring");
+        throw CredentialError("no keyring", m_refuse);
         co_return std::nullopt;
     }
     QCoro::Task<> write(QString, QString) override
     {
         if (m_calls)
             ++*m_calls;
-        throw CredentialError("no keyring");
+        throw CredentialError("no keyring", m_refuse);
         co_return;
     }
     QCoro::Task<> remove(QString) override
     {
         if (m_calls)
             ++*m_calls;
-        throw CredentialError("no keyring");
+        throw CredentialError("no keyring", m_refuse);
         co_return;
     }
 
 private:
     int* m_calls;
+    bool m_refuse;
 };
 
 mode_t modeOf(const QString& path)
@@ -267,6 +269,20 @@ private Q_SLOTS:
             QCOMPARE(contentOf(target), planted);
         QCOMPARE(syncAwait(store.read("session_cookies")), std::optional<QString>("sid=mine"));
         QVERIFY(!store.usingMemory());
+    }
+
+    // A keyring that answers "no" is the person's choice: the secret is not written to a file
+    // behind their back.
+    void refusedKeyringKeepsSecretsInMemory()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("credentials/secrets.json"));
+        CredentialStore store(std::make_unique<AbsentKeyring>(nullptr, true),
+                              std::make_unique<FileCredentialBackend>(path));
+        syncAwait(store.write("session_cookies", "sid=1"));
+        QVERIFY(store.usingMemory());
+        QCOMPARE(syncAwait(store.read("session_cookies")), std::optional<QString>("sid=1"));
+        QVERIFY(!QFileInfo::exists(path));
     }
 
     // A folder that is a link is not ours to trust: the secrets then stay in memory and nothing
