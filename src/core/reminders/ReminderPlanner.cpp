@@ -28,15 +28,23 @@ bool isCandidate(const TodoTask& task)
     return !task.completed_at && !task.suggested.value_or(false) && !trimmed(task.title).isEmpty();
 }
 
-/// A candidate with its dates read once: the day passes below look at them again and again.
+/// A candidate with its dates read once: the day passes below look at them again and again, as
+/// milliseconds since the epoch (comparing QDateTime values of different zones converts each time).
 struct Candidate {
     const TodoTask* task;
     QString title;
     std::optional<QDateTime> reminder;
     std::optional<QDateTime> due;
+    std::optional<qint64> reminderMs;
+    std::optional<qint64> dueMs;
 };
 
-bool within(const std::optional<QDateTime>& date, const QDateTime& start, const QDateTime& end)
+std::optional<qint64> msecs(const std::optional<QDateTime>& date)
+{
+    return date ? std::optional(date->toMSecsSinceEpoch()) : std::nullopt;
+}
+
+bool within(const std::optional<qint64>& date, qint64 start, qint64 end)
 {
     return date && *date >= start && *date < end;
 }
@@ -61,6 +69,7 @@ std::vector<PlannedReminder> plan(const std::vector<TodoTask>& tasks, const std:
                                   const Calendar& calendar)
 {
     std::vector<PlannedReminder> out;
+    const qint64 nowMs = now.toMSecsSinceEpoch();
 
     // 1. Candidates, in the store's order.
     std::vector<Candidate> candidates;
@@ -74,7 +83,7 @@ std::vector<PlannedReminder> plan(const std::vector<TodoTask>& tasks, const std:
 
     // 2. Each candidate's own notifications: reminder, warning, deadline.
     for (const Candidate& c : candidates) {
-        if (c.reminder && *c.reminder > now) {
+        if (c.reminderMs && *c.reminderMs > nowMs) {
             const QTime at = calendar.timeOf(*c.reminder);
             // A reminder at the plan time is told by that day's plan instead.
             if (at.hour() != planHour || at.minute() != planMinute)
@@ -82,20 +91,20 @@ std::vector<PlannedReminder> plan(const std::vector<TodoTask>& tasks, const std:
         }
         if (c.due) {
             const QDateTime early = c.due->addSecs(-7200);
-            if (early > now)
+            if (early.toMSecsSinceEpoch() > nowMs)
                 out.push_back(taskReminder(c, "-early", early, tr("Due in 2 hours"), true));
-            if (*c.due > now)
+            if (*c.dueMs > nowMs)
                 out.push_back(taskReminder(c, "-due", *c.due, tr("Due now"), true));
         }
     }
 
     // 3. Promises.
-    std::vector<std::optional<QDateTime>> promiseDue;
+    std::vector<std::optional<qint64>> promiseDue;
     promiseDue.reserve(promises.size());
     for (const Promise& p : promises) {
-        promiseDue.push_back(parseServerDate(p.due_at));
+        const std::optional<QDateTime> due = parseServerDate(p.due_at);
+        promiseDue.push_back(msecs(due));
         const QString text = trimmed(p.commitment_text);
-        const std::optional<QDateTime>& due = promiseDue.back();
         if (text.isEmpty() || !due || *due <= now)
             continue;
         const QString who = p.who();
@@ -115,14 +124,16 @@ std::vector<PlannedReminder> plan(const std::vector<TodoTask>& tasks, const std:
 
     // 4. Daily plans for today and the six days after it.
     const QDate today = calendar.dateOf(now);
-    const QDateTime todayStart = calendar.startOfDay(today);
+    const qint64 todayStart = calendar.startOfDay(today).toMSecsSinceEpoch();
     bool overdueTold = false;
     for (int offset = 0; offset < planDays && today.isValid(); ++offset) {
         const QDate day = today.addDays(offset);
         const QDateTime dayStart = calendar.startOfDay(day);
-        const QDateTime nextStart = calendar.startOfDay(day.addDays(1));
-        if (!dayStart.isValid() || !nextStart.isValid())
+        const QDateTime nextDay = calendar.startOfDay(day.addDays(1));
+        if (!dayStart.isValid() || !nextDay.isValid())
             continue;
+        const qint64 start = dayStart.toMSecsSinceEpoch();
+        const qint64 end = nextDay.toMSecsSinceEpoch();
         const QDateTime fire = calendar.atTime(day, QTime(planHour, planMinute, 0));
         if (!fire.isValid() || fire <= now)
             continue;
@@ -130,8 +141,7 @@ std::vector<PlannedReminder> plan(const std::vector<TodoTask>& tasks, const std:
         QStringList titles;
         int taskCount = 0;
         for (const Candidate& c : candidates) {
-            const bool counts = within(c.reminder, dayStart, nextStart) ||
-                                within(c.due, dayStart, nextStart) ||
+            const bool counts = within(c.reminderMs, start, end) || within(c.dueMs, start, end) ||
                                 (offset == 0 && c.task->in_my_day.value_or(false));
             if (!counts)
                 continue;
@@ -140,14 +150,14 @@ std::vector<PlannedReminder> plan(const std::vector<TodoTask>& tasks, const std:
             ++taskCount;
         }
         int promiseCount = 0;
-        for (const std::optional<QDateTime>& due : promiseDue) {
-            if (within(due, dayStart, nextStart))
+        for (const std::optional<qint64>& due : promiseDue) {
+            if (within(due, start, end))
                 ++promiseCount;
         }
         int overdue = 0;
         if (!overdueTold) {
             for (const Candidate& c : candidates) {
-                if (c.due && *c.due < todayStart)
+                if (c.dueMs && *c.dueMs < todayStart)
                     ++overdue;
             }
         }
