@@ -77,8 +77,15 @@ std::vector<PlannedReminder> plan(const std::vector<TodoTask>& tasks, const std:
     for (const TodoTask& task : tasks) {
         if (!isCandidate(task))
             continue;
-        candidates.push_back(Candidate{&task, trimmed(task.title), parseServerDate(task.reminder_at),
-                                       parseServerDate(task.due_at)});
+        Candidate c{&task,
+                    trimmed(task.title),
+                    parseServerDate(task.reminder_at),
+                    parseServerDate(task.due_at),
+                    std::nullopt,
+                    std::nullopt};
+        c.reminderMs = msecs(c.reminder);
+        c.dueMs = msecs(c.due);
+        candidates.push_back(std::move(c));
     }
 
     // 2. Each candidate's own notifications: reminder, warning, deadline.
