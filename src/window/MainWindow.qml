@@ -33,6 +33,7 @@ Item {
         router: appRouter
         session: sessionStore
         inspectorPane: taskPane
+        reminders: reminderEngine
     }
 
     SidebarModel {
@@ -258,10 +259,16 @@ Item {
         onDismissed: windowModel.closePeople()
     }
 
+    ReminderPrompt {
+        objectName: "reminderPrompt"
+        shown: windowModel.prompt === "reminders"
+        onDismissed: windowModel.promptClosed()
+    }
+
     PromptPlaceholder {
         objectName: "promptSheet"
-        prompt: windowModel.prompt
-        shown: windowModel.prompt.length > 0
+        prompt: windowModel.prompt === "emailScan" ? windowModel.prompt : ""
+        shown: windowModel.prompt === "emailScan"
         onDismissed: windowModel.promptClosed()
     }
 
