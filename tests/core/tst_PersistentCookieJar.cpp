@@ -158,7 +158,9 @@ private Q_SLOTS:
 
         APIClient& client = APIClient::shared();
         QCOMPARE(client.baseURL(), base);
-        QCOMPARE(client.session().cookieJar(), &ExtensionAPI::cookies());
+        // One jar for the process: the client's, which the extension client uses too.
+        QCOMPARE(client.session().cookieJar(), &PersistentCookieJar::shared());
+        QCOMPARE(&ExtensionAPI::cookies(), &PersistentCookieJar::shared());
         syncAwait(ExtensionAPI::cookies().whenLoaded());
         QCOMPARE(valueOf(ExtensionAPI::cookies().cookiesForUrl(base), "sid"), QByteArray("from-last-run"));
         QCOMPARE(&APIClient::shared(), &client);

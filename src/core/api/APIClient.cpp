@@ -3,7 +3,6 @@
 #include "core/BuildConfig.h"
 #include "core/api/PersistentCookieJar.h"
 #include "core/api/ServerErrorBody.h"
-#include "core/bridge/ExtensionAPI.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QNetworkAccessManager>
@@ -62,7 +61,7 @@ APIClient& APIClient::shared()
     // Made once, on the first call, and never destroyed: replies may still be finishing while the
     // process's statics are torn down.
     static APIClient* client = [] {
-        PersistentCookieJar& jar = ExtensionAPI::cookies();
+        PersistentCookieJar& jar = PersistentCookieJar::shared();
         jar.startLoading();
         return new APIClient(QUrl(QString::fromUtf8(build::baseUrl)), &jar);
     }();

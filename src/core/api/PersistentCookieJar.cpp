@@ -1,5 +1,6 @@
 #include "core/api/PersistentCookieJar.h"
 
+#include "core/BuildConfig.h"
 #include "core/async/Launch.h"
 #include "platform/CredentialStore.h"
 
@@ -9,6 +10,14 @@
 #include <QPointer>
 
 namespace velto {
+
+PersistentCookieJar& PersistentCookieJar::shared()
+{
+    // Never destroyed: the network session that uses it lives as long as the process.
+    static PersistentCookieJar* jar =
+        new PersistentCookieJar(CredentialStore::shared(), QUrl(QString::fromUtf8(build::baseUrl)));
+    return *jar;
+}
 
 PersistentCookieJar::PersistentCookieJar(CredentialStore& store, QUrl serviceURL, QString key,
                                          QObject* parent)

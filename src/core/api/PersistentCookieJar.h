@@ -21,6 +21,11 @@ public:
     /// The credential-store key of the process-wide jar.
     static constexpr const char* defaultKey = "session_cookies";
 
+    /// The process-wide jar: the cookies of the build's service address, kept in
+    /// CredentialStore::shared(). The service client and the extension client both use it. Made on
+    /// first use (nothing is restored until startLoading()), kept for the life of the process.
+    static PersistentCookieJar& shared();
+
     /// Keeps the cookies of `serviceURL`'s host in `store` under `key`; `store` must outlive the jar.
     PersistentCookieJar(CredentialStore& store, QUrl serviceURL,
                         QString key = QString::fromLatin1(defaultKey), QObject* parent = nullptr);

@@ -2,8 +2,8 @@
 
 // The service's session endpoints, in the frame of TodoAPI's: each first reads the demo switch
 // ("velto_demo_mode", at every call) and in demo mode answers without the client or the network;
-// otherwise it sends one request through TodoAPI::client()'s pipeline (which tests redirect with
-// TodoAPI::setClientForTesting). Failures are the
+// otherwise it sends one request through TodoAPI::client()'s pipeline (the service backend's
+// client, which tests replace by picking their own, TodoAPI::PickBackend). Failures are the
 // pipeline's exceptions (APIError, TransportError, DecodingError), unchanged.
 
 #include "core/json/Json.h"
