@@ -1,6 +1,7 @@
 #include "core/api/APIClient.h"
 
 #include "core/BuildConfig.h"
+#include "core/api/NetworkSession.h"
 #include "core/api/PersistentCookieJar.h"
 #include "core/api/ServerErrorBody.h"
 
@@ -70,7 +71,7 @@ APIClient& APIClient::shared()
 
 APIClient::APIClient(QUrl baseURL, QNetworkCookieJar* cookies)
     : m_baseURL(std::move(baseURL))
-    , m_session(std::make_unique<QNetworkAccessManager>())
+    , m_session(std::make_unique<NetworkSession>())
 {
     if (cookies) {
         // The session takes ownership of a jar it is given; the jar stays its owner's.

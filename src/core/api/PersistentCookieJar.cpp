@@ -62,8 +62,17 @@ QCoro::Task<> PersistentCookieJar::whenSaved()
 
 void PersistentCookieJar::clear()
 {
+    ++m_generation;
     setAllCookies({});
     changed();
+}
+
+bool PersistentCookieJar::setCookiesFromReply(const QList<QNetworkCookie>& cookies, const QUrl& url,
+                                              quint64 startedIn)
+{
+    if (startedIn != m_generation)
+        return false;
+    return setCookiesFromUrl(cookies, url);
 }
 
 bool PersistentCookieJar::insertCookie(const QNetworkCookie& cookie)
