@@ -1,7 +1,8 @@
 #pragma once
 
 // The application's one HTTP client for the service's JSON API, and the frame the service's
-// endpoints are written in (ServiceBackend; demo mode never reaches the client):
+// endpoints are written in (ServiceBackend; the sample account of demo mode answers elsewhere and
+// never reaches the client):
 //
 //     QCoro::Task<std::vector<TodoTask>> ServiceBackend::openTasks()
 //     {

@@ -485,4 +485,73 @@ QCoro::Task<QUrl> ServiceBackend::importStart(bool includeCompleted, bool tab)
     co_return requireHttpsAddress(reply.url);
 }
 
+// ---- the session -----------------------------------------------------------------------------
+
+namespace {
+
+// Consent paths are fixed texts of the callers; each "/"-separated piece goes into the request
+// path as its own escaped segment, so no text can climb out of the path with ".." or add a query.
+Path consentPath(const QString& path)
+{
+    Path out;
+    const QStringList pieces = path.split(QLatin1Char('/'));
+    for (const QString& piece : pieces)
+        out /= PathPart(piece);
+    return out;
+}
+
+} // namespace
+
+QCoro::Task<User> ServiceBackend::me()
+{
+    Path path{"api/me"};
+    co_return co_await m_client.get<User>(std::move(path));
+}
+
+QCoro::Task<std::optional<User>> ServiceBackend::meOrNone()
+{
+    Path path{"api/me"};
+    co_return co_await m_client.get<std::optional<User>>(std::move(path));
+}
+
+QCoro::Task<> ServiceBackend::logout()
+{
+    Path path{"auth/logout"};
+    (void)co_await m_client.post<std::optional<OkResponse>>(std::move(path));
+}
+
+QCoro::Task<std::optional<AccountDeletion>> ServiceBackend::deleteAccount()
+{
+    Path path{"api/me/account/delete"};
+    co_return co_await m_client.post<std::optional<AccountDeletion>>(std::move(path));
+}
+
+QCoro::Task<> ServiceBackend::exchange(QString ott, QString verifier)
+{
+    Json body = Json::object();
+    body["ott"] = ott.toStdString();
+    body["verifier"] = verifier.toStdString();
+    Path path{"auth/mobile/exchange"};
+    co_await m_client.post(std::move(path), std::move(body));
+}
+
+QCoro::Task<> ServiceBackend::demoSignIn(QString email, QString password)
+{
+    Json body = Json::object();
+    body["email"] = email.toStdString();
+    body["password"] = password.toStdString();
+    Path path{"auth/demo"};
+    co_await m_client.post(std::move(path), std::move(body));
+}
+
+QCoro::Task<QString> ServiceBackend::consent(QString path, QString challenge)
+{
+    Json body = Json::object();
+    body["cc"] = challenge.toStdString();
+    body["tab"] = true;
+    Path request = consentPath(path);
+    const auto reply = co_await m_client.post<Wrapped<QString, "url">>(std::move(request), std::move(body));
+    co_return reply.value;
+}
+
 } // namespace velto

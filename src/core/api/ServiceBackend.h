@@ -62,6 +62,14 @@ public:
     QCoro::Task<EmailScanSettings> emailScan() override;
     QCoro::Task<EmailScanSettings> setEmailScan(bool enabled) override;
 
+    QCoro::Task<User> me() override;
+    QCoro::Task<std::optional<User>> meOrNone() override;
+    QCoro::Task<> logout() override;
+    QCoro::Task<std::optional<AccountDeletion>> deleteAccount() override;
+    QCoro::Task<> exchange(QString ott, QString verifier) override;
+    QCoro::Task<> demoSignIn(QString email, QString password) override;
+    QCoro::Task<QString> consent(QString path, QString challenge) override;
+
     /// Starts the import from a Microsoft account; the service alone can (TodoAPI::importStart).
     QCoro::Task<QUrl> importStart(bool includeCompleted, bool tab);
 

@@ -156,7 +156,7 @@ QCoro::Task<QUrl> importStart(bool includeCompleted, bool tab);
 TodoBackend& backend();
 /// The service: over APIClient::shared() unless a test picked another one.
 ServiceBackend& service();
-/// The client the service sends through (service().client()); the session endpoints use it too.
+/// The client the service sends through (service().client()): its jar holds the session cookie.
 APIClient& client();
 
 /// Installs the backend that answers instead of the service while `isOn()` returns true; `isOn`
@@ -175,8 +175,8 @@ class PickBackend {
 public:
     /// Every call goes to `backend`; the service stays as it was.
     explicit PickBackend(TodoBackend& backend);
-    /// Every call goes to `service`, which is also service() (the session endpoints send through
-    /// its client).
+    /// Every call goes to `service`, which is also service(): client() is then the client it
+    /// sends through.
     explicit PickBackend(ServiceBackend& service);
     /// `service` is service(); the demo switch still chooses between it and the demo backend.
     PickBackend(ServiceBackend& service, BySwitch);

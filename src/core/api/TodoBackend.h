@@ -11,6 +11,7 @@
 #include "core/api/TodoAPIDraft.h"
 #include "core/api/TodoAPIRecords.h"
 #include "core/json/Json.h"
+#include "core/model/AccountDeletion.h"
 #include "core/model/EmailScanSettings.h"
 #include "core/model/Mailbox.h"
 #include "core/model/Person.h"
@@ -20,6 +21,7 @@
 #include "core/model/TaskList.h"
 #include "core/model/TaskStep.h"
 #include "core/model/TodoTask.h"
+#include "core/model/User.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -31,7 +33,8 @@
 
 namespace velto {
 
-/// One source of answers for every endpoint but the import start (which only the service has).
+/// One source of answers for every endpoint, the session's included, but the import start (which
+/// only the service has).
 class TodoBackend {
 public:
     virtual ~TodoBackend() = default;
@@ -85,6 +88,15 @@ public:
     virtual QCoro::Task<> removeMailbox(QString id) = 0;
     virtual QCoro::Task<EmailScanSettings> emailScan() = 0;
     virtual QCoro::Task<EmailScanSettings> setEmailScan(bool enabled) = 0;
+
+    // ---- the session (SessionAPI.h) ----
+    virtual QCoro::Task<User> me() = 0;
+    virtual QCoro::Task<std::optional<User>> meOrNone() = 0;
+    virtual QCoro::Task<> logout() = 0;
+    virtual QCoro::Task<std::optional<AccountDeletion>> deleteAccount() = 0;
+    virtual QCoro::Task<> exchange(QString ott, QString verifier) = 0;
+    virtual QCoro::Task<> demoSignIn(QString email, QString password) = 0;
+    virtual QCoro::Task<QString> consent(QString path, QString challenge) = 0;
 };
 
 } // namespace velto

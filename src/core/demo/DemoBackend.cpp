@@ -257,4 +257,42 @@ QCoro::Task<EmailScanSettings> DemoBackend::setEmailScan(bool enabled)
     co_return now;
 }
 
+// ---- the session -----------------------------------------------------------------------------
+
+QCoro::Task<User> DemoBackend::me()
+{
+    co_return Demo::sampleUser();
+}
+
+QCoro::Task<std::optional<User>> DemoBackend::meOrNone()
+{
+    co_return Demo::sampleUser();
+}
+
+QCoro::Task<> DemoBackend::logout()
+{
+    co_return;
+}
+
+QCoro::Task<std::optional<AccountDeletion>> DemoBackend::deleteAccount()
+{
+    co_return AccountDeletion{false};
+}
+
+QCoro::Task<> DemoBackend::exchange(QString, QString)
+{
+    co_return;
+}
+
+QCoro::Task<> DemoBackend::demoSignIn(QString, QString)
+{
+    co_return;
+}
+
+QCoro::Task<QString> DemoBackend::consent(QString, QString)
+{
+    throw APIError::offline();
+    co_return QString();
+}
+
 } // namespace velto

@@ -61,6 +61,17 @@ public:
     QCoro::Task<> removeMailbox(QString id) override;
     QCoro::Task<EmailScanSettings> emailScan() override;
     QCoro::Task<EmailScanSettings> setEmailScan(bool enabled) override;
+
+    /// The sample user.
+    QCoro::Task<User> me() override;
+    QCoro::Task<std::optional<User>> meOrNone() override;
+    QCoro::Task<> logout() override;
+    /// "deleted" false: the sample account is kept.
+    QCoro::Task<std::optional<AccountDeletion>> deleteAccount() override;
+    QCoro::Task<> exchange(QString ott, QString verifier) override;
+    QCoro::Task<> demoSignIn(QString email, QString password) override;
+    /// There is no consent page: fails like an offline request.
+    QCoro::Task<QString> consent(QString path, QString challenge) override;
 };
 
 } // namespace velto
