@@ -1,9 +1,9 @@
 #include "core/api/APIClient.h"
 
 #include "core/BuildConfig.h"
+#include "core/api/NetworkSession.h"
 #include "core/api/PersistentCookieJar.h"
 #include "core/api/ServerErrorBody.h"
-#include "core/bridge/ExtensionAPI.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QNetworkAccessManager>
@@ -62,7 +62,7 @@ APIClient& APIClient::shared()
     // Made once, on the first call, and never destroyed: replies may still be finishing while the
     // process's statics are torn down.
     static APIClient* client = [] {
-        PersistentCookieJar& jar = ExtensionAPI::cookies();
+        PersistentCookieJar& jar = PersistentCookieJar::shared();
         jar.startLoading();
         return new APIClient(QUrl(QString::fromUtf8(build::baseUrl)), &jar);
     }();
@@ -71,7 +71,7 @@ APIClient& APIClient::shared()
 
 APIClient::APIClient(QUrl baseURL, QNetworkCookieJar* cookies)
     : m_baseURL(std::move(baseURL))
-    , m_session(std::make_unique<QNetworkAccessManager>())
+    , m_session(std::make_unique<NetworkSession>())
 {
     if (cookies) {
         // The session takes ownership of a jar it is given; the jar stays its owner's.

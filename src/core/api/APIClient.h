@@ -1,22 +1,22 @@
 #pragma once
 
-// The application's one HTTP client for the service's JSON API, and the frame endpoints are
-// written in:
+// The application's one HTTP client for the service's JSON API, and the frame the service's
+// endpoints are written in (ServiceBackend; the sample account of demo mode answers elsewhere and
+// never reaches the client):
 //
-//     QCoro::Task<std::vector<TodoTask>> TodoAPI::openTasks()
+//     QCoro::Task<std::vector<TodoTask>> ServiceBackend::openTasks()
 //     {
-//         // In demo mode the endpoint answers here, before the client is touched.
 //         // Paths are built in a statement of their own: g++ 12 rejects a braced temporary
 //         // inside a co_await expression.
 //         const Path path = Path{"api/tasks"}.query("status", "open");
-//         auto reply = co_await client().get<Wrapped<std::vector<TodoTask>, "tasks">>(path);
+//         auto reply = co_await m_client.get<Wrapped<std::vector<TodoTask>, "tasks">>(path);
 //         co_return std::move(reply.value);
 //     }
 //     // An acknowledging endpoint: the reply decodes as OkResponse and is dropped.
-//     QCoro::Task<> TodoAPI::deleteTask(QString id)
+//     QCoro::Task<> ServiceBackend::deleteTask(QString id)
 //     {
 //         const Path path{"api/tasks", id};
-//         co_await client().del(path);
+//         co_await m_client.del(path);
 //     }
 //
 // Failures are exceptions: APIError (a reply outside 200…299, a path that does not resolve),
@@ -86,7 +86,7 @@ public:
     static constexpr std::chrono::milliseconds defaultRequestTimeout{60'000};
     static constexpr std::chrono::milliseconds defaultDownloadTimeout{30'000};
 
-    /// The process's client: the build's base address and ExtensionAPI::cookies(), whose stored
+    /// The process's client: the build's base address and PersistentCookieJar::shared(), whose stored
     /// cookies start loading now (requests wait for them). Made on first use, kept for the life of
     /// the process. Endpoints in demo mode must answer before calling this.
     static APIClient& shared();
