@@ -85,6 +85,13 @@ class APIClient {
 public:
     static constexpr std::chrono::milliseconds defaultRequestTimeout{60'000};
     static constexpr std::chrono::milliseconds defaultDownloadTimeout{30'000};
+    /// The largest 2xx body the pipeline accepts; a larger reply is stopped as it arrives and
+    /// fails with TransportError(UnknownContentError).
+    static constexpr qint64 maxReplyBytes = 64 * 1024 * 1024;
+    /// The largest download: an attachment is at most 25 MiB, with room to spare.
+    static constexpr qint64 maxDownloadBytes = 32 * 1024 * 1024;
+    /// How much of a failed reply's body is read for its error message; the rest is dropped.
+    static constexpr qint64 maxErrorBodyBytes = 64 * 1024;
 
     /// The process's client: the build's base address and PersistentCookieJar::shared(), whose stored
     /// cookies start loading now (requests wait for them). Made on first use, kept for the life of
@@ -116,7 +123,8 @@ public:
     /// "Content-Type: <contentType>" and the body only when a body is given (an empty one too).
     /// Fails with APIError::badPath() before sending when the path does not resolve, with
     /// TransportError when no HTTP reply arrived, with APIError::requestFailed() for any status
-    /// outside 200…299.
+    /// outside 200…299. Redirects are followed on the base address's origin only; a redirect
+    /// elsewhere fails with TransportError. A body over `maxReplyBytes` fails with TransportError.
     QCoro::Task<QByteArray> sendForBytes(Path path, Method method,
                                          std::optional<QByteArray> body = std::nullopt,
                                          QString contentType = QStringLiteral("application/json"));
@@ -159,7 +167,8 @@ public:
 
     /// A plain GET (no "Accept") returning the body bytes of a 2xx reply as they are, also when
     /// empty. Fails with APIError::badPath(), TransportError, or APIError::downloadFailed() for a
-    /// status outside 200…299 (the body of a failed download is not read).
+    /// status outside 200…299 (the body of a failed download is not read). A body over
+    /// `maxDownloadBytes` fails with TransportError.
     QCoro::Task<QByteArray> download(Path path);
 
 private:
@@ -174,7 +183,7 @@ private:
 
     QCoro::Task<> cookiesReady();
     QCoro::Task<Reply> transfer(QNetworkRequest request, Method method, std::optional<QByteArray> body,
-                                std::chrono::milliseconds timeout, bool readBodyOnFailure);
+                                std::chrono::milliseconds timeout, qint64 maxBody, bool readBodyOnFailure);
 
     QUrl m_baseURL;
     std::unique_ptr<QNetworkAccessManager> m_session;
