@@ -227,7 +227,8 @@ Item {
     }
 
     // What a failed edit did not save. The store publishes the sentence and takes it away after
-    // a few seconds; the banner only shows it, over the pages and without blocking them.
+    // a few seconds; the banner only shows it, over the pages and without blocking them. It sits
+    // at the top, clear of the undo toast and the pages' bottom bars.
     Rectangle {
         id: editProblem
         objectName: "editProblemBanner"
@@ -236,8 +237,8 @@ Item {
         z: 10
         anchors {
             horizontalCenter: parent.horizontalCenter
-            bottom: parent.bottom
-            bottomMargin: 24
+            top: parent.top
+            topMargin: 12
         }
         width: Math.min(main.width - 48, problemRow.implicitWidth + 32)
         height: problemRow.implicitHeight + 20
@@ -272,6 +273,7 @@ Item {
                 color: theme.navy
             }
             SymbolImage {
+                objectName: "editProblemDismiss"
                 symbol: "xmark"
                 color: theme.navySoft
                 size: 11

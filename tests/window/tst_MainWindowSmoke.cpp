@@ -211,8 +211,13 @@ private Q_SLOTS:
         QVERIFY(QRectF(0, 0, window->width(), window->height()).contains(shown));
         shoot(window, QStringLiteral("edit-problem"));
 
-        app.todo()->dismissEditProblem();
+        // A click on the cross takes it away before its time.
+        auto* dismiss = findIn<QQuickItem>(window, QStringLiteral("editProblemDismiss"));
+        QVERIFY(dismiss);
+        const QPointF centre = dismiss->mapToScene(QPointF(dismiss->width() / 2, dismiss->height() / 2));
+        QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
         QTRY_VERIFY(!banner->isVisible());
+        QCOMPARE(app.todo()->editProblem(), QString());
         TodoAPI::setClientForTesting(nullptr);
         setDemo(false);
         settle();
