@@ -87,8 +87,14 @@ Item {
                         item.shareListRequested.connect((listId) => sidebarModel.shareList(listId))
                     if (item.dismissRequested)
                         item.dismissRequested.connect(() => windowModel.paneKey = "today")
+                    // Pull-to-refresh waits for the refresh it asked for.
                     if (item.refreshRequested)
-                        item.refreshRequested.connect(() => windowModel.startRefresh())
+                        item.refreshRequested.connect(() => windowModel.pullToRefresh())
+                    if (item.hasOwnProperty("refreshing"))
+                        item.refreshing = Qt.binding(() => windowModel.pullRefreshing)
+                    // Every page's calendar line and "Add to calendar" go through one hand-over.
+                    if (item.calendarRequested)
+                        item.calendarRequested.connect((taskId) => windowModel.addToCalendar(taskId))
                     if (item.settingsRequested)
                         item.settingsRequested.connect(() => windowModel.showSettings = true)
                 }
@@ -102,7 +108,7 @@ Item {
             function reload() {
                 switch (windowModel.page) {
                 case "search":
-                    page.setSource("qrc:/Velto/window/SearchResults.qml", { query: windowModel.query })
+                    page.setSource("qrc:/Velto/window/SearchResults.qml", { query: windowModel.query, theme: main.appTheme })
                     break
                 case "scope":
                     show(main.listPage, windowModel.pageScopeKey)
@@ -115,6 +121,43 @@ Item {
                     break
                 default:
                     show(main.todayPage, "today")
+                }
+            }
+
+            // Why the last hand-over to the calendar did not happen.
+            Rectangle {
+                objectName: "calendarProblem"
+                visible: windowModel.calendarProblem.length > 0
+                z: 5
+                anchors {
+                    horizontalCenter: parent.horizontalCenter
+                    bottom: parent.bottom
+                    bottomMargin: 90
+                }
+                width: Math.min(parent.width - 32, problemRow.implicitWidth + 28)
+                height: problemRow.implicitHeight + 20
+                radius: 12
+                color: theme.paper
+                border.color: theme.line
+
+                Row {
+                    id: problemRow
+                    anchors.centerIn: parent
+                    spacing: 12
+                    Label {
+                        width: Math.min(implicitWidth, detail.width - 110)
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: windowModel.calendarProblem
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        color: theme.navy
+                    }
+                    Button {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: qsTr("OK")
+                        flat: true
+                        onClicked: windowModel.dismissCalendarProblem()
+                    }
                 }
             }
 

@@ -80,6 +80,7 @@ MainWindowModel::MainWindowModel(const Services& services, QObject* parent)
     : QObject(parent)
     , m_events(services.events ? services.events : &AppEvents::shared())
     , m_clock(services.clock ? services.clock : &Clock::system())
+    , m_calendar(services.calendar)
 {
     setTodo(services.todo);
     setPromises(services.promises);
@@ -424,11 +425,59 @@ void MainWindowModel::closeInspector()
 void MainWindowModel::tasksChanged()
 {
     if (m_inspected && m_todo && !m_todo->isKnown(*m_inspected)) {
+        if (m_todo->completedLoaded()) {
+            // A completion takes the to-do out of the open ones before its completed copy is
+            // published: decide once the store has published both, so the inspector stays on the
+            // completed to-do.
+            QMetaObject::invokeMethod(this, &MainWindowModel::dropUnknownInspected, Qt::QueuedConnection);
+            return;
+        }
         setInspected(std::nullopt);
         return;
     }
     if (m_inspected)
         Q_EMIT inspectedChanged();
+}
+
+void MainWindowModel::dropUnknownInspected()
+{
+    if (m_inspected && (!m_todo || !m_todo->isKnown(*m_inspected)))
+        setInspected(std::nullopt);
+    else if (m_inspected)
+        Q_EMIT inspectedChanged();
+}
+
+// ---- calendar ------------------------------------------------------------------------------------
+
+void MainWindowModel::addToCalendar(const QString& taskID)
+{
+    if (!m_todo)
+        return;
+    const auto& open = m_todo->tasks();
+    const auto it =
+        std::find_if(open.begin(), open.end(), [&](const TodoTask& t) { return t.id.value == taskID; });
+    if (it == open.end())
+        return;
+    const CalendarDraft draft = CalendarDraft::fromTask(*it, m_clock->currentDateTime(), Calendar::current());
+    const CalendarFile::Outcome outcome = m_calendar ? m_calendar(draft) : CalendarFile::hand(draft);
+    const QString problem = CalendarFile::problemText(outcome);
+    if (problem != m_calendarProblem) {
+        m_calendarProblem = problem;
+        Q_EMIT calendarProblemChanged();
+    }
+    // Marked only when a calendar application took the file; the store may have changed while
+    // the desktop answered.
+    if (outcome == CalendarFile::Outcome::handedOver && m_todo)
+        if (const TodoTask* source = draft.task(); source && m_todo->isKnown(*source))
+            m_todo->setInCalendar(m_todo->current(*source));
+}
+
+void MainWindowModel::dismissCalendarProblem()
+{
+    if (m_calendarProblem.isEmpty())
+        return;
+    m_calendarProblem.clear();
+    Q_EMIT calendarProblemChanged();
 }
 
 bool MainWindowModel::paneListKnown() const
@@ -663,6 +712,28 @@ void MainWindowModel::startRefresh()
         if (self)
             co_await self->refresh();
     });
+}
+
+void MainWindowModel::pullToRefresh()
+{
+    if (m_pullRefreshing)
+        return;
+    setPullRefreshing(true);
+    launch([self = QPointer<MainWindowModel>(this)]() -> QCoro::Task<> {
+        if (!self)
+            co_return;
+        co_await self->refresh();
+        if (self)
+            self->setPullRefreshing(false);
+    });
+}
+
+void MainWindowModel::setPullRefreshing(bool refreshing)
+{
+    if (refreshing == m_pullRefreshing)
+        return;
+    m_pullRefreshing = refreshing;
+    Q_EMIT pullRefreshingChanged();
 }
 
 void MainWindowModel::setRefreshAction(std::function<QCoro::Task<>()> action)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/calendar/CalendarFile.h"
 #include "core/model/TodoTask.h"
 #include "core/router/AppRouter.h"
 #include "core/session/SessionStore.h"
@@ -76,6 +77,12 @@ class MainWindowModel : public QObject {
     /// done. Empty when none.
     Q_PROPERTY(QVariantMap inspectedTask READ inspectedTask NOTIFY inspectedChanged)
 
+    /// Why the last hand-over to the calendar did not happen; empty after one that did, or once
+    /// the person dismissed it.
+    Q_PROPERTY(QString calendarProblem READ calendarProblem NOTIFY calendarProblemChanged)
+    /// A page's pull-to-refresh is waiting for its refresh: its indicator shows while this holds.
+    Q_PROPERTY(bool pullRefreshing READ pullRefreshing NOTIFY pullRefreshingChanged)
+
     /// The first-run prompt shown: "reminders", "emailScan", or empty.
     Q_PROPERTY(QString prompt READ promptKey NOTIFY promptChanged)
 
@@ -106,6 +113,8 @@ public:
         AppEvents* events = nullptr;
         /// The ticker's clock; Clock::system() when null.
         Clock* clock = nullptr;
+        /// Hands a calendar event to the calendar application; CalendarFile::hand when empty.
+        std::function<CalendarFile::Outcome(const CalendarDraft&)> calendar;
     };
 
     /// For the view: the services are set as properties, then shown() is called.
@@ -183,6 +192,16 @@ public:
     Q_INVOKABLE void inspect(const QString& taskID);
     Q_INVOKABLE void closeInspector();
 
+    // ---- calendar ----
+
+    /// The calendar line or "Add to calendar" of a row on any page: makes the to-do's event now
+    /// and hands it to the calendar application. Only when the application took it is the to-do
+    /// marked as added ("calendar_added"); otherwise calendarProblem says why. Nothing happens for
+    /// a to-do the store does not hold among the open ones.
+    Q_INVOKABLE void addToCalendar(const QString& taskID);
+    QString calendarProblem() const { return m_calendarProblem; }
+    Q_INVOKABLE void dismissCalendarProblem();
+
     // ---- first-run prompts ----
 
     const std::optional<Prompt>& prompt() const { return m_prompt; }
@@ -218,6 +237,10 @@ public:
     QCoro::Task<> refresh();
     /// Starts refresh() in a task of its own and returns at once.
     Q_INVOKABLE void startRefresh();
+    /// A page's pull-to-refresh: starts a refresh and keeps pullRefreshing until it has finished.
+    /// A pull while one is still waiting starts nothing more.
+    Q_INVOKABLE void pullToRefresh();
+    bool pullRefreshing() const { return m_pullRefreshing; }
     /// Replaces what refresh() runs (tests count refreshes with it).
     void setRefreshAction(std::function<QCoro::Task<>()> action);
 
@@ -239,6 +262,8 @@ Q_SIGNALS:
     void mailboxesChanged();
     /// A refresh started by this window finished.
     void refreshed();
+    void calendarProblemChanged();
+    void pullRefreshingChanged();
 
 private:
     void connectStore();
@@ -250,6 +275,9 @@ private:
     void setPrompt(std::optional<Prompt> prompt);
     void setPeople(std::optional<QString> requestID, std::optional<QString> invite);
     void tasksChanged();
+    /// Closes the inspector when the store holds its to-do neither open nor completed.
+    void dropUnknownInspected();
+    void setPullRefreshing(bool refreshing);
     void listsChanged(bool shared);
     /// Whether the shown pane is the page of a list the store knows.
     bool paneListKnown() const;
@@ -265,6 +293,7 @@ private:
     QPointer<TaskPane> m_taskPane;
     AppEvents* m_events;
     Clock* m_clock;
+    std::function<CalendarFile::Outcome(const CalendarDraft&)> m_calendar;
 
     std::optional<MacPane> m_pane = MacPane::today();
     QString m_query;
@@ -276,6 +305,8 @@ private:
     std::optional<QString> m_peopleInvite;
     std::optional<TodoTask> m_inspected;
     std::optional<Prompt> m_prompt;
+    QString m_calendarProblem;
+    bool m_pullRefreshing = false;
     std::optional<NotificationStatus> m_notificationStatus;
     std::function<QCoro::Task<>()> m_statusRefresher;
     std::function<QCoro::Task<>()> m_refreshAction;

@@ -4,17 +4,27 @@ import QtQuick.Layouts
 import Velto
 
 // What the detail column shows while the search field holds text: the matching to-dos, with a
-// switch that includes the completed ones. A click on a result opens it in the inspector.
+// switch that includes the completed ones. Each result is the to-do row every page shares; a click
+// on one opens it in the inspector, its calendar line asks the window for the hand-over.
 Item {
     id: page
     objectName: "searchResults"
 
     property string query
+    property QtObject theme
+
+    // Requests for the window.
+    signal openTask(string taskId)
+    signal calendarRequested(string taskId)
+
+    readonly property alias model: results
 
     SearchResultsModel {
         id: results
         todo: todoStore
         query: page.query
+        onOpenTaskRequested: (taskId) => page.openTask(taskId)
+        onCalendarRequested: (taskId) => page.calendarRequested(taskId)
     }
 
     ListView {
@@ -22,7 +32,7 @@ Item {
         objectName: "searchRows"
         anchors.fill: parent
         model: results
-        spacing: 8
+        spacing: 0
         topMargin: 12
         bottomMargin: 24
         clip: true
@@ -79,64 +89,23 @@ Item {
             }
         }
 
-        delegate: Rectangle {
-            id: card
-            required property string taskID
-            required property string title
-            required property bool done
-            required property string listName
-
-            width: list.width - 32
-            x: 16
-            implicitHeight: Math.max(52, column.implicitHeight + 20)
-            radius: 14
-            color: theme.paper
-
-            RowLayout {
-                anchors.fill: parent
-                anchors.leftMargin: 16
-                anchors.rightMargin: 16
-                spacing: 12
-
-                AbstractButton {
-                    objectName: "completeResult"
-                    Layout.preferredWidth: 20
-                    Layout.preferredHeight: 20
-                    enabled: !card.done
-                    Accessible.name: qsTr("Complete")
-                    onClicked: results.complete(card.taskID)
-                    background: Rectangle {
-                        radius: 10
-                        color: card.done ? theme.green : "transparent"
-                        border.color: card.done ? theme.green : theme.gold
-                        border.width: 1.5
-                    }
-                }
-                ColumnLayout {
-                    id: column
-                    Layout.fillWidth: true
-                    spacing: 2
-                    Label {
-                        Layout.fillWidth: true
-                        text: card.title
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        color: card.done ? theme.navySoft : theme.navy
-                        font.strikeout: card.done
-                    }
-                    Label {
-                        Layout.fillWidth: true
-                        text: card.listName
-                        textFormat: Text.PlainText
-                        elide: Text.ElideRight
-                        color: theme.navySoft
-                        font.pixelSize: 12
-                    }
-                }
-            }
-            TapHandler {
-                onTapped: taskPane.open(card.taskID)
-            }
+        // The row every page shares, which insets itself; results have no swipe actions.
+        // The result's own values (taskId, title, completed, …) come from the model's roles.
+        delegate: ListPageRow {
+            width: ListView.view.width
+            kind: "task"
+            key: taskId
+            text: ""
+            subtitle: ""
+            symbol: ""
+            expanded: false
+            selected: false
+            draggable: false
+            section: ""
+            leadingActions: []
+            trailingActions: []
+            theme: page.theme
+            pageModel: results
         }
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/TodoTask.h"
+#include "features/lists/TaskRows.h"
 #include "stores/TodoStore.h"
 
 #include <QAbstractListModel>
@@ -12,9 +13,17 @@
 
 namespace velto {
 
+class Clock;
+class PendingChecks;
+
 /// The search results page: the to-dos that match the window's search text, the open ones in the
 /// store's order, then (with "Include completed") the completed ones. Follows the store at once.
-/// Each row: taskID, title, done, important, listName.
+///
+/// Each result is drawn as the to-do row every page shares, with the list name and the Today
+/// marker in its meta line. Rows (role names): taskId, title (trimmed), completed, important,
+/// meta, categories, calendarCandidate, calendarAdded and checking (the circle is filled and the
+/// completion pending). The row's actions are named as ListPageRow.qml calls them; a result has
+/// no swipe actions.
 class SearchResultsModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -27,13 +36,26 @@ class SearchResultsModel : public QAbstractListModel {
     Q_PROPERTY(bool empty READ empty NOTIFY resultsChanged)
 
 public:
-    enum Role { TaskIDRole = Qt::UserRole + 1, TitleRole, DoneRole, ImportantRole, ListNameRole };
+    enum Role {
+        TaskIdRole = Qt::UserRole + 1,
+        TitleRole,
+        CompletedRole,
+        ImportantRole,
+        MetaRole,
+        CategoriesRole,
+        CalendarCandidateRole,
+        CalendarAddedRole,
+        CheckingRole,
+    };
 
     explicit SearchResultsModel(QObject* parent = nullptr);
     ~SearchResultsModel() override;
 
     TodoStore* todo() const { return m_todo; }
     void setTodo(TodoStore* todo);
+    /// The clock of the meta line and the check circles' delay (Clock::system() by default); must
+    /// outlive the model. Set it before the first check.
+    void setClock(Clock* clock);
     const QString& query() const { return m_query; }
     void setQuery(const QString& query);
     bool includeDone() const { return m_includeDone; }
@@ -48,23 +70,51 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
+    /// The role value of row `row` by role name, for tests and QML look-ups.
+    Q_INVOKABLE QVariant rowValue(int row, const QString& roleName) const;
+    /// The row of the to-do with `taskId`, -1 when none.
+    Q_INVOKABLE int rowOf(const QString& taskId) const;
 
-    /// Ticks off the open result with that id.
-    Q_INVOKABLE void complete(const QString& taskID);
+    /// The check circle of an open result: fills it and ticks the to-do off 0.35 s later.
+    Q_INVOKABLE void check(const QString& taskId);
+    /// The filled circle of a completed result: reopens it.
+    Q_INVOKABLE void reopen(const QString& taskId);
+    /// The star: turns the importance over.
+    Q_INVOKABLE void toggleImportant(const QString& taskId);
+    /// A click on the title: asks for the editor (openTaskRequested).
+    Q_INVOKABLE void open(const QString& taskId);
+    /// The calendar line: asks for the calendar hand-over (calendarRequested).
+    Q_INVOKABLE void addToCalendar(const QString& taskId);
+    /// Results have no swipe or menu actions: nothing happens.
+    Q_INVOKABLE void rowAction(const QString& taskId, const QString& actionId,
+                               const QString& arg = QString());
+    /// Results have no swipe actions: nothing runs, and the answer is empty.
+    Q_INVOKABLE QString swipeReleased(const QString& taskId, double distance, double width);
 
 Q_SIGNALS:
     void todoChanged();
     void queryChanged();
     void includeDoneChanged();
     void resultsChanged();
+    /// A result asks for the editor of the to-do (the window's inspector).
+    void openTaskRequested(const QString& taskId);
+    /// A result asks to hand the to-do to the calendar.
+    void calendarRequested(const QString& taskId);
 
 private:
     void update();
+    /// The store's live copy of the result with `taskId`; none when it holds no such to-do.
+    std::optional<TodoTask> live(const QString& taskId) const;
+    PendingChecks* checks();
 
     QPointer<TodoStore> m_todo;
+    Clock* m_clock;
+    PendingChecks* m_checks = nullptr;
     QString m_query;
     bool m_includeDone = false;
     std::vector<TodoTask> m_results;
+    /// What each result's row shows, in the order of m_results.
+    std::vector<TaskRows::Content> m_rows;
 };
 
 } // namespace velto

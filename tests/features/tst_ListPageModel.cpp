@@ -511,6 +511,47 @@ private Q_SLOTS:
         QTRY_COMPARE(f.store.tasks().size(), before + 1);
     }
 
+    void aFullLeadingSwipeRunsTheFirstAction_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<double>("distance");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<bool>("selecting");
+        QTest::addColumn<QString>("ran");
+
+        // To-do 5 is open and in Today: its first leading action takes it out.
+        QTest::newRow("full leading") << "5" << 300.0 << 400.0 << false << "toggleToday";
+        QTest::newRow("at the share") << "5" << 240.0 << 400.0 << false << "toggleToday";
+        QTest::newRow("below the share") << "5" << 239.0 << 400.0 << false << "";
+        QTest::newRow("trailing has no full swipe") << "5" << -390.0 << 400.0 << false << "";
+        QTest::newRow("no width") << "5" << 300.0 << 0.0 << false << "";
+        QTest::newRow("selection mode") << "5" << 300.0 << 400.0 << true << "";
+        QTest::newRow("unknown to-do") << "nope" << 300.0 << 400.0 << false << "";
+    }
+
+    void aFullLeadingSwipeRunsTheFirstAction()
+    {
+        QFETCH(QString, id);
+        QFETCH(double, distance);
+        QFETCH(double, width);
+        QFETCH(bool, selecting);
+        QFETCH(QString, ran);
+
+        Fixture f(QStringLiteral("inbox"));
+        // Even a swipe that would delete at once must not do so by a full trailing swipe.
+        f.settings.setConfirmDelete(false);
+        if (selecting)
+            f.page->startSelecting();
+        const std::vector<TodoTask> before = f.store.tasks();
+        QCOMPARE(f.page->swipeReleased(id, distance, width), ran);
+        if (ran.isEmpty()) {
+            QCOMPARE(f.store.tasks(), before);
+            QCOMPARE(f.page->deletingTaskId(), QString());
+        } else {
+            QCOMPARE(f.task(id).in_my_day, std::optional<bool>(false));
+        }
+    }
+
     void deletingAsksAsTheSettingSays()
     {
         Fixture f(QStringLiteral("inbox"));

@@ -1,6 +1,6 @@
 // ctest-env: TZ=Europe/Berlin LANG=en_US.UTF-8
-#include "support/SyncAwait.h"
 #include "support/QmlWarnings.h"
+#include "support/SyncAwait.h"
 #include "support/TestEnv.h"
 
 #include "core/demo/Demo.h"
@@ -23,6 +23,7 @@
 #include <QQuickStyle>
 #include <QQuickView>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QUrlQuery>
 
 #include <memory>
@@ -220,6 +221,61 @@ private Q_SLOTS:
         QVERIFY(QMetaObject::invokeMethod(root, "openRowMenu", Q_ARG(QVariant, QStringLiteral("9"))));
         grab(*view, QStringLiteral("row-menu"));
         QVERIFY(QMetaObject::invokeMethod(root, "closeMenus"));
+        settle();
+    }
+
+    // With a mouse: a click opens the to-do, a short drag shows the swipe buttons, a long one runs
+    // the first leading action.
+    void rowsSwipeWithTheMouse_data()
+    {
+        QTest::addColumn<int>("dx");
+        QTest::addColumn<bool>("opened");
+        QTest::addColumn<bool>("leavesToday");
+        QTest::newRow("click") << 0 << true << false;
+        QTest::newRow("short drag") << 120 << false << false;
+        QTest::newRow("full drag") << 500 << false << true;
+    }
+    void rowsSwipeWithTheMouse()
+    {
+        QFETCH(int, dx);
+        QFETCH(bool, opened);
+        QFETCH(bool, leavesToday);
+
+        m_appearance.setForcedScheme(ColorScheme::light);
+        auto view = show(QStringLiteral("inbox"));
+        settle();
+        ListPageModel* page = model(*view);
+        QSignalSpy opens(page, &ListPageModel::openTaskRequested);
+        const QString id = QStringLiteral("5");
+        TodoTask probe;
+        probe.id = FlexibleID(id);
+        QCOMPARE(m_store->current(probe).in_my_day, std::optional<bool>(true));
+
+        // The row's delegate among the items on screen.
+        QQuickItem* row = nullptr;
+        std::vector<QQuickItem*> items{view->rootObject()};
+        while (!items.empty() && !row) {
+            QQuickItem* item = items.back();
+            items.pop_back();
+            if (item->property("kind").toString() == QLatin1String("task") &&
+                item->property("taskId").toString() == id)
+                row = item;
+            for (QQuickItem* child : item->childItems())
+                items.push_back(child);
+        }
+        QVERIFY(row);
+        // On the title, left of the middle of the row.
+        const QPoint start = row->mapToScene(QPointF(120, 20)).toPoint();
+        QTest::mousePress(view.get(), Qt::LeftButton, {}, start);
+        for (int step = 1; step <= 20 && dx > 0; ++step)
+            QTest::mouseMove(view.get(), start + QPoint(dx * step / 20, 0), 5);
+        QTest::mouseRelease(view.get(), Qt::LeftButton, {}, start + QPoint(dx, 0), 5);
+        settle();
+
+        QCOMPARE(opens.size(), opened ? 1 : 0);
+        QCOMPARE(m_store->current(probe).in_my_day, std::optional<bool>(!leavesToday));
+        if (leavesToday)
+            page->rowAction(id, QStringLiteral("toggleToday"));
         settle();
     }
 };

@@ -86,6 +86,8 @@ private Q_SLOTS:
 
     void composesThePageFromTheStore();
     void moreButtonsWidenAndNarrow();
+    void aFullSwipeRunsTheFirstActionOfItsEdge_data();
+    void aFullSwipeRunsTheFirstActionOfItsEdge();
     void moveToTomorrowSendsItsChanges_data();
     void moveToTomorrowSendsItsChanges();
     void notTodayOnlyForToDosPutIntoToday();
@@ -289,6 +291,39 @@ void tst_TodayModel::swipeActionsOfDayRows()
     QTRY_COMPARE(page.backend.writes().size(), 3);
     QCOMPARE(bodyOf(page.backend.requests("PATCH", "/api/tasks/5").first()), json(R"({"in_my_day": false})"));
     QCOMPARE(page.backend.requests("PATCH", "/api/tasks/6").size(), 2);
+}
+
+void tst_TodayModel::aFullSwipeRunsTheFirstActionOfItsEdge_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<double>("distance");
+    QTest::addColumn<QString>("ran");
+    QTest::addColumn<int>("patches");
+
+    // Rows are 400 wide; a drag counts as full from 60 % of that on.
+    QTest::newRow("full leading: not today") << "1" << 300.0 << "notToday" << 1;
+    QTest::newRow("full trailing: tomorrow") << "1" << -300.0 << "tomorrow" << 2;
+    QTest::newRow("just full") << "5" << 240.0 << "notToday" << 1;
+    QTest::newRow("short drag only shows the buttons") << "1" << 200.0 << "" << 0;
+    QTest::newRow("short trailing drag") << "1" << -60.0 << "" << 0;
+    QTest::newRow("in Today by its date: no leading action") << "2" << 300.0 << "" << 0;
+    QTest::newRow("suggestion rows do not swipe") << "21" << 300.0 << "" << 0;
+    QTest::newRow("unknown to-do") << "999" << -300.0 << "" << 0;
+}
+
+void tst_TodayModel::aFullSwipeRunsTheFirstActionOfItsEdge()
+{
+    QFETCH(QString, id);
+    QFETCH(double, distance);
+    QFETCH(QString, ran);
+    QFETCH(int, patches);
+
+    Page page;
+    page.acceptPatch(id);
+    QCOMPARE(page.model.swipeReleased(id, distance, 400.0), ran);
+    QTRY_COMPARE(page.backend.requests("PATCH", "/api/tasks/" + id).size(), patches);
+    QTest::qWait(10);
+    QCOMPARE(page.backend.requests("PATCH", "/api/tasks/" + id).size(), patches);
 }
 
 void tst_TodayModel::checkCompletesAfterTheDelayAndOffersUndo()

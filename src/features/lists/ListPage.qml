@@ -26,6 +26,8 @@ Page {
     signal editListRequested(string listId, string groupName)
     signal dismissRequested()
     signal refreshRequested()
+    // The refresh this page asked for is still running: its indicator stays until it ends.
+    property bool refreshing: false
 
     readonly property alias model: pageModel
     readonly property color tint: page.theme && page.theme.dark ? pageModel.tintDark : pageModel.tintLight
@@ -176,9 +178,6 @@ Page {
             onContextMenuRequested: (taskId) => page.openRowMenu(taskId)
         }
 
-        // Pull to refresh.
-        onDragEnded: if (list.contentY < list.originY - 70) page.refreshRequested()
-
         add: Transition {
             NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 180 }
         }
@@ -188,6 +187,18 @@ Page {
         displaced: Transition {
             NumberAnimation { property: "y"; duration: 200; easing.type: Easing.OutCubic }
         }
+    }
+
+    // Pull to refresh.
+    PullRefresh {
+        objectName: "pullRefresh"
+        anchors.horizontalCenter: list.horizontalCenter
+        y: list.y + 8
+        z: 2
+        flickable: list
+        theme: page.theme
+        refreshing: page.refreshing
+        onPulled: page.refreshRequested()
     }
 
     // The undo toast above the add bar, or above the selection bar while selecting.

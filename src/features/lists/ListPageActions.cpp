@@ -8,6 +8,7 @@
 #include "core/lists/ScopeStyle.h"
 #include "core/settings/AppSettings.h"
 #include "features/lists/PendingChecks.h"
+#include "features/lists/SwipeRules.h"
 #include "stores/TodoStore.h"
 
 #include <QClipboard>
@@ -224,6 +225,18 @@ void ListPageModel::rowAction(const QString& taskId, const QString& actionId, co
                 co_await store->duplicate(task, std::nullopt, true);
         });
     }
+}
+
+QString ListPageModel::swipeReleased(const QString& taskId, double distance, double width)
+{
+    const auto task = findTask(taskId);
+    if (!task || m_selecting)
+        return {};
+    const QString actionId = SwipeRules::fullSwipeAction(distance, width, {leadingActions(*task), true},
+                                                         {trailingActions(*task), false});
+    if (!actionId.isEmpty())
+        rowAction(taskId, actionId);
+    return actionId;
 }
 
 bool ListPageModel::moveRow(int from, int to)

@@ -199,6 +199,11 @@ public:
     /// A swipe action or a context-menu entry of a row, by its id and arg.
     Q_INVOKABLE void rowAction(const QString& taskId, const QString& actionId,
                                const QString& arg = QString());
+    /// A horizontal drag on a row ended `distance` from where it started (positive towards the
+    /// trailing side, uncovering the leading actions) on a row `width` wide. A full leading swipe
+    /// runs the first leading action; the trailing edge has no full swipe. Returns the id of the
+    /// action run, empty when the drag only showed or hid the buttons.
+    Q_INVOKABLE QString swipeReleased(const QString& taskId, double distance, double width);
     /// Drag reordering: moves the to-do row `from` to the place of row `to` in the same section
     /// and saves the section's order. False, and nothing changes, when the page cannot reorder or
     /// the rows are not to-dos of one section.

@@ -171,6 +171,30 @@ Item {
             swipe.left: root.leadingActions.length > 0 ? leading : null
             swipe.right: root.trailingActions.length > 0 ? trailing : null
             Accessible.name: root.title
+            // A click, not a drag, opens the to-do; a drag swipes the row.
+            onClicked: root.pageModel.open(root.taskId)
+
+            // How far the pointer went since the press, followed without taking it from the row:
+            // the swipe control's own position stops at its buttons' width.
+            property real dragX: 0
+            function closeSwipe() { swipeRow.swipe.close() }
+            PointHandler {
+                enabled: swipeRow.swipe.enabled
+                acceptedButtons: Qt.LeftButton
+                onPointChanged: {
+                    if (active)
+                        swipeRow.dragX = point.position.x - point.pressPosition.x
+                }
+                onActiveChanged: {
+                    if (active) {
+                        swipeRow.dragX = 0
+                        return
+                    }
+                    // The page decides whether that was a full swipe and runs its action.
+                    if (root.pageModel.swipeReleased(root.taskId, swipeRow.dragX, swipeRow.width) !== "")
+                        Qt.callLater(swipeRow.closeSwipe)
+                }
+            }
 
             Component {
                 id: leading
@@ -209,10 +233,10 @@ Item {
                 calendarCandidate: root.calendarCandidate
                 calendarAdded: root.calendarAdded
                 checking: root.checking
+                opensOnClick: false
                 onCheckClicked: root.pageModel.check(root.taskId)
                 onReopenClicked: root.pageModel.reopen(root.taskId)
                 onStarClicked: root.pageModel.toggleImportant(root.taskId)
-                onOpenClicked: root.pageModel.open(root.taskId)
                 onCalendarClicked: root.pageModel.addToCalendar(root.taskId)
 
                 TapHandler {

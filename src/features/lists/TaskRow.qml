@@ -18,6 +18,9 @@ Rectangle {
     property bool calendarAdded: false
     // The check circle was clicked and the to-do is about to be ticked off.
     property bool checking: false
+    // Whether a click on the title block opens the to-do here. A row that can be swiped leaves the
+    // click to its swipe control, which tells a click from a drag.
+    property bool opensOnClick: true
 
     signal checkClicked()
     signal reopenClicked()
@@ -90,6 +93,7 @@ Rectangle {
                 MouseArea {
                     anchors.fill: parent
                     cursorShape: Qt.PointingHandCursor
+                    acceptedButtons: root.opensOnClick ? Qt.LeftButton : Qt.NoButton
                     onClicked: root.openClicked()
                 }
             }

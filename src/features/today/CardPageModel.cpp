@@ -2,6 +2,7 @@
 
 #include "features/add/AddTaskSheetModel.h"
 #include "features/lists/PendingChecks.h"
+#include "features/lists/SwipeRules.h"
 #include "stores/Mailboxes.h"
 #include "stores/TodoStore.h"
 
@@ -77,6 +78,25 @@ void CardPageModel::addToCalendar(const QString& taskId)
 }
 
 void CardPageModel::rowAction(const QString&, const QString&, const QString&) {}
+
+QString CardPageModel::swipeReleased(const QString& taskId, double distance, double width)
+{
+    if (!live(taskId))
+        return {};
+    // The actions the row shows are the ones its page composed for it.
+    for (const PageRow& row : rows()->rows()) {
+        if (row.kind != QLatin1String("task") ||
+            row.values.value(QStringLiteral("taskId")).toString() != taskId)
+            continue;
+        const QString actionId = SwipeRules::fullSwipeAction(
+            distance, width, {row.values.value(QStringLiteral("leadingActions")).toList(), true},
+            {row.values.value(QStringLiteral("trailingActions")).toList(), true});
+        if (!actionId.isEmpty())
+            rowAction(taskId, actionId);
+        return actionId;
+    }
+    return {};
+}
 
 void CardPageModel::undo()
 {

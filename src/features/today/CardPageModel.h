@@ -45,6 +45,10 @@ public:
     /// A swipe action by its id; a page without swipe actions ignores it.
     Q_INVOKABLE virtual void rowAction(const QString& taskId, const QString& actionId,
                                        const QString& arg = QString());
+    /// A horizontal drag on a to-do row ended `distance` from where it started (positive uncovers
+    /// the leading actions) on a row `width` wide. A full swipe runs the first action of the edge
+    /// it uncovered, on either edge (SwipeRules). Returns the id of the action run, else empty.
+    Q_INVOKABLE QString swipeReleased(const QString& taskId, double distance, double width);
     /// Undo in the undo toast: reopens the last completion.
     Q_INVOKABLE void undo();
 

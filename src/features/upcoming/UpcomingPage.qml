@@ -22,6 +22,8 @@ Page {
     signal openTask(string taskId)
     signal calendarRequested(string taskId)
     signal refreshRequested()
+    // The refresh this page asked for is still running: its indicator stays until it ends.
+    property bool refreshing: false
 
     readonly property alias model: upcomingModel
 
@@ -141,9 +143,6 @@ Page {
         // The last row scrolls clear of the bar at the bottom.
         footer: Item { height: 70 + bottomBar.height }
 
-        // Pull to refresh.
-        onDragEnded: if (list.contentY < list.originY - 70) page.refreshRequested()
-
         add: Transition {
             NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 180 }
         }
@@ -153,6 +152,18 @@ Page {
         displaced: Transition {
             NumberAnimation { property: "y"; duration: 200; easing.type: Easing.OutCubic }
         }
+    }
+
+    // Pull to refresh.
+    PullRefresh {
+        objectName: "pullRefresh"
+        anchors.horizontalCenter: list.horizontalCenter
+        y: list.y + 8
+        z: 2
+        flickable: list
+        theme: page.theme
+        refreshing: page.refreshing
+        onPulled: page.refreshRequested()
     }
 
     Column {

@@ -1,0 +1,172 @@
+// ctest-env: TZ=Europe/Berlin LANG=en_US.UTF-8
+// The search results over the demo account: each result is the shared to-do row (meta line with
+// the list and Today, star, chips), ticks off after the check circle's delay, and reopens.
+#include "support/SyncAwait.h"
+#include "support/TestEnv.h"
+
+#include "core/demo/Demo.h"
+#include "features/lists/PendingChecks.h"
+#include "platform/FakeClock.h"
+#include "platform/Sound.h"
+#include "platform/UserDefaults.h"
+#include "stores/Mailboxes.h"
+#include "stores/ReminderEngine.h"
+#include "stores/TodoStore.h"
+#include "window/SearchResultsModel.h"
+
+#include <QSignalSpy>
+
+using namespace velto;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Search {
+    FakeClock clock{Clock::Duration{0}, QDateTime::currentDateTimeUtc()};
+    ReminderEngine engine{&clock};
+    Mailboxes mailboxes;
+    TodoStore store{TodoStore::Services{&clock, &engine, &mailboxes}};
+    SearchResultsModel results;
+
+    explicit Search(const QString& query, bool includeDone = false)
+    {
+        test::syncAwait(store.load());
+        results.setClock(&clock);
+        results.setTodo(&store);
+        results.setQuery(query);
+        if (includeDone) {
+            results.setIncludeDone(true);
+            QTRY_VERIFY(store.completedLoaded());
+        }
+    }
+
+    QStringList ids() const
+    {
+        QStringList out;
+        for (int row = 0; row < results.rowCount(); ++row)
+            out << results.rowValue(row, QStringLiteral("taskId")).toString();
+        return out;
+    }
+    QVariant value(const QString& id, const char* role) const
+    {
+        return results.rowValue(results.rowOf(id), QString::fromLatin1(role));
+    }
+    QStringList metaIDs(const QString& id) const
+    {
+        QStringList out;
+        for (const QVariant& piece : value(id, "meta").toList())
+            out << piece.toMap().value(QStringLiteral("id")).toString();
+        return out;
+    }
+};
+
+} // namespace
+
+class tst_SearchResultsModel : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), true);
+        Sound::setPlayer([](const QString&) {});
+    }
+
+    void init()
+    {
+        Demo::withState([](DemoState& state) { state = DemoState::init(); });
+    }
+
+    void cleanup() { QTest::qWait(20); }
+
+    void resultsShowWhatTheRowShows()
+    {
+        Search s(QStringLiteral("lisbon"));
+        QCOMPARE(s.ids(), QStringList{"3"});
+        // The list name and the Today marker are both shown in search results.
+        QVERIFY(s.metaIDs("3").contains("list"));
+        QVERIFY(s.metaIDs("3").contains("today"));
+        QCOMPARE(s.value("3", "title").toString(), QStringLiteral("Book flights for the Lisbon offsite"));
+        QCOMPARE(s.value("3", "completed").toBool(), false);
+        QCOMPARE(s.value("3", "checking").toBool(), false);
+
+        Search slides(QStringLiteral("slides"));
+        QCOMPARE(slides.value("9", "important").toBool(), true);
+        QCOMPARE(slides.value("9", "categories").toList().size(), 1);
+
+        // Completed results follow the open ones, drawn as completed.
+        s.results.setIncludeDone(true);
+        QTRY_COMPARE(s.ids(), (QStringList{"3", "22"}));
+        QCOMPARE(s.value("22", "completed").toBool(), true);
+    }
+
+    void theCheckCircleCompletesAfterItsDelay_data()
+    {
+        QTest::addColumn<bool>("includeDone");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("open results only: the result goes") << false << QStringList{};
+        QTest::newRow("with completed ones: it moves among them") << true << QStringList{"3", "22"};
+    }
+
+    void theCheckCircleCompletesAfterItsDelay()
+    {
+        QFETCH(bool, includeDone);
+        QFETCH(QStringList, after);
+
+        Search s(QStringLiteral("lisbon"), includeDone);
+        QSignalSpy changes(&s.results, &QAbstractItemModel::dataChanged);
+        s.results.check(QStringLiteral("3"));
+        // The circle fills at once; the to-do is still open until the delay is over.
+        QCOMPARE(s.value("3", "checking").toBool(), true);
+        QVERIFY(!changes.isEmpty());
+        s.results.check(QStringLiteral("3"));
+        s.clock.advance(PendingChecks::delay - 1ms);
+        QTest::qWait(10);
+        QCOMPARE(s.value("3", "completed").toBool(), false);
+
+        s.clock.advance(1ms);
+        QTRY_COMPARE(s.ids(), after);
+        if (includeDone)
+            QCOMPARE(s.value("3", "completed").toBool(), true);
+        // Completed once, however often the circle was clicked.
+        QCOMPARE(s.store.justCompleted()->id.value, QStringLiteral("3"));
+        QCOMPARE(std::count_if(s.store.completed().begin(), s.store.completed().end(),
+                               [](const TodoTask& t) { return t.id.value == QLatin1String("3"); }),
+                 includeDone ? 1 : 0);
+    }
+
+    void aCompletedResultReopens()
+    {
+        Search s(QStringLiteral("lisbon"), true);
+        s.results.reopen(QStringLiteral("22"));
+        QCOMPARE(s.value("22", "completed").toBool(), false);
+        QCOMPARE(s.ids().size(), 2);
+        // Reopening an open one does nothing.
+        s.results.reopen(QStringLiteral("3"));
+        QCOMPARE(s.value("3", "completed").toBool(), false);
+    }
+
+    void theRowsRequests()
+    {
+        Search s(QStringLiteral("lisbon"), true);
+        QSignalSpy opens(&s.results, &SearchResultsModel::openTaskRequested);
+        QSignalSpy calendar(&s.results, &SearchResultsModel::calendarRequested);
+
+        s.results.toggleImportant(QStringLiteral("3"));
+        QCOMPARE(s.value("3", "important").toBool(), true);
+        s.results.open(QStringLiteral("22"));
+        s.results.open(QStringLiteral("nope"));
+        QCOMPARE(opens.size(), 1);
+        QCOMPARE(opens.front().front().toString(), QStringLiteral("22"));
+        // Only an open to-do has a calendar line.
+        s.results.addToCalendar(QStringLiteral("22"));
+        s.results.addToCalendar(QStringLiteral("3"));
+        QCOMPARE(calendar.size(), 1);
+        QCOMPARE(calendar.front().front().toString(), QStringLiteral("3"));
+        // Results have no swipe actions.
+        QCOMPARE(s.results.swipeReleased(QStringLiteral("3"), 400, 400), QString());
+    }
+};
+
+VELTO_TEST_MAIN(tst_SearchResultsModel)
+#include "tst_SearchResultsModel.moc"
