@@ -283,8 +283,8 @@ Item {
             top: parent.top
             topMargin: 12
         }
-        width: Math.min(main.width - 48, problemRow.implicitWidth + 32)
-        height: problemRow.implicitHeight + 20
+        width: Math.min(main.width - 48, editProblemRow.implicitWidth + 32)
+        height: editProblemRow.implicitHeight + 20
         radius: 10
         color: theme.paper
         border.width: 1
@@ -293,7 +293,7 @@ Item {
         Accessible.name: editProblem.message
 
         RowLayout {
-            id: problemRow
+            id: editProblemRow
             anchors {
                 fill: parent
                 leftMargin: 16
