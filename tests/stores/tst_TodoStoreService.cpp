@@ -626,6 +626,8 @@ private Q_SLOTS:
         f.service.on("PATCH", tasksPath + "/1", FakeReply::json(200, R"({"id":1})").after(100ms));
         f.store->complete(*f.open("1"));
         QVERIFY(f.store->justCompleted());
+        // The completion is under way when the person signs out (one still waiting would be dropped).
+        QTRY_COMPARE(f.count("PATCH", tasksPath + "/1"), 1);
 
         f.store->signedOut();
         QVERIFY(f.store->tasks().empty());
