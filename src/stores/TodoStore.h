@@ -144,6 +144,9 @@ public:
     /// removes the store's cache files and "assigned_seen_ids", and ends the undo window (no undo
     /// may reach the next account).
     void signedOut();
+    /// Changes with every sign-out: work begun for one account compares it after each await and
+    /// publishes nothing once the account has left.
+    quint64 account() const { return m_account; }
 
     // ---- look-ups ----------------------------------------------------------------------------
 
