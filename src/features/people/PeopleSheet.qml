@@ -153,7 +153,7 @@ Dialog {
                     visible: people.incoming === "offer"
                     Layout.fillWidth: true
                     text: qsTr("Accept")
-                    icon: "checkmark.circle.fill"
+                    symbol: "checkmark.circle.fill"
                     tint: theme.green
                     onClicked: people.accept()
                 }
@@ -162,7 +162,7 @@ Dialog {
                     visible: people.incoming === "offer"
                     Layout.fillWidth: true
                     text: qsTr("Not now")
-                    icon: "xmark.circle"
+                    symbol: "xmark.circle"
                     tint: theme.navySoft
                     onClicked: people.notNow()
                 }
@@ -262,7 +262,7 @@ Dialog {
                     enabled: !people.making
                     Layout.fillWidth: true
                     text: qsTr("Invite someone")
-                    icon: "person.badge.plus"
+                    symbol: "person.badge.plus"
                     tint: theme.red
                     onClicked: people.makeInvite()
                 }
@@ -287,7 +287,7 @@ Dialog {
                     visible: people.link.length > 0
                     Layout.fillWidth: true
                     text: qsTr("Send the link")
-                    icon: "square.and.arrow.up"
+                    symbol: "square.and.arrow.up"
                     tint: theme.red
                     onClicked: shareMenu.popup(sendButton, 0, sendButton.height)
                     // The desktop's way to pass a link on: copy it, or start an e-mail with it.
@@ -308,7 +308,7 @@ Dialog {
                     visible: people.link.length > 0
                     Layout.fillWidth: true
                     text: people.copied ? qsTr("Copied") : qsTr("Copy the link")
-                    icon: people.copied ? "checkmark" : "doc.on.doc"
+                    symbol: people.copied ? "checkmark" : "doc.on.doc"
                     tint: people.copied ? theme.green : theme.navy
                     onClicked: people.copyLink()
                 }
@@ -342,6 +342,7 @@ Dialog {
                             Layout.fillWidth: true
                             spacing: 2
                             Text {
+                                Layout.fillWidth: true
                                 text: qsTr("Invitation link")
                                 textFormat: Text.PlainText
                                 font.pixelSize: 14
@@ -388,7 +389,7 @@ Dialog {
                     Layout.fillWidth: true
                     enabled: people.canOpenPasted
                     text: qsTr("Open the invitation")
-                    icon: "envelope.open"
+                    symbol: "envelope.open"
                     tint: people.canOpenPasted ? theme.navy : theme.navySoft
                     onClicked: people.openPasted()
                 }

@@ -4,7 +4,7 @@ import QtQuick.Controls
 // A plain button of a section whose face is a RowLabel.
 AbstractButton {
     id: button
-    property string icon
+    property string symbol
     property color tint: theme.navy
 
     implicitHeight: 36
@@ -14,7 +14,7 @@ AbstractButton {
 
     contentItem: RowLabel {
         text: button.text
-        icon: button.icon
+        icon: button.symbol
         color: button.tint
     }
     background: Rectangle {

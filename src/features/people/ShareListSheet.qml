@@ -178,7 +178,7 @@ Dialog {
                     objectName: "shareInviteSomeone"
                     Layout.fillWidth: true
                     text: qsTr("Invite someone")
-                    icon: "person.badge.plus"
+                    symbol: "person.badge.plus"
                     tint: theme.red
                     onClicked: sharing.inviteSomeone()
                 }
@@ -210,7 +210,7 @@ Dialog {
                     objectName: "leaveList"
                     Layout.fillWidth: true
                     text: qsTr("Leave this list")
-                    icon: "rectangle.portrait.and.arrow.right"
+                    symbol: "rectangle.portrait.and.arrow.right"
                     tint: theme.red
                     onClicked: sharing.confirmLeave = true
                 }
