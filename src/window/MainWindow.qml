@@ -33,6 +33,7 @@ Item {
         router: appRouter
         session: sessionStore
         inspectorPane: taskPane
+        reminders: reminderEngine
     }
 
     SidebarModel {
@@ -269,10 +270,16 @@ Item {
         Component.onCompleted: follow()
     }
 
+    ReminderPrompt {
+        objectName: "reminderPrompt"
+        shown: windowModel.prompt === "reminders"
+        onDismissed: windowModel.promptClosed()
+    }
+
     PromptPlaceholder {
         objectName: "promptSheet"
-        prompt: windowModel.prompt
-        shown: windowModel.prompt.length > 0
+        prompt: windowModel.prompt === "emailScan" ? windowModel.prompt : ""
+        shown: windowModel.prompt === "emailScan"
         onDismissed: windowModel.promptClosed()
     }
 
