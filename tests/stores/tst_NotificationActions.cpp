@@ -1,6 +1,7 @@
 // ctest-labels: net
 // ctest-env: TZ=Europe/Berlin
 #include "support/FakeService.h"
+#include "support/PickService.h"
 #include "support/SyncAwait.h"
 #include "support/TestEnv.h"
 #include "support/TestTime.h"
@@ -56,18 +57,17 @@ struct Rig {
     FakeClock clock{Clock::Duration{0}, berlin("2024-03-05 14:20").addSecs(5)};
     FakeNotificationCenter center;
     ReminderEngine engine{&clock, &center};
+    test::PickService pick{client};
 
     Rig()
     {
         UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), false);
         client.setTimeouts(std::chrono::seconds(10), std::chrono::seconds(10));
-        TodoAPI::setClientForTesting(&client);
         center.setPermission(NotificationPermission::authorized);
         ok("PATCH", "/api/tasks/7");
         ok("POST", "/api/commitments/9/fulfill");
         service.on("GET", "/api/commitments", FakeReply::json(200, promisesReply));
     }
-    ~Rig() { TodoAPI::setClientForTesting(nullptr); }
 
     void ok(const char* method, const char* path)
     {

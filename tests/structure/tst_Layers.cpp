@@ -226,6 +226,7 @@ const QStringList knownFeatureUses{
     QStringLiteral("features/upcoming/UpcomingPage.qml uses features/lists/EmptyHint"),
     QStringLiteral("features/upcoming/UpcomingPage.qml uses features/lists/ListPageRow"),
     QStringLiteral("features/upcoming/UpcomingPage.qml uses features/lists/PullRefresh"),
+    QStringLiteral("features/reminders/ReminderPrompt.qml uses features/lists/SymbolImage"),
     QStringLiteral("features/upcoming/UpcomingPage.qml uses features/lists/SectionTitle"),
     QStringLiteral("features/upcoming/UpcomingPage.qml uses features/lists/UndoToast"),
 };

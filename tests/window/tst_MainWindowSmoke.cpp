@@ -10,6 +10,7 @@
 #include "platform/Workspace.h"
 #include "stores/TodoStore.h"
 #include "support/FakeService.h"
+#include "support/PickService.h"
 #include "window/MainWindowModel.h"
 #include "window/SidebarModel.h"
 #include "window/TaskPane.h"
@@ -209,7 +210,8 @@ private Q_SLOTS:
         // From here on edits go to a service that refuses them.
         test::FakeService service;
         APIClient client(service.baseUrl());
-        TodoAPI::setClientForTesting(&client);
+        std::optional<test::PickService> pick;
+        pick.emplace(client);
         UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), false);
         const TodoTask task = app.todo()->tasks().front();
         service.on("PATCH", "/api/tasks/" + QString::fromLatin1(QUrl::toPercentEncoding(task.id.value)),
@@ -232,7 +234,7 @@ private Q_SLOTS:
         QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
         QTRY_VERIFY(!banner->isVisible());
         QCOMPARE(app.todo()->editProblem(), QString());
-        TodoAPI::setClientForTesting(nullptr);
+        pick.reset();
         setDemo(false);
         settle();
     }
