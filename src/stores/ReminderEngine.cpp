@@ -48,6 +48,15 @@ void ReminderEngine::setTasks(std::vector<TodoTask> tasks)
     scheduleResync();
 }
 
+void ReminderEngine::setPromises(std::vector<Promise> promises)
+{
+    const bool differs = promises != m_promises;
+    m_promises = std::move(promises);
+    if (differs)
+        Q_EMIT promisesChanged();
+    scheduleResync();
+}
+
 void ReminderEngine::scheduleResync()
 {
     if (m_pendingResync)

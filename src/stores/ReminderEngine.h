@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/model/Promise.h"
 #include "core/model/TodoTask.h"
 #include "platform/Clock.h"
 
@@ -36,6 +37,9 @@ public:
     const std::vector<TodoTask>& tasks() const { return m_tasks; }
     /// Takes the open to-dos and schedules a re-plan.
     void setTasks(std::vector<TodoTask> tasks);
+    const std::vector<Promise>& promises() const { return m_promises; }
+    /// Takes the open promises and schedules a re-plan.
+    void setPromises(std::vector<Promise> promises);
 
     /// Cancels a pending re-plan and schedules a new one after resyncDelay. Returns at once.
     void scheduleResync();
@@ -49,6 +53,7 @@ public:
 
 Q_SIGNALS:
     void tasksChanged();
+    void promisesChanged();
     /// A re-plan ran.
     void replanned();
     /// An assignment notice was handed to the notification centre.
@@ -60,6 +65,7 @@ private:
 
     Clock* m_clock;
     std::vector<TodoTask> m_tasks;
+    std::vector<Promise> m_promises;
     std::optional<CancelToken> m_pendingResync;
     int m_replanCount = 0;
 };

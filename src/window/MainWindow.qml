@@ -120,7 +120,8 @@ Item {
                     page.setSource(main.promisesPage, { paneKey: "promises" })
                     break
                 default:
-                    show(main.todayPage, "today")
+                    page.setSource(main.todayPage, { scopeKey: "today", store: todoStore, settings: appSettings,
+                                                     theme: main.appTheme, promises: promisesStore })
                 }
             }
 
@@ -260,8 +261,16 @@ Item {
 
     PromptPlaceholder {
         objectName: "promptSheet"
-        prompt: windowModel.prompt
-        shown: windowModel.prompt.length > 0
+        prompt: "reminders"
+        shown: windowModel.prompt === "reminders"
+        onDismissed: windowModel.promptClosed()
+    }
+
+    EmailScanPrompt {
+        scan: scanStore
+        session: sessionStore
+        settings: appSettings
+        shown: windowModel.prompt === "emailScan"
         onDismissed: windowModel.promptClosed()
     }
 
