@@ -57,7 +57,7 @@ QStringList titles(const QVariantList& entries)
     QStringList out;
     for (const QVariant& e : entries)
         out << e.toMap().value(QStringLiteral("title")).toString() +
-                   (e.toMap().value(QStringLiteral("checked")).toBool() ? QStringLiteral(" ✓") : QString());
+                   (e.toMap().value(QStringLiteral("checked")).toBool() ? QStringLiteral(" *") : QString());
     return out;
 }
 
@@ -91,15 +91,15 @@ private Q_SLOTS:
         QTest::newRow("two, none picked")
             << two << "" << true << "tray.2"
             << "All emails"
-            << "All emails" << QStringList{"All emails ✓", "ann@home.example", "ann@work.example"};
+            << "All emails" << QStringList{"All emails *", "ann@home.example", "ann@work.example"};
         QTest::newRow("two, one picked: its short name, full addresses in the menu")
             << two << "902" << true << "tray"
             << "work.example"
-            << "ann@work.example" << QStringList{"All emails", "ann@home.example", "ann@work.example ✓"};
+            << "ann@work.example" << QStringList{"All emails", "ann@home.example", "ann@work.example *"};
         QTest::newRow("a pick no longer connected")
             << two << "903" << true << "tray.2"
             << "All emails"
-            << "All emails" << QStringList{"All emails ✓", "ann@home.example", "ann@work.example"};
+            << "All emails" << QStringList{"All emails *", "ann@home.example", "ann@work.example"};
     }
     void mailboxSwitch()
     {
@@ -194,102 +194,102 @@ private Q_SLOTS:
         QTest::addColumn<bool>("opened");
         const QString noStart =
             QStringLiteral("The connection could not be started. Check your connection and try again.");
-        QTest::newRow("opened") << 200 << QByteArray(R"({"url":"https://accounts.example/consent?x=1"})")
+        QTest::newRow("opened") << 200 << QByteArray("{\"url\":\"https://accounts.example/consent?x=1\"}")
                                 << QString() << true;
         QTest::newRow("no other e-mail")
             << 409 << QByteArray("{}") << QStringLiteral("This account cannot take another email.") << false;
         QTest::newRow("a failure") << 500 << QByteArray("{}") << noStart << false;
         QTest::newRow("a plain http page is not opened")
-            << 200 << QByteArray(R"({"url":"http://accounts.example/consent"})") << noStart << false;
-        QTest::newRow("not an address") << 200 << QByteArray(R"({"url":"javascript:alert(1)"
-    })") << noStart
-                                        << false;
-} void connecting()
-{
-    QFETCH(int, status);
-    QFETCH(QByteArray, body);
-    QFETCH(QString, problem);
-    QFETCH(bool, opened);
-    PromptRig rig;
-    rig.loadScan(R"({"enabled":false,"available":false,"needsMailbox":true})");
-    rig.service.on("POST", connectPath, FakeReply::json(status, body));
-    QSignalSpy finished(&rig.model, &EmailScanPromptModel::finished);
-    rig.model.connectMailbox();
-    QTRY_COMPARE(rig.count("POST", connectPath), 1);
-    QTRY_COMPARE(rig.model.connectProblem(), problem);
-    QCOMPARE(rig.opened.size(), opened ? 1 : 0);
-    // Connecting never ends the prompt.
-    QCOMPARE(finished.count(), 0);
-    QVERIFY(!rig.settings.askedForEmailScan());
-}
+            << 200 << QByteArray("{\"url\":\"http://accounts.example/consent\"}") << noStart << false;
+        QTest::newRow("not an address")
+            << 200 << QByteArray(R"({"url":"javascript:void 0"})") << noStart << false;
+    }
+    void connecting()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, problem);
+        QFETCH(bool, opened);
+        PromptRig rig;
+        rig.loadScan(R"({"enabled":false,"available":false,"needsMailbox":true})");
+        rig.service.on("POST", connectPath, FakeReply::json(status, body));
+        QSignalSpy finished(&rig.model, &EmailScanPromptModel::finished);
+        rig.model.connectMailbox();
+        QTRY_COMPARE(rig.count("POST", connectPath), 1);
+        QTRY_COMPARE(rig.model.connectProblem(), problem);
+        QCOMPARE(rig.opened.size(), opened ? 1 : 0);
+        // Connecting never ends the prompt.
+        QCOMPARE(finished.count(), 0);
+        QVERIFY(!rig.settings.askedForEmailScan());
+    }
 
-void aLaterSuccessClearsTheProblem()
-{
-    PromptRig rig;
-    rig.service.on("POST", connectPath, FakeReply::json(409, "{}"));
-    rig.model.connectMailbox();
-    QTRY_VERIFY(!rig.model.connectProblem().isEmpty());
-    rig.service.on("POST", connectPath, FakeReply::json(200, R"({"url":"https://accounts.example/c"})"));
-    rig.model.connectMailbox();
-    QTRY_VERIFY(rig.model.connectProblem().isEmpty());
-    QCOMPARE(rig.opened, QList<QUrl>{QUrl(QStringLiteral("https://accounts.example/c"))});
-}
+    void aLaterSuccessClearsTheProblem()
+    {
+        PromptRig rig;
+        rig.service.on("POST", connectPath, FakeReply::json(409, "{}"));
+        rig.model.connectMailbox();
+        QTRY_VERIFY(!rig.model.connectProblem().isEmpty());
+        rig.service.on("POST", connectPath, FakeReply::json(200, "{\"url\":\"https://accounts.example/c\"}"));
+        rig.model.connectMailbox();
+        QTRY_VERIFY(rig.model.connectProblem().isEmpty());
+        QCOMPARE(rig.opened, QList<QUrl>{QUrl(QStringLiteral("https://accounts.example/c"))});
+    }
 
-void turningOn_data()
-{
-    QTest::addColumn<int>("status");
-    QTest::addColumn<bool>("enabled");
-    QTest::newRow("switched on") << 200 << true;
-    QTest::newRow("refused: still closes, reading stays off") << 500 << false;
-}
-void turningOn()
-{
-    QFETCH(int, status);
-    QFETCH(bool, enabled);
-    PromptRig rig;
-    rig.loadScan(R"({"enabled":false,"available":true})");
-    rig.service.on("PATCH", scanPath, FakeReply::json(status, R"({"enabled":true,"available":true})"));
-    QSignalSpy finished(&rig.model, &EmailScanPromptModel::finished);
-    rig.model.turnOn();
-    QVERIFY(finished.wait());
-    QCOMPARE(rig.count("PATCH", scanPath), 1);
-    QCOMPARE(rig.scan.enabled(), enabled);
-    QVERIFY(rig.settings.askedForEmailScan());
-}
+    void turningOn_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("switched on") << 200 << true;
+        QTest::newRow("refused: still closes, reading stays off") << 500 << false;
+    }
+    void turningOn()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, enabled);
+        PromptRig rig;
+        rig.loadScan(R"({"enabled":false,"available":true})");
+        rig.service.on("PATCH", scanPath, FakeReply::json(status, R"({"enabled":true,"available":true})"));
+        QSignalSpy finished(&rig.model, &EmailScanPromptModel::finished);
+        rig.model.turnOn();
+        QVERIFY(finished.wait());
+        QCOMPARE(rig.count("PATCH", scanPath), 1);
+        QCOMPARE(rig.scan.enabled(), enabled);
+        QVERIFY(rig.settings.askedForEmailScan());
+    }
 
-void notNowTouchesNoReading_data()
-{
-    QTest::addColumn<QByteArray>("state");
-    QTest::newRow("offer form") << QByteArray(R"({"enabled":false,"available":true})");
-    QTest::newRow("connect form") << QByteArray(R"({"enabled":false,"available":false,"needsMailbox":true})");
-}
-void notNowTouchesNoReading()
-{
-    QFETCH(QByteArray, state);
-    PromptRig rig;
-    rig.loadScan(state.constData());
-    QSignalSpy finished(&rig.model, &EmailScanPromptModel::finished);
-    rig.model.notNow();
-    QCOMPARE(finished.count(), 1);
-    QVERIFY(rig.settings.askedForEmailScan());
-    QTest::qWait(20);
-    QCOMPARE(rig.service.requestCount(), 1);
-    QVERIFY(!rig.scan.enabled());
-}
+    void notNowTouchesNoReading_data()
+    {
+        QTest::addColumn<QByteArray>("state");
+        QTest::newRow("offer form") << QByteArray(R"({"enabled":false,"available":true})");
+        QTest::newRow("connect form")
+            << QByteArray(R"({"enabled":false,"available":false,"needsMailbox":true})");
+    }
+    void notNowTouchesNoReading()
+    {
+        QFETCH(QByteArray, state);
+        PromptRig rig;
+        rig.loadScan(state.constData());
+        QSignalSpy finished(&rig.model, &EmailScanPromptModel::finished);
+        rig.model.notNow();
+        QCOMPARE(finished.count(), 1);
+        QVERIFY(rig.settings.askedForEmailScan());
+        QTest::qWait(20);
+        QCOMPARE(rig.service.requestCount(), 1);
+        QVERIFY(!rig.scan.enabled());
+    }
 
-void thePrivacyLinkOpensTheServicePrivacyPage()
-{
-    PromptRig rig;
-    QSignalSpy finished(&rig.model, &EmailScanPromptModel::finished);
-    rig.model.openPolicy();
-    QCOMPARE(rig.opened.size(), 1);
-    QCOMPARE(rig.opened.first().scheme(), QStringLiteral("https"));
-    QCOMPARE(rig.opened.first().path(), QStringLiteral("/privacy"));
-    QCOMPARE(rig.opened.first(), AINotice::policy());
-    QCOMPARE(finished.count(), 0);
-}
-}
-;
+    void thePrivacyLinkOpensTheServicePrivacyPage()
+    {
+        PromptRig rig;
+        QSignalSpy finished(&rig.model, &EmailScanPromptModel::finished);
+        rig.model.openPolicy();
+        QCOMPARE(rig.opened.size(), 1);
+        QCOMPARE(rig.opened.first().scheme(), QStringLiteral("https"));
+        QCOMPARE(rig.opened.first().path(), QStringLiteral("/privacy"));
+        QCOMPARE(rig.opened.first(), AINotice::policy());
+        QCOMPARE(finished.count(), 0);
+    }
+};
 
 VELTO_TEST_MAIN(tst_EmailViews)
 #include "tst_EmailViews.moc"
