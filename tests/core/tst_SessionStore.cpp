@@ -7,6 +7,7 @@
 #include "core/api/PersistentCookieJar.h"
 #include "core/demo/Demo.h"
 #include "core/api/TodoAPI.h"
+#include "core/calendar/CalendarFile.h"
 #include "core/session/SessionStore.h"
 #include "core/session/SignInChallenge.h"
 #include "core/session/SignInVerifier.h"
@@ -15,6 +16,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/Workspace.h"
 
+#include <QFileInfo>
 #include <QNetworkCookie>
 #include <QSignalSpy>
 #include <QUrlQuery>
@@ -478,6 +480,11 @@ private Q_SLOTS:
         service().on("POST", "/auth/logout",
                      status == 0 ? FakeReply::json(200, "{}").cutOff(100)
                                  : FakeReply::json(status, status == 200 ? "null" : "{}"));
+        TodoTask task;
+        task.id = FlexibleID(QStringLiteral("5"));
+        const std::optional<QString> calendarFile =
+            CalendarFile::write(CalendarDraft::fromTask(task, QDateTime::currentDateTime(), Calendar::current()));
+        QVERIFY(calendarFile && QFileInfo::exists(*calendarFile));
 
         syncAwait(session().signOut());
 
@@ -493,6 +500,8 @@ private Q_SLOTS:
         QVERIFY(m_jar->cookiesForUrl(service().baseUrl()).isEmpty());
         QCOMPARE(storedSecret(cookieKey), std::nullopt);
         QCOMPARE(storedSecret(verifierKey), std::nullopt);
+        QVERIFY(!QFileInfo::exists(*calendarFile));
+        QVERIFY(!QFileInfo::exists(QFileInfo(*calendarFile).absolutePath()));
 
         // Signed out it stays: the next start-up check goes without the cookie.
         service().on("GET", "/api/me", FakeReply::json(401, {}));

@@ -4,20 +4,58 @@
 #include "core/model/TextTrim.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 
 namespace velto {
 
 namespace {
 
-// The first whole hour after `now` (10:00 gives 11:00, 10:20 gives 11:00).
-QDateTime nextFullHour(const QDateTime& now)
+constexpr qint64 kHourSeconds = 3600;
+
+// A record's date when it lies on or after the start of today; unreadable texts count as none.
+std::optional<QDateTime> fromToday(const std::optional<QString>& text, const QDateTime& startOfToday)
 {
-    const qint64 hour = 3600LL * 1000;
-    const qint64 ms = now.toMSecsSinceEpoch();
-    return QDateTime::fromMSecsSinceEpoch((ms / hour + 1) * hour, Qt::UTC);
+    std::optional<QDateTime> date = parseServerDate(text);
+    if (date && *date < startOfToday)
+        return std::nullopt;
+    return date;
+}
+
+// Start, end and all-day flag from the dates in order of preference; the first is the event date,
+// the only one that can make the draft all-day.
+void place(CalendarDraft& draft, const std::optional<QDateTime>& eventAt, bool eventAllDay,
+           std::initializer_list<std::optional<QDateTime>> others, const QDateTime& now,
+           const Calendar& calendar)
+{
+    if (eventAt) {
+        draft.start = *eventAt;
+        draft.allDay = eventAllDay;
+    } else {
+        draft.start = CalendarDraft::nextFullHour(now, calendar);
+        for (const std::optional<QDateTime>& date : others) {
+            if (date) {
+                draft.start = *date;
+                break;
+            }
+        }
+    }
+    draft.end = draft.allDay ? draft.start : draft.start.addSecs(kHourSeconds);
 }
 
 } // namespace
+
+QDateTime CalendarDraft::nextFullHour(const QDateTime& moment, const Calendar& calendar)
+{
+    if (!moment.isValid())
+        return moment;
+    // The start of the hour as the calendar's clock shows it: the wall-clock minutes, seconds and
+    // milliseconds taken off the moment.
+    const QTime wall = calendar.timeOf(moment);
+    QDateTime hourStart = moment;
+    if (wall.isValid())
+        hourStart = moment.addMSecs(-qint64(wall.minute() * 60 + wall.second()) * 1000 - wall.msec());
+    return hourStart.addSecs(kHourSeconds).toTimeZone(calendar.timeZone());
+}
 
 CalendarDraft CalendarDraft::fromTask(const TodoTask& task, const QDateTime& now, const Calendar& calendar)
 {
@@ -25,34 +63,44 @@ CalendarDraft CalendarDraft::fromTask(const TodoTask& task, const QDateTime& now
     draft.id = QUuid::createUuid();
     draft.source = task;
 
-    const QString title = task.title.value_or(QString()).trimmed();
-    draft.title = title.isEmpty() ? QCoreApplication::translate("CalendarDraft", "To-do") : title;
-    const QString notes = task.notes.value_or(QString()).trimmed();
-    if (!notes.isEmpty())
-        draft.notes = notes;
-
-    const std::optional<QDateTime> eventAt = parseServerDate(task.auto_event_at);
+    const QDateTime today = calendar.startOfDay(now);
+    const std::optional<QDateTime> eventAt = fromToday(task.auto_event_at, today);
     const std::optional<QDateTime> due =
-        task.deadline_inferred.value_or(false) ? std::nullopt : parseServerDate(task.due_at);
-    std::optional<QDateTime> reminder = parseServerDate(task.reminder_at);
-    if (reminder && *reminder < calendar.startOfDay(now))
-        reminder.reset();
+        task.deadline_inferred.value_or(false) ? std::nullopt : fromToday(task.due_at, today);
+    const std::optional<QDateTime> reminder = fromToday(task.reminder_at, today);
+    place(draft, eventAt, task.auto_event_all_day.value_or(false), {due, reminder}, now, calendar);
 
-    if (eventAt && task.auto_event_all_day.value_or(false)) {
-        draft.allDay = true;
-        draft.start = calendar.startOfDay(*eventAt);
-        draft.end = calendar.startOfDay(calendar.addDays(draft.start, 1));
-        return draft;
-    }
-    if (eventAt)
-        draft.start = *eventAt;
-    else if (due)
-        draft.start = *due;
-    else if (reminder)
-        draft.start = *reminder;
-    else
-        draft.start = nextFullHour(now);
-    draft.end = draft.start.addSecs(3600);
+    draft.title = trimmedWhitespaceAndNewlines(task.title.value_or(QString()));
+
+    QStringList paragraphs;
+    if (const std::optional<QString> summary = task.summaryText())
+        paragraphs << *summary;
+    else if (task.hasNotes())
+        paragraphs << trimmedWhitespaceAndNewlines(*task.notes);
+    if (task.source_from && !task.source_from->isEmpty())
+        paragraphs << QCoreApplication::translate("CalendarDraft", "From an email from ") +
+                          *task.source_from + QLatin1Char('.');
+    if (!paragraphs.isEmpty())
+        draft.notes = paragraphs.join(QStringLiteral("\n\n"));
+    return draft;
+}
+
+CalendarDraft CalendarDraft::fromPromise(const Promise& promise, const QDateTime& now,
+                                         const Calendar& calendar)
+{
+    CalendarDraft draft;
+    draft.id = QUuid::createUuid();
+    draft.source = promise;
+
+    const QDateTime today = calendar.startOfDay(now);
+    place(draft, fromToday(promise.event_at, today), promise.event_all_day.value_or(false),
+          {fromToday(promise.due_at, today)}, now, calendar);
+
+    draft.title = trimmedWhitespaceAndNewlines(promise.commitment_text.value_or(QString()));
+    const QString who = promise.who();
+    if (!who.isEmpty())
+        draft.notes =
+            QCoreApplication::translate("CalendarDraft", "You promised this to ") + who + QLatin1Char('.');
     return draft;
 }
 

@@ -1,16 +1,28 @@
 #include "core/calendar/CalendarFile.h"
 
+#include "core/BuildConfig.h"
 #include "core/calendar/CalendarApps.h"
 #include "core/demo/Demo.h"
+#include "platform/Clock.h"
 #include "platform/PrivateFiles.h"
 #include "platform/Workspace.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QStringList>
+
+#include <unicode/ubrk.h>
+
+#include <memory>
 
 namespace velto {
 
 namespace {
+
+// A content line holds at most this many characters; each continuation line one space and one
+// fewer character.
+constexpr qsizetype kFirstPiece = 60;
+constexpr qsizetype kNextPiece = 59;
 
 CalendarFile::AppProbe& probe()
 {
@@ -25,41 +37,90 @@ bool hasCalendarApp()
     return CalendarApps::hasCalendarApp();
 }
 
-bool isLineBreak(char32_t c)
+// Line breaks that are not CR LF or LF: a lone CR, NEL and the Unicode line and paragraph
+// separators. Calendar programs disagree on them, so they are all written as "\n".
+bool isOtherLineBreak(char32_t c)
 {
-    return c == '\n' || c == '\r' || c == 0x0B || c == 0x0C || c == 0x85 || c == 0x2028 || c == 0x2029;
+    return c == '\r' || c == 0x85 || c == 0x2028 || c == 0x2029;
 }
 
-QString utcStamp(const QDateTime& moment)
+bool isDroppedControl(char32_t c)
 {
-    return moment.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    return (c < 0x20 && c != '\t') || (c >= 0x7F && c < 0xA0);
 }
 
-// Folds a content line at 75 bytes, never inside a UTF-8 sequence; continuation lines begin with
-// one space.
-QByteArray fold(const QString& line)
+QString utcDateTime(const QDateTime& moment)
 {
-    const QByteArray bytes = line.toUtf8();
-    QByteArray out;
-    qsizetype lineBytes = 0;
-    for (qsizetype i = 0; i < bytes.size();) {
-        qsizetype len = 1;
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        if (lead >= 0xF0)
-            len = 4;
-        else if (lead >= 0xE0)
-            len = 3;
-        else if (lead >= 0xC0)
-            len = 2;
-        if (lineBytes + len > 75) {
-            out += "\r\n ";
-            lineBytes = 1;
-        }
-        out += bytes.mid(i, len);
-        lineBytes += len;
-        i += len;
+    // Fixed digits and the Gregorian calendar whatever the locale; fractions of a second dropped.
+    const QDateTime utc = moment.toUTC();
+    const QDate d = utc.date();
+    const QTime t = utc.time();
+    return QString::asprintf("%04d%02d%02dT%02d%02d%02dZ", d.year(), d.month(), d.day(), t.hour(), t.minute(),
+                             t.second());
+}
+
+QString localDate(const QDateTime& moment, const Calendar& calendar)
+{
+    const QDate d = calendar.dateOf(moment);
+    if (!d.isValid())
+        return QStringLiteral("00000000");
+    return QString::asprintf("%04d%02d%02d", d.year(), d.month(), d.day());
+}
+
+// The ends of the extended grapheme clusters of `line`, from ICU's break iterator: Qt 6.4's
+// finder splits a flag (a pair of regional indicators) in two.
+QList<qsizetype> clusterEnds(const QString& line)
+{
+    QList<qsizetype> ends;
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<UBreakIterator, decltype(&ubrk_close)> it(
+        ubrk_open(UBRK_CHARACTER, "", reinterpret_cast<const UChar*>(line.utf16()), int32_t(line.size()),
+                  &status),
+        &ubrk_close);
+    if (U_FAILURE(status) || !it) {
+        // Without ICU's rules, at least never cut a surrogate pair.
+        for (qsizetype i = 0; i < line.size(); ++i)
+            if (!(line.at(i).isHighSurrogate() && i + 1 < line.size() && line.at(i + 1).isLowSurrogate()))
+                ends << i + 1;
+        return ends;
     }
-    out += "\r\n";
+    for (int32_t end = ubrk_next(it.get()); end != UBRK_DONE; end = ubrk_next(it.get()))
+        ends << end;
+    return ends;
+}
+
+// One content line folded: the first 60 clusters, then pieces of 59, joined by CR LF and a space.
+QString fold(const QString& line)
+{
+    const QList<qsizetype> ends = clusterEnds(line);
+    if (ends.size() <= kFirstPiece)
+        return line;
+    QString out;
+    qsizetype from = 0;
+    qsizetype cluster = kFirstPiece;
+    out += line.left(ends[cluster - 1]);
+    from = ends[cluster - 1];
+    while (cluster < ends.size()) {
+        const qsizetype next = std::min(cluster + kNextPiece, ends.size());
+        out += QLatin1String("\r\n ");
+        out += QStringView(line).mid(from, ends[next - 1] - from);
+        from = ends[next - 1];
+        cluster = next;
+    }
+    return out;
+}
+
+QString percentEncoded(const QString& id)
+{
+    QString out;
+    for (const char byte : id.toUtf8()) {
+        const auto c = static_cast<unsigned char>(byte);
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+            c == '_' || c == '-')
+            out += QLatin1Char(char(c));
+        else
+            out += QString::asprintf("%%%02X", c);
+    }
     return out;
 }
 
@@ -72,19 +133,17 @@ QString CalendarFile::escapeText(const QString& text)
     const QList<uint> units = text.toUcs4();
     for (qsizetype i = 0; i < units.size(); ++i) {
         const char32_t c = units[i];
-        if (c == '\r' && i + 1 < units.size() && units[i + 1] == '\n')
-            continue; // CR LF is one line break
-        if (isLineBreak(c))
-            out += QLatin1String("\\n");
-        else if (c == '\\')
+        if (c == '\\')
             out += QLatin1String("\\\\");
         else if (c == ';')
             out += QLatin1String("\\;");
         else if (c == ',')
             out += QLatin1String("\\,");
-        else if (c == '\t')
-            out += QLatin1Char(' ');
-        else if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0))
+        else if (c == '\r' && i + 1 < units.size() && units[i + 1] == '\n')
+            continue; // CR LF is one line break: its LF writes it
+        else if (c == '\n' || isOtherLineBreak(c))
+            out += QLatin1String("\\n");
+        else if (isDroppedControl(c))
             continue;
         else
             out += QString::fromUcs4(&c, 1);
@@ -92,62 +151,93 @@ QString CalendarFile::escapeText(const QString& text)
     return out;
 }
 
-QByteArray CalendarFile::content(const CalendarDraft& draft, const QDateTime& stamp)
+QString CalendarFile::uid(const CalendarDraft& draft)
 {
-    const QString uid = draft.id.toString(QUuid::WithoutBraces);
+    const QString kind = draft.promise() ? QStringLiteral("promise-") : QStringLiteral("todo-");
+    const QString id = draft.promise() ? draft.promise()->id.value : draft.task()->id.value;
+    return kind + percentEncoded(id) + QLatin1Char('@') + QLatin1String(build::mailDomain);
+}
+
+QString CalendarFile::text(const CalendarDraft& draft, const QDateTime& now, const Calendar& calendar)
+{
     QStringList lines{
         QStringLiteral("BEGIN:VCALENDAR"),
         QStringLiteral("VERSION:2.0"),
-        QStringLiteral("PRODID:-//Velto//Velto To Do//EN"),
+        QStringLiteral("PRODID:-//Velto To Do//EN"),
         QStringLiteral("CALSCALE:GREGORIAN"),
         QStringLiteral("BEGIN:VEVENT"),
-        QStringLiteral("UID:") + uid + QStringLiteral("@velto-todo"),
-        QStringLiteral("DTSTAMP:") + utcStamp(stamp),
+        QStringLiteral("UID:") + uid(draft),
+        QStringLiteral("DTSTAMP:") + utcDateTime(now),
     };
     if (draft.allDay) {
-        // Dates of an all-day event carry no time and no zone: the days as the person sees them.
-        lines << QStringLiteral("DTSTART;VALUE=DATE:") +
-                     draft.start.date().toString(QStringLiteral("yyyyMMdd"));
-        lines << QStringLiteral("DTEND;VALUE=DATE:") + draft.end.date().toString(QStringLiteral("yyyyMMdd"));
+        // The days as the person sees them; the end date is exclusive.
+        QDateTime next = calendar.addDays(draft.start, 1);
+        if (!next.isValid())
+            next = draft.start;
+        lines << QStringLiteral("DTSTART;VALUE=DATE:") + localDate(draft.start, calendar);
+        lines << QStringLiteral("DTEND;VALUE=DATE:") + localDate(next, calendar);
     } else {
-        lines << QStringLiteral("DTSTART:") + utcStamp(draft.start);
-        lines << QStringLiteral("DTEND:") + utcStamp(draft.end);
+        lines << QStringLiteral("DTSTART:") + utcDateTime(draft.start);
+        lines << QStringLiteral("DTEND:") + utcDateTime(draft.end);
     }
     lines << QStringLiteral("SUMMARY:") + escapeText(draft.title);
-    if (draft.notes)
-        lines << QStringLiteral("DESCRIPTION:") + escapeText(*draft.notes);
+    // Notes of nothing but dropped control characters are as empty as no notes.
+    if (const QString notes = escapeText(draft.notes.value_or(QString())); !notes.isEmpty())
+        lines << QStringLiteral("DESCRIPTION:") + notes;
     lines << QStringLiteral("END:VEVENT") << QStringLiteral("END:VCALENDAR");
 
-    QByteArray out;
-    for (const QString& line : std::as_const(lines))
+    QString out;
+    for (const QString& line : std::as_const(lines)) {
         out += fold(line);
+        out += QLatin1String("\r\n");
+    }
     return out;
+}
+
+QByteArray CalendarFile::content(const CalendarDraft& draft, const QDateTime& stamp)
+{
+    return text(draft, stamp, Calendar::current()).toUtf8();
+}
+
+QString CalendarFile::folder()
+{
+    return PrivateFiles::privateFolder(QStringLiteral("Velto To Do"));
 }
 
 std::optional<QString> CalendarFile::write(const CalendarDraft& draft)
 {
-    const QString folder = PrivateFiles::privateFolder(QStringLiteral("Velto To Do"));
-    if (folder.isEmpty())
+    const QString dir = folder();
+    if (dir.isEmpty())
         return std::nullopt;
     const QString name =
-        QStringLiteral("event-") + draft.id.toString(QUuid::WithoutBraces) + QStringLiteral(".ics");
-    const QString path = QDir(folder).filePath(name);
-    if (!PrivateFiles::writeAtomically(path, content(draft, QDateTime::currentDateTimeUtc())))
+        QStringLiteral("event-") + draft.id.toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".ics");
+    const QString path = QDir(dir).filePath(name);
+    const QByteArray bytes = text(draft, Clock::system().currentDateTime(), Calendar::current()).toUtf8();
+    if (!PrivateFiles::writeAtomically(path, bytes))
         return std::nullopt;
     return path;
 }
 
+void CalendarFile::removeAll()
+{
+    // folder() has checked that the folder is ours and no link; removing it never follows a link
+    // inside it.
+    const QString dir = folder();
+    if (!dir.isEmpty())
+        QDir(dir).removeRecursively();
+}
+
 CalendarFile::Outcome CalendarFile::hand(const CalendarDraft& draft)
 {
+    const std::optional<QString> path = write(draft);
+    if (!path)
+        return Outcome::notWritten;
     if (Demo::isOn())
         return Outcome::handedOver;
     // The desktop launcher reports success as soon as it starts, whether or not anything can show
     // the file; only an installed calendar application counts as taking it.
     if (!hasCalendarApp())
         return Outcome::noCalendarApp;
-    const std::optional<QString> path = write(draft);
-    if (!path)
-        return Outcome::notWritten;
     return Workspace::openFile(*path) ? Outcome::handedOver : Outcome::refused;
 }
 

@@ -4,6 +4,7 @@
 #include "core/api/PersistentCookieJar.h"
 #include "core/api/TodoAPI.h"
 #include "core/async/Launch.h"
+#include "core/calendar/CalendarFile.h"
 #include "core/demo/Demo.h"
 #include "core/router/DeepLink.h"
 #include "core/session/SessionAPI.h"
@@ -175,6 +176,8 @@ QCoro::Task<> SessionStore::endSessionLocally()
     if (!self)
         co_return;
     m_verifier->remove();
+    // Calendar files hold the account's to-dos and promises.
+    CalendarFile::removeAll();
     if (m_clearNotifications) {
         const NotificationClearer clear = m_clearNotifications;
         co_await clear();

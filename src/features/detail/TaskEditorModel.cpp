@@ -42,11 +42,24 @@ QVariantMap CalendarRow::toMap() const
 TaskEditorModel::TaskEditorModel(QObject* parent)
     : QObject(parent)
 {
+    connect(&m_handOver, &velto::CalendarHandOver::finished, this,
+            [this](const CalendarDraft&, CalendarFile::Outcome outcome) {
+                const QString problem = CalendarFile::problemText(outcome);
+                if (problem != m_calendarProblem) {
+                    m_calendarProblem = problem;
+                    Q_EMIT calendarProblemChanged();
+                }
+            });
+    // The to-do carried in the draft is the copy taken when the row was clicked.
+    connect(&m_handOver, &velto::CalendarHandOver::saved, this, [this](const CalendarDraft& draft) {
+        if (const TodoTask* source = draft.task(); source && m_store)
+            m_store->setInCalendar(*source);
+    });
 }
 
 TaskEditorModel::TaskEditorModel(TodoStore* store, const QString& taskID, const Services& services,
                                  QObject* parent)
-    : QObject(parent)
+    : TaskEditorModel(parent)
 {
     setServices(services);
     setStore(store);
@@ -68,6 +81,7 @@ void TaskEditorModel::setServices(const Services& services)
 {
     m_clock = services.clock;
     m_calendar = services.calendar;
+    m_handOver.setOpener(m_calendar);
     if (m_settings != services.settings) {
         m_settings = services.settings;
         Q_EMIT changed();
@@ -655,17 +669,7 @@ void TaskEditorModel::addToCalendar()
 {
     if (!m_store || !valid())
         return;
-    const CalendarDraft draft = CalendarDraft::fromTask(live(), now(), Calendar::current());
-    const CalendarFile::Outcome outcome = m_calendar ? m_calendar(draft) : CalendarFile::hand(draft);
-    const QString problem = CalendarFile::problemText(outcome);
-    if (problem != m_calendarProblem) {
-        m_calendarProblem = problem;
-        Q_EMIT calendarProblemChanged();
-    }
-    // Marked only when a calendar application took the file.
-    if (outcome == CalendarFile::Outcome::handedOver && m_store)
-        if (const TodoTask* source = draft.task())
-            m_store->setInCalendar(*source);
+    m_handOver.setEvent(CalendarDraft::fromTask(live(), now(), Calendar::current()));
 }
 
 EditorRow TaskEditorModel::repeatRow() const

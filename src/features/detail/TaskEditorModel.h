@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/calendar/CalendarFile.h"
+#include "core/calendar/CalendarHandOver.h"
 #include "core/dates/Repeat.h"
 #include "core/model/TaskStep.h"
 #include "core/model/TodoTask.h"
@@ -346,6 +347,8 @@ private:
     Clock* m_clock = nullptr;
     AppSettings* m_settings = nullptr;
     CalendarHandOver m_calendar;
+    // Where "Add to calendar" stores its draft; marks the to-do when the event reached the calendar.
+    velto::CalendarHandOver m_handOver;
 
     QString m_taskID;
     bool m_inPane = true;

@@ -1,41 +1,64 @@
 import QtQuick
+import Velto
 
-// Under a to-do the service found to be an event: "In your calendar" once it was handed to the
-// calendar, otherwise a button that hands it over.
+// The calendar line under a to-do, a promise or in a sheet: "In your calendar" once the item was
+// handed to the calendar, otherwise an "Add to calendar" capsule whose whole area takes clicks.
 Item {
     id: root
 
     property QtObject theme
     property bool added: false
+    // The caller's action: makes a draft and stores it into its calendar hand-over.
     signal clicked()
 
-    implicitWidth: line.implicitWidth
-    implicitHeight: line.implicitHeight
+    implicitWidth: capsule.implicitWidth
+    implicitHeight: capsule.implicitHeight
 
-    Row {
+    CalendarLineModel {
         id: line
-        spacing: 4
-
-        SymbolImage {
-            anchors.verticalCenter: parent.verticalCenter
-            symbol: root.added ? "calendar.badge.checkmark" : "calendar.badge.plus"
-            color: root.added ? root.theme.green : root.theme.navySoft
-            size: 12
-        }
-        Text {
-            anchors.verticalCenter: parent.verticalCenter
-            text: root.added ? qsTr("In your calendar") : qsTr("Add to calendar")
-            textFormat: Text.PlainText
-            font.pixelSize: 11
-            font.weight: root.added ? Font.Medium : Font.Normal
-            color: root.added ? root.theme.green : root.theme.navySoft
-        }
+        added: root.added
+        onAction: root.clicked()
     }
 
-    MouseArea {
-        anchors.fill: parent
-        enabled: !root.added
-        cursorShape: root.added ? Qt.ArrowCursor : Qt.PointingHandCursor
-        onClicked: root.clicked()
+    Rectangle {
+        id: capsule
+        readonly property real padX: line.actionable ? 10 : 0
+        readonly property real padY: line.actionable ? 6 : 0
+        implicitWidth: content.implicitWidth + 2 * padX
+        implicitHeight: content.implicitHeight + 2 * padY
+        radius: height / 2
+        color: line.fillColor !== "" && root.theme ? root.theme.named(line.fillColor) : "transparent"
+        border.width: line.borderColor !== "" ? 1 : 0
+        border.color: line.borderColor !== "" && root.theme ? root.theme.named(line.borderColor) : "transparent"
+
+        Row {
+            id: content
+            x: capsule.padX
+            y: capsule.padY
+            spacing: 4
+
+            SymbolImage {
+                anchors.verticalCenter: parent.verticalCenter
+                symbol: line.symbol
+                color: root.theme ? root.theme.named(line.symbolColor) : "black"
+                size: 12
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: line.text
+                textFormat: Text.PlainText
+                font.pixelSize: 11
+                font.weight: line.semibold ? Font.DemiBold : Font.Medium
+                color: root.theme ? root.theme.named(line.textColor) : "black"
+            }
+        }
+
+        MouseArea {
+            objectName: "calendarLineArea"
+            anchors.fill: parent
+            enabled: line.actionable
+            cursorShape: line.actionable ? Qt.PointingHandCursor : Qt.ArrowCursor
+            onClicked: line.press()
+        }
     }
 }
