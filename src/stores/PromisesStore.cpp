@@ -3,6 +3,7 @@
 #include "core/api/TodoAPI.h"
 #include "core/async/Launch.h"
 #include "core/cache/DiskCache.h"
+#include "core/calendar/CalendarDraft.h"
 #include "core/dates/ServerDate.h"
 #include "platform/Clock.h"
 #include "stores/MailLog.h"
@@ -177,6 +178,12 @@ void PromisesStore::setInCalendar(const Promise& promise)
         if (self)
             Q_EMIT self->requestSettled();
     });
+}
+
+void PromisesStore::calendarSaved(const CalendarDraft& draft)
+{
+    if (const Promise* promise = draft.promise())
+        setInCalendar(*promise);
 }
 
 void PromisesStore::clear()

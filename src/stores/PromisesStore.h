@@ -11,6 +11,7 @@
 
 namespace velto {
 
+struct CalendarDraft;
 class Clock;
 class Mailboxes;
 class ReminderEngine;
@@ -72,6 +73,9 @@ public:
     /// told; when it refuses, the mark is taken back. Nothing happens for a promise the store no
     /// longer holds. Returns at once.
     void setInCalendar(const Promise& promise);
+    /// A calendar hand-over saved `draft`: setInCalendar() for the promise it was made from; a
+    /// draft made from a to-do is ignored.
+    void calendarSaved(const CalendarDraft& draft);
 
     /// Empties the store, marks it not loaded and removes its cache file (sign-out, account
     /// deletion). Replies to requests made before change nothing.

@@ -1,5 +1,6 @@
 // ctest-labels: net
 #include "MailFixture.h"
+#include "core/calendar/CalendarDraft.h"
 #include "core/dates/ServerDate.h"
 #include "stores/PromisesStore.h"
 #include "support/SyncAwait.h"
@@ -278,6 +279,24 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(store.items(), before);
         QCOMPARE(f.service.requestCount(), 1);
+    }
+
+    void aSavedCalendarEventMarksOnlyItsPromise()
+    {
+        Fixture f;
+        f.promises(withDuplicateJson);
+        f.service.on("PATCH", "/api/commitments/3", FakeReply::json(200, "{}"));
+        PromisesStore store(f.services());
+        test::syncAwait(store.load());
+        const Calendar calendar(test::berlinZone(), QLocale::c());
+        const QDateTime now = test::berlin("2024-03-06 15:00");
+        TodoTask task;
+        task.id = FlexibleID(QStringLiteral("3"));
+        store.calendarSaved(CalendarDraft::fromTask(task, now, calendar));
+        QVERIFY(!store.items()[2].calendar_added_at);
+        store.calendarSaved(CalendarDraft::fromPromise(store.items()[2], now, calendar));
+        QVERIFY(store.items()[2].calendar_added_at);
+        QTRY_COMPARE(f.count("PATCH", "/api/commitments/3"), 1);
     }
 
     void theCacheCarriesThemToTheNextStartUntilCleared()
