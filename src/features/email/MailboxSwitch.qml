@@ -68,6 +68,7 @@ AbstractButton {
         id: menu
         objectName: "mailboxSwitchMenu"
         y: control.height
+        width: Math.max(control.width, implicitWidth)
         Repeater {
             model: switchModel.entries
             MenuItem {
@@ -76,7 +77,12 @@ AbstractButton {
                 text: modelData.title
                 checkable: true
                 checked: modelData.checked
-                onTriggered: switchModel.choose(index)
+                // The entries are rebuilt by the choice: the menu closes first.
+                onTriggered: {
+                    const chosen = index
+                    menu.close()
+                    Qt.callLater(() => switchModel.choose(chosen))
+                }
             }
         }
     }
