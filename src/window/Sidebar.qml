@@ -195,7 +195,8 @@ Rectangle {
 
     Component {
         id: menuComponent
-        Menu {}
+        // Kept inside the window, whichever edge it opens at.
+        Menu { margins: 8 }
     }
     Component {
         id: menuItemComponent
@@ -217,13 +218,13 @@ Rectangle {
         for (let i = 0; i < entries.length; ++i) {
             const entry = entries[i]
             if (entry.divider) {
-                menu.addItem(separatorComponent.createObject(menu))
+                menu.addItem(separatorComponent.createObject(menu.contentItem))
             } else if (entry.children.length > 0) {
                 const sub = menuComponent.createObject(menu, { title: entry.title })
                 fillMenu(sub, entry.children, kind, key)
                 menu.addMenu(sub)
             } else {
-                const item = menuItemComponent.createObject(menu, {
+                const item = menuItemComponent.createObject(menu.contentItem, {
                     text: entry.title, symbol: entry.symbol, destructive: entry.destructive,
                     enabled: entry.action.length > 0
                 })

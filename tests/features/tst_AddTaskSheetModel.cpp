@@ -143,6 +143,36 @@ private Q_SLOTS:
         QCOMPARE(s->deadline(), berlin("2024-12-12 17:00"));
     }
 
+    // The explicit deadline's day, as the sheet writes it beside the time: the locale's short
+    // date of the day in the person's time zone.
+    void deadlineDayInTheLocalesShortForm_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QDateTime>("deadline");
+        QTest::addColumn<QString>("expected");
+        const QDateTime evening = berlin("2024-12-12 17:00");
+        QTest::newRow("English") << "en_US" << evening << "12/12/24";
+        QTest::newRow("German") << "de_DE" << evening << "12.12.24";
+        QTest::newRow("British") << "en_GB" << evening << "12/12/2024";
+        QTest::newRow("after midnight in Berlin, before in UTC")
+            << "en_US" << QDateTime(QDate(2024, 12, 12), QTime(23, 30), Qt::UTC) << "12/13/24";
+    }
+    void deadlineDayInTheLocalesShortForm()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QDateTime, deadline);
+        QFETCH(QString, expected);
+        AddTaskSheetModel::Sources sources;
+        sources.submit = m_store.submit();
+        sources.settings = m_settings.get();
+        sources.clock = m_clock.get();
+        sources.calendar = Calendar(berlinZone(), QLocale(locale));
+        AddTaskSheetModel s(WhenChoice::today, std::nullopt, std::move(sources));
+        s.addDeadline();
+        s.setDeadline(deadline);
+        QCOMPARE(s.deadlineDayText(), expected);
+    }
+
     void recognitionFollowsTheSetting()
     {
         m_settings->setRecognizeDates(false);

@@ -91,6 +91,9 @@ Dialog {
         id: content
         active: false
         sourceComponent: form
+        // An opener may hand over the model after opening the sheet: the title takes the focus
+        // whenever the form is built on an open sheet, so no keystroke goes astray.
+        onLoaded: if (sheet.visible) content.item.focusTitle()
     }
 
     // A capsule chip: selected, white on navy; otherwise navy on paper with a line.
@@ -164,19 +167,35 @@ Dialog {
                 width: flick.width - 40
                 spacing: 18
 
-                TextArea {
-                    id: titleField
+                FontMetrics {
+                    id: titleMetrics
+                    font: titleField.font
+                }
+                // The title grows from one to four lines, then scrolls inside its own frame.
+                ScrollView {
+                    id: titleScroll
+                    objectName: "titleScroll"
                     Layout.fillWidth: true
-                    Layout.maximumHeight: titleField.font.pixelSize * 1.4 * 4 + titleField.topPadding + titleField.bottomPadding
-                    placeholderText: qsTr("What needs doing?")
-                    placeholderTextColor: sheet.theme.navySoft
-                    wrapMode: TextEdit.Wrap
-                    textFormat: TextEdit.PlainText
-                    font.pixelSize: 17
-                    color: sheet.theme.navy
-                    background: null
-                    Component.onCompleted: titleField.text = sheet.model.title
-                    onTextChanged: if (sheet.model && sheet.model.title !== titleField.text) sheet.model.title = titleField.text
+                    Layout.preferredHeight: Math.min(titleField.implicitHeight,
+                                                     titleMetrics.lineSpacing * 4 + titleField.topPadding
+                                                     + titleField.bottomPadding)
+                    contentWidth: availableWidth
+                    clip: true
+                    ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+
+                    TextArea {
+                        id: titleField
+                        objectName: "titleField"
+                        placeholderText: qsTr("What needs doing?")
+                        placeholderTextColor: sheet.theme.navySoft
+                        wrapMode: TextEdit.Wrap
+                        textFormat: TextEdit.PlainText
+                        font.pixelSize: 17
+                        color: sheet.theme.navy
+                        background: null
+                        Component.onCompleted: titleField.text = sheet.model.title
+                        onTextChanged: if (sheet.model && sheet.model.title !== titleField.text) sheet.model.title = titleField.text
+                    }
                 }
 
                 Row {
@@ -198,6 +217,7 @@ Dialog {
                 }
 
                 ColumnLayout {
+                    objectName: "whenSection"
                     spacing: 8
                     Caption { text: qsTr("When") }
                     Flow {
@@ -270,7 +290,7 @@ Dialog {
                         }
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
-                            text: Qt.formatDate(sheet.model.deadline, Qt.DefaultLocaleShortDate)
+                            text: sheet.model.deadlineDayText
                             textFormat: Text.PlainText
                             font.pixelSize: 13
                             color: sheet.theme.red
@@ -329,6 +349,7 @@ Dialog {
 
                     Chip {
                         id: listChip
+                        objectName: "listChip"
                         text: sheet.model.listChipText
                         symbol: "list.bullet"
                         selected: sheet.model.listChipOn
@@ -339,6 +360,7 @@ Dialog {
                     }
                     Chip {
                         id: repeatChip
+                        objectName: "repeatChip"
                         text: sheet.model.repeatChipText
                         symbol: "repeat"
                         selected: sheet.model.repeatChipOn
@@ -351,6 +373,7 @@ Dialog {
                     }
                     Chip {
                         id: mailboxChip
+                        objectName: "mailboxChip"
                         visible: sheet.model.showsMailboxMenu
                         text: sheet.model.mailboxChipText
                         symbol: "tray"

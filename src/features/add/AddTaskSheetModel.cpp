@@ -45,6 +45,8 @@ AddTaskSheetModel::AddTaskSheetModel(WhenChoice initialWhen, const std::optional
     , m_sharedLists(std::move(sources.sharedLists))
     , m_mailboxes(std::move(sources.mailboxes))
 {
+    if (sources.follow)
+        sources.follow(*this);
 }
 
 AddTaskSheetModel::~AddTaskSheetModel() = default;
@@ -145,6 +147,12 @@ void AddTaskSheetModel::setDeadline(const QDateTime& deadline)
 {
     m_state.setDeadline(deadline);
     Q_EMIT changed();
+}
+
+QString AddTaskSheetModel::deadlineDayText() const
+{
+    const Calendar& calendar = m_state.calendar();
+    return calendar.locale().toString(calendar.dateOf(m_state.deadline()), QLocale::ShortFormat);
 }
 
 QString AddTaskSheetModel::listChipText() const
@@ -323,6 +331,17 @@ AddTaskSheetModel::Sources AddTaskSheetModel::sourcesFrom(TodoStore* store)
     sources.mailboxes = store->mailboxes().all();
     if (const auto shown = store->mailboxes().shown())
         sources.shownMailboxID = shown->id.value;
+    // The menus read the store as it is when they open, not as it was when the sheet opened.
+    sources.follow = [target](AddTaskSheetModel& sheet) {
+        if (!target)
+            return;
+        QObject::connect(target.data(), &TodoStore::changed, &sheet, [target, sheet = &sheet] {
+            if (!target)
+                return;
+            sheet->setLists(target->lists(), target->shownLists(), target->sharedLists());
+            sheet->setMailboxes(target->mailboxes().all());
+        });
+    };
     return sources;
 }
 

@@ -40,6 +40,7 @@ class AddTaskSheetModel : public QObject {
     Q_PROPERTY(int deadlineSection READ deadlineSection NOTIFY changed)
     Q_PROPERTY(QString detectedText READ detectedText NOTIFY changed)
     Q_PROPERTY(QDateTime deadline READ deadline WRITE setDeadline NOTIFY changed)
+    Q_PROPERTY(QString deadlineDayText READ deadlineDayText NOTIFY changed)
     Q_PROPERTY(QString listChipText READ listChipText NOTIFY changed)
     Q_PROPERTY(bool listChipOn READ listChipOn NOTIFY changed)
     Q_PROPERTY(QVariantList listItems READ listItems NOTIFY changed)
@@ -82,10 +83,14 @@ public:
         /// more are connected and one is picked).
         std::vector<Mailbox> mailboxes;
         std::optional<QString> shownMailboxID;
+        /// Keeps the lists and mailboxes above current while the sheet is open: called once with
+        /// the new sheet, it hands later changes to setLists() and setMailboxes(). Optional.
+        std::function<void(AddTaskSheetModel&)> follow;
     };
 
     /// What the sheet needs of the store: a submit that adds through it (nothing once the store
-    /// is gone), its lists, and its mailboxes with the one shown. Settings and clock stay unset.
+    /// is gone), its lists, and its mailboxes with the one shown, followed as the store changes
+    /// for as long as the sheet lives. Settings and clock stay unset.
     static Sources sourcesFrom(TodoStore* store);
 
     /// The sheet opened with `initialWhen` for `scope`; the opener's presets apply at once.
@@ -118,6 +123,8 @@ public:
     Q_INVOKABLE void removeDeadline();
     QDateTime deadline() const { return m_state.deadline(); }
     void setDeadline(const QDateTime& deadline);
+    /// The explicit deadline's day in the locale's short date form ("3/5/24" in English).
+    QString deadlineDayText() const;
 
     QString listChipText() const;
     bool listChipOn() const { return m_state.listID().has_value(); }

@@ -12,6 +12,10 @@ Popup {
     signal chosen(string key)
 
     padding: 4
+    // Takes the keys while open, so Escape closes it like any menu.
+    focus: true
+    // Kept inside the window: a menu opened near an edge shifts back in.
+    margins: 8
     width: Math.max(220, list.implicitWidth + 8)
     background: Rectangle {
         color: menu.theme.paper

@@ -84,6 +84,7 @@ EditorSection {
                     color: stepRow.modelData.done ? section.theme.navySoft : section.theme.navy
                 }
                 ToolButton {
+                    objectName: "stepOptions"
                     implicitWidth: 32
                     implicitHeight: 28
                     Accessible.name: qsTr("Step options")
@@ -99,6 +100,7 @@ EditorSection {
                     onClicked: stepMenu.open()
                     EditorRowMenu {
                         id: stepMenu
+                        objectName: "stepMenu"
                         theme: section.theme
                         y: parent.height
                         entries: [

@@ -273,31 +273,90 @@ Rectangle {
         taskID: root.taskID
     }
 
+    // "Rename step": the field fills the dialog's width; Cancel and Save as the app's other
+    // confirmations draw them.
     Dialog {
         id: renameStepDialog
         objectName: "renameStepDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true
+        width: Math.min(360, (parent ? parent.width : 360) - 40)
+        padding: 18
+        topPadding: 4
         title: qsTr("Rename step")
+        closePolicy: Popup.CloseOnEscape
+        onOpened: stepNameField.forceActiveFocus()
         onClosed: editor.cancelRenameStep()
         onAccepted: editor.saveStepName()
-        TextField {
-            width: 260
+
+        background: Rectangle {
+            color: root.theme.paper
+            radius: 12
+            border.width: 1
+            border.color: root.theme.line
+        }
+        header: Text {
+            text: renameStepDialog.title
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pixelSize: 15
+            font.weight: Font.DemiBold
+            color: root.theme.navy
+            padding: 18
+            bottomPadding: 6
+        }
+        contentItem: TextField {
+            id: stepNameField
+            objectName: "stepNameField"
             placeholderText: qsTr("Step")
+            placeholderTextColor: root.theme.navySoft
             Accessible.name: qsTr("Step")
+            color: root.theme.navy
+            leftPadding: 8
+            rightPadding: 8
+            selectByMouse: true
             text: editor.stepName
             onTextChanged: editor.stepName = text
             onAccepted: renameStepDialog.accept()
+            background: Rectangle {
+                implicitHeight: 34
+                radius: 6
+                color: root.theme.cream
+                border.width: 1
+                border.color: stepNameField.activeFocus ? root.theme.navySoft : root.theme.line
+            }
         }
-        footer: DialogButtonBox {
+        footer: RowLayout {
+            spacing: 8
+            Item { Layout.fillWidth: true }
             Button {
+                objectName: "renameCancel"
                 text: qsTr("Cancel")
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                flat: true
+                Layout.bottomMargin: 14
+                onClicked: renameStepDialog.reject()
+                contentItem: Text {
+                    text: parent.text
+                    textFormat: Text.PlainText
+                    font.pixelSize: 13
+                    color: root.theme.navySoft
+                }
             }
             Button {
+                objectName: "renameSave"
                 text: qsTr("Save")
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                flat: true
+                Layout.rightMargin: 14
+                Layout.bottomMargin: 14
+                onClicked: renameStepDialog.accept()
+                contentItem: Text {
+                    text: parent.text
+                    textFormat: Text.PlainText
+                    font.pixelSize: 13
+                    font.weight: Font.DemiBold
+                    color: root.theme.red
+                }
             }
         }
     }

@@ -3,6 +3,7 @@ import QtQuick
 // The floating "New to-do" bar at the bottom of a page; it opens the quick-add sheet.
 Item {
     id: root
+    objectName: "addBar"
 
     property QtObject theme
     signal clicked()

@@ -11,46 +11,44 @@ Menu {
     property var entries: []
     signal chosen(string entryId, string arg)
 
-    // Everything rebuild() made, destroyed at the next rebuild.
-    property var made: []
+    // Kept inside the window, whichever edge it opens at.
+    margins: 8
 
-    function fill(target, list, made) {
+    // Every item is made inside its menu (its content item is the parent) and leaves only through
+    // the menu's own removeItem and removeMenu, which destroy it: the menu is the one owner, so
+    // nothing is destroyed twice when the page that holds the menu goes.
+    function clear(target) {
+        while (target.count > 0) {
+            const item = target.itemAt(0)
+            if (item.subMenu)
+                target.removeMenu(item.subMenu)
+            else
+                target.removeItem(item)
+        }
+    }
+
+    function fill(target, list) {
         for (let i = 0; i < list.length; ++i) {
             const e = list[i]
             if (e.separator) {
-                const s = separatorComponent.createObject(null)
-                made.push(s)
-                target.addItem(s)
+                target.addItem(separatorComponent.createObject(target.contentItem))
             } else if (e.children && e.children.length > 0) {
-                const sub = submenuComponent.createObject(null, { title: e.text })
-                made.push(sub)
-                fill(sub, e.children, made)
+                const sub = submenuComponent.createObject(target, { title: e.text })
+                fill(sub, e.children)
                 target.addMenu(sub)
             } else {
-                const item = itemComponent.createObject(null, { entry: e })
-                made.push(item)
-                target.addItem(item)
+                target.addItem(itemComponent.createObject(target.contentItem, { entry: e }))
             }
         }
     }
 
     function rebuild() {
-        while (entryMenu.count > 0)
-            entryMenu.takeItem(0)
-        for (let i = entryMenu.made.length - 1; i >= 0; --i)
-            entryMenu.made[i].destroy()
-        const made = []
-        fill(entryMenu, entryMenu.entries || [], made)
-        entryMenu.made = made
+        clear(entryMenu)
+        fill(entryMenu, entryMenu.entries || [])
     }
 
     onEntriesChanged: rebuild()
     Component.onCompleted: rebuild()
-    // The entries are made without a parent (the menu takes them in); they go with the menu.
-    Component.onDestruction: {
-        for (let i = entryMenu.made.length - 1; i >= 0; --i)
-            entryMenu.made[i].destroy()
-    }
 
     delegate: submenuItem
 
@@ -75,6 +73,7 @@ Menu {
     Component {
         id: submenuComponent
         Menu {
+            margins: 8
             delegate: submenuItem
             background: Rectangle {
                 implicitWidth: 200

@@ -166,13 +166,7 @@ void ListPageModel::connectInputs()
     }
     m_checks = new PendingChecks(*m_store, *m_clock, this);
     m_connections.push_back(connect(m_checks, &PendingChecks::pendingChanged, this, &ListPageModel::rebuild));
-    m_connections.push_back(connect(m_store, &TodoStore::changed, this, [this] {
-        rebuild();
-        if (m_addSheet && m_store) {
-            m_addSheet->setLists(m_store->lists(), m_store->shownLists(), m_store->sharedLists());
-            m_addSheet->setMailboxes(m_store->mailboxes().all());
-        }
-    }));
+    m_connections.push_back(connect(m_store, &TodoStore::changed, this, &ListPageModel::rebuild));
     AppSettings* s = m_settings;
     for (auto signal :
          {&AppSettings::sortsChanged, &AppSettings::hideCompletedChanged, &AppSettings::weekStartChanged,

@@ -75,24 +75,26 @@ Dialog {
                 anchors.rightMargin: 12
                 spacing: 12
 
+                // The list's icon: its white symbol, or its emoji, on a square in its colour.
                 Rectangle {
+                    objectName: "destinationIcon"
                     Layout.preferredWidth: 28
                     Layout.preferredHeight: 28
                     radius: 28 * 0.28
-                    color: Qt.rgba(row.tint.r, row.tint.g, row.tint.b, 0.16)
+                    color: row.tint
                     Text {
                         anchors.centerIn: parent
                         visible: row.modelData.emoji !== ""
                         text: row.modelData.emoji
                         textFormat: Text.PlainText
-                        font.pixelSize: 15
+                        font.pixelSize: Math.round(28 * 0.55)
                     }
                     SymbolImage {
                         anchors.centerIn: parent
                         visible: row.modelData.emoji === ""
                         symbol: row.modelData.symbol
-                        color: row.tint
-                        size: 13
+                        color: "white"
+                        size: Math.round(28 * 0.48)
                     }
                 }
                 Text {

@@ -1,0 +1,464 @@
+// ctest-labels: ui
+// ctest-env: LANG=en_US.UTF-8
+// The window's menus and the quick-add sheet in demo mode, used as a person would: every menu of
+// every page opens inside the window, closes with Escape or a click outside, and the page that
+// holds it can go afterwards; the sheet's title takes the first keystrokes.
+#include "support/QmlWarnings.h"
+#include "support/TestEnv.h"
+
+#include "app/Application.h"
+#include "app/RootModel.h"
+#include "platform/Sound.h"
+#include "platform/UserDefaults.h"
+#include "platform/Workspace.h"
+#include "stores/TodoStore.h"
+#include "window/MainWindowModel.h"
+#include "window/TaskPane.h"
+
+#include <QColor>
+#include <QFont>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using namespace velto;
+using velto::test::collectWarnings;
+using velto::test::warnings;
+
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QTest::qWait(20);
+}
+
+QRectF sceneRect(const QQuickItem* item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+QPoint centre(const QQuickItem* item)
+{
+    return sceneRect(item).center().toPoint();
+}
+
+bool isOpen(const QObject* popup)
+{
+    return popup->property("opened").toBool();
+}
+
+/// Every item of the scene under `root`, delegates included (they have no QObject parent).
+void collectItems(QQuickItem* root, QList<QQuickItem*>& out)
+{
+    out << root;
+    for (QQuickItem* child : root->childItems())
+        collectItems(child, out);
+}
+
+QList<QQuickItem*> itemsOf(QQuickWindow* window)
+{
+    QList<QQuickItem*> out;
+    collectItems(window->contentItem(), out);
+    return out;
+}
+
+/// The popups of the scene that are open: those declared in an item, and those whose item is
+/// on screen.
+QList<QObject*> openPopups(QQuickWindow* window)
+{
+    QList<QObject*> out;
+    const auto add = [&](QObject* o) {
+        if (o && o->inherits("QQuickPopup") && isOpen(o) && !out.contains(o))
+            out << o;
+    };
+    for (QQuickItem* item : itemsOf(window)) {
+        add(item->parent());
+        for (QObject* o : item->findChildren<QObject*>(QString(), Qt::FindDirectChildrenOnly))
+            add(o);
+    }
+    return out;
+}
+
+/// The one item called `name` that is on screen.
+QQuickItem* shown(QQuickWindow* window, const QString& name)
+{
+    for (QQuickItem* item : itemsOf(window)) {
+        if (item->objectName() == name && item->isVisible())
+            return item;
+    }
+    return nullptr;
+}
+
+void type(QWindow* window, const QString& text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(window, c.toLatin1());
+}
+
+bool typeStartsWith(const QObject* o, const char* prefix)
+{
+    return QByteArray(o->metaObject()->className()).startsWith(prefix);
+}
+
+} // namespace
+
+class tst_WindowMenus : public QObject {
+    Q_OBJECT
+
+    QtMessageHandler m_previous = nullptr;
+    std::unique_ptr<Application> m_app;
+
+    QQuickWindow* window() const { return m_app->window(); }
+    MainWindowModel* windowModel() const
+    {
+        return window()->findChild<MainWindowModel*>(QStringLiteral("mainWindowModel"));
+    }
+    QQuickItem* page() const
+    {
+        auto* loader = window()->findChild<QQuickItem*>(QStringLiteral("detailPage"));
+        return loader ? loader->property("item").value<QQuickItem*>() : nullptr;
+    }
+
+    void start()
+    {
+        UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), true);
+        UserDefaults::standard().set(QStringLiteral("velto_demo_signed_out"), false);
+        m_app = std::make_unique<Application>();
+        QVERIFY(m_app->start());
+        QTRY_COMPARE(m_app->root()->screen(), QStringLiteral("main"));
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+        QTRY_VERIFY(m_app->todo()->loaded());
+        QTRY_VERIFY(page());
+        settle();
+    }
+
+    void show(const QString& paneKey)
+    {
+        windowModel()->setPaneKey(paneKey);
+        settle();
+        QCOMPARE(windowModel()->paneKey(), paneKey);
+        QTRY_VERIFY(page());
+    }
+
+    /// The popup that `open` opens: exactly one more popup is open afterwards, and it lies
+    /// inside the window.
+    QObject* opened(const std::function<void()>& open)
+    {
+        const QList<QObject*> before = openPopups(window());
+        open();
+        settle();
+        QObject* found = nullptr;
+        for (QObject* p : openPopups(window())) {
+            if (!before.contains(p)) {
+                if (found)
+                    return nullptr;
+                found = p;
+            }
+        }
+        if (!found)
+            return nullptr;
+        const auto* background = found->property("background").value<QQuickItem*>();
+        const QRectF inside(0, 0, window()->width(), window()->height());
+        if (!background || !inside.contains(sceneRect(background))) {
+            qWarning() << found->metaObject()->className()
+                       << "lies outside the window:" << (background ? sceneRect(background) : QRectF());
+        }
+        return found;
+    }
+
+    // A menu made for one opening may be gone as soon as it closed.
+    void escape(QObject* popup)
+    {
+        const QPointer<QObject> guard(popup);
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_VERIFY(!guard || !isOpen(guard));
+    }
+
+    /// A click on the page's title, away from every menu.
+    void clickOutside(QObject* popup)
+    {
+        auto* detail = window()->findChild<QQuickItem*>(QStringLiteral("detailColumn"));
+        QVERIFY(detail);
+        const QPoint title = sceneRect(detail).topLeft().toPoint() + QPoint(40, 26);
+        const auto* background = popup->property("background").value<QQuickItem*>();
+        QVERIFY(background && !sceneRect(background).contains(title));
+        const QPointer<QObject> guard(popup);
+        QTest::mouseClick(window(), Qt::LeftButton, {}, title);
+        QTRY_VERIFY(!guard || !isOpen(guard));
+    }
+
+    /// Opens the quick-add sheet's menus one after the other and closes each with Escape.
+    void walkSheetMenus()
+    {
+        for (const char* chip : {"listChip", "repeatChip", "mailboxChip"}) {
+            QQuickItem* item = shown(window(), QString::fromLatin1(chip));
+            if (!item && QByteArray(chip) == "mailboxChip")
+                continue;
+            QVERIFY2(item, chip);
+            QObject* menu = opened([&] { QMetaObject::invokeMethod(item, "clicked"); });
+            QVERIFY2(menu, chip);
+            escape(menu);
+        }
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_previous = qInstallMessageHandler(collectWarnings);
+        Workspace::setOpener([](const QUrl&) { return true; });
+        Sound::setPlayer([](const QString&) {});
+    }
+    void cleanupTestCase() { qInstallMessageHandler(m_previous); }
+    void init() { warnings().clear(); }
+    void cleanup()
+    {
+        m_app.reset();
+        settle();
+        QVERIFY2(warnings().isEmpty(), qPrintable(warnings().join(QLatin1Char('\n'))));
+    }
+
+    // The list pages' options and row menus, the quick-add sheets of every page and their
+    // menus; each page is left for the next once its menus were used.
+    void everyPageMenuThenAnotherPage()
+    {
+        start();
+        const QString list = m_app->todo()->lists().front().id.value;
+        const QString task = m_app->todo()->tasks().front().id.value;
+        const QStringList panes{QStringLiteral("scope:important"),    QStringLiteral("scope:all"),
+                                QStringLiteral("scope:list-") + list, QStringLiteral("today"),
+                                QStringLiteral("scope:completed"),    QStringLiteral("upcoming"),
+                                QStringLiteral("scope:inbox"),        QStringLiteral("promises"),
+                                QStringLiteral("scope:planned")};
+        for (const QString& pane : panes) {
+            show(pane);
+            QQuickItem* p = page();
+            if (p->metaObject()->indexOfMethod("openOptionsMenu()") >= 0) {
+                QObject* options = opened([&] { QMetaObject::invokeMethod(p, "openOptionsMenu"); });
+                QVERIFY2(options, qPrintable(pane));
+                escape(options);
+                QTest::mouseMove(window(), centre(p));
+                QObject* rowMenu = opened(
+                    [&] { QMetaObject::invokeMethod(p, "openRowMenu", Q_ARG(QVariant, QVariant(task))); });
+                QVERIFY2(rowMenu, qPrintable(pane));
+                clickOutside(rowMenu);
+            }
+            if (QQuickItem* bar = shown(window(), QStringLiteral("addBar"))) {
+                QObject* sheet =
+                    opened([&] { QTest::mouseClick(window(), Qt::LeftButton, {}, centre(bar)); });
+                QVERIFY2(sheet, qPrintable(pane));
+                walkSheetMenus();
+                escape(sheet);
+            }
+        }
+        // The window's own quick add, over the last page.
+        QTest::keyClick(window(), Qt::Key_N, Qt::ControlModifier);
+        QTRY_VERIFY(windowModel()->quickAdd());
+        settle();
+        walkSheetMenus();
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_VERIFY(!windowModel()->quickAdd());
+        show(QStringLiteral("today"));
+    }
+
+    // The sidebar's menus of a list, a group and a shared list.
+    void sidebarMenusThenAnotherPage()
+    {
+        start();
+        auto* sidebar = window()->findChild<QQuickItem*>(QStringLiteral("sidebar"));
+        QVERIFY(sidebar);
+        const TodoStore& store = *m_app->todo();
+        QString group;
+        for (const TaskList& l : store.lists()) {
+            if (l.group_name && !l.group_name->trimmed().isEmpty()) {
+                group = l.group_name->trimmed();
+                break;
+            }
+        }
+        QVERIFY(!group.isEmpty());
+        QVERIFY(!store.sharedLists().empty());
+        const QList<QPair<QString, QString>> rows{
+            {QStringLiteral("list"), store.lists().front().id.value},
+            {QStringLiteral("group"), group},
+            {QStringLiteral("shared"), store.sharedLists().front().id.value}};
+        bool byEscape = true;
+        for (const auto& [kind, key] : rows) {
+            show(QStringLiteral("scope:list-") + store.lists().front().id.value);
+            QObject* menu = opened([&] {
+                QMetaObject::invokeMethod(sidebar, "popupMenu", Q_ARG(QVariant, kind), Q_ARG(QVariant, key));
+            });
+            QVERIFY2(menu, qPrintable(kind));
+            if (byEscape)
+                escape(menu);
+            else
+                clickOutside(menu);
+            byEscape = !byEscape;
+            show(QStringLiteral("today"));
+        }
+    }
+
+    // The inspector's menus: a step's menu at the window's right edge, its rename dialog, the
+    // plan rows' menus and the files menu; then the editor goes with the next to-do.
+    void editorMenusStayInsideTheWindow()
+    {
+        start();
+        // The sample to-do with steps.
+        m_app->taskPane()->open(QStringLiteral("3"));
+        QQuickItem* stepOptions = nullptr;
+        QTRY_VERIFY((stepOptions = shown(window(), QStringLiteral("stepOptions"))));
+        settle();
+
+        QObject* stepMenu =
+            opened([&] { QTest::mouseClick(window(), Qt::LeftButton, {}, centre(stepOptions)); });
+        QVERIFY(stepMenu);
+        QCOMPARE(stepMenu->objectName(), QStringLiteral("stepMenu"));
+        escape(stepMenu);
+
+        // Rename: the field and both buttons lie inside the dialog.
+        QObject* dialog =
+            opened([&] { QMetaObject::invokeMethod(stepMenu, "chosen", Q_ARG(QString, "rename")); });
+        QVERIFY(dialog);
+        QCOMPARE(dialog->objectName(), QStringLiteral("renameStepDialog"));
+        const QRectF frame = sceneRect(dialog->property("background").value<QQuickItem*>());
+        for (const char* name : {"stepNameField", "renameCancel", "renameSave"}) {
+            QQuickItem* part = shown(window(), QString::fromLatin1(name));
+            QVERIFY2(part, name);
+            QVERIFY2(frame.contains(sceneRect(part)), name);
+        }
+        QVERIFY(shown(window(), QStringLiteral("stepNameField"))->hasActiveFocus());
+        escape(dialog);
+
+        QList<QQuickItem*> rows;
+        for (QQuickItem* item : itemsOf(window())) {
+            if (item->isVisible() && typeStartsWith(item, "EditorMenuRow"))
+                rows << item;
+        }
+        QVERIFY(rows.size() >= 3);
+        for (QQuickItem* row : rows) {
+            QObject* menu = opened([&] { QMetaObject::invokeMethod(row, "clicked"); });
+            QVERIFY(menu);
+            escape(menu);
+        }
+        if (QQuickItem* files = shown(window(), QStringLiteral("addFileRow"))) {
+            QObject* menu = opened([&] { QTest::mouseClick(window(), Qt::LeftButton, {}, centre(files)); });
+            QVERIFY(menu);
+            escape(menu);
+        }
+
+        m_app->taskPane()->open(m_app->todo()->tasks().front().id.value);
+        settle();
+        m_app->taskPane()->close();
+        settle();
+        show(QStringLiteral("upcoming"));
+    }
+
+    // The move sheet draws each destination's icon as the sidebar does: a white symbol (or the
+    // list's emoji) on a square of the list's own colour.
+    void moveSheetIconsAreSolid()
+    {
+        start();
+        show(QStringLiteral("scope:all"));
+        QObject* model = page()->property("model").value<QObject*>();
+        const QString task = m_app->todo()->tasks().front().id.value;
+        QObject* sheet = opened([&] {
+            QMetaObject::invokeMethod(model, "rowAction", Q_ARG(QString, task), Q_ARG(QString, "move"),
+                                      Q_ARG(QString, QString()));
+        });
+        QVERIFY(sheet);
+        int icons = 0;
+        for (QQuickItem* icon : itemsOf(window())) {
+            if (icon->objectName() != QLatin1String("destinationIcon"))
+                continue;
+            ++icons;
+            QCOMPARE(icon->property("color").value<QColor>().alphaF(), 1.0);
+            for (QQuickItem* symbol : icon->childItems()) {
+                if (symbol->isVisible() && typeStartsWith(symbol, "SymbolImage"))
+                    QCOMPARE(symbol->property("color").value<QColor>(), QColor(Qt::white));
+            }
+        }
+        QVERIFY(icons > 1);
+        escape(sheet);
+    }
+
+    // Whichever way the sheet opens, the first keystrokes land in its title.
+    void quickAddTitleTakesTheFirstKeys_data()
+    {
+        QTest::addColumn<QString>("pane");
+        QTest::addColumn<bool>("fromBar");
+        QTest::newRow("today's bar") << QStringLiteral("today") << true;
+        QTest::newRow("upcoming's bar") << QStringLiteral("upcoming") << true;
+        QTest::newRow("a list's bar") << QStringLiteral("scope:all") << true;
+        QTest::newRow("Ctrl+N") << QStringLiteral("scope:all") << false;
+    }
+    void quickAddTitleTakesTheFirstKeys()
+    {
+        QFETCH(QString, pane);
+        QFETCH(bool, fromBar);
+        start();
+        show(pane);
+        QObject* sheet = nullptr;
+        if (fromBar) {
+            QQuickItem* bar = shown(window(), QStringLiteral("addBar"));
+            QVERIFY(bar);
+            QTest::mouseClick(window(), Qt::LeftButton, {}, centre(bar));
+            sheet = page()->property("model").value<QObject*>()->property("addSheet").value<QObject*>();
+        } else {
+            QTest::keyClick(window(), Qt::Key_N, Qt::ControlModifier);
+            QTRY_VERIFY(windowModel()->quickAdd());
+        }
+        // No wait: the keys follow the click at once.
+        type(window(), QStringLiteral("Buy milk"));
+        if (!sheet) {
+            auto* windowSheet = window()->findChild<QObject*>(QStringLiteral("quickAddSheet"));
+            QVERIFY(windowSheet);
+            sheet = windowSheet->property("model").value<QObject*>();
+        }
+        QVERIFY(sheet);
+        QCOMPARE(sheet->property("title").toString(), QStringLiteral("Buy milk"));
+        QTest::keyClick(window(), Qt::Key_Escape);
+        settle();
+    }
+
+    // A long title scrolls inside four lines of its own and draws nothing over the When chips.
+    void longQuickAddTitleScrollsInsideItsField()
+    {
+        start();
+        QTest::keyClick(window(), Qt::Key_N, Qt::ControlModifier);
+        QTRY_VERIFY(windowModel()->quickAdd());
+        settle();
+        QQuickItem* field = shown(window(), QStringLiteral("titleField"));
+        QQuickItem* when = shown(window(), QStringLiteral("whenSection"));
+        QVERIFY(field && when);
+        QVERIFY(field->hasActiveFocus());
+        const qreal oneLine = field->height();
+        for (int i = 0; i < 9; ++i) {
+            type(window(), QStringLiteral("line %1").arg(i));
+            QTest::keyClick(window(), Qt::Key_Return);
+        }
+        settle();
+        QVERIFY(field->property("contentHeight").toReal() >
+                6 * field->property("font").value<QFont>().pixelSize());
+        // The nearest clipping frame around the text ends above the When section.
+        QQuickItem* frame = field->parentItem();
+        while (frame && !frame->clip())
+            frame = frame->parentItem();
+        QVERIFY(frame);
+        QVERIFY(sceneRect(frame).bottom() <= sceneRect(when).top());
+        QVERIFY(frame->height() > oneLine * 2);
+        QVERIFY(frame->height() < field->property("contentHeight").toReal());
+        // The line being typed stays in view.
+        QVERIFY(sceneRect(frame).contains(
+            field->mapToScene(field->property("cursorRectangle").toRectF().center())));
+        QTest::keyClick(window(), Qt::Key_Escape);
+        settle();
+    }
+};
+
+VELTO_TEST_MAIN(tst_WindowMenus)
+#include "tst_WindowMenus.moc"
