@@ -33,6 +33,7 @@ Item {
         router: appRouter
         session: sessionStore
         inspectorPane: taskPane
+        reminders: reminderEngine
     }
 
     SidebarModel {
@@ -259,9 +260,8 @@ Item {
         onDismissed: windowModel.closePeople()
     }
 
-    PromptPlaceholder {
-        objectName: "promptSheet"
-        prompt: "reminders"
+    ReminderPrompt {
+        objectName: "reminderPrompt"
         shown: windowModel.prompt === "reminders"
         onDismissed: windowModel.promptClosed()
     }

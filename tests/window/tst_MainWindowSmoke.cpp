@@ -109,6 +109,20 @@ private Q_SLOTS:
         QTRY_VERIFY(detail->property("item").value<QQuickItem*>());
         settle();
 
+        // The first run offers the reminder prompt; "Not now" closes it for good.
+        if (!app.settings()->askedForReminders()) {
+            QTRY_COMPARE(model->promptKey(), QStringLiteral("reminders"));
+            auto* notNow = findIn<QQuickItem>(window, QStringLiteral("notNow"));
+            QVERIFY(notNow);
+            QTRY_VERIFY(notNow->isVisible());
+            settle();
+            shoot(window, QStringLiteral("reminder-prompt"));
+            QVERIFY(QMetaObject::invokeMethod(notNow, "clicked"));
+            QTRY_VERIFY(app.settings()->askedForReminders());
+            QTRY_VERIFY(model->promptKey() != QStringLiteral("reminders"));
+            settle();
+        }
+
         // Every page.
         const QString firstList = app.todo()->lists().front().id.value;
         for (const QString& pane : {QStringLiteral("upcoming"), QStringLiteral("promises"),
