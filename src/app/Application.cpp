@@ -48,10 +48,11 @@ bool Application::start()
     reminders.configure(m_notifications.get());
     m_notifications->announceBadge();
     // A click on the notice itself also shows the window; its buttons act in the background.
-    connect(m_notifications.get(), &NotificationCenter::responded, this, [this](const NotificationResponse& r) {
-        if (r.actionID == NotificationCenter::defaultActionID)
-            showWindow();
-    });
+    connect(m_notifications.get(), &NotificationCenter::responded, this,
+            [this](const NotificationResponse& r) {
+                if (r.actionID == NotificationCenter::defaultActionID)
+                    showWindow();
+            });
 
     // The long-lived objects, in their order: the session first, the router last, so a link
     // handed over while the window is being built finds them.
@@ -68,10 +69,7 @@ bool Application::start()
     m_commands = std::make_unique<MenuCommands>();
     m_root = std::make_unique<RootModel>(m_session.get());
 
-    // The promises reach the planner as the to-dos do: the whole list at every change.
-    connect(m_promises.get(), &PromisesStore::itemsChanged, this, [this] {
-        ReminderEngine::shared().setPromises(m_promises->items());
-    });
+    // The promises store hands its promises to the engine itself, at every load and change.
     m_session->setNotificationClearer([] { return ReminderEngine::shared().clearAll(); });
 
     // Reminders must still come with the window closed: the application keeps running while any
