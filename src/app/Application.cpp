@@ -48,11 +48,10 @@ bool Application::start()
     reminders.configure(m_notifications.get());
     m_notifications->announceBadge();
     // A click on the notice itself also shows the window; its buttons act in the background.
-    connect(m_notifications.get(), &NotificationCenter::responded, this,
-            [this](const NotificationResponse& r) {
-                if (r.actionID == NotificationCenter::defaultActionID)
-                    showWindow();
-            });
+    connect(m_notifications.get(), &NotificationCenter::responded, this, [this](const NotificationResponse& r) {
+        if (r.actionID == NotificationCenter::defaultActionID)
+            showWindow();
+    });
 
     // The long-lived objects, in their order: the session first, the router last, so a link
     // handed over while the window is being built finds them.
