@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include "app/RootModel.h"
+#include "core/demo/DemoBackend.h"
 #include "core/router/AppRouter.h"
 #include "core/router/DeepLink.h"
 #include "core/session/SessionStore.h"
@@ -35,6 +36,8 @@ namespace velto {
 Application::Application(QObject* parent)
     : QObject(parent)
 {
+    // Before any endpoint is called: from now on the demo switch can send them to the sample account.
+    DemoBackend::install();
 }
 
 Application::~Application() = default;

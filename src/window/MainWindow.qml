@@ -85,7 +85,7 @@ Item {
                     if (item.editListRequested)
                         item.editListRequested.connect((listId, groupName) => sidebarModel.editList(listId))
                     if (item.shareListRequested)
-                        item.shareListRequested.connect((listId) => sidebarModel.shareList(listId))
+                        item.shareListRequested.connect((listId) => sidebarModel.shareList(listId, true))
                     if (item.dismissRequested)
                         item.dismissRequested.connect(() => windowModel.paneKey = "today")
                     // Pull-to-refresh waits for the refresh it asked for.
@@ -250,14 +250,25 @@ Item {
         onDismissed: windowModel.showImport = false
     }
 
-    SheetPlaceholder {
-        objectName: "peopleSheet"
-        title: qsTr("People")
-        message: windowModel.peopleInvite.length > 0
-                 ? qsTr("You were invited to join a team. People and sharing are not available in this version.")
-                 : qsTr("People and sharing are not available in this version.")
-        shown: windowModel.peopleShown
-        onDismissed: windowModel.closePeople()
+    // The people sheet: built afresh for every request, so each opening starts from nothing.
+    Loader {
+        id: peopleLoader
+        objectName: "peopleLoader"
+        active: false
+        sourceComponent: PeopleSheet {
+            store: todoStore
+            invite: windowModel.peopleInvite
+            onDismissed: windowModel.closePeople()
+        }
+        function follow() {
+            active = false
+            active = windowModel.peopleShown
+        }
+        Connections {
+            target: windowModel
+            function onPeopleChanged() { peopleLoader.follow() }
+        }
+        Component.onCompleted: follow()
     }
 
     ReminderPrompt {
@@ -276,5 +287,68 @@ Item {
 
     SidebarSheets {
         sidebarModel: sidebarModel
+    }
+
+    // What a failed edit did not save. The store publishes the sentence and takes it away after
+    // a few seconds; the banner only shows it, over the pages and without blocking them. It sits
+    // at the top, clear of the undo toast and the pages' bottom bars.
+    Rectangle {
+        id: editProblem
+        objectName: "editProblemBanner"
+        readonly property string message: todoStore ? todoStore.editProblem : ""
+        visible: editProblem.message !== ""
+        z: 10
+        anchors {
+            horizontalCenter: parent.horizontalCenter
+            top: parent.top
+            topMargin: 12
+        }
+        width: Math.min(main.width - 48, editProblemRow.implicitWidth + 32)
+        height: editProblemRow.implicitHeight + 20
+        radius: 10
+        color: theme.paper
+        border.width: 1
+        border.color: theme.red
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: editProblem.message
+
+        RowLayout {
+            id: editProblemRow
+            anchors {
+                fill: parent
+                leftMargin: 16
+                rightMargin: 16
+            }
+            spacing: 10
+            SymbolImage {
+                symbol: "exclamationmark.circle"
+                color: theme.red
+                size: 14
+            }
+            Text {
+                objectName: "editProblemText"
+                Layout.fillWidth: true
+                Layout.maximumWidth: 560
+                text: editProblem.message
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.pixelSize: 13
+                color: theme.navy
+            }
+            SymbolImage {
+                objectName: "editProblemDismiss"
+                symbol: "xmark"
+                color: theme.navySoft
+                size: 11
+                Accessible.role: Accessible.Button
+                Accessible.name: qsTr("Dismiss")
+                MouseArea {
+                    anchors.fill: parent
+                    anchors.margins: -8
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: todoStore.dismissEditProblem()
+                }
+            }
+        }
     }
 }

@@ -12,6 +12,7 @@
 #include "stores/Mailboxes.h"
 #include "stores/ReminderEngine.h"
 #include "support/FakeService.h"
+#include "support/PickService.h"
 
 #include <QFile>
 #include <QStringList>
@@ -24,19 +25,12 @@ namespace velto::test {
 struct MailFixture {
     FakeService service;
     APIClient client{service.baseUrl()};
+    PickService pick{client};
     FakeClock clock;
     ReminderEngine engine{&clock};
 
-    MailFixture()
-    {
-        UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), false);
-        TodoAPI::setClientForTesting(&client);
-    }
-    ~MailFixture()
-    {
-        TodoAPI::setClientForTesting(nullptr);
-        UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), false);
-    }
+    MailFixture() { UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), false); }
+    ~MailFixture() { UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), false); }
     MailFixture(const MailFixture&) = delete;
     MailFixture& operator=(const MailFixture&) = delete;
 
