@@ -71,10 +71,7 @@ bool Application::start()
     m_commands = std::make_unique<MenuCommands>();
     m_root = std::make_unique<RootModel>(m_session.get());
 
-    // The promises reach the planner as the to-dos do: the whole list at every change.
-    connect(m_promises.get(), &PromisesStore::itemsChanged, this, [this] {
-        ReminderEngine::shared().setPromises(m_promises->items());
-    });
+    // The promises store hands its promises to the engine itself, at every load and change.
     m_session->setNotificationClearer([] { return ReminderEngine::shared().clearAll(); });
 
     // Reminders must still come with the window closed: the application keeps running while any

@@ -44,6 +44,12 @@ public:
     /// The first mailbox of `all` with that id; none for no id or no match.
     std::optional<Mailbox> mailbox(const std::optional<FlexibleID>& id) const;
 
+    /// The short label of `mailbox` among `all`: its domain when no other mailbox has that domain,
+    /// else its local part when no other has that, else the whole address (both compared without
+    /// regard to case). `mailbox` need not be one of `all`.
+    QString shortName(const Mailbox& mailbox) const { return shortName(mailbox, m_all); }
+    static QString shortName(const Mailbox& mailbox, const std::vector<Mailbox>& all);
+
     /// Fetches the mailboxes; when the reply differs from `all`, publishes it and writes the
     /// "mailboxes" cache. A failure changes nothing. Never fails.
     QCoro::Task<> load();
@@ -51,6 +57,10 @@ public:
     /// `all`, rewrites the cache, forgets it as the picked one and posts veltoDataChanged. Returns
     /// whether it was removed.
     QCoro::Task<bool> remove(Mailbox mailbox);
+
+    /// Forgets the account's mailboxes and pick and removes the cache. A reply to a request made
+    /// before this changes nothing.
+    void signedOut();
 
 Q_SIGNALS:
     void allChanged();
@@ -61,6 +71,8 @@ Q_SIGNALS:
 private:
     std::vector<Mailbox> m_all;
     std::optional<QString> m_picked;
+    /// Counts sign-outs: a reply for the previous account must not publish its mailboxes.
+    quint64 m_account = 0;
 };
 
 } // namespace velto

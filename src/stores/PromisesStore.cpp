@@ -1,9 +1,14 @@
 #include "stores/PromisesStore.h"
 
 #include "core/api/TodoAPI.h"
+#include "core/async/Launch.h"
 #include "core/cache/DiskCache.h"
+#include "core/calendar/CalendarDraft.h"
 #include "core/dates/ServerDate.h"
+#include "platform/Clock.h"
+#include "stores/MailLog.h"
 #include "stores/Mailboxes.h"
+#include "stores/ReminderEngine.h"
 
 #include <QPointer>
 
@@ -16,11 +21,21 @@ const QString cacheName = QStringLiteral("promises");
 } // namespace
 
 PromisesStore::PromisesStore(Mailboxes* mailboxes, QObject* parent)
-    : QObject(parent)
-    , m_mailboxes(mailboxes ? mailboxes : &Mailboxes::shared())
+    : PromisesStore(Services{nullptr, nullptr, mailboxes}, parent)
 {
-    if (auto cached = DiskCache::read<std::vector<Promise>>(cacheName))
+}
+
+PromisesStore::PromisesStore(const Services& services, QObject* parent)
+    : QObject(parent)
+    , m_clock(services.clock ? services.clock : &Clock::system())
+    , m_reminders(services.reminders ? services.reminders : &ReminderEngine::shared())
+    , m_mailboxes(services.mailboxes ? services.mailboxes : &Mailboxes::shared())
+{
+    // The engine learns of the promises at the first load or change, not from the cache.
+    if (auto cached = DiskCache::read<std::vector<Promise>>(cacheName)) {
         m_items = std::move(*cached);
+        m_loaded = true;
+    }
     connect(m_mailboxes, &Mailboxes::changed, this, &PromisesStore::changed);
 }
 
@@ -49,33 +64,141 @@ std::vector<Promise> PromisesStore::sorted() const
     return out;
 }
 
+std::vector<Promise> PromisesStore::dueNow() const
+{
+    return dueNow(m_clock->currentDateTime(), Calendar::current());
+}
+
+std::vector<Promise> PromisesStore::dueNow(const QDateTime& now, const Calendar& calendar) const
+{
+    QDateTime limit = calendar.addDays(calendar.startOfDay(now), 1);
+    if (!limit.isValid())
+        limit = now;
+    std::vector<Promise> out;
+    for (const Promise& promise : sorted()) {
+        const auto due = parseServerDate(promise.due_at);
+        if (due && *due < limit)
+            out.push_back(promise);
+    }
+    return out;
+}
+
 QCoro::Task<> PromisesStore::load()
 {
     QPointer<PromisesStore> self(this);
+    const quint64 account = m_account;
     std::vector<Promise> reply;
     try {
         reply = co_await TodoAPI::openPromises();
     } catch (...) {
+        logDropped("Loading the promises");
         co_return;
     }
-    if (!self)
+    if (!self || self->m_account != account)
         co_return;
-    self->setItems(std::move(reply));
-    DiskCache::write(cacheName, self->m_items);
-    if (!self->m_loaded) {
-        self->m_loaded = true;
-        Q_EMIT self->changed();
-    }
+    self->handOn(std::move(reply));
+    self->setLoaded(true);
+}
+
+void PromisesStore::fulfill(const Promise& promise)
+{
+    remove(promise, Removal::fulfill);
+}
+
+void PromisesStore::dismiss(const Promise& promise)
+{
+    remove(promise, Removal::dismiss);
+}
+
+void PromisesStore::remove(const Promise& promise, Removal removal)
+{
+    auto items = m_items;
+    std::erase_if(items, [&](const Promise& p) { return p.id == promise.id; });
+    handOn(std::move(items));
+
+    QPointer<PromisesStore> self(this);
+    const quint64 account = m_account;
+    const QString id = promise.id.value;
+    launch([self, account, id, removal]() -> QCoro::Task<> {
+        bool refused = false;
+        try {
+            if (removal == Removal::fulfill)
+                co_await TodoAPI::fulfillPromise(id);
+            else
+                co_await TodoAPI::dismissPromise(id);
+        } catch (...) {
+            logDropped(removal == Removal::fulfill ? "Keeping a promise" : "Dismissing a promise");
+            refused = true;
+        }
+        // The service's list wins: a promise it still holds open comes back.
+        if (refused && self && self->m_account == account)
+            co_await self->load();
+        if (self)
+            Q_EMIT self->requestSettled();
+    });
+}
+
+void PromisesStore::setInCalendar(const Promise& promise)
+{
+    const auto it =
+        std::find_if(m_items.begin(), m_items.end(), [&](const Promise& p) { return p.id == promise.id; });
+    if (it == m_items.end())
+        return;
+    const std::optional<QString> before = it->calendar_added_at;
+    const QString mark = isoFractional(m_clock->currentDateTime());
+    auto items = m_items;
+    items[std::size_t(it - m_items.begin())].calendar_added_at = mark;
+    handOn(std::move(items));
+
+    QPointer<PromisesStore> self(this);
+    const quint64 account = m_account;
+    const FlexibleID id = promise.id;
+    launch([self, account, id, before, mark]() -> QCoro::Task<> {
+        bool refused = false;
+        try {
+            co_await TodoAPI::promiseInCalendar(id.value);
+        } catch (...) {
+            logDropped("Marking a promise as in the calendar");
+            refused = true;
+        }
+        // A mark the service did not take is not shown as done. Only this request's own mark is
+        // taken back: a load that arrived meanwhile has the service's word already.
+        if (refused && self && self->m_account == account) {
+            auto items = self->m_items;
+            bool changed = false;
+            for (Promise& p : items) {
+                if (p.id == id && p.calendar_added_at == mark) {
+                    p.calendar_added_at = before;
+                    changed = true;
+                }
+            }
+            if (changed)
+                self->handOn(std::move(items));
+        }
+        if (self)
+            Q_EMIT self->requestSettled();
+    });
+}
+
+void PromisesStore::calendarSaved(const CalendarDraft& draft)
+{
+    if (const Promise* promise = draft.promise())
+        setInCalendar(*promise);
 }
 
 void PromisesStore::clear()
 {
+    ++m_account;
     setItems({});
     DiskCache::remove(cacheName);
-    if (m_loaded) {
-        m_loaded = false;
-        Q_EMIT changed();
-    }
+    setLoaded(false);
+}
+
+void PromisesStore::handOn(std::vector<Promise> items)
+{
+    setItems(std::move(items));
+    DiskCache::write(cacheName, m_items);
+    m_reminders->setPromises(m_items);
 }
 
 void PromisesStore::setItems(std::vector<Promise> items)
@@ -84,6 +207,14 @@ void PromisesStore::setItems(std::vector<Promise> items)
         return;
     m_items = std::move(items);
     Q_EMIT itemsChanged();
+    Q_EMIT changed();
+}
+
+void PromisesStore::setLoaded(bool loaded)
+{
+    if (loaded == m_loaded)
+        return;
+    m_loaded = loaded;
     Q_EMIT changed();
 }
 

@@ -28,7 +28,6 @@ namespace {
 const QString tasksCache = QStringLiteral("tasks");
 const QString listsCache = QStringLiteral("lists");
 const QString sharingCache = QStringLiteral("sharing");
-const QString mailboxesCache = QStringLiteral("mailboxes");
 
 template <typename T>
 bool assignIfDifferent(T& field, T value)
@@ -462,9 +461,7 @@ void TodoStore::signedOut()
     assignFiles({});
     assignFeatures({});
 
-    m_mailboxes->setAll({});
-    m_mailboxes->setPicked(std::nullopt);
-    DiskCache::remove(mailboxesCache);
+    m_mailboxes->signedOut();
 
     publishSnapshot(false);
     assignLoaded(false);

@@ -121,7 +121,8 @@ Item {
                     page.setSource(main.promisesPage, { paneKey: "promises" })
                     break
                 default:
-                    show(main.todayPage, "today")
+                    page.setSource(main.todayPage, { scopeKey: "today", store: todoStore, settings: appSettings,
+                                                     theme: main.appTheme, promises: promisesStore })
                 }
             }
 
@@ -276,9 +277,10 @@ Item {
         onDismissed: windowModel.promptClosed()
     }
 
-    PromptPlaceholder {
-        objectName: "promptSheet"
-        prompt: windowModel.prompt === "emailScan" ? windowModel.prompt : ""
+    EmailScanPrompt {
+        scan: scanStore
+        session: sessionStore
+        settings: appSettings
         shown: windowModel.prompt === "emailScan"
         onDismissed: windowModel.promptClosed()
     }

@@ -630,42 +630,9 @@ void MainWindowModel::promptClosed()
 
 // ---- mailbox switch ------------------------------------------------------------------------------
 
-bool MainWindowModel::showsMailboxSwitch() const
+Mailboxes* MainWindowModel::mailboxes() const
 {
-    return m_todo && m_todo->mailboxes().all().size() >= 2;
-}
-
-QStringList MainWindowModel::mailboxTitles() const
-{
-    if (!showsMailboxSwitch())
-        return {};
-    QStringList titles{tr("All mailboxes")};
-    for (const Mailbox& mailbox : m_todo->mailboxes().all())
-        titles << mailbox.email;
-    return titles;
-}
-
-int MainWindowModel::mailboxIndex() const
-{
-    if (!showsMailboxSwitch())
-        return 0;
-    const auto shown = m_todo->mailboxes().shown();
-    if (!shown)
-        return 0;
-    const auto& all = m_todo->mailboxes().all();
-    const auto it = std::find_if(all.begin(), all.end(), [&](const Mailbox& m) { return m.id == shown->id; });
-    return it == all.end() ? 0 : int(it - all.begin()) + 1;
-}
-
-void MainWindowModel::setMailboxIndex(int index)
-{
-    if (!showsMailboxSwitch())
-        return;
-    Mailboxes& mailboxes = m_todo->mailboxes();
-    if (index <= 0 || index > int(mailboxes.all().size()))
-        mailboxes.setPicked(std::nullopt);
-    else
-        mailboxes.setPicked(mailboxes.all()[std::size_t(index - 1)].id.value);
+    return m_todo ? &m_todo->mailboxes() : nullptr;
 }
 
 // ---- life cycle and refresh ----------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "core/settings/AppSettings.h"
 #include "platform/Clock.h"
 #include "stores/EmailScanStore.h"
+#include "stores/Mailboxes.h"
 #include "stores/PromisesStore.h"
 #include "stores/ReminderEngine.h"
 #include "stores/TodoStore.h"
@@ -89,11 +90,8 @@ class MainWindowModel : public QObject {
     /// The first-run prompt shown: "reminders", "emailScan", or empty.
     Q_PROPERTY(QString prompt READ promptKey NOTIFY promptChanged)
 
-    /// The mailbox switch above the sidebar: shown with two or more mailboxes; its entries are
-    /// "All mailboxes" then each mailbox's address; the index is that of the picked entry.
-    Q_PROPERTY(bool showsMailboxSwitch READ showsMailboxSwitch NOTIFY mailboxesChanged)
-    Q_PROPERTY(QStringList mailboxTitles READ mailboxTitles NOTIFY mailboxesChanged)
-    Q_PROPERTY(int mailboxIndex READ mailboxIndex WRITE setMailboxIndex NOTIFY mailboxesChanged)
+    /// The mailbox list of the to-do store, for the mailbox switch above the sidebar.
+    Q_PROPERTY(velto::Mailboxes* mailboxes READ mailboxes NOTIFY mailboxesChanged)
 
 public:
     /// The notification permission of the application, as the notification engine reports it.
@@ -226,12 +224,8 @@ public:
     /// The prompt sheet closed, for whatever reason: the next prompt may follow.
     Q_INVOKABLE void promptClosed();
 
-    // ---- mailbox switch ----
-
-    bool showsMailboxSwitch() const;
-    QStringList mailboxTitles() const;
-    int mailboxIndex() const;
-    void setMailboxIndex(int index);
+    /// The to-do store's mailbox list; null without a store.
+    Mailboxes* mailboxes() const;
 
     // ---- life cycle and refresh ----
 

@@ -11,6 +11,7 @@
 #include "features/auth/DemoSignInModel.h"
 #include "features/reminders/ReminderPromptModel.h"
 #include "stores/EmailScanStore.h"
+#include "stores/Mailboxes.h"
 #include "stores/PromisesStore.h"
 #include "stores/ReminderEngine.h"
 #include "stores/TodoStore.h"
@@ -41,6 +42,13 @@ struct EmailScanStoreType {
     QML_FOREIGN(velto::EmailScanStore)
     QML_NAMED_ELEMENT(EmailScanStore)
     QML_UNCREATABLE("The application owns the mail-reading store.")
+};
+
+struct MailboxesType {
+    Q_GADGET
+    QML_FOREIGN(velto::Mailboxes)
+    QML_NAMED_ELEMENT(Mailboxes)
+    QML_UNCREATABLE("The mailbox list is shared.")
 };
 
 struct SessionStoreType {

@@ -65,18 +65,16 @@ Rectangle {
         }
 
         // The mailbox switch, with two or more mailboxes.
-        ComboBox {
+        MailboxSwitch {
             id: mailboxSwitch
             objectName: "mailboxSwitch"
             Layout.fillWidth: true
             Layout.leftMargin: 16
             Layout.rightMargin: 16
-            Layout.topMargin: 8
-            Layout.bottomMargin: 0
-            visible: !!(sidebar.windowModel && sidebar.windowModel.showsMailboxSwitch)
-            model: sidebar.windowModel ? sidebar.windowModel.mailboxTitles : []
-            currentIndex: sidebar.windowModel ? sidebar.windowModel.mailboxIndex : 0
-            onActivated: (index) => sidebar.windowModel.mailboxIndex = index
+            Layout.topMargin: visible ? 8 : 0
+            Layout.bottomMargin: visible ? 8 : 0
+            boxes: sidebar.windowModel ? sidebar.windowModel.mailboxes : null
+            appTheme: theme
         }
 
         // "New to-do".

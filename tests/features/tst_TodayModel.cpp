@@ -5,6 +5,7 @@
 
 #include "features/add/AddTaskSheetModel.h"
 #include "features/today/TodayModel.h"
+#include "stores/PromisesStore.h"
 #include "stores/StoreOpsHarness.h"
 
 #include <QSignalSpy>
@@ -93,6 +94,7 @@ private Q_SLOTS:
     void notTodayOnlyForToDosPutIntoToday();
     void acceptingAndDismissingSuggestions();
     void keepingTheLastPromiseShowsTheHint();
+    void duePromisesComeFromThePromisesStore();
     void beforeTheFirstLoadOnlyTheDate();
     void swipeActionsOfDayRows();
     void checkCompletesAfterTheDelayAndOffersUndo();
@@ -250,6 +252,29 @@ void tst_TodayModel::keepingTheLastPromiseShowsTheHint()
     QCOMPARE(kept.count(), 1);
     QCOMPARE(kept.first().first().toString(), QStringLiteral("p1"));
     QCOMPARE(keys(page.rows()), (QStringList{"date", "empty"}));
+}
+
+void tst_TodayModel::duePromisesComeFromThePromisesStore()
+{
+    Page page(R"({"tasks": []})");
+    // Due this evening, tomorrow, undated, and long overdue.
+    page.backend.on("GET", "/api/commitments", 200, json(R"({"commitments": [
+        {"id": "p1", "commitment_text": "Send the deck", "due_at": "2025-06-10T18:00:00.000Z"},
+        {"id": "p2", "commitment_text": "Call back", "due_at": "2025-06-11T09:00:00.000Z"},
+        {"id": "p3", "commitment_text": "Someday"},
+        {"id": "p4", "commitment_text": "Old", "due_at": "2025-01-02T09:00:00.000Z"}]})"));
+    page.backend.accept("POST", "/api/commitments/p1/fulfill");
+    PromisesStore promises(PromisesStore::Services{&page.rig.clock, &page.rig.engine, &page.rig.mailboxes});
+    page.model.setPromises(&promises);
+    QCOMPARE(keys(page.rows()), (QStringList{"date", "empty"}));
+    syncAwait(promises.load());
+    QCOMPARE(keys(page.rows()), (QStringList{"date", "promised-title", "promise-p4", "promise-p1"}));
+
+    // Keeping one goes through the store to the service.
+    page.model.keepPromise(QStringLiteral("p1"));
+    QCOMPARE(keys(page.rows()), (QStringList{"date", "promised-title", "promise-p4"}));
+    QCOMPARE(promises.items().size(), 3u);
+    QTRY_COMPARE(page.backend.requests("POST", "/api/commitments/p1/fulfill").size(), 1);
 }
 
 void tst_TodayModel::beforeTheFirstLoadOnlyTheDate()

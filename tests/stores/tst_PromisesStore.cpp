@@ -1,48 +1,36 @@
 // ctest-labels: net
-#include "core/api/APIClient.h"
-#include "core/api/TodoAPI.h"
-#include "core/cache/DiskCache.h"
-#include "platform/UserDefaults.h"
-#include "stores/EmailScanStore.h"
-#include "stores/Mailboxes.h"
+#include "MailFixture.h"
+#include "core/calendar/CalendarDraft.h"
+#include "core/dates/ServerDate.h"
 #include "stores/PromisesStore.h"
-#include "support/FakeService.h"
-#include "support/PickService.h"
 #include "support/SyncAwait.h"
 #include "support/TestEnv.h"
+#include "support/TestTime.h"
 
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <chrono>
+
 using namespace velto;
+using namespace std::chrono_literals;
 using test::FakeReply;
+using test::idsOf;
 
 namespace {
 
-struct Fixture {
-    test::FakeService service;
-    APIClient client{service.baseUrl()};
-    test::PickService pick{client};
+const QString cacheName = QStringLiteral("promises");
+
+struct Fixture : test::MailFixture {
     Mailboxes mailboxes;
 
-    Fixture()
-    {
-        UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), false);
-    }
+    PromisesStore::Services services() { return {&clock, &engine, &mailboxes}; }
 
-    void promises(QByteArray json)
+    void promises(QByteArray json, std::chrono::milliseconds delay = 0ms)
     {
-        service.on("GET", "/api/commitments", FakeReply::json(200, std::move(json)));
+        service.on("GET", "/api/commitments", FakeReply::json(200, std::move(json)).after(delay));
     }
 };
-
-QStringList ids(const std::vector<Promise>& promises)
-{
-    QStringList out;
-    for (const auto& p : promises)
-        out << p.id.value;
-    return out;
-}
 
 const QByteArray promisesJson = R"({"commitments":[
     {"id":1,"commitment_text":"Undated"},
@@ -50,6 +38,23 @@ const QByteArray promisesJson = R"({"commitments":[
     {"id":3,"commitment_text":"Soon","due_at":"2024-03-06T10:00:00Z"},
     {"id":4,"commitment_text":"Unreadable date","due_at":"next week"},
     {"id":5,"commitment_text":"Soon too","due_at":"2024-03-06T10:00:00.000Z","mailbox_id":901}]})";
+
+// Two copies of promise 2, as a service may send after a hiccup.
+const QByteArray withDuplicateJson = R"({"commitments":[
+    {"id":1,"commitment_text":"One"},{"id":2,"commitment_text":"Two"},
+    {"id":3,"commitment_text":"Three"},{"id":2,"commitment_text":"Two again"}]})";
+
+std::vector<Promise> cached()
+{
+    return DiskCache::read<std::vector<Promise>>(cacheName).value_or(std::vector<Promise>{});
+}
+
+Promise promiseWithId(const QString& id)
+{
+    Promise p;
+    p.id = FlexibleID(id);
+    return p;
+}
 
 } // namespace
 
@@ -59,20 +64,21 @@ class tst_PromisesStore : public QObject {
 private Q_SLOTS:
     void init()
     {
-        DiskCache::remove(QStringLiteral("promises"));
+        DiskCache::remove(cacheName);
         UserDefaults::standard().remove(QStringLiteral("mailbox_picked"));
+        UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), false);
     }
 
     void sortedByDueDateUndatedLast()
     {
         Fixture f;
         f.promises(promisesJson);
-        PromisesStore store(&f.mailboxes);
+        PromisesStore store(f.services());
         QVERIFY(!store.loaded());
         test::syncAwait(store.load());
         QVERIFY(store.loaded());
         // Equal dates keep the service's order; a date that does not read counts as none.
-        QCOMPARE(ids(store.sorted()), (QStringList{"3", "5", "2", "1", "4"}));
+        QCOMPARE(idsOf(store.sorted()), (QStringList{"3", "5", "2", "1", "4"}));
         QCOMPARE(store.count(), 5);
     }
 
@@ -80,28 +86,217 @@ private Q_SLOTS:
     {
         Fixture f;
         f.promises(promisesJson);
-        f.mailboxes.setAll(decodeJsonBytes<std::vector<Mailbox>>(
-            R"([{"id":901,"email":"a@x","isPrimary":true},{"id":902,"email":"b@x"}])"));
-        PromisesStore store(&f.mailboxes);
+        f.mailboxes.setAll(
+            test::mailboxesFrom(R"([{"id":901,"email":"a@x","isPrimary":true},{"id":902,"email":"b@x"}])"));
+        PromisesStore store(f.services());
         test::syncAwait(store.load());
         QSignalSpy changed(&store, &PromisesStore::changed);
         f.mailboxes.setPicked(QStringLiteral("902"));
         QCOMPARE(changed.count(), 1);
-        QCOMPARE(ids(store.sorted()), QStringList{"2"});
+        QCOMPARE(idsOf(store.sorted()), QStringList{"2"});
         // Promises without a mailbox belong to the primary one.
         f.mailboxes.setPicked(QStringLiteral("901"));
-        QCOMPARE(ids(store.sorted()), (QStringList{"3", "5", "1", "4"}));
+        QCOMPARE(idsOf(store.sorted()), (QStringList{"3", "5", "1", "4"}));
+        // A stale pick shows everything.
+        f.mailboxes.setPicked(QStringLiteral("999"));
+        QCOMPARE(store.count(), 5);
     }
 
-    void aFailedLoadKeepsWhatWasThere()
+    void dueNow_data()
+    {
+        QTest::addColumn<QString>("dueAt");
+        QTest::addColumn<bool>("due");
+        // Now is 6 March 2024, 15:00 in Berlin; tomorrow starts at 23:00 UTC.
+        QTest::newRow("exactly the start of tomorrow") << "2024-03-06T23:00:00Z" << false;
+        QTest::newRow("a second earlier") << "2024-03-06T22:59:59Z" << true;
+        QTest::newRow("later today, fractional") << "2024-03-06T20:00:00.250Z" << true;
+        QTest::newRow("a year ago") << "2023-03-06T09:00:00Z" << true;
+        QTest::newRow("next week") << "2024-03-13T09:00:00Z" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("not a date") << "tomorrow" << false;
+        QTest::newRow("a date alone") << "2024-03-06" << false;
+    }
+    void dueNow()
+    {
+        QFETCH(QString, dueAt);
+        QFETCH(bool, due);
+        Fixture f;
+        f.promises(QByteArray(R"({"commitments":[{"id":1},{"id":2,"due_at":")") + dueAt.toUtf8() + "\"}]}");
+        PromisesStore store(f.services());
+        test::syncAwait(store.load());
+        const Calendar berlin(test::berlinZone(), QLocale::c());
+        QCOMPARE(idsOf(store.dueNow(test::berlin("2024-03-06 15:00"), berlin)),
+                 due ? QStringList{"2"} : QStringList{});
+    }
+
+    void dueNowFollowsTheShownMailboxAndTheSortedOrder()
+    {
+        Fixture f;
+        f.promises(R"({"commitments":[
+            {"id":1,"due_at":"2024-03-06T12:00:00Z","mailbox_id":902},
+            {"id":2,"due_at":"2024-03-01T12:00:00Z"},
+            {"id":3,"due_at":"2024-03-05T12:00:00Z","mailbox_id":901},
+            {"id":4,"due_at":"2024-03-06T12:00:00Z"}]})");
+        f.mailboxes.setAll(
+            test::mailboxesFrom(R"([{"id":901,"email":"a@x","isPrimary":true},{"id":902,"email":"b@x"}])"));
+        PromisesStore store(f.services());
+        test::syncAwait(store.load());
+        const Calendar berlin(test::berlinZone(), QLocale::c());
+        const QDateTime now = test::berlin("2024-03-06 15:00");
+        QCOMPARE(idsOf(store.dueNow(now, berlin)), (QStringList{"2", "3", "1", "4"}));
+        f.mailboxes.setPicked(QStringLiteral("901"));
+        QCOMPARE(idsOf(store.dueNow(now, berlin)), (QStringList{"2", "3", "4"}));
+    }
+
+    void everyLoadIsCachedAndHandedToTheEngine()
     {
         Fixture f;
         f.promises(promisesJson);
-        PromisesStore store(&f.mailboxes);
+        PromisesStore store(f.services());
+        QSignalSpy replanned(&f.engine, &ReminderEngine::replanned);
         test::syncAwait(store.load());
+        QCOMPARE(idsOf(f.engine.promises()), (QStringList{"1", "2", "3", "4", "5"}));
+        QCOMPARE(cached(), store.items());
+
+        // The same reply again is still written and handed on.
+        DiskCache::remove(cacheName);
+        f.clock.advance(ReminderEngine::resyncDelay);
+        const int before = replanned.count();
+        test::syncAwait(store.load());
+        QCOMPARE(cached(), store.items());
+        f.clock.advance(ReminderEngine::resyncDelay);
+        QCOMPARE(replanned.count(), before + 1);
+
+        // A failed load keeps everything as it was.
         f.service.on("GET", "/api/commitments", FakeReply::json(500, "{}"));
         test::syncAwait(store.load());
         QCOMPARE(store.items().size(), 5u);
+        QVERIFY(store.loaded());
+    }
+
+    void keepAndDismiss_data()
+    {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QStringList>("settled");
+        QTest::addColumn<int>("reloads");
+        QTest::newRow("kept") << "fulfill" << 200 << QStringList{"1", "3"} << 0;
+        QTest::newRow("dismissed") << "dismiss" << 200 << QStringList{"1", "3"} << 0;
+        QTest::newRow("keeping refused: the service's list wins")
+            << "fulfill" << 500 << QStringList{"1", "2", "3", "2"} << 1;
+        QTest::newRow("dismissing refused with 404")
+            << "dismiss" << 404 << QStringList{"1", "2", "3", "2"} << 1;
+    }
+    void keepAndDismiss()
+    {
+        QFETCH(QString, op);
+        QFETCH(int, status);
+        QFETCH(QStringList, settled);
+        QFETCH(int, reloads);
+        Fixture f;
+        f.promises(withDuplicateJson);
+        f.service.on("POST", "/api/commitments/2/" + op, FakeReply::json(status, "{}"));
+        PromisesStore store(f.services());
+        test::syncAwait(store.load());
+        QSignalSpy done(&store, &PromisesStore::requestSettled);
+
+        if (op == QLatin1String("fulfill"))
+            store.fulfill(promiseWithId(QStringLiteral("2")));
+        else
+            store.dismiss(promiseWithId(QStringLiteral("2")));
+        // Every copy leaves at once, from the cache and the engine too.
+        QCOMPARE(idsOf(store.items()), (QStringList{"1", "3"}));
+        QCOMPARE(idsOf(cached()), (QStringList{"1", "3"}));
+        QCOMPARE(idsOf(f.engine.promises()), (QStringList{"1", "3"}));
+
+        QVERIFY(done.wait());
+        QCOMPARE(f.count("POST", "/api/commitments/2/" + op), 1);
+        QCOMPARE(f.count("GET", "/api/commitments"), 1 + reloads);
+        QCOMPARE(idsOf(store.items()), settled);
+    }
+
+    void aKeptPromiseStaysHiddenWhenTheReloadFailsToo()
+    {
+        Fixture f;
+        f.promises(withDuplicateJson);
+        f.service.on("POST", "/api/commitments/1/fulfill", FakeReply::json(500, "{}"));
+        PromisesStore store(f.services());
+        test::syncAwait(store.load());
+        f.service.on("GET", "/api/commitments", FakeReply::json(503, "{}"));
+        QSignalSpy done(&store, &PromisesStore::requestSettled);
+        store.fulfill(promiseWithId(QStringLiteral("1")));
+        QVERIFY(done.wait());
+        QCOMPARE(f.count("GET", "/api/commitments"), 2);
+        QCOMPARE(idsOf(store.items()), (QStringList{"2", "3", "2"}));
+        QCOMPARE(idsOf(cached()), (QStringList{"2", "3", "2"}));
+    }
+
+    void calendarMark_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("marked");
+        QTest::newRow("taken") << 200 << true;
+        QTest::newRow("refused: not shown as done") << 500 << false;
+    }
+    void calendarMark()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, marked);
+        Fixture f;
+        f.clock.setCurrentDateTime(test::utc("2024-03-06T14:00:00"));
+        f.promises(withDuplicateJson);
+        f.service.on("PATCH", "/api/commitments/3", FakeReply::json(status, "{}"));
+        PromisesStore store(f.services());
+        test::syncAwait(store.load());
+        QSignalSpy done(&store, &PromisesStore::requestSettled);
+
+        store.setInCalendar(promiseWithId(QStringLiteral("3")));
+        const std::optional<QString> mark = isoFractional(test::utc("2024-03-06T14:00:00"));
+        QCOMPARE(store.items()[2].calendar_added_at, mark);
+        QCOMPARE(cached()[2].calendar_added_at, mark);
+        QCOMPARE(f.engine.promises()[2].calendar_added_at, mark);
+
+        QVERIFY(done.wait());
+        QCOMPARE(f.service.lastRequest().method, QStringLiteral("PATCH"));
+        QCOMPARE(Json::parse(f.service.lastRequest().body.toStdString()),
+                 Json::parse(R"({"calendar_added":true})"));
+        const std::optional<QString> expected = marked ? mark : std::nullopt;
+        QCOMPARE(store.items()[2].calendar_added_at, expected);
+        QCOMPARE(cached()[2].calendar_added_at, expected);
+        QCOMPARE(f.engine.promises()[2].calendar_added_at, expected);
+        // No reload either way.
+        QCOMPARE(f.count("GET", "/api/commitments"), 1);
+    }
+
+    void aCalendarMarkForAPromiseNoLongerHeldSendsNothing()
+    {
+        Fixture f;
+        f.promises(withDuplicateJson);
+        PromisesStore store(f.services());
+        test::syncAwait(store.load());
+        const auto before = store.items();
+        store.setInCalendar(promiseWithId(QStringLiteral("9")));
+        QTest::qWait(50);
+        QCOMPARE(store.items(), before);
+        QCOMPARE(f.service.requestCount(), 1);
+    }
+
+    void aSavedCalendarEventMarksOnlyItsPromise()
+    {
+        Fixture f;
+        f.promises(withDuplicateJson);
+        f.service.on("PATCH", "/api/commitments/3", FakeReply::json(200, "{}"));
+        PromisesStore store(f.services());
+        test::syncAwait(store.load());
+        const Calendar calendar(test::berlinZone(), QLocale::c());
+        const QDateTime now = test::berlin("2024-03-06 15:00");
+        TodoTask task;
+        task.id = FlexibleID(QStringLiteral("3"));
+        store.calendarSaved(CalendarDraft::fromTask(task, now, calendar));
+        QVERIFY(!store.items()[2].calendar_added_at);
+        store.calendarSaved(CalendarDraft::fromPromise(store.items()[2], now, calendar));
+        QVERIFY(store.items()[2].calendar_added_at);
+        QTRY_COMPARE(f.count("PATCH", "/api/commitments/3"), 1);
     }
 
     void theCacheCarriesThemToTheNextStartUntilCleared()
@@ -109,53 +304,76 @@ private Q_SLOTS:
         Fixture f;
         f.promises(promisesJson);
         {
-            PromisesStore store(&f.mailboxes);
+            PromisesStore store(f.services());
             test::syncAwait(store.load());
         }
-        PromisesStore restored(&f.mailboxes);
+        PromisesStore restored(f.services());
         QCOMPARE(restored.items().size(), 5u);
-        QVERIFY(!restored.loaded());
+        QVERIFY(restored.loaded());
+        // The engine learns of them at the first load or change, not from the cache.
+        f.engine.setPromises({});
+        PromisesStore again(f.services());
+        QVERIFY(f.engine.promises().empty());
+
         restored.clear();
         QVERIFY(restored.items().empty());
-        PromisesStore afterSignOut(&f.mailboxes);
+        QVERIFY(!restored.loaded());
+        PromisesStore afterSignOut(f.services());
         QVERIFY(afterSignOut.items().empty());
+        QVERIFY(!afterSignOut.loaded());
     }
 
-    void mailReadingState_data()
+    void cacheAtStart_data()
     {
-        QTest::addColumn<int>("status");
-        QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<int>("state");
-        QTest::addColumn<bool>("enabled");
-        QTest::addColumn<bool>("needsMailbox");
-        const int unknown = int(EmailScanStore::State::unknown);
-        const int ready = int(EmailScanStore::State::ready);
-        const int unsupported = int(EmailScanStore::State::unsupported);
-        QTest::newRow("on") << 200 << QByteArray(R"({"enabled":true,"available":true})") << ready << true
-                            << false;
-        QTest::newRow("a mailbox is needed")
-            << 200 << QByteArray(R"({"enabled":false,"available":false,"needsMailbox":true})") << ready
-            << false << true;
-        QTest::newRow("not offered") << 404 << QByteArray("{}") << unsupported << false << false;
-        QTest::newRow("a failure") << 500 << QByteArray("{}") << unknown << false << false;
-        QTest::newRow("an unreadable reply") << 200 << QByteArray("[]") << unknown << false << false;
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("demo");
+        QTest::addColumn<int>("items");
+        QTest::addColumn<bool>("loaded");
+        QTest::newRow("an empty array counts as loaded") << QByteArray("[]") << false << 0 << true;
+        QTest::newRow("unreadable") << QByteArray("[{\"id\":true}]") << false << 0 << false;
+        QTest::newRow("demo mode reads no cache") << QByteArray(R"([{"id":1}])") << true << 0 << false;
     }
-    void mailReadingState()
+    void cacheAtStart()
     {
-        QFETCH(int, status);
-        QFETCH(QByteArray, body);
-        QFETCH(int, state);
-        QFETCH(bool, enabled);
-        QFETCH(bool, needsMailbox);
+        QFETCH(QByteArray, file);
+        QFETCH(bool, demo);
+        QFETCH(int, items);
+        QFETCH(bool, loaded);
         Fixture f;
-        f.service.on("GET", "/api/me/todo-engine", FakeReply::json(status, body));
-        EmailScanStore scan;
-        test::syncAwait(scan.load());
-        QCOMPARE(int(scan.state()), state);
-        QCOMPARE(scan.enabled(), enabled);
-        QCOMPARE(scan.needsMailbox(), needsMailbox);
-        scan.reset();
-        QCOMPARE(scan.state(), EmailScanStore::State::unknown);
+        DiskCache::writeBytes(cacheName, file);
+        UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), demo);
+        PromisesStore store(f.services());
+        QCOMPARE(int(store.items().size()), items);
+        QCOMPARE(store.loaded(), loaded);
+    }
+
+    void aReplyAfterSignOutChangesNothing()
+    {
+        Fixture f;
+        f.promises(promisesJson, 300ms);
+        PromisesStore store(f.services());
+        auto load = store.load();
+        QTRY_COMPARE(f.service.requestCount(), 1);
+        store.clear();
+        test::syncAwait(std::move(load));
+        QVERIFY(store.items().empty());
+        QVERIFY(!store.loaded());
+        QVERIFY(!test::cacheFileExists(cacheName));
+    }
+
+    void aRefusedKeepAfterSignOutReloadsNothing()
+    {
+        Fixture f;
+        f.promises(promisesJson);
+        f.service.on("POST", "/api/commitments/3/fulfill", FakeReply::json(500, "{}").after(200ms));
+        PromisesStore store(f.services());
+        test::syncAwait(store.load());
+        QSignalSpy done(&store, &PromisesStore::requestSettled);
+        store.fulfill(promiseWithId(QStringLiteral("3")));
+        store.clear();
+        QVERIFY(done.wait());
+        QCOMPARE(f.count("GET", "/api/commitments"), 1);
+        QVERIFY(store.items().empty());
     }
 };
 

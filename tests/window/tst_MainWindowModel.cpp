@@ -1,5 +1,6 @@
 // ctest-labels: net
 #include "WindowFixture.h"
+#include "features/email/MailboxSwitchModel.h"
 #include "support/TestEnv.h"
 
 #include "features/add/AddTaskSheetModel.h"
@@ -543,16 +544,15 @@ private Q_SLOTS:
     {
         test::WindowFixture f;
         CountedWindow w(f);
-        QVERIFY(!w.model.showsMailboxSwitch());
+        MailboxSwitchModel box;
+        box.setBoxes(w.model.mailboxes());
+        QVERIFY(!box.shown());
         f.load();
-        QVERIFY(w.model.showsMailboxSwitch());
-        QCOMPARE(w.model.mailboxTitles(),
-                 (QStringList{"All mailboxes", "me@example.com", "work@example.com"}));
-        QCOMPARE(w.model.mailboxIndex(), 0);
-        w.model.setMailboxIndex(2);
+        QVERIFY(box.shown());
+        QCOMPARE(box.entries().size(), 3);
+        box.choose(2);
         QCOMPARE(f.mailboxes.picked(), std::optional<QString>(QStringLiteral("902")));
-        QCOMPARE(w.model.mailboxIndex(), 2);
-        w.model.setMailboxIndex(0);
+        box.choose(0);
         QVERIFY(!f.mailboxes.picked());
     }
 };

@@ -1,5 +1,6 @@
 #include "features/today/TodayModel.h"
 
+#include "core/async/Rebind.h"
 #include "core/dates/Labels.h"
 #include "core/scopes/Suggestions.h"
 #include "core/settings/AppSettings.h"
@@ -25,6 +26,19 @@ void TodayModel::setDuePromises(std::vector<Promise> promises)
 {
     m_duePromises = std::move(promises);
     recompose();
+}
+
+void TodayModel::setPromises(PromisesStore* promises)
+{
+    if (!rebind(this, m_promises, promises, &PromisesStore::changed, &TodayModel::readDuePromises))
+        return;
+    Q_EMIT promisesChanged();
+    readDuePromises();
+}
+
+void TodayModel::readDuePromises()
+{
+    setDuePromises(m_promises ? m_promises->dueNow(now(), calendar()) : std::vector<Promise>{});
 }
 
 void TodayModel::setSuggestedLimit(int limit)
@@ -118,9 +132,12 @@ void TodayModel::keepPromise(const QString& promiseId)
                                    [&](const Promise& p) { return p.id.value == promiseId; });
     if (kept == m_duePromises.end())
         return;
-    // The row leaves at once; the holder of the promises sends the change and publishes anew.
+    const Promise promise = *kept;
+    // The row leaves at once; the store tells the service and publishes anew.
     m_duePromises.erase(kept);
     recompose();
+    if (m_promises)
+        m_promises->fulfill(promise);
     Q_EMIT promiseKept(promiseId);
 }
 

@@ -2,7 +2,9 @@
 
 #include "core/model/Promise.h"
 #include "features/today/CardPageModel.h"
+#include "stores/PromisesStore.h"
 
+#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -14,8 +16,9 @@ namespace velto {
 /// store, the page's own expand flags, and one operation per row action. Each action re-reads the
 /// live to-do by id and goes through one store operation.
 ///
-/// The due promises come from whoever holds the promises (setDuePromises()); keeping one is
-/// handed on through `promiseKept`.
+/// The due promises are the promises store's `dueNow`, read again on every change of the store;
+/// keeping one goes through the store (and is announced through `promiseKept`). Without a store,
+/// setDuePromises() gives them.
 class TodayModel : public CardPageModel {
     Q_OBJECT
     QML_ELEMENT
@@ -24,6 +27,7 @@ class TodayModel : public CardPageModel {
     Q_PROPERTY(bool showAll READ showAll NOTIFY viewChanged)
     Q_PROPERTY(bool showAllSuggested READ showAllSuggested NOTIFY viewChanged)
     Q_PROPERTY(bool showCopiedIn READ showCopiedIn NOTIFY viewChanged)
+    Q_PROPERTY(velto::PromisesStore* promises READ promises WRITE setPromises NOTIFY promisesChanged)
 
 public:
     explicit TodayModel(QObject* parent = nullptr);
@@ -31,6 +35,9 @@ public:
 
     /// The open promises due before tomorrow, in their order.
     void setDuePromises(std::vector<Promise> promises);
+
+    PromisesStore* promises() const { return m_promises; }
+    void setPromises(PromisesStore* promises);
 
     int suggestedLimit() const { return m_suggestedLimit; }
     void setSuggestedLimit(int limit);
@@ -64,6 +71,7 @@ public:
 Q_SIGNALS:
     void viewChanged();
     void promiseKept(const QString& promiseId);
+    void promisesChanged();
     /// A suggestion asks for the sheet of what its e-mail said.
     void suggestionRequested(const QString& taskId);
 
@@ -73,6 +81,9 @@ protected:
     WhenChoice addSheetWhen() const override { return WhenChoice::today; }
 
 private:
+    void readDuePromises();
+
+    QPointer<PromisesStore> m_promises;
     std::vector<Promise> m_duePromises;
     int m_suggestedLimit = 3;
     int m_visibleLimit = 5;

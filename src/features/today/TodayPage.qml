@@ -17,6 +17,8 @@ Page {
     property QtObject store
     property QtObject settings
     property QtObject theme
+    // The PromisesStore: its promises due now make the "Promised" group.
+    property PromisesStore promises
     // Suggestions and day to-dos listed before their "more" buttons.
     property int suggestedLimit: 3
     property int visibleLimit: 5
@@ -38,6 +40,7 @@ Page {
     TodayModel {
         id: todayModel
         store: page.store
+        promises: page.promises
         suggestedLimit: page.suggestedLimit
         visibleLimit: page.visibleLimit
         onOpenTaskRequested: (taskId) => page.openTask(taskId)

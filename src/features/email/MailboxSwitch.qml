@@ -1,0 +1,89 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velto
+
+// The mailbox switch: a menu button that shows either one mailbox's items or those of all
+// mailboxes. Nothing shows with fewer than two mailboxes. The rules are in MailboxSwitchModel.
+AbstractButton {
+    id: control
+
+    // The mailbox list (Mailboxes) and the palette.
+    property alias boxes: switchModel.boxes
+    property QtObject appTheme
+
+    readonly property alias model: switchModel
+
+    visible: switchModel.shown
+    implicitHeight: visible ? row.implicitHeight + topPadding + bottomPadding : 0
+    padding: 4
+    hoverEnabled: true
+
+    Accessible.role: Accessible.ButtonMenu
+    Accessible.name: qsTr("Email shown")
+    Accessible.description: switchModel.accessibleValue
+
+    MailboxSwitchModel {
+        id: switchModel
+    }
+
+    onClicked: menu.open()
+
+    contentItem: RowLayout {
+        id: row
+        spacing: 7
+        Image {
+            Layout.preferredWidth: 16
+            Layout.preferredHeight: 16
+            sourceSize.width: 32
+            sourceSize.height: 32
+            source: control.appTheme ? "image://icon/" + switchModel.symbol + "?color=" + control.appTheme.goldDark.toString().substring(1) : ""
+        }
+        Label {
+            objectName: "mailboxSwitchLabel"
+            Layout.fillWidth: true
+            text: switchModel.label
+            textFormat: Text.PlainText
+            elide: Text.ElideMiddle
+            maximumLineCount: 1
+            font.pixelSize: 13
+            font.weight: Font.Medium
+            color: control.appTheme ? control.appTheme.navy : "black"
+        }
+        Image {
+            Layout.preferredWidth: 10
+            Layout.preferredHeight: 10
+            sourceSize.width: 20
+            sourceSize.height: 20
+            source: control.appTheme ? "image://icon/chevron.up.chevron.down?color=" + control.appTheme.navySoft.toString().substring(1) : ""
+        }
+    }
+
+    background: Rectangle {
+        radius: 6
+        color: control.hovered && control.appTheme ? control.appTheme.line : "transparent"
+    }
+
+    Menu {
+        id: menu
+        objectName: "mailboxSwitchMenu"
+        y: control.height
+        width: Math.max(control.width, implicitWidth)
+        Repeater {
+            model: switchModel.entries
+            MenuItem {
+                required property var modelData
+                required property int index
+                text: modelData.title
+                checkable: true
+                checked: modelData.checked
+                // The entries are rebuilt by the choice: the menu closes first.
+                onTriggered: {
+                    const chosen = index
+                    menu.close()
+                    Qt.callLater(() => switchModel.choose(chosen))
+                }
+            }
+        }
+    }
+}
