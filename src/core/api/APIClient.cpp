@@ -195,4 +195,16 @@ QCoro::Task<QByteArray> APIClient::download(Path path)
     co_return std::move(reply.body);
 }
 
+QCoro::Task<int> APIClient::sendForStatus(Path path, Method method, QByteArray body, QByteArray contentType)
+{
+    const std::optional<QUrl> address = url(path);
+    if (!address)
+        throw APIError::badPath();
+
+    QNetworkRequest request(*address);
+    request.setRawHeader(QByteArrayLiteral("Content-Type"), contentType);
+    const Reply reply = co_await transfer(std::move(request), method, std::move(body), m_requestTimeout, false);
+    co_return reply.status;
+}
+
 } // namespace velto
