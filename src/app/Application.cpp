@@ -1,11 +1,13 @@
 #include "app/Application.h"
 
 #include "app/RootModel.h"
+#include "core/bridge/WatchLink.h"
 #include "core/router/AppRouter.h"
 #include "core/router/DeepLink.h"
 #include "core/session/SessionStore.h"
 #include "core/settings/AppSettings.h"
 #include "core/theme/Theme.h"
+#include "intents/ShortcutsBus.h"
 #include "platform/AppActivation.h"
 #include "platform/LinkServer.h"
 #include "platform/SystemAppearance.h"
@@ -17,6 +19,7 @@
 #include "window/TaskPane.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickStyle>
@@ -84,6 +87,14 @@ bool Application::start()
         return false;
     // The window is shown: check the session (the splash stays until it is decided).
     m_session->checkSession();
+
+    // The shortcuts on the session bus; an open shortcut brings the window to the front. Without a
+    // bus, or with the name taken by another instance, the application runs on without them.
+    m_shortcuts = std::make_unique<ShortcutsBus>();
+    connect(m_shortcuts.get(), &ShortcutsBus::activationRequested, this,
+            [] { AppActivation::bringToFront(); });
+    m_shortcuts->registerOn(QDBusConnection::sessionBus());
+    WatchLink::shared();
     return true;
 }
 
