@@ -4,7 +4,9 @@
 #include "support/TestEnv.h"
 
 #include "core/api/APIClient.h"
+#include "core/api/TodoAPI.h"
 #include "core/bridge/ExtensionAPI.h"
+#include "platform/UserDefaults.h"
 
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
@@ -111,6 +113,21 @@ private Q_SLOTS:
         m_client->setTimeouts(std::chrono::milliseconds(200), std::chrono::milliseconds(200));
         m_service->on("PATCH", "/api/tasks/7", FakeReply::json(204, "").after(std::chrono::seconds(3)));
         QCOMPARE(syncAwait(ExtensionAPI::complete(QStringLiteral("7"))), false);
+    }
+
+    void demoModeCompletesTheSampleToDo()
+    {
+        UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), true);
+        const auto before = syncAwait(TodoAPI::openTasks());
+        QVERIFY(!before.empty());
+        const QString id = before.front().id.value;
+        QVERIFY(syncAwait(ExtensionAPI::complete(id)));
+        QVERIFY(!syncAwait(ExtensionAPI::complete(QStringLiteral("no-such-todo"))));
+        const auto after = syncAwait(TodoAPI::openTasks());
+        UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), false);
+        QVERIFY(
+            std::none_of(after.begin(), after.end(), [&](const TodoTask& t) { return t.id.value == id; }));
+        QCOMPARE(m_service->requestCount(), 0);
     }
 
     void sharesTheApplicationsCookies()

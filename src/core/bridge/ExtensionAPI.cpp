@@ -4,7 +4,9 @@
 #include "core/api/APIClient.h"
 #include "core/api/APIError.h"
 #include "core/api/PersistentCookieJar.h"
+#include "core/api/TodoAPI.h"
 #include "core/bridge/OutsideID.h"
+#include "core/demo/Demo.h"
 #include "platform/CredentialStore.h"
 
 #include <QLoggingCategory>
@@ -54,6 +56,17 @@ QCoro::Task<bool> ExtensionAPI::complete(QString id)
         co_return false;
     Json body = Json::object();
     body["completed"] = true;
+    if (Demo::isOn()) {
+        // The sample account answers, as it does for every endpoint in demo mode; nothing is sent.
+        bool known = false;
+        try {
+            const std::optional<TodoTask> changed = co_await TodoAPI::patch(id, body);
+            known = changed.has_value();
+        } catch (...) {
+            qCInfo(lcExtension) << "the sample account refused the completion";
+        }
+        co_return known;
+    }
     const Path path{"api/tasks", id};
     co_return co_await send(path, Method::Patch, std::move(body));
 }
