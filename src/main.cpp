@@ -41,15 +41,18 @@ int main(int argc, char* argv[])
     QApplication::setDesktopFileName(QStringLiteral("velto-todo"));
     nameTheApplication();
 
-    // One process per user receives the links of the URL scheme; a later one started with a link
-    // hands it over and ends. A link the running process refuses is dropped here as well. An open
-    // verb goes to the running process over the session bus.
+    // One process per user receives the links of the URL scheme; a later one hands its link over
+    // and ends. Started without a link, it hands over the bare scheme, which only shows the
+    // running program's window (it may be closed while reminders are pending). A link the running
+    // process refuses is dropped here as well. An open verb goes to the running process over the
+    // session bus.
     const std::optional<QString> link = velto::LinkServer::linkArgument(QCoreApplication::arguments());
     velto::LinkServer links;
     if (!links.listen()) {
         if (command)
             return command->handOver(err);
-        if (link && (!velto::LinkServer::isForwardable(*link) || links.forwardBlocking(*link)))
+        const QString handOver = link.value_or(QStringLiteral("veltotodo:"));
+        if (!velto::LinkServer::isForwardable(handOver) || links.forwardBlocking(handOver))
             return 0;
     }
 

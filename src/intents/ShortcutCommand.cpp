@@ -1,6 +1,7 @@
 #include "intents/ShortcutCommand.h"
 
 #include "core/bridge/OutsideID.h"
+#include "core/demo/DemoBackend.h"
 #include "intents/IntentProblem.h"
 #include "intents/ShortcutIntents.h"
 #include "intents/ShortcutsBus.h"
@@ -302,6 +303,8 @@ int ShortcutCommand::runHere(QTextStream& out, QTextStream& err) const
 {
     if (!m_problem.isEmpty())
         return reportProblem(err);
+    // As in the application: the demo switch can send the endpoints to the sample account.
+    DemoBackend::install();
     Outcome outcome;
     bool done = false;
     QEventLoop loop;

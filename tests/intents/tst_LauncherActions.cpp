@@ -25,7 +25,8 @@ private Q_SLOTS:
             QVERIFY2(text.contains(group), qPrintable(offer.action));
             QVERIFY(!offer.phrases.isEmpty());
         }
-        QVERIFY(text.contains(QStringLiteral("\nActions=") + actions.join(QLatin1Char(';')) + QStringLiteral(";\n")));
+        QVERIFY(text.contains(QStringLiteral("\nActions=") + actions.join(QLatin1Char(';')) +
+                              QStringLiteral(";\n")));
     }
 };
 

@@ -1,5 +1,6 @@
 // ctest-labels: dbus net
 #include "support/FakeService.h"
+#include "support/PickService.h"
 #include "support/SyncAwait.h"
 #include "support/TestEnv.h"
 
@@ -71,6 +72,7 @@ class tst_ShortcutCommand : public QObject {
 
     std::unique_ptr<FakeService> m_service;
     std::unique_ptr<APIClient> m_client;
+    std::unique_ptr<PickService> m_pick;
     QTemporaryDir m_home;
 
 private Q_SLOTS:
@@ -79,12 +81,12 @@ private Q_SLOTS:
         setDemo(false);
         m_service = std::make_unique<FakeService>();
         m_client = std::make_unique<APIClient>(m_service->baseUrl());
-        TodoAPI::setClientForTesting(m_client.get());
+        m_pick = std::make_unique<PickService>(*m_client, TodoAPI::bySwitch);
         ExtensionAPI::setClientForTesting(m_client.get());
     }
     void cleanup()
     {
-        TodoAPI::setClientForTesting(nullptr);
+        m_pick.reset();
         ExtensionAPI::setClientForTesting(nullptr);
         m_client.reset();
         m_service.reset();

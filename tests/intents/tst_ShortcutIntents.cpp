@@ -1,5 +1,6 @@
 // ctest-labels: net
 #include "support/FakeService.h"
+#include "support/PickService.h"
 #include "support/SyncAwait.h"
 #include "support/TestEnv.h"
 
@@ -44,6 +45,7 @@ class tst_ShortcutIntents : public QObject {
 
     std::unique_ptr<FakeService> m_service;
     std::unique_ptr<APIClient> m_client;
+    std::unique_ptr<PickService> m_pick;
 
     FakeService& service() { return *m_service; }
 
@@ -53,12 +55,12 @@ private Q_SLOTS:
         UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), false);
         m_service = std::make_unique<FakeService>();
         m_client = std::make_unique<APIClient>(m_service->baseUrl());
-        TodoAPI::setClientForTesting(m_client.get());
+        m_pick = std::make_unique<PickService>(*m_client, TodoAPI::bySwitch);
         ExtensionAPI::setClientForTesting(m_client.get());
     }
     void cleanup()
     {
-        TodoAPI::setClientForTesting(nullptr);
+        m_pick.reset();
         ExtensionAPI::setClientForTesting(nullptr);
         SharedStore::setReloadHookForTesting(nullptr);
         m_client.reset();

@@ -1,6 +1,7 @@
 // ctest-labels: dbus net
 // ctest-env: TZ=Europe/Berlin
 #include "support/FakeService.h"
+#include "support/PickService.h"
 #include "support/SyncAwait.h"
 #include "support/TestEnv.h"
 
@@ -39,6 +40,7 @@ class tst_ShortcutsBus : public QObject {
     std::unique_ptr<ShortcutsBus> m_bus;
     std::unique_ptr<FakeService> m_service;
     std::unique_ptr<APIClient> m_client;
+    std::unique_ptr<PickService> m_pick;
 
     QDBusConnection client() { return QDBusConnection::connectToBus(QDBusConnection::SessionBus, "client"); }
 
@@ -79,13 +81,13 @@ private Q_SLOTS:
         setDemo(false);
         m_service = std::make_unique<FakeService>();
         m_client = std::make_unique<APIClient>(m_service->baseUrl());
-        TodoAPI::setClientForTesting(m_client.get());
+        m_pick = std::make_unique<PickService>(*m_client, TodoAPI::bySwitch);
         ExtensionAPI::setClientForTesting(m_client.get());
         AppRouter::shared().setPending(std::nullopt);
     }
     void cleanup()
     {
-        TodoAPI::setClientForTesting(nullptr);
+        m_pick.reset();
         ExtensionAPI::setClientForTesting(nullptr);
         m_client.reset();
         m_service.reset();

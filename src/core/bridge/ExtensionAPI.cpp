@@ -4,10 +4,10 @@
 #include "core/api/APIClient.h"
 #include "core/api/APIError.h"
 #include "core/api/PersistentCookieJar.h"
+#include "core/api/ServiceBackend.h"
 #include "core/api/TodoAPI.h"
+#include "core/api/TodoBackend.h"
 #include "core/bridge/OutsideID.h"
-#include "core/demo/Demo.h"
-#include "platform/CredentialStore.h"
 
 #include <QLoggingCategory>
 
@@ -23,10 +23,7 @@ APIClient* testClient = nullptr;
 
 PersistentCookieJar& ExtensionAPI::cookies()
 {
-    // Never destroyed: the network session that uses it lives as long as the process.
-    static PersistentCookieJar* jar =
-        new PersistentCookieJar(CredentialStore::shared(), QUrl(QString::fromUtf8(build::baseUrl)));
-    return *jar;
+    return PersistentCookieJar::shared();
 }
 
 APIClient& ExtensionAPI::client()
@@ -56,14 +53,16 @@ QCoro::Task<bool> ExtensionAPI::complete(QString id)
         co_return false;
     Json body = Json::object();
     body["completed"] = true;
-    if (Demo::isOn()) {
-        // The sample account answers, as it does for every endpoint in demo mode; nothing is sent.
+    // Whoever answers the endpoints now answers here too: the sample account of demo mode takes the
+    // completion itself and nothing is sent; the service gets this client's own request.
+    TodoBackend& answering = TodoAPI::backend();
+    if (&answering != static_cast<TodoBackend*>(&TodoAPI::service())) {
         bool known = false;
         try {
-            const std::optional<TodoTask> changed = co_await TodoAPI::patch(id, body);
+            const std::optional<TodoTask> changed = co_await answering.patch(id, body);
             known = changed.has_value();
         } catch (...) {
-            qCInfo(lcExtension) << "the sample account refused the completion";
+            qCInfo(lcExtension) << "the completion was refused";
         }
         co_return known;
     }
