@@ -1,26 +1,56 @@
 #include "app/Application.h"
+#include "intents/ShortcutCommand.h"
 #include "platform/LinkServer.h"
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
+#include <QTextStream>
+
+namespace {
+
+void nameTheApplication()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("velto-todo"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Velto"));
+    // After the names: they fix where the defaults file lives.
+    velto::UserDefaults::standard().setArguments(QCoreApplication::arguments());
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const std::optional<velto::ShortcutCommand> command = velto::ShortcutCommand::parse(arguments);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+
+    // A shortcut verb that needs no window runs without one.
+    if (command && !command->opensWindow()) {
+        QCoreApplication app(argc, argv);
+        nameTheApplication();
+        return command->run(out, err);
+    }
+    if (command && !command->problem().isEmpty())
+        return command->reportProblem(err);
+
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("velto-todo"));
     QApplication::setApplicationDisplayName(QStringLiteral("Velto To Do"));
-    QApplication::setOrganizationName(QStringLiteral("Velto"));
     QApplication::setDesktopFileName(QStringLiteral("velto-todo"));
-    // After the names: they fix where the defaults file lives.
-    velto::UserDefaults::standard().setArguments(QCoreApplication::arguments());
+    nameTheApplication();
 
     // One process per user receives the links of the URL scheme; a later one hands its link over
     // and ends. Started without a link, it hands over the bare scheme, which only shows the
     // running program's window (it may be closed while reminders are pending). A link the running
-    // process refuses is dropped here as well.
+    // process refuses is dropped here as well. An open verb goes to the running process over the
+    // session bus.
     const std::optional<QString> link = velto::LinkServer::linkArgument(QCoreApplication::arguments());
     velto::LinkServer links;
     if (!links.listen()) {
+        if (command)
+            return command->handOver(err);
         const QString handOver = link.value_or(QStringLiteral("veltotodo:"));
         if (!velto::LinkServer::isForwardable(handOver) || links.forwardBlocking(handOver))
             return 0;
@@ -32,5 +62,7 @@ int main(int argc, char* argv[])
         return 1;
     if (link)
         application.handleLink(*link);
+    if (command)
+        command->open();
     return QApplication::exec();
 }

@@ -1,12 +1,14 @@
 #include "app/Application.h"
 
 #include "app/RootModel.h"
+#include "core/bridge/WatchLink.h"
 #include "core/demo/DemoBackend.h"
 #include "core/router/AppRouter.h"
 #include "core/router/DeepLink.h"
 #include "core/session/SessionStore.h"
 #include "core/settings/AppSettings.h"
 #include "core/theme/Theme.h"
+#include "intents/ShortcutsBus.h"
 #include "platform/AppActivation.h"
 #include "platform/DesktopNotificationCenter.h"
 #include "platform/LinkServer.h"
@@ -20,6 +22,7 @@
 #include "window/TaskPane.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
@@ -51,10 +54,11 @@ bool Application::start()
     reminders.configure(m_notifications.get());
     m_notifications->announceBadge();
     // A click on the notice itself also shows the window; its buttons act in the background.
-    connect(m_notifications.get(), &NotificationCenter::responded, this, [this](const NotificationResponse& r) {
-        if (r.actionID == NotificationCenter::defaultActionID)
-            showWindow();
-    });
+    connect(m_notifications.get(), &NotificationCenter::responded, this,
+            [this](const NotificationResponse& r) {
+                if (r.actionID == NotificationCenter::defaultActionID)
+                    showWindow();
+            });
 
     // The long-lived objects, in their order: the session first, the router last, so a link
     // handed over while the window is being built finds them.
@@ -116,6 +120,14 @@ bool Application::start()
         return false;
     // The window is shown: check the session (the splash stays until it is decided).
     m_session->checkSession();
+
+    // The shortcuts on the session bus; an open shortcut brings the window to the front. Without a
+    // bus, or with the name taken by another instance, the application runs on without them.
+    m_shortcuts = std::make_unique<ShortcutsBus>();
+    connect(m_shortcuts.get(), &ShortcutsBus::activationRequested, this,
+            [] { AppActivation::bringToFront(); });
+    m_shortcuts->registerOn(QDBusConnection::sessionBus());
+    WatchLink::shared();
     return true;
 }
 

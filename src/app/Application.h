@@ -20,6 +20,7 @@ class MenuCommands;
 class PromisesStore;
 class RootModel;
 class SessionStore;
+class ShortcutsBus;
 class TaskPane;
 class Theme;
 class TodoStore;
@@ -84,6 +85,7 @@ private:
     std::unique_ptr<MenuCommands> m_commands;
     std::unique_ptr<RootModel> m_root;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
+    std::unique_ptr<ShortcutsBus> m_shortcuts;
 };
 
 } // namespace velto

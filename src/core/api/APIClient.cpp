@@ -138,8 +138,8 @@ QCoro::Task<APIClient::Reply> APIClient::transfer(QNetworkRequest request, Metho
     // What the reply's signal handlers found, shared with this coroutine.
     struct Progress {
         bool timedOut = false;
-        bool tooLarge = false;    // a 2xx body over `maxBody`: the reply was stopped
-        bool bodyCut = false;     // a failure's body was read as far as it is kept, the rest dropped
+        bool tooLarge = false; // a 2xx body over `maxBody`: the reply was stopped
+        bool bodyCut = false;  // a failure's body was read as far as it is kept, the rest dropped
         QByteArray body;
     };
     auto progress = std::make_shared<Progress>();
@@ -234,8 +234,8 @@ QCoro::Task<QByteArray> APIClient::sendForBytes(Path path, Method method, std::o
     if (body)
         request.setRawHeader(QByteArrayLiteral("Content-Type"), contentType.toUtf8());
 
-    Reply reply = co_await transfer(std::move(request), method, std::move(body), m_requestTimeout,
-                                    maxReplyBytes, true);
+    Reply reply =
+        co_await transfer(std::move(request), method, std::move(body), m_requestTimeout, maxReplyBytes, true);
     if (!isSuccess(reply.status))
         throw APIError::requestFailed(reply.status, ServerErrorBody::fromReply(reply.body));
     co_return std::move(reply.body);
@@ -247,12 +247,24 @@ QCoro::Task<QByteArray> APIClient::download(Path path)
     if (!address)
         throw APIError::badPath();
 
-    Reply reply =
-        co_await transfer(QNetworkRequest(*address), Method::Get, std::nullopt, m_downloadTimeout,
-                          maxDownloadBytes, false);
+    Reply reply = co_await transfer(QNetworkRequest(*address), Method::Get, std::nullopt, m_downloadTimeout,
+                                    maxDownloadBytes, false);
     if (!isSuccess(reply.status))
         throw APIError::downloadFailed(reply.status);
     co_return std::move(reply.body);
+}
+
+QCoro::Task<int> APIClient::sendForStatus(Path path, Method method, QByteArray body, QByteArray contentType)
+{
+    const std::optional<QUrl> address = url(path);
+    if (!address)
+        throw APIError::badPath();
+
+    QNetworkRequest request(*address);
+    request.setRawHeader(QByteArrayLiteral("Content-Type"), contentType);
+    const Reply reply = co_await transfer(std::move(request), method, std::move(body), m_requestTimeout,
+                                          maxReplyBytes, false);
+    co_return reply.status;
 }
 
 } // namespace velto

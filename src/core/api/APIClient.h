@@ -171,6 +171,13 @@ public:
     /// `maxDownloadBytes` fails with TransportError.
     QCoro::Task<QByteArray> download(Path path);
 
+    /// One request outside the pipeline, for clients that only need to know whether the service
+    /// accepted it: "Content-Type: <contentType>" and the body, no "Accept", the body of the reply
+    /// not read. Returns the reply's HTTP status, whatever it is. Fails with APIError::badPath()
+    /// before sending and with TransportError when no HTTP reply arrived. The request time limit
+    /// applies.
+    QCoro::Task<int> sendForStatus(Path path, Method method, QByteArray body, QByteArray contentType);
+
 private:
     struct Reply;
 

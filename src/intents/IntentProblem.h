@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+
+namespace velto {
+
+/// Why a shortcut that asks the service did not work, with the text the person is shown.
+class IntentProblem : public std::exception {
+public:
+    enum class Case {
+        notSignedIn, ///< the service did not recognise the person (401, 403)
+        failed,      ///< anything else: no connection, a refusal, an undecodable reply
+    };
+
+    explicit IntentProblem(Case c)
+        : m_case(c)
+    {
+    }
+
+    Case problem() const { return m_case; }
+    /// "Open Velto To Do and sign in first." or "That did not work. Check the connection and try
+    /// again.", looked up for translation.
+    QString text() const;
+    const char* what() const noexcept override;
+
+    /// The problem a failure of a service call stands for: an APIError with status 401 or 403 is
+    /// notSignedIn, every other failure (other statuses, no reply, a reply that does not decode)
+    /// is failed.
+    static IntentProblem from(std::exception_ptr failure);
+
+    friend bool operator==(const IntentProblem& a, const IntentProblem& b) { return a.m_case == b.m_case; }
+
+private:
+    Case m_case;
+};
+
+} // namespace velto

@@ -1,0 +1,407 @@
+#include "intents/ShortcutCommand.h"
+
+#include "core/bridge/OutsideID.h"
+#include "core/demo/DemoBackend.h"
+#include "intents/IntentProblem.h"
+#include "intents/ShortcutIntents.h"
+#include "intents/ShortcutsBus.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QEventLoop>
+#include <QLoggingCategory>
+
+#include <QCoro/QCoroTask>
+
+Q_LOGGING_CATEGORY(lcShortcutCommand, "velto.shortcuts.command")
+
+namespace velto {
+
+namespace {
+
+// A request may take the service's full minute; the bus must wait a little longer.
+constexpr int busTimeoutMs = 75'000;
+
+constexpr int exitOK = 0;
+constexpr int exitFailed = 1;
+constexpr int exitNotSignedIn = 2;
+
+std::optional<ShortcutCommand::Verb> verbNamed(const QString& name)
+{
+    using Verb = ShortcutCommand::Verb;
+    static const QHash<QString, Verb> verbs{
+        {QStringLiteral("add"), Verb::add},
+        {QStringLiteral("today"), Verb::today},
+        {QStringLiteral("important"), Verb::important},
+        {QStringLiteral("lists"), Verb::lists},
+        {QStringLiteral("complete"), Verb::complete},
+        {QStringLiteral("open-list"), Verb::openList},
+        {QStringLiteral("open-today"), Verb::openToday},
+    };
+    const auto it = verbs.find(name);
+    if (it == verbs.end())
+        return std::nullopt;
+    return *it;
+}
+
+QString busMethod(ShortcutCommand::Verb verb)
+{
+    using Verb = ShortcutCommand::Verb;
+    switch (verb) {
+    case Verb::add:
+        return QStringLiteral("AddTodo");
+    case Verb::today:
+        return QStringLiteral("TodayTodos");
+    case Verb::important:
+        return QStringLiteral("ImportantTodos");
+    case Verb::lists:
+        return QStringLiteral("Lists");
+    case Verb::complete:
+        return QStringLiteral("CompleteTodo");
+    case Verb::openList:
+        return QStringLiteral("OpenList");
+    case Verb::openToday:
+        break;
+    }
+    return QStringLiteral("OpenToday");
+}
+
+void showOnDesktop(const QString& text)
+{
+    // The notification server reads markup in the body: the dialog goes in escaped.
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
+    call << QStringLiteral("Velto To Do") << uint(0) << QStringLiteral("velto-todo")
+         << QStringLiteral("Velto To Do") << text.toHtmlEscaped() << QStringList() << QVariantMap()
+         << int(-1);
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 5'000);
+    if (reply.type() == QDBusMessage::ErrorMessage)
+        qCInfo(lcShortcutCommand) << "the desktop did not show the dialog:" << reply.errorMessage();
+}
+
+} // namespace
+
+/// What a verb came to, wherever it ran.
+struct ShortcutCommand::Outcome {
+    int status = exitOK;
+    /// For standard output, one line each.
+    QStringList lines;
+    /// For standard error.
+    QString problem;
+
+    static Outcome of(const IntentProblem& problem)
+    {
+        return {problem.problem() == IntentProblem::Case::notSignedIn ? exitNotSignedIn : exitFailed,
+                {},
+                problem.text()};
+    }
+    static Outcome refused(const QString& text) { return {exitFailed, {}, text}; }
+};
+
+std::optional<ShortcutCommand> ShortcutCommand::parse(const QStringList& arguments)
+{
+    // The positional arguments and options, the "-key value" pairs of the defaults left out.
+    QStringList positional;
+    QStringList options;
+    bool optionsEnded = false;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& arg = arguments[i];
+        if (optionsEnded || !arg.startsWith(QLatin1Char('-')) || arg == QLatin1String("-")) {
+            positional << arg;
+        } else if (arg == QLatin1String("--")) {
+            optionsEnded = true;
+        } else if (arg.startsWith(QLatin1String("--"))) {
+            options << arg;
+            // The options with a value take the next argument.
+            if ((arg == QLatin1String("--list") || arg == QLatin1String("--due") ||
+                 arg == QLatin1String("--remind")) &&
+                i + 1 < arguments.size())
+                options << arguments[++i];
+        } else {
+            ++i; // a defaults key and its value
+        }
+    }
+    if (positional.isEmpty())
+        return std::nullopt;
+    const std::optional<Verb> verb = verbNamed(positional.first());
+    if (!verb)
+        return std::nullopt;
+
+    ShortcutCommand command;
+    command.m_verb = *verb;
+    command.m_arguments = positional.mid(1);
+    for (qsizetype i = 0; i < options.size(); ++i) {
+        const QString& option = options[i];
+        const bool takesValue = option == QLatin1String("--list") || option == QLatin1String("--due") ||
+                                option == QLatin1String("--remind");
+        if (takesValue && (*verb != Verb::add || i + 1 >= options.size())) {
+            command.m_problem = QStringLiteral("%1 needs a value and belongs to \"add\".").arg(option);
+            break;
+        }
+        if (option == QLatin1String("--list"))
+            command.m_list = options[++i];
+        else if (option == QLatin1String("--due"))
+            command.m_due = options[++i];
+        else if (option == QLatin1String("--remind"))
+            command.m_remind = options[++i];
+        else if (option == QLatin1String("--important") && *verb == Verb::add)
+            command.m_important = true;
+        else if (option == QLatin1String("--today") && *verb == Verb::add)
+            command.m_today = true;
+        else if (option == QLatin1String("--notify") && (*verb == Verb::today || *verb == Verb::important))
+            command.m_notify = true;
+        else {
+            command.m_problem = QStringLiteral("Unknown option %1.").arg(option);
+            break;
+        }
+    }
+    if (command.m_problem.isEmpty()) {
+        const qsizetype count = command.m_arguments.size();
+        switch (*verb) {
+        case Verb::add:
+            if (count != 1)
+                command.m_problem = QStringLiteral("\"add\" takes the to-do's text.");
+            else if (!command.m_list.isEmpty() && !isOutsideID(command.m_list))
+                command.m_problem = QStringLiteral("Not a list id.");
+            break;
+        case Verb::complete:
+        case Verb::openList:
+            // An id from outside is checked before anything could send it.
+            if (count != 1)
+                command.m_problem = QStringLiteral("\"%1\" takes one id.").arg(positional.first());
+            else if (!isOutsideID(command.m_arguments.first()))
+                command.m_problem = *verb == Verb::complete ? QStringLiteral("Not a to-do id.")
+                                                            : QStringLiteral("Not a list id.");
+            break;
+        case Verb::lists:
+            if (count > 1)
+                command.m_problem = QStringLiteral("\"lists\" takes at most one text to look for.");
+            break;
+        case Verb::today:
+        case Verb::important:
+        case Verb::openToday:
+            if (count != 0)
+                command.m_problem = QStringLiteral("\"%1\" takes no arguments.").arg(positional.first());
+            break;
+        }
+    }
+    return command;
+}
+
+QString ShortcutCommand::usage()
+{
+    return QStringLiteral(
+        "Usage:\n"
+        "  velto-todo add TEXT [--list ID] [--due WHEN] [--remind WHEN] [--important] [--today]\n"
+        "  velto-todo today [--notify]\n"
+        "  velto-todo important [--notify]\n"
+        "  velto-todo lists [TEXT]\n"
+        "  velto-todo complete ID\n"
+        "  velto-todo open-list ID\n"
+        "  velto-todo open-today\n"
+        "WHEN is 2024-05-02T09:00 in local time, or a date-time with its zone.\n");
+}
+
+int ShortcutCommand::finish(const Outcome& outcome, QTextStream& out, QTextStream& err, bool notify)
+{
+    for (const QString& line : outcome.lines)
+        out << line << '\n';
+    out.flush();
+    if (!outcome.problem.isEmpty()) {
+        err << outcome.problem << '\n';
+        err.flush();
+    }
+    if (notify) {
+        if (!outcome.lines.isEmpty())
+            showOnDesktop(outcome.lines.first());
+        else if (!outcome.problem.isEmpty())
+            showOnDesktop(outcome.problem);
+    }
+    return outcome.status;
+}
+
+int ShortcutCommand::reportProblem(QTextStream& err) const
+{
+    err << m_problem << '\n' << usage();
+    err.flush();
+    return exitFailed;
+}
+
+int ShortcutCommand::run(QTextStream& out, QTextStream& err) const
+{
+    if (!m_problem.isEmpty())
+        return reportProblem(err);
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.isConnected() && bus.interface() &&
+        bus.interface()->isServiceRegistered(QString::fromLatin1(ShortcutsBus::serviceName)))
+        return runOverBus(out, err);
+    return runHere(out, err);
+}
+
+int ShortcutCommand::runOverBus(QTextStream& out, QTextStream& err) const
+{
+    qDBusRegisterMetaType<BusList>();
+    qDBusRegisterMetaType<QList<BusList>>();
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QString::fromLatin1(ShortcutsBus::serviceName), QString::fromLatin1(ShortcutsBus::objectPath),
+        QString::fromLatin1(ShortcutsBus::interfaceName), busMethod(m_verb));
+    switch (m_verb) {
+    case Verb::add:
+        call << m_arguments.value(0) << m_list << m_due << m_remind << m_important << m_today;
+        break;
+    case Verb::lists:
+        call << m_arguments.value(0);
+        break;
+    case Verb::complete:
+    case Verb::openList:
+        call << m_arguments.value(0);
+        break;
+    case Verb::today:
+    case Verb::important:
+    case Verb::openToday:
+        break;
+    }
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, busTimeoutMs);
+    Outcome outcome;
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        const bool notSignedIn = reply.errorName() == QLatin1String(ShortcutsBus::notSignedInError);
+        outcome.status = notSignedIn ? exitNotSignedIn : exitFailed;
+        outcome.problem = reply.errorMessage().isEmpty() ? IntentProblem(IntentProblem::Case::failed).text()
+                                                         : reply.errorMessage();
+        return finish(outcome, out, err, m_notify);
+    }
+    const QVariantList values = reply.arguments();
+    switch (m_verb) {
+    case Verb::add:
+        outcome.lines << values.value(0).toString();
+        break;
+    case Verb::today:
+    case Verb::important:
+        outcome.lines << values.value(1).toString();
+        break;
+    case Verb::lists: {
+        const auto argument = values.value(0).value<QDBusArgument>();
+        QList<BusList> lists;
+        argument >> lists;
+        for (const BusList& list : lists)
+            outcome.lines << list.id + QLatin1Char('\t') + list.name;
+        break;
+    }
+    case Verb::complete:
+    case Verb::openList:
+    case Verb::openToday:
+        break;
+    }
+    return finish(outcome, out, err, m_notify);
+}
+
+int ShortcutCommand::runHere(QTextStream& out, QTextStream& err) const
+{
+    if (!m_problem.isEmpty())
+        return reportProblem(err);
+    // As in the application: the demo switch can send the endpoints to the sample account.
+    DemoBackend::install();
+    Outcome outcome;
+    bool done = false;
+    QEventLoop loop;
+    auto work = [this, &outcome, &done, &loop]() -> QCoro::Task<> {
+        try {
+            switch (m_verb) {
+            case Verb::add: {
+                AddTodoIntent intent;
+                intent.text = m_arguments.value(0);
+                if (!m_list.isEmpty()) {
+                    if (!isOutsideID(m_list)) {
+                        outcome = Outcome::refused(QStringLiteral("Not a list id."));
+                        break;
+                    }
+                    intent.list = ListEntity{m_list, QString()};
+                }
+                bool dueOK = true;
+                bool remindOK = true;
+                intent.due = ShortcutsBus::readDate(m_due, dueOK);
+                intent.remind = ShortcutsBus::readDate(m_remind, remindOK);
+                if (!dueOK || !remindOK) {
+                    outcome = Outcome::refused(QStringLiteral("A date must read like 2024-05-02T09:00."));
+                    break;
+                }
+                intent.important = m_important;
+                intent.today = m_today;
+                const QString dialog = co_await AddTodoIntent::perform(intent);
+                outcome.lines << dialog;
+                break;
+            }
+            case Verb::today: {
+                const TitlesAnswer answer = co_await TodayTodosIntent::perform();
+                outcome.lines << answer.dialog;
+                break;
+            }
+            case Verb::important: {
+                const TitlesAnswer answer = co_await ImportantTodosIntent::perform();
+                outcome.lines << answer.dialog;
+                break;
+            }
+            case Verb::lists: {
+                std::vector<ListEntity> lists = co_await ListQuery::suggestedEntities();
+                if (!m_arguments.isEmpty())
+                    lists = ListQuery::matching(lists, m_arguments.first());
+                for (const ListEntity& list : lists)
+                    outcome.lines << list.id + QLatin1Char('\t') + list.name;
+                break;
+            }
+            case Verb::complete: {
+                const QString id = m_arguments.value(0);
+                if (!isOutsideID(id)) {
+                    outcome = Outcome::refused(QStringLiteral("Not a to-do id."));
+                    break;
+                }
+                const bool accepted = co_await CompleteTodoIntent::perform(id);
+                if (!accepted)
+                    outcome = Outcome::of(IntentProblem(IntentProblem::Case::failed));
+                break;
+            }
+            case Verb::openList:
+            case Verb::openToday:
+                outcome = Outcome::refused(QStringLiteral("Opening a page needs the window."));
+                break;
+            }
+        } catch (const IntentProblem& problem) {
+            outcome = Outcome::of(problem);
+        } catch (...) {
+            outcome = Outcome::of(IntentProblem(IntentProblem::Case::failed));
+        }
+        done = true;
+        loop.quit();
+    };
+    QCoro::Task<> task = work();
+    if (!done)
+        loop.exec();
+    return finish(outcome, out, err, m_notify);
+}
+
+int ShortcutCommand::handOver(QTextStream& err) const
+{
+    if (!m_problem.isEmpty())
+        return reportProblem(err);
+    QTextStream out(stdout);
+    return runOverBus(out, err);
+}
+
+void ShortcutCommand::open() const
+{
+    if (!m_problem.isEmpty())
+        return;
+    if (m_verb == Verb::openToday) {
+        OpenTodayIntent::perform();
+    } else if (m_verb == Verb::openList) {
+        const QString id = m_arguments.value(0);
+        if (isOutsideID(id))
+            OpenListIntent::perform(ListEntity{id, QString()});
+    }
+}
+
+} // namespace velto

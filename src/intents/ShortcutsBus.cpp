@@ -1,0 +1,224 @@
+#include "intents/ShortcutsBus.h"
+
+#include "core/async/Launch.h"
+#include "core/bridge/OutsideID.h"
+#include "core/dates/ServerDate.h"
+#include "intents/IntentProblem.h"
+#include "intents/ShortcutIntents.h"
+#include "platform/Calendar.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusMetaType>
+#include <QLoggingCategory>
+#include <QPointer>
+
+Q_LOGGING_CATEGORY(lcShortcutsBus, "velto.shortcuts.bus")
+
+namespace velto {
+
+QDBusArgument& operator<<(QDBusArgument& argument, const BusList& list)
+{
+    argument.beginStructure();
+    argument << list.id << list.name;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, BusList& list)
+{
+    argument.beginStructure();
+    argument >> list.id >> list.name;
+    argument.endStructure();
+    return argument;
+}
+
+namespace {
+
+constexpr const char* invalidArgs = "org.freedesktop.DBus.Error.InvalidArgs";
+
+QDBusMessage problemReply(const QDBusMessage& call, const IntentProblem& problem)
+{
+    const char* name = problem.problem() == IntentProblem::Case::notSignedIn ? ShortcutsBus::notSignedInError
+                                                                             : ShortcutsBus::failedError;
+    return call.createErrorReply(QString::fromLatin1(name), problem.text());
+}
+
+// Runs `work` (which answers the call itself) after the slot returned, so the bus sees the call
+// as answered later; a failure that escapes becomes the problem's error reply.
+template <typename Work>
+void answerLater(QDBusConnection connection, const QDBusMessage& message, Work work)
+{
+    message.setDelayedReply(true);
+    launch([connection, call = message, work = std::move(work)]() mutable -> QCoro::Task<> {
+        std::optional<QDBusMessage> reply;
+        std::exception_ptr failure;
+        try {
+            reply = co_await work(call);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure)
+            reply = problemReply(call, IntentProblem::from(failure));
+        connection.send(*reply);
+    });
+}
+
+// Answers the call at once with InvalidArgs: an argument from outside was refused, nothing was sent.
+void refuse(QDBusConnection& connection, const QDBusMessage& message, const QString& text)
+{
+    message.setDelayedReply(true);
+    connection.send(message.createErrorReply(QString::fromLatin1(invalidArgs), text));
+}
+
+} // namespace
+
+ShortcutsBus::ShortcutsBus(QObject* parent)
+    : QObject(parent)
+    , m_connection(QString())
+{
+    qDBusRegisterMetaType<BusList>();
+    qDBusRegisterMetaType<QList<BusList>>();
+}
+
+ShortcutsBus::~ShortcutsBus()
+{
+    if (m_connection.isConnected()) {
+        m_connection.unregisterObject(QString::fromLatin1(objectPath));
+        m_connection.unregisterService(QString::fromLatin1(serviceName));
+    }
+}
+
+bool ShortcutsBus::registerOn(QDBusConnection connection)
+{
+    if (!connection.isConnected()) {
+        qCInfo(lcShortcutsBus) << "no session bus; the shortcuts are not offered there";
+        return false;
+    }
+    if (!connection.registerObject(QString::fromLatin1(objectPath), this,
+                                   QDBusConnection::ExportScriptableSlots)) {
+        qCWarning(lcShortcutsBus) << "the shortcuts object could not be registered";
+        return false;
+    }
+    if (!connection.registerService(QString::fromLatin1(serviceName))) {
+        qCWarning(lcShortcutsBus) << "the bus name is taken:" << connection.lastError().message();
+        connection.unregisterObject(QString::fromLatin1(objectPath));
+        return false;
+    }
+    m_connection = connection;
+    return true;
+}
+
+std::optional<QDateTime> ShortcutsBus::readDate(const QString& text, bool& ok)
+{
+    ok = true;
+    if (text.isEmpty())
+        return std::nullopt;
+    if (const auto exact = parseServerDate(text))
+        return exact;
+    // A wall-clock time is read as day and time apart and joined by the calendar, which knows what
+    // to do with a time a clock change skips or repeats.
+    const QStringList parts = text.split(QLatin1Char('T'));
+    if (parts.size() == 2) {
+        const QDate day = QDate::fromString(parts[0], QStringLiteral("yyyy-MM-dd"));
+        QTime time = QTime::fromString(parts[1], QStringLiteral("HH:mm"));
+        if (!time.isValid())
+            time = QTime::fromString(parts[1], QStringLiteral("HH:mm:ss"));
+        if (day.isValid() && time.isValid())
+            return Calendar::current().atTime(day, time);
+    }
+    ok = false;
+    return std::nullopt;
+}
+
+QString ShortcutsBus::AddTodo(const QString& text, const QString& list, const QString& due,
+                              const QString& remind, bool important, bool today, const QDBusMessage& message)
+{
+    AddTodoIntent intent;
+    intent.text = text;
+    if (!list.isEmpty()) {
+        if (!isOutsideID(list)) {
+            refuse(m_connection, message, QStringLiteral("Not a list id."));
+            return {};
+        }
+        intent.list = ListEntity{list, QString()};
+    }
+    bool dueOK = true;
+    bool remindOK = true;
+    intent.due = readDate(due, dueOK);
+    intent.remind = readDate(remind, remindOK);
+    if (!dueOK || !remindOK) {
+        refuse(m_connection, message, QStringLiteral("A date must read like 2024-05-02T09:00."));
+        return {};
+    }
+    intent.important = important;
+    intent.today = today;
+    answerLater(m_connection, message, [intent](const QDBusMessage& call) -> QCoro::Task<QDBusMessage> {
+        const QString dialog = co_await AddTodoIntent::perform(intent);
+        co_return call.createReply(dialog);
+    });
+    return {};
+}
+
+QStringList ShortcutsBus::TodayTodos(const QDBusMessage& message, QString&)
+{
+    answerLater(m_connection, message, [](const QDBusMessage& call) -> QCoro::Task<QDBusMessage> {
+        const TitlesAnswer answer = co_await TodayTodosIntent::perform();
+        co_return call.createReply(QVariantList{answer.titles, answer.dialog});
+    });
+    return {};
+}
+
+QStringList ShortcutsBus::ImportantTodos(const QDBusMessage& message, QString&)
+{
+    answerLater(m_connection, message, [](const QDBusMessage& call) -> QCoro::Task<QDBusMessage> {
+        const TitlesAnswer answer = co_await ImportantTodosIntent::perform();
+        co_return call.createReply(QVariantList{answer.titles, answer.dialog});
+    });
+    return {};
+}
+
+void ShortcutsBus::OpenList(const QString& id, const QDBusMessage& message)
+{
+    if (!isOutsideID(id)) {
+        refuse(m_connection, message, QStringLiteral("Not a list id."));
+        return;
+    }
+    Q_EMIT activationRequested();
+    OpenListIntent::perform(ListEntity{id, QString()});
+}
+
+void ShortcutsBus::OpenToday()
+{
+    Q_EMIT activationRequested();
+    OpenTodayIntent::perform();
+}
+
+QList<BusList> ShortcutsBus::Lists(const QString& matching, const QDBusMessage& message)
+{
+    answerLater(m_connection, message, [matching](const QDBusMessage& call) -> QCoro::Task<QDBusMessage> {
+        std::vector<ListEntity> found = co_await ListQuery::suggestedEntities();
+        if (!matching.isEmpty())
+            found = ListQuery::matching(found, matching);
+        QList<BusList> lists;
+        for (const ListEntity& entity : found)
+            lists.append({entity.id, entity.name});
+        co_return call.createReply(QVariant::fromValue(lists));
+    });
+    return {};
+}
+
+void ShortcutsBus::CompleteTodo(const QString& id, const QDBusMessage& message)
+{
+    if (!isOutsideID(id)) {
+        refuse(m_connection, message, QStringLiteral("Not a to-do id."));
+        return;
+    }
+    answerLater(m_connection, message, [id](const QDBusMessage& call) -> QCoro::Task<QDBusMessage> {
+        const bool accepted = co_await CompleteTodoIntent::perform(id);
+        if (!accepted)
+            throw IntentProblem(IntentProblem::Case::failed);
+        co_return call.createReply();
+    });
+}
+
+} // namespace velto

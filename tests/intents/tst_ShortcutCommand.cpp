@@ -1,0 +1,230 @@
+// ctest-labels: dbus net
+#include "support/FakeService.h"
+#include "support/PickService.h"
+#include "support/SyncAwait.h"
+#include "support/TestEnv.h"
+
+#include "core/api/APIClient.h"
+#include "core/api/TodoAPI.h"
+#include "core/bridge/ExtensionAPI.h"
+#include "intents/ShortcutCommand.h"
+#include "intents/ShortcutIntents.h"
+#include "intents/ShortcutsBus.h"
+#include "platform/UserDefaults.h"
+
+#include <QDBusConnection>
+#include <QProcess>
+#include <QSignalSpy>
+
+// The verbs of the command line: what they accept, their output and their exit status, run in
+// this process and as the program itself, on its own and through a running instance.
+
+using namespace velto;
+using namespace velto::test;
+
+namespace {
+
+void setDemo(bool on)
+{
+    UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), on);
+}
+
+struct Result {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+Result runHere(const QStringList& arguments)
+{
+    const auto command = ShortcutCommand::parse(QStringList{"velto-todo"} + arguments);
+    if (!command)
+        return {};
+    Result result;
+    QTextStream out(&result.out);
+    QTextStream err(&result.err);
+    result.status = command->runHere(out, err);
+    return result;
+}
+
+/// Runs the program and waits while this process keeps serving the bus.
+Result runProgram(const QStringList& arguments, const QString& home)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+    process.setProcessEnvironment(env);
+    process.start(qEnvironmentVariable("VELTO_APP"), arguments);
+    if (!process.waitForStarted())
+        return {};
+    if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 60'000))
+        return {};
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+} // namespace
+
+class tst_ShortcutCommand : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<FakeService> m_service;
+    std::unique_ptr<APIClient> m_client;
+    std::unique_ptr<PickService> m_pick;
+    QTemporaryDir m_home;
+
+private Q_SLOTS:
+    void init()
+    {
+        setDemo(false);
+        m_service = std::make_unique<FakeService>();
+        m_client = std::make_unique<APIClient>(m_service->baseUrl());
+        m_pick = std::make_unique<PickService>(*m_client, TodoAPI::bySwitch);
+        ExtensionAPI::setClientForTesting(m_client.get());
+    }
+    void cleanup()
+    {
+        m_pick.reset();
+        ExtensionAPI::setClientForTesting(nullptr);
+        m_client.reset();
+        m_service.reset();
+        setDemo(false);
+    }
+
+    void parse_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("isVerb");
+        QTest::addColumn<bool>("opensWindow");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("no arguments") << QStringList() << false << false << "";
+        QTest::newRow("a link") << QStringList{"veltotodo://today"} << false << false << "";
+        QTest::newRow("defaults only") << QStringList{"-velto_demo_mode", "YES"} << false << false << "";
+        QTest::newRow("a defaults value that names a verb is no verb")
+            << QStringList{"-velto_demo_mode", "today"} << false << false << "";
+        QTest::newRow("today, defaults after it")
+            << QStringList{"today", "-velto_demo_mode", "YES"} << true << false << "";
+        QTest::newRow("add with everything")
+            << QStringList{"add",         "Milk",   "--list", "3", "--due", "2024-05-02T09:00",
+                           "--important", "--today"}
+            << true << false << "";
+        QTest::newRow("add, text after --") << QStringList{"add", "--", "-5 degrees"} << true << false << "";
+        QTest::newRow("add without text")
+            << QStringList{"add"} << true << false << "\"add\" takes the to-do's text.";
+        QTest::newRow("add, a list id with a slash")
+            << QStringList{"add", "Milk", "--list", "3/../4"} << true << false << "Not a list id.";
+        QTest::newRow("today with an argument")
+            << QStringList{"today", "x"} << true << false << "\"today\" takes no arguments.";
+        QTest::newRow("an unknown option")
+            << QStringList{"today", "--loud"} << true << false << "Unknown option --loud.";
+        QTest::newRow("complete, dot dot")
+            << QStringList{"complete", ".."} << true << false << "Not a to-do id.";
+        QTest::newRow("complete, a query")
+            << QStringList{"complete", "7?x=1"} << true << false << "Not a to-do id.";
+        QTest::newRow("complete without id")
+            << QStringList{"complete"} << true << false << "\"complete\" takes one id.";
+        QTest::newRow("open-list") << QStringList{"open-list", "12"} << true << true << "";
+        QTest::newRow("open-list, a fragment")
+            << QStringList{"open-list", "1#x"} << true << true << "Not a list id.";
+        QTest::newRow("open-today") << QStringList{"open-today"} << true << true << "";
+    }
+    void parse()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, isVerb);
+        QFETCH(bool, opensWindow);
+        QFETCH(QString, problem);
+        const auto command = ShortcutCommand::parse(QStringList{"velto-todo"} + arguments);
+        QCOMPARE(command.has_value(), isVerb);
+        if (!command)
+            return;
+        QCOMPARE(command->opensWindow(), opensWindow);
+        QCOMPARE(command->problem(), problem);
+    }
+
+    void verbsInThisProcess_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        QTest::addColumn<int>("requests");
+        const QString notSignedIn = QStringLiteral("Open Velto To Do and sign in first.\n");
+        const QString failed = QStringLiteral("That did not work. Check the connection and try again.\n");
+        QTest::newRow("today, 401") << QStringList{"today"} << 2 << "" << notSignedIn << 1;
+        QTest::newRow("important, 500") << QStringList{"important"} << 1 << "" << failed << 1;
+        QTest::newRow("add") << QStringList{"add", " Milk "} << 0 << "Added: Milk\n"
+                             << "" << 1;
+        QTest::newRow("lists") << QStringList{"lists", "HOM"} << 0 << "1\tHome\n"
+                               << "" << 1;
+        QTest::newRow("complete, accepted") << QStringList{"complete", "7"} << 0 << ""
+                                            << "" << 1;
+        QTest::newRow("complete, refused: a failure")
+            << QStringList{"complete", "8"} << 1 << "" << failed << 1;
+        QTest::newRow("complete, a bad id: nothing sent")
+            << QStringList{"complete", "7/.."} << 1 << ""
+            << "Not a to-do id.\n" + ShortcutCommand::usage() << 0;
+    }
+    void verbsInThisProcess()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        QFETCH(int, requests);
+        m_service->on("GET", "/api/tasks", FakeReply::json(arguments.first() == "today" ? 401 : 500, "{}"));
+        m_service->on("POST", "/api/tasks", FakeReply::json(200, R"({"id":1,"title":"Milk"})"));
+        m_service->on("GET", "/api/tasks/lists",
+                      FakeReply::json(200, R"({"lists":[{"id":1,"name":"Home"},{"id":2,"name":"Work"}]})"));
+        m_service->on("PATCH", "/api/tasks/7", FakeReply::json(204, ""));
+        m_service->on("PATCH", "/api/tasks/8", FakeReply::json(404, "{}"));
+        const Result result = runHere(arguments);
+        QCOMPARE(result.out, out);
+        QCOMPARE(result.err, err);
+        QCOMPARE(result.status, status);
+        QCOMPARE(m_service->requestCount(), requests);
+    }
+
+    void theProgramAnswersOnItsOwnInDemoMode()
+    {
+        // No instance on the bus: the program asks the sample account itself.
+        const Result result =
+            runProgram({QStringLiteral("today"), QStringLiteral("-velto_demo_mode"), QStringLiteral("YES")},
+                       m_home.path());
+        QCOMPARE(result.status, 0);
+        QVERIFY2(result.out.startsWith(QLatin1String("Today: ")) ||
+                     result.out == QLatin1String("Nothing is planned or due today.\n"),
+                 qPrintable(result.out + result.err));
+
+        const Result bad = runProgram({QStringLiteral("complete"), QStringLiteral("..")}, m_home.path());
+        QCOMPARE(bad.status, 1);
+        QVERIFY(bad.err.startsWith(QLatin1String("Not a to-do id.")));
+    }
+
+    void theProgramGoesThroughTheRunningInstance()
+    {
+        QVERIFY2(QDBusConnection::sessionBus().isConnected(), "run under dbus-run-session");
+        ShortcutsBus bus;
+        QVERIFY(bus.registerOn(QDBusConnection::sessionBus()));
+        m_service->on("GET", "/api/tasks", FakeReply::json(401, "{}"));
+        m_service->on("PATCH", "/api/tasks/9", FakeReply::json(500, "{}"));
+        m_service->on("GET", "/api/tasks/lists",
+                      FakeReply::json(200, R"({"lists":[{"id":3,"name":"Shop"}]})"));
+
+        // This process answers for the instance, with its own fake service behind it.
+        const Result today = runProgram({QStringLiteral("today")}, m_home.path());
+        QCOMPARE(today.err, QStringLiteral("Open Velto To Do and sign in first.\n"));
+        QCOMPARE(today.status, 2);
+        const Result complete = runProgram({QStringLiteral("complete"), QStringLiteral("9")}, m_home.path());
+        QCOMPARE(complete.status, 1);
+        const Result lists = runProgram({QStringLiteral("lists")}, m_home.path());
+        QCOMPARE(lists.out, QStringLiteral("3\tShop\n"));
+        QCOMPARE(lists.status, 0);
+        QCOMPARE(m_service->requestCount(), 3);
+    }
+};
+
+VELTO_TEST_MAIN(tst_ShortcutCommand)
+#include "tst_ShortcutCommand.moc"

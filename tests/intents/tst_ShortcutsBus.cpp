@@ -1,0 +1,248 @@
+// ctest-labels: dbus net
+// ctest-env: TZ=Europe/Berlin
+#include "support/FakeService.h"
+#include "support/PickService.h"
+#include "support/SyncAwait.h"
+#include "support/TestEnv.h"
+
+#include "core/api/APIClient.h"
+#include "core/api/TodoAPI.h"
+#include "core/bridge/ExtensionAPI.h"
+#include "core/router/AppRouter.h"
+#include "intents/ShortcutIntents.h"
+#include "intents/ShortcutsBus.h"
+#include "platform/UserDefaults.h"
+
+#include <QDBusConnection>
+#include <QDBusMetaType>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QSignalSpy>
+
+// The shortcuts on a private session bus, called from a second connection as another process
+// would call them.
+
+using namespace velto;
+using namespace velto::test;
+
+namespace {
+
+void setDemo(bool on)
+{
+    UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), on);
+}
+
+} // namespace
+
+class tst_ShortcutsBus : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ShortcutsBus> m_bus;
+    std::unique_ptr<FakeService> m_service;
+    std::unique_ptr<APIClient> m_client;
+    std::unique_ptr<PickService> m_pick;
+
+    QDBusConnection client() { return QDBusConnection::connectToBus(QDBusConnection::SessionBus, "client"); }
+
+    /// Calls a method and waits for its answer while this process serves the bus.
+    QDBusMessage call(const QString& method, const QVariantList& arguments = {})
+    {
+        QDBusMessage message = QDBusMessage::createMethodCall(
+            ShortcutsBus::serviceName, ShortcutsBus::objectPath, ShortcutsBus::interfaceName, method);
+        message.setArguments(arguments);
+        QDBusPendingCall pending = client().asyncCall(message, 30'000);
+        QDBusPendingCallWatcher watcher(pending);
+        (void)QTest::qWaitFor([&] { return watcher.isFinished(); }, 30'000);
+        return watcher.reply();
+    }
+
+    void expectError(const QDBusMessage& reply, const char* name, const QString& text = {})
+    {
+        QCOMPARE(reply.type(), QDBusMessage::ErrorMessage);
+        QCOMPARE(reply.errorName(), QString::fromLatin1(name));
+        if (!text.isEmpty())
+            QCOMPARE(reply.errorMessage(), text);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(QDBusConnection::sessionBus().isConnected(), "run under dbus-run-session");
+        qDBusRegisterMetaType<BusList>();
+        qDBusRegisterMetaType<QList<BusList>>();
+        m_bus = std::make_unique<ShortcutsBus>();
+        QVERIFY(m_bus->registerOn(QDBusConnection::sessionBus()));
+        // A second instance cannot take the name.
+        ShortcutsBus second;
+        QVERIFY(!second.registerOn(QDBusConnection::sessionBus()));
+    }
+    void init()
+    {
+        setDemo(false);
+        m_service = std::make_unique<FakeService>();
+        m_client = std::make_unique<APIClient>(m_service->baseUrl());
+        m_pick = std::make_unique<PickService>(*m_client, TodoAPI::bySwitch);
+        ExtensionAPI::setClientForTesting(m_client.get());
+        AppRouter::shared().setPending(std::nullopt);
+    }
+    void cleanup()
+    {
+        m_pick.reset();
+        ExtensionAPI::setClientForTesting(nullptr);
+        m_client.reset();
+        m_service.reset();
+        setDemo(false);
+    }
+
+    void todayAnswersInDemoMode()
+    {
+        setDemo(true);
+        const TitlesAnswer expected = syncAwait(TodayTodosIntent::perform());
+        const QDBusMessage reply = call(QStringLiteral("TodayTodos"));
+        QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(reply.signature(), QStringLiteral("ass"));
+        QCOMPARE(reply.arguments().value(0).toStringList(), expected.titles);
+        QCOMPARE(reply.arguments().value(1).toString(), expected.dialog);
+        QVERIFY(expected.dialog.startsWith(QLatin1String("Today: ")));
+        QCOMPARE(m_service->requestCount(), 0);
+    }
+
+    void listsAnswerAsPairs()
+    {
+        m_service->on(
+            "GET", "/api/tasks/lists",
+            FakeReply::json(200, R"({"lists":[{"id":1,"name":"Homework"},{"id":2,"name":"Shop"}]})"));
+        const QDBusMessage reply = call(QStringLiteral("Lists"), {QStringLiteral("HOME")});
+        QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(reply.signature(), QStringLiteral("a(ss)"));
+        QList<BusList> lists;
+        reply.arguments().value(0).value<QDBusArgument>() >> lists;
+        QCOMPARE(lists.size(), 1);
+        QCOMPARE(lists[0].id, QStringLiteral("1"));
+        QCOMPARE(lists[0].name, QStringLiteral("Homework"));
+    }
+
+    void problemsBecomeErrorsWithTheirText_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("text");
+        const QString notSignedIn = QStringLiteral("Open Velto To Do and sign in first.");
+        const QString failed = QStringLiteral("That did not work. Check the connection and try again.");
+        QTest::newRow("today, 401") << "TodayTodos" << 401 << ShortcutsBus::notSignedInError << notSignedIn;
+        QTest::newRow("important, 500") << "ImportantTodos" << 500 << ShortcutsBus::failedError << failed;
+        QTest::newRow("add, 403") << "AddTodo" << 403 << ShortcutsBus::notSignedInError << notSignedIn;
+        // The mark-done shortcut tells nobody; the bus does not call a refusal a success.
+        QTest::newRow("mark done, 500") << "CompleteTodo" << 500 << ShortcutsBus::failedError << failed;
+        QTest::newRow("mark done, 401") << "CompleteTodo" << 401 << ShortcutsBus::failedError << failed;
+    }
+    void problemsBecomeErrorsWithTheirText()
+    {
+        QFETCH(QString, method);
+        QFETCH(int, status);
+        QFETCH(QString, error);
+        QFETCH(QString, text);
+        for (const char* verb : {"GET", "POST"})
+            m_service->on(verb, "/api/tasks", FakeReply::json(status, "{}"));
+        m_service->on("PATCH", "/api/tasks/7", FakeReply::json(status, "{}"));
+        QVariantList arguments;
+        if (method == QLatin1String("AddTodo"))
+            arguments = {QStringLiteral("Milk"), QString(), QString(), QString(), false, false};
+        else if (method == QLatin1String("CompleteTodo"))
+            arguments = {QStringLiteral("7")};
+        expectError(call(method, arguments), error.toLatin1().constData(), text);
+        QCOMPARE(m_service->requestCount(), 1);
+    }
+
+    void markDoneAnswersOnceTheServiceTookIt()
+    {
+        m_service->on("PATCH", "/api/tasks/7", FakeReply::json(204, ""));
+        QCOMPARE(call(QStringLiteral("CompleteTodo"), {QStringLiteral("7")}).type(),
+                 QDBusMessage::ReplyMessage);
+        QCOMPARE(m_service->lastRequest().rawPath, QStringLiteral("/api/tasks/7"));
+    }
+
+    void idsFromOutsideAreCheckedFirst_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("id");
+        for (const char* method : {"CompleteTodo", "OpenList", "AddTodo"}) {
+            QTest::addRow("%s, dot dot", method) << method << "..";
+            QTest::addRow("%s, slash", method) << method << "1/../../me";
+            QTest::addRow("%s, query", method) << method << "1?x";
+            QTest::addRow("%s, fragment", method) << method << "1#x";
+            QTest::addRow("%s, too long", method) << method << QString(200, QLatin1Char('1'));
+        }
+        QTest::newRow("CompleteTodo, empty") << "CompleteTodo"
+                                             << "";
+        QTest::newRow("OpenList, empty") << "OpenList"
+                                         << "";
+    }
+    void idsFromOutsideAreCheckedFirst()
+    {
+        QFETCH(QString, method);
+        QFETCH(QString, id);
+        QSignalSpy activated(m_bus.get(), &ShortcutsBus::activationRequested);
+        const QVariantList arguments =
+            method == QLatin1String("AddTodo")
+                ? QVariantList{QStringLiteral("Milk"), id, QString(), QString(), false, false}
+                : QVariantList{id};
+        expectError(call(method, arguments), "org.freedesktop.DBus.Error.InvalidArgs");
+        QCOMPARE(m_service->requestCount(), 0);
+        QVERIFY(!AppRouter::shared().hasPending());
+        QCOMPARE(activated.count(), 0);
+    }
+
+    void aDateThatDoesNotReadIsRefused()
+    {
+        expectError(call(QStringLiteral("AddTodo"), {QStringLiteral("Milk"), QString(),
+                                                     QStringLiteral("tomorrow"), QString(), false, false}),
+                    "org.freedesktop.DBus.Error.InvalidArgs");
+        QCOMPARE(m_service->requestCount(), 0);
+    }
+
+    void openShortcutsAskTheWindow()
+    {
+        QSignalSpy activated(m_bus.get(), &ShortcutsBus::activationRequested);
+        QCOMPARE(call(QStringLiteral("OpenList"), {QStringLiteral("12")}).type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(AppRouter::shared().pending(),
+                 std::optional(AppRouter::Request::list(ListScope::list(QStringLiteral("12")))));
+        QCOMPARE(call(QStringLiteral("OpenToday")).type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(AppRouter::shared().pending(), std::optional(AppRouter::Request::today()));
+        QCOMPARE(activated.count(), 2);
+    }
+
+    void readDate_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QDateTime>("date");
+        const QTimeZone berlin("Europe/Berlin");
+        QTest::newRow("none") << "" << true << QDateTime();
+        QTest::newRow("with zone") << "2024-05-02T09:00:00Z" << true
+                                   << QDateTime(QDate(2024, 5, 2), QTime(9, 0), QTimeZone::utc());
+        QTest::newRow("local") << "2024-05-02T09:00" << true
+                               << QDateTime(QDate(2024, 5, 2), QTime(9, 0), berlin);
+        QTest::newRow("local, in the spring-forward gap")
+            << "2024-03-31T02:30" << true << QDateTime(QDate(2024, 3, 31), QTime(3, 0), berlin);
+        QTest::newRow("a day alone") << "2024-05-02" << false << QDateTime();
+        QTest::newRow("no such day") << "2024-02-30T09:00" << false << QDateTime();
+        QTest::newRow("words") << "tomorrow" << false << QDateTime();
+    }
+    void readDate()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        QFETCH(QDateTime, date);
+        bool read = false;
+        const std::optional<QDateTime> got = ShortcutsBus::readDate(text, read);
+        QCOMPARE(read, ok);
+        QCOMPARE(got.has_value(), date.isValid());
+        if (got)
+            QCOMPARE(got->toUTC(), date.toUTC());
+    }
+};
+
+VELTO_TEST_MAIN(tst_ShortcutsBus)
+#include "tst_ShortcutsBus.moc"
