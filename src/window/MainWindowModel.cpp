@@ -5,7 +5,7 @@
 #include "core/dates/ServerDate.h"
 #include "core/session/SessionStore.h"
 #include "core/settings/AppSettings.h"
-#include "features/add/AddTaskSheetModel.h"
+#include "features/common/AddTaskSheetModel.h"
 #include "platform/AppEvents.h"
 #include "stores/EmailScanStore.h"
 #include "stores/Mailboxes.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/model/TodoTask.h"
-#include "features/lists/TaskRows.h"
+#include "features/common/TaskRows.h"
 #include "stores/TodoStore.h"
 
 #include <QAbstractListModel>

@@ -61,7 +61,7 @@ QString SidebarModel::GroupPrompt::id() const
 }
 
 SidebarModel::SidebarModel(QObject* parent)
-    : QAbstractListModel(parent)
+    : PageRowsModel(parent)
 {
 }
 
@@ -239,84 +239,64 @@ std::vector<SidebarModel::Row> SidebarModel::buildRows() const
 
 void SidebarModel::rebuild()
 {
-    std::vector<Row> rows = buildRows();
-    auto identity = [](const Row& row) {
-        return std::make_tuple(row.kind, row.pane ? row.pane->key() : QString(), row.groupName, row.title);
-    };
-    bool sameShape = rows.size() == m_rows.size();
-    for (std::size_t i = 0; sameShape && i < rows.size(); ++i) {
-        // Headers and group labels are identified by their text; other rows by their page.
-        const bool byPage = rows[i].pane.has_value();
-        sameShape = rows[i].kind == m_rows[i].kind &&
-                    (byPage ? rows[i].pane == m_rows[i].pane : identity(rows[i]) == identity(m_rows[i]));
-    }
-    if (!sameShape) {
-        beginResetModel();
-        m_rows = std::move(rows);
-        endResetModel();
-        return;
-    }
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i] == m_rows[i])
-            continue;
-        m_rows[i] = std::move(rows[i]);
-        const QModelIndex at = index(int(i));
-        Q_EMIT dataChanged(at, at);
-    }
+    m_rows = buildRows();
+    std::vector<PageRow> rows;
+    rows.reserve(m_rows.size());
+    for (const Row& row : m_rows)
+        rows.push_back(pageRow(row));
+    setRows(std::move(rows));
+}
+
+PageRow SidebarModel::pageRow(const Row& row)
+{
+    // Rows that select a page are known by it; headers and group labels by their text.
+    const QString pane = row.pane ? row.pane->key() : QString();
+    const QString key = !pane.isEmpty() ? pane
+                        : row.kind == RowKind::groupLabel ? QStringLiteral("group:") + row.groupName
+                                                           : QStringLiteral("header:") + row.title;
+    return PageRow{key,
+                   kindName(row.kind),
+                   {{QStringLiteral("title"), row.title},
+                    {QStringLiteral("symbol"), row.symbol},
+                    {QStringLiteral("emoji"), row.emoji.value_or(QString())},
+                    {QStringLiteral("tintLight"), uint(row.tint.light)},
+                    {QStringLiteral("tintDark"), uint(row.tint.dark)},
+                    {QStringLiteral("count"), qlonglong(row.count)},
+                    {QStringLiteral("paneKey"), pane},
+                    {QStringLiteral("sharedMarker"), row.sharedMarker},
+                    {QStringLiteral("listID"), row.listID},
+                    {QStringLiteral("groupName"), row.groupName},
+                    {QStringLiteral("expanded"), row.expanded},
+                    {QStringLiteral("indented"), row.indented},
+                    {QStringLiteral("sectionStart"), row.sectionStart}},
+                   nullptr};
 }
 
 void SidebarModel::refreshSelection()
 {
-    if (m_rows.empty())
-        return;
-    Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1), {SelectedRole});
-}
-
-int SidebarModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
+    refresh({SelectedRole});
 }
 
 QVariant SidebarModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() < 0 || index.row() >= int(m_rows.size()))
+    const PageRow* row = index.isValid() ? rowAt(index.row()) : nullptr;
+    if (!row)
         return {};
-    const Row& row = m_rows[std::size_t(index.row())];
     switch (role) {
     case KindRole:
-        return kindName(row.kind);
-    case Qt::DisplayRole:
-    case TitleRole:
-        return row.title;
-    case SymbolRole:
-        return row.symbol;
-    case EmojiRole:
-        return row.emoji.value_or(QString());
-    case TintLightRole:
-        return uint(row.tint.light);
-    case TintDarkRole:
-        return uint(row.tint.dark);
-    case CountRole:
-        return qlonglong(row.count);
-    case PaneKeyRole:
-        return row.pane ? row.pane->key() : QString();
-    case SelectedRole:
-        return row.pane && m_window && m_window->pane() == row.pane;
-    case SharedMarkerRole:
-        return row.sharedMarker;
-    case ListIDRole:
-        return row.listID;
-    case GroupNameRole:
-        return row.groupName;
-    case ExpandedRole:
-        return row.expanded;
-    case IndentedRole:
-        return row.indented;
-    case SectionStartRole:
-        return row.sectionStart;
-    default:
-        return {};
+        return row->kind;
+    case SelectedRole: {
+        const QString pane = row->values.value(QStringLiteral("paneKey")).toString();
+        return !pane.isEmpty() && m_window && m_window->pane() && m_window->pane()->key() == pane;
     }
+    case Qt::DisplayRole:
+        role = TitleRole;
+        break;
+    default:
+        break;
+    }
+    const QByteArray name = roleNames().value(role);
+    return name.isEmpty() ? QVariant() : row->values.value(QString::fromLatin1(name));
 }
 
 QHash<int, QByteArray> SidebarModel::roleNames() const

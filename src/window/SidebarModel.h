@@ -3,12 +3,12 @@
 #include "core/model/TaskList.h"
 #include "core/settings/AppSettings.h"
 #include "core/theme/ThemeColor.h"
+#include "features/common/PageRowsModel.h"
 #include "stores/PromisesStore.h"
 #include "stores/TodoStore.h"
 #include "window/MacPane.h"
 #include "window/MainWindowModel.h"
 
-#include <QAbstractListModel>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -33,7 +33,7 @@ namespace velto {
 /// folded) its lists; and, when there are any, the "Shared with me" header and the shared lists.
 /// Every row is derived from the stores and settings anew at each change; the selection is the
 /// main window's pane.
-class SidebarModel : public QAbstractListModel {
+class SidebarModel : public PageRowsModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(velto::TodoStore* todo READ todo WRITE setTodo NOTIFY servicesChanged)
@@ -156,11 +156,11 @@ public:
     MainWindowModel* window() const { return m_window; }
     void setWindow(MainWindowModel* window);
 
-    int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    const std::vector<Row>& rows() const { return m_rows; }
+    /// The rows as the sidebar's rules made them, in the order shown.
+    const std::vector<Row>& sidebarRows() const { return m_rows; }
 
     /// What decides which smart lists get a row.
     struct SmartListInputs {
@@ -262,6 +262,7 @@ private:
     void rebuild();
     void refreshSelection();
     std::vector<Row> buildRows() const;
+    static PageRow pageRow(const Row& row);
     Row scopeRow(RowKind kind, const ListScope& scope) const;
     std::optional<TaskList> ownList(const QString& id) const;
     std::optional<TaskList> sharedList(const QString& id) const;

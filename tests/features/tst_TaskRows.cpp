@@ -1,7 +1,7 @@
 #include "support/TestEnv.h"
 
 #include "core/model/Audience.h"
-#include "features/lists/TaskRows.h"
+#include "features/common/TaskRows.h"
 
 Q_DECLARE_METATYPE(velto::Audience)
 

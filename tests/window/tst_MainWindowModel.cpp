@@ -2,7 +2,7 @@
 #include "WindowFixture.h"
 #include "support/TestEnv.h"
 
-#include "features/add/AddTaskSheetModel.h"
+#include "features/common/AddTaskSheetModel.h"
 
 #include <QGuiApplication>
 #include <QSignalSpy>

@@ -3,7 +3,7 @@
 #include "core/lists/TaskMeta.h"
 #include "core/model/Promise.h"
 #include "core/model/TodoTask.h"
-#include "features/today/PageRowsModel.h"
+#include "features/common/PageRowsModel.h"
 
 #include <QString>
 #include <QVariantMap>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/model/TodoTask.h"
-#include "features/today/PageRowsModel.h"
+#include "features/common/PageRowsModel.h"
 #include "platform/Calendar.h"
 
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "features/add/AddTaskSheetModel.h"
+#include "features/common/AddTaskSheetModel.h"
 
 #include "core/async/Launch.h"
 #include "core/dates/Labels.h"

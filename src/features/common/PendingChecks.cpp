@@ -1,4 +1,4 @@
-#include "features/lists/PendingChecks.h"
+#include "features/common/PendingChecks.h"
 
 #include "core/async/Launch.h"
 #include "stores/TodoStore.h"

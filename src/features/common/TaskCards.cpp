@@ -1,7 +1,7 @@
-#include "features/today/TaskCards.h"
+#include "features/common/TaskCards.h"
 
 #include "core/model/Audience.h"
-#include "features/lists/TaskRows.h"
+#include "features/common/TaskRows.h"
 #include "stores/TodoStore.h"
 
 namespace velto::TaskCards {

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import "../lists"
+import Velto
 
 // "New to-do": the quick-add sheet over an AddTaskSheetModel, which holds every rule. Add hands
 // the to-do to the store through the model; the opener closes the sheet when the model reports

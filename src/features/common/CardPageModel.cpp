@@ -1,8 +1,8 @@
-#include "features/today/CardPageModel.h"
+#include "features/common/CardPageModel.h"
 
-#include "features/add/AddTaskSheetModel.h"
-#include "features/lists/PendingChecks.h"
-#include "features/lists/SwipeRules.h"
+#include "features/common/AddTaskSheetModel.h"
+#include "features/common/PendingChecks.h"
+#include "features/common/SwipeRules.h"
 #include "stores/Mailboxes.h"
 #include "stores/TodoStore.h"
 

@@ -1,4 +1,4 @@
-#include "features/lists/TaskRows.h"
+#include "features/common/TaskRows.h"
 
 #include "core/theme/HexColor.h"
 #include "stores/TodoStore.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/add/WhenChoice.h"
-#include "features/today/StoreRowsModel.h"
+#include "features/common/StoreRowsModel.h"
 
 #include <QString>
 #include <QtQml/qqmlregistration.h>

@@ -1,4 +1,4 @@
-#include "features/lists/SwipeRules.h"
+#include "features/common/SwipeRules.h"
 
 #include <QVariantMap>
 

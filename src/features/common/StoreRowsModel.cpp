@@ -1,6 +1,6 @@
-#include "features/today/StoreRowsModel.h"
+#include "features/common/StoreRowsModel.h"
 
-#include "features/today/TaskCards.h"
+#include "features/common/TaskCards.h"
 #include "platform/Clock.h"
 #include "stores/TodoStore.h"
 
