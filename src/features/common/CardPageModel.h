@@ -12,7 +12,7 @@ class AddTaskSheetModel;
 class PendingChecks;
 
 /// A page of to-do cards (Today, Upcoming): the rows of StoreRowsModel and the actions of the
-/// to-do row every page shares, named as ListPageRow.qml calls them. The check circles about to
+/// to-do row every page shares, named as TodoRow.qml calls them. The check circles about to
 /// complete live here (PendingChecks), not in a row, which the list may recycle; a row shows its
 /// circle filled while checking() holds for its to-do.
 class CardPageModel : public StoreRowsModel {

@@ -1,6 +1,6 @@
 #include "features/common/TaskRows.h"
 
-#include "core/theme/HexColor.h"
+#include "features/common/CategoryChips.h"
 #include "stores/TodoStore.h"
 
 #include <QCoreApplication>
@@ -72,24 +72,7 @@ QVariantList metaVariant(const std::vector<MetaPiece>& pieces)
 
 QVariantList categoriesVariant(const std::vector<TaskCategory>& categories)
 {
-    constexpr std::size_t shown = 3;
-    QVariantList out;
-    for (std::size_t i = 0; i < categories.size() && i < shown; ++i) {
-        const auto rgb = HexColor::rgb(categories[i].color);
-        out.append(QVariantMap{
-            {QStringLiteral("name"), categories[i].name},
-            {QStringLiteral("color"), rgb ? HexColor::text(*rgb) : QString()},
-            {QStringLiteral("more"), false},
-        });
-    }
-    if (categories.size() > shown) {
-        out.append(QVariantMap{
-            {QStringLiteral("name"), QStringLiteral("+%1").arg(categories.size() - shown)},
-            {QStringLiteral("color"), QString()},
-            {QStringLiteral("more"), true},
-        });
-    }
-    return out;
+    return CategoryChips::make(categories).toList();
 }
 
 std::optional<AudienceStyle> audienceStyle(const Audience& audience)

@@ -3,14 +3,14 @@
 #include "core/model/TaskCategory.h"
 
 #include <QString>
-#include <QVariantMap>
+#include <QVariantList>
 
 #include <vector>
 
 namespace velto {
 
 /// The compact row of a to-do's categories: the first three as coloured chips, then "+N" for the
-/// others. Shown by the editor's categories row and by the to-do rows of the list pages.
+/// others. Shown by the editor's categories row and by the to-do row every page shares.
 struct CategoryChips {
     /// The categories drawn as chips: the first three of `categories`, in the given order.
     std::vector<TaskCategory> chips;
@@ -23,8 +23,9 @@ struct CategoryChips {
     /// as six hex digits; empty otherwise, meaning the palette's gold.
     static QString colorText(const TaskCategory& category);
 
-    /// {chips: [{id, name, color}], more} for CategoryChips.qml.
-    QVariantMap toMap() const;
+    /// For CategoryChips.qml: the chips as maps with "id", "name", "color" and "more" (false), then
+    /// with more than three one map with "name" "+N" and "more" true.
+    QVariantList toList() const;
 };
 
 } // namespace velto

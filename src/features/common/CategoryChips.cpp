@@ -1,4 +1,4 @@
-#include "features/detail/CategoryChips.h"
+#include "features/common/CategoryChips.h"
 
 #include "core/theme/HexColor.h"
 
@@ -23,14 +23,19 @@ QString CategoryChips::colorText(const TaskCategory& category)
     return color ? color->name(QColor::HexRgb) : QString();
 }
 
-QVariantMap CategoryChips::toMap() const
+QVariantList CategoryChips::toList() const
 {
     QVariantList list;
     for (const TaskCategory& c : chips)
         list << QVariantMap{{QStringLiteral("id"), c.id.value},
                             {QStringLiteral("name"), c.name},
-                            {QStringLiteral("color"), colorText(c)}};
-    return {{QStringLiteral("chips"), list}, {QStringLiteral("more"), more}};
+                            {QStringLiteral("color"), colorText(c)},
+                            {QStringLiteral("more"), false}};
+    if (!more.isEmpty())
+        list << QVariantMap{{QStringLiteral("name"), more},
+                            {QStringLiteral("color"), QString()},
+                            {QStringLiteral("more"), true}};
+    return list;
 }
 
 } // namespace velto

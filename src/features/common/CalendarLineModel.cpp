@@ -1,4 +1,4 @@
-#include "features/lists/CalendarLineModel.h"
+#include "features/common/CalendarLineModel.h"
 
 namespace velto {
 
