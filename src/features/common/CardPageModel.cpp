@@ -11,6 +11,7 @@ namespace velto {
 CardPageModel::CardPageModel(QObject* parent)
     : StoreRowsModel(parent)
 {
+    connect(m_quickAdd, &QuickAddHost::changed, this, &CardPageModel::addSheetChanged);
 }
 
 CardPageModel::~CardPageModel() = default;
@@ -111,42 +112,27 @@ WhenChoice CardPageModel::addSheetWhen() const
 
 AddTaskSheetModel* CardPageModel::addSheet() const
 {
-    return m_addSheet.data();
+    return m_quickAdd->sheet();
 }
 
 QObject* CardPageModel::addSheetObject() const
 {
-    return m_addSheet.data();
+    return m_quickAdd->sheet();
 }
 
 void CardPageModel::openAddSheet()
 {
     TodoStore* s = store();
-    if (!s || m_addSheetShown)
+    if (!s)
         return;
     AddTaskSheetModel::Sources sources = AddTaskSheetModel::sourcesFrom(s);
     sources.clock = &clock();
-    AddTaskSheetModel* previous = m_addSheet;
-    m_addSheet = new AddTaskSheetModel(addSheetWhen(), std::nullopt, std::move(sources), this);
-    const QPointer<AddTaskSheetModel> sheet = m_addSheet.data();
-    connect(m_addSheet, &AddTaskSheetModel::finished, this, [this, sheet] {
-        // Only the sheet on screen closes; an earlier sheet's late save does not.
-        if (sheet == m_addSheet)
-            closeAddSheet();
-    });
-    m_addSheetShown = true;
-    Q_EMIT addSheetChanged();
-    // An earlier sheet's save under way finishes on its own.
-    if (previous)
-        previous->deleteLater();
+    m_quickAdd->open(addSheetWhen(), std::nullopt, std::move(sources));
 }
 
 void CardPageModel::closeAddSheet()
 {
-    if (!m_addSheetShown)
-        return;
-    m_addSheetShown = false;
-    Q_EMIT addSheetChanged();
+    m_quickAdd->close();
 }
 
 } // namespace velto

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/add/WhenChoice.h"
+#include "features/common/QuickAddHost.h"
 #include "features/common/StoreRowsModel.h"
 
 #include <QString>
@@ -8,7 +9,6 @@
 
 namespace velto {
 
-class AddTaskSheetModel;
 class PendingChecks;
 
 /// A page of to-do cards (Today, Upcoming): the rows of StoreRowsModel and the actions of the
@@ -54,7 +54,7 @@ public:
 
     AddTaskSheetModel* addSheet() const;
     QObject* addSheetObject() const;
-    bool addSheetShown() const { return m_addSheetShown; }
+    bool addSheetShown() const { return m_quickAdd->shown(); }
     /// The add bar: opens the quick-add sheet with the page's when choice and no list.
     Q_INVOKABLE void openAddSheet();
     /// Closes the quick-add sheet; a save under way still finishes.
@@ -79,8 +79,7 @@ private:
     QMetaObject::Connection m_undoWatch;
     /// Made for the store and clock of the moment; completions under way outlive a replaced one.
     PendingChecks* m_checks = nullptr;
-    QPointer<AddTaskSheetModel> m_addSheet;
-    bool m_addSheetShown = false;
+    QuickAddHost* m_quickAdd = new QuickAddHost(this);
 };
 
 } // namespace velto

@@ -124,6 +124,7 @@ ListPageModel::ListPageModel(QObject* parent)
     : PageRowsModel(parent)
     , m_clock(&Clock::system())
 {
+    connect(m_quickAdd, &QuickAddHost::changed, this, &ListPageModel::addSheetChanged);
     // Due times turn late and "today" moves on while the page stays open.
     m_minuteTimer.setInterval(std::chrono::minutes(1));
     connect(&m_minuteTimer, &QTimer::timeout, this, &ListPageModel::rebuild);
@@ -138,6 +139,7 @@ ListPageModel::ListPageModel(TodoStore& store, AppSettings& settings, Clock& clo
     , m_clock(&clock)
     , m_scope(scope)
 {
+    connect(m_quickAdd, &QuickAddHost::changed, this, &ListPageModel::addSheetChanged);
     connectInputs();
 }
 
@@ -699,37 +701,22 @@ bool ListPageModel::printToPdf(const QString& filePath) const
 
 QObject* ListPageModel::addSheetObject() const
 {
-    return m_addSheet.data();
+    return m_quickAdd->sheet();
 }
 
 void ListPageModel::openAddSheet()
 {
-    if (!ready() || !showsAddBar() || m_addSheetShown)
+    if (!ready() || !showsAddBar())
         return;
     AddTaskSheetModel::Sources sources = AddTaskSheetModel::sourcesFrom(m_store);
     sources.settings = m_settings;
     sources.clock = m_clock;
-    AddTaskSheetModel* previous = m_addSheet;
-    m_addSheet = new AddTaskSheetModel(WhenChoice::none, m_scope, std::move(sources), this);
-    QPointer<AddTaskSheetModel> sheet = m_addSheet;
-    connect(m_addSheet, &AddTaskSheetModel::finished, this, [this, sheet] {
-        // Only the sheet on screen closes it; an earlier sheet's late save does not.
-        if (sheet == m_addSheet)
-            closeAddSheet();
-    });
-    m_addSheetShown = true;
-    Q_EMIT addSheetChanged();
-    // The earlier sheet's save, if one is under way, finishes on its own.
-    if (previous)
-        previous->deleteLater();
+    m_quickAdd->open(WhenChoice::none, m_scope, std::move(sources));
 }
 
 void ListPageModel::closeAddSheet()
 {
-    if (!m_addSheetShown)
-        return;
-    m_addSheetShown = false;
-    Q_EMIT addSheetChanged();
+    m_quickAdd->close();
 }
 
 // ---- finding a to-do -------------------------------------------------------------------------

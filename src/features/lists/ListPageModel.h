@@ -8,6 +8,7 @@
 #include "core/scopes/ListSort.h"
 #include "core/settings/AppSettings.h"
 #include "features/common/AddTaskSheetModel.h"
+#include "features/common/QuickAddHost.h"
 #include "features/common/PageRowsModel.h"
 #include "features/common/TaskRows.h"
 #include "platform/Clock.h"
@@ -290,9 +291,9 @@ public:
 
     /// The model of the quick-add sheet last opened. It stays until the next one replaces it
     /// (or the page goes), so a closing sheet never reads a vanished model.
-    AddTaskSheetModel* addSheet() const { return m_addSheet; }
+    AddTaskSheetModel* addSheet() const { return m_quickAdd->sheet(); }
     QObject* addSheetObject() const;
-    bool addSheetShown() const { return m_addSheetShown; }
+    bool addSheetShown() const { return m_quickAdd->shown(); }
     /// The add bar: opens the quick-add sheet with "No date" and the page's scope.
     Q_INVOKABLE void openAddSheet();
     /// Closes the sheet (Cancel, or the to-do was created); a save under way still finishes.
@@ -372,8 +373,7 @@ private:
     bool m_moveShown = false;
     bool m_moveEndsSelection = false;
     std::vector<TodoTask> m_moving;
-    QPointer<AddTaskSheetModel> m_addSheet;
-    bool m_addSheetShown = false;
+    QuickAddHost* m_quickAdd = new QuickAddHost(this);
 };
 
 } // namespace velto
