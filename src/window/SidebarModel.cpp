@@ -2,8 +2,8 @@
 #include "window/SidebarModel.h"
 
 #include "core/async/Launch.h"
-#include "core/lists/ScopeStyle.h"
-#include "core/lists/StoreDirectory.h"
+#include "core/presentation/ScopeStyle.h"
+#include "core/presentation/StoreDirectory.h"
 #include "core/settings/AppSettings.h"
 #include "stores/Mailboxes.h"
 #include "stores/PromisesStore.h"
@@ -153,7 +153,7 @@ SidebarModel::Row SidebarModel::scopeRow(RowKind kind, const ListScope& scope) c
     row.symbol = icon.symbol;
     row.emoji = icon.emoji;
     row.tint = icon.tint;
-    row.pane = MacPane::scope(scope);
+    row.pane = DetailPane::scope(scope);
     // Completed never shows a number.
     row.count = scope.kind() == ListScope::Kind::completed ? 0 : m_todo->openCount(scope);
     if (const auto id = scope.listID()) {
@@ -169,7 +169,7 @@ std::vector<SidebarModel::Row> SidebarModel::buildRows() const
     if (!m_todo)
         return rows;
 
-    auto fixed = [](QString title, QString symbol, ThemeColor tint, qsizetype count, MacPane pane) {
+    auto fixed = [](QString title, QString symbol, ThemeColor tint, qsizetype count, DetailPane pane) {
         Row row;
         row.kind = RowKind::fixed;
         row.title = std::move(title);
@@ -180,11 +180,11 @@ std::vector<SidebarModel::Row> SidebarModel::buildRows() const
         return row;
     };
     rows.push_back(fixed(tr("Today"), QStringLiteral("sun.max.fill"), ThemeColor::gold,
-                         qsizetype(m_todo->today().size()), MacPane::today()));
+                         qsizetype(m_todo->today().size()), DetailPane::today()));
     rows.push_back(
-        fixed(tr("Upcoming"), QStringLiteral("calendar"), ThemeColor::red, 0, MacPane::upcoming()));
+        fixed(tr("Upcoming"), QStringLiteral("calendar"), ThemeColor::red, 0, DetailPane::upcoming()));
     rows.push_back(fixed(tr("Promises"), QStringLiteral("hand.raised.fill"), ThemeColor::green,
-                         m_promises ? m_promises->count() : 0, MacPane::promises()));
+                         m_promises ? m_promises->count() : 0, DetailPane::promises()));
 
     SmartListInputs smart;
     smart.hidden = m_settings ? m_settings->hiddenSmartLists() : QSet<QString>();
@@ -555,7 +555,7 @@ void SidebarModel::closeEditor()
 void SidebarModel::listCreated(const QString& listID)
 {
     if (m_window && !listID.isEmpty())
-        m_window->setPane(MacPane::scope(ListScope::list(listID)));
+        m_window->setPane(DetailPane::scope(ListScope::list(listID)));
 }
 
 void SidebarModel::setSharing(std::optional<TaskList> list)
@@ -648,8 +648,8 @@ void SidebarModel::confirmDelete()
     if (!list || !m_todo)
         return;
     // The shown page of the list goes first, so the window never shows a page of a list that is gone.
-    if (m_window && m_window->pane() == MacPane::scope(ListScope::list(list->id.value)))
-        m_window->setPane(MacPane::today());
+    if (m_window && m_window->pane() == DetailPane::scope(ListScope::list(list->id.value)))
+        m_window->setPane(DetailPane::today());
     m_todo->deleteList(*list);
 }
 

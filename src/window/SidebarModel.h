@@ -6,7 +6,7 @@
 #include "features/common/PageRowsModel.h"
 #include "stores/PromisesStore.h"
 #include "stores/TodoStore.h"
-#include "window/MacPane.h"
+#include "window/DetailPane.h"
 #include "window/MainWindowModel.h"
 
 #include <QPointer>
@@ -98,7 +98,7 @@ public:
         /// The number shown at the end of the row; 0 shows none.
         qsizetype count = 0;
         /// The page the row selects; none for group labels and headers.
-        std::optional<MacPane> pane;
+        std::optional<DetailPane> pane;
         bool sharedMarker = false;
         QString listID;
         QString groupName;

@@ -4,7 +4,7 @@
 
 #include "core/dates/ServerDate.h"
 #include "core/demo/Demo.h"
-#include "core/lists/ListBackdrop.h"
+#include "core/presentation/ListBackdrop.h"
 #include "core/settings/AppSettings.h"
 #include "features/common/AddTaskSheetModel.h"
 #include "features/lists/ListPageModel.h"

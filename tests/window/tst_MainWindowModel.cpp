@@ -62,7 +62,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, key);
         QFETCH(bool, valid);
-        const auto pane = MacPane::fromKey(key);
+        const auto pane = DetailPane::fromKey(key);
         QCOMPARE(pane.has_value(), valid);
         if (pane)
             QCOMPARE(pane->key(), key);

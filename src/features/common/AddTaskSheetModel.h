@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/add/AddTaskSheetState.h"
+#include "core/quickadd/AddTaskSheetState.h"
 #include "core/api/TodoAPIDraft.h"
 #include "core/model/Mailbox.h"
 #include "core/model/TaskList.h"

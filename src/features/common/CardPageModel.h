@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/add/WhenChoice.h"
+#include "core/quickadd/WhenChoice.h"
 #include "features/common/QuickAddHost.h"
 #include "features/common/StoreRowsModel.h"
 

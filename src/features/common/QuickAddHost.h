@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/add/WhenChoice.h"
+#include "core/quickadd/WhenChoice.h"
 #include "core/scopes/ListScope.h"
 #include "features/common/AddTaskSheetModel.h"
 

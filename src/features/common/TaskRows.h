@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/lists/StoreDirectory.h"
-#include "core/lists/TaskMeta.h"
+#include "core/presentation/StoreDirectory.h"
+#include "core/presentation/TaskMeta.h"
 #include "core/model/Audience.h"
 #include "core/model/TaskCategory.h"
 #include "core/model/TodoTask.h"

@@ -2,9 +2,9 @@
 #include "features/lists/MoveSheetModel.h"
 
 #include "core/async/Launch.h"
-#include "core/lists/ListExport.h"
-#include "core/lists/ScopeStyle.h"
-#include "core/lists/TaskSection.h"
+#include "core/presentation/ListExport.h"
+#include "core/presentation/ScopeStyle.h"
+#include "core/presentation/TaskSection.h"
 #include "core/settings/AppSettings.h"
 #include "core/theme/ThemeColor.h"
 #include "features/common/AddTaskSheetModel.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/lists/ListBackdrop.h"
-#include "core/lists/TaskSection.h"
+#include "core/presentation/ListBackdrop.h"
+#include "core/presentation/TaskSection.h"
 #include "core/model/TaskList.h"
 #include "core/model/TodoTask.h"
 #include "core/scopes/ListScope.h"

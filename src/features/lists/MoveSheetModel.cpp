@@ -1,6 +1,6 @@
 #include "features/lists/MoveSheetModel.h"
 
-#include "core/lists/ScopeStyle.h"
+#include "core/presentation/ScopeStyle.h"
 #include "features/common/TaskRows.h"
 #include "stores/TodoStore.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/lists/TaskMeta.h"
+#include "core/presentation/TaskMeta.h"
 #include "core/model/Promise.h"
 #include "core/model/TodoTask.h"
 #include "features/common/PageRowsModel.h"

@@ -1,4 +1,4 @@
-#include "window/MacPane.h"
+#include "window/DetailPane.h"
 
 #include <QHashFunctions>
 
@@ -8,21 +8,21 @@ namespace {
 const QString scopePrefix = QStringLiteral("scope:");
 }
 
-std::optional<ListScope> MacPane::scope() const
+std::optional<ListScope> DetailPane::scope() const
 {
     if (m_kind != Kind::scope)
         return std::nullopt;
     return m_scope;
 }
 
-std::optional<QString> MacPane::listID() const
+std::optional<QString> DetailPane::listID() const
 {
     if (m_kind != Kind::scope)
         return std::nullopt;
     return m_scope.listID();
 }
 
-QString MacPane::key() const
+QString DetailPane::key() const
 {
     switch (m_kind) {
     case Kind::today:
@@ -37,7 +37,7 @@ QString MacPane::key() const
     return scopePrefix + m_scope.key();
 }
 
-std::optional<MacPane> MacPane::fromKey(const QString& key)
+std::optional<DetailPane> DetailPane::fromKey(const QString& key)
 {
     if (key == QLatin1String("today"))
         return today();
@@ -50,10 +50,10 @@ std::optional<MacPane> MacPane::fromKey(const QString& key)
     const std::optional<ListScope> scope = ListScope::fromKey(key.mid(scopePrefix.size()));
     if (!scope)
         return std::nullopt;
-    return MacPane::scope(*scope);
+    return DetailPane::scope(*scope);
 }
 
-size_t qHash(const MacPane& pane, size_t seed) noexcept
+size_t qHash(const DetailPane& pane, size_t seed) noexcept
 {
     const size_t kind = static_cast<size_t>(pane.kind());
     if (const auto scope = pane.scope())

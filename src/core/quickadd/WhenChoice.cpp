@@ -1,4 +1,4 @@
-#include "core/add/WhenChoice.h"
+#include "core/quickadd/WhenChoice.h"
 
 #include <QCoreApplication>
 

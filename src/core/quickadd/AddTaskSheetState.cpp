@@ -1,4 +1,4 @@
-#include "core/add/AddTaskSheetState.h"
+#include "core/quickadd/AddTaskSheetState.h"
 
 #include <QCoreApplication>
 

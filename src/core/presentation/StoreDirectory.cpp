@@ -1,4 +1,4 @@
-#include "core/lists/StoreDirectory.h"
+#include "core/presentation/StoreDirectory.h"
 
 namespace velto {
 

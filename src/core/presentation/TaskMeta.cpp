@@ -1,4 +1,4 @@
-#include "core/lists/TaskMeta.h"
+#include "core/presentation/TaskMeta.h"
 
 #include "core/dates/Labels.h"
 #include "core/dates/Repeat.h"

@@ -13,14 +13,14 @@ namespace velto {
 ///
 /// Views name a pane by its key: "today", "upcoming", "promises", or "scope:" followed by the
 /// scope's key ("scope:important", "scope:list-42").
-class MacPane {
+class DetailPane {
 public:
     enum class Kind { today, upcoming, promises, scope };
 
-    static MacPane today() { return MacPane(Kind::today); }
-    static MacPane upcoming() { return MacPane(Kind::upcoming); }
-    static MacPane promises() { return MacPane(Kind::promises); }
-    static MacPane scope(ListScope scope) { return MacPane(Kind::scope, std::move(scope)); }
+    static DetailPane today() { return DetailPane(Kind::today); }
+    static DetailPane upcoming() { return DetailPane(Kind::upcoming); }
+    static DetailPane promises() { return DetailPane(Kind::promises); }
+    static DetailPane scope(ListScope scope) { return DetailPane(Kind::scope, std::move(scope)); }
 
     Kind kind() const { return m_kind; }
     /// The scope of a scope pane; none for the other cases.
@@ -30,15 +30,15 @@ public:
 
     QString key() const;
     /// The exact inverse of key(); none for any other text.
-    static std::optional<MacPane> fromKey(const QString& key);
+    static std::optional<DetailPane> fromKey(const QString& key);
 
-    friend bool operator==(const MacPane& a, const MacPane& b)
+    friend bool operator==(const DetailPane& a, const DetailPane& b)
     {
         return a.m_kind == b.m_kind && (a.m_kind != Kind::scope || a.m_scope == b.m_scope);
     }
 
 private:
-    explicit MacPane(Kind kind, ListScope scope = ListScope())
+    explicit DetailPane(Kind kind, ListScope scope = ListScope())
         : m_kind(kind)
         , m_scope(std::move(scope))
     {
@@ -48,6 +48,6 @@ private:
     ListScope m_scope; // only for Kind::scope
 };
 
-size_t qHash(const MacPane& pane, size_t seed = 0) noexcept;
+size_t qHash(const DetailPane& pane, size_t seed = 0) noexcept;
 
 } // namespace velto

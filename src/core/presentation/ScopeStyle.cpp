@@ -1,4 +1,4 @@
-#include "core/lists/ScopeStyle.h"
+#include "core/presentation/ScopeStyle.h"
 
 #include "core/theme/HexColor.h"
 

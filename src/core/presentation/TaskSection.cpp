@@ -1,4 +1,4 @@
-#include "core/lists/TaskSection.h"
+#include "core/presentation/TaskSection.h"
 
 #include "core/dates/ServerDate.h"
 

@@ -1,4 +1,4 @@
-#include "core/lists/ListExport.h"
+#include "core/presentation/ListExport.h"
 
 #include "core/dates/Labels.h"
 #include "core/dates/ServerDate.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/lists/StoreDirectory.h"
+#include "core/presentation/StoreDirectory.h"
 #include "core/model/FlexibleID.h"
 #include "core/model/TaskFile.h"
 #include "core/model/TaskStep.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/lists/StoreDirectory.h"
+#include "core/presentation/StoreDirectory.h"
 #include "core/scopes/ListScope.h"
 #include "core/theme/ThemeColor.h"
 

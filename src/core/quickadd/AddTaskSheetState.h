@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/add/WhenChoice.h"
+#include "core/quickadd/WhenChoice.h"
 #include "core/api/TodoAPIDraft.h"
 #include "core/dates/DateRecognizer.h"
 #include "core/dates/Repeat.h"

@@ -1,4 +1,4 @@
-#include "core/lists/ListBackdrop.h"
+#include "core/presentation/ListBackdrop.h"
 
 #include "core/theme/ThemeColor.h"
 
