@@ -1,7 +1,7 @@
 #pragma once
 
-// Generated accounts and a timer shared by the benchmarks. Every figure is the best of a few runs,
-// printed next to a baseline measured in the same run, so the ratio holds on a busy machine.
+// Generated accounts and a timer shared by the benchmarks. Every figure is the median of several
+// runs, printed next to a baseline measured in the same run, so the ratio holds on a busy machine.
 
 #include "core/dates/ServerDate.h"
 #include "core/model/TaskCategory.h"
@@ -21,9 +21,9 @@
 namespace velto::bench {
 
 inline const char* const words[] = {"Buy",      "milk",    "call",   "Anna",    "about", "the",     "report",
-                             "book",     "flights", "review", "budget",  "send",  "invoice", "fix",
-                             "bike",     "plan",    "trip",   "café",    "water", "plants",  "renew",
-                             "passport", "prepare", "slides", "Meeting", "notes"};
+                                    "book",     "flights", "review", "budget",  "send",  "invoice", "fix",
+                                    "bike",     "plan",    "trip",   "café",    "water", "plants",  "renew",
+                                    "passport", "prepare", "slides", "Meeting", "notes"};
 
 inline QString sentence(QRandomGenerator& random, int count)
 {
@@ -106,17 +106,27 @@ inline Account generate(int count, const QDateTime& now)
 
 inline volatile std::size_t sink = 0;
 
-// The best of `repetitions` runs, in milliseconds.
+// The median of `repetitions` runs, in milliseconds (the mean of the middle two for an even count):
+// one slow run on a busy machine does not move it, nor does one lucky run.
+inline double median(std::vector<double> samples)
+{
+    if (samples.empty())
+        return 0;
+    std::sort(samples.begin(), samples.end());
+    const std::size_t mid = samples.size() / 2;
+    return samples.size() % 2 ? samples[mid] : (samples[mid - 1] + samples[mid]) / 2;
+}
+
 inline double measure(int repetitions, const std::function<std::size_t()>& work)
 {
-    double best = 1e300;
+    std::vector<double> samples;
     for (int i = 0; i < repetitions; ++i) {
         QElapsedTimer timer;
         timer.start();
         sink = sink + work();
-        best = std::min(best, double(timer.nsecsElapsed()) / 1e6);
+        samples.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
-    return best;
+    return median(std::move(samples));
 }
 
 } // namespace velto::bench

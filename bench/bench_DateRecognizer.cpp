@@ -38,17 +38,19 @@ const char* const titles[] = {
 
 volatile std::size_t sink = 0;
 
-// The best of `repetitions` runs, in milliseconds.
+// The median of `repetitions` runs, in milliseconds (the mean of the middle two for an even count).
 double measure(int repetitions, const std::function<std::size_t()>& work)
 {
-    double best = 1e300;
+    std::vector<double> samples;
     for (int i = 0; i < repetitions; ++i) {
         QElapsedTimer timer;
         timer.start();
         sink = sink + work();
-        best = std::min(best, double(timer.nsecsElapsed()) / 1e6);
+        samples.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
-    return best;
+    std::sort(samples.begin(), samples.end());
+    const std::size_t mid = samples.size() / 2;
+    return samples.size() % 2 ? samples[mid] : (samples[mid - 1] + samples[mid]) / 2;
 }
 
 } // namespace
@@ -57,6 +59,7 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     const int repetitions = argc > 1 ? std::max(1, atoi(argv[1])) : 20;
+    std::printf("every figure: the median of %d runs\n", repetitions);
     const Calendar calendar(QTimeZone("Europe/Berlin"), QLocale(QStringLiteral("en_US")));
     const QDateTime now(QDate(2024, 12, 12), QTime(10, 15, 42), QTimeZone("Europe/Berlin"));
 

@@ -26,7 +26,7 @@ using namespace velto::bench;
 namespace {
 
 /// The median of `repetitions` runs of `work`, in milliseconds; `prepare` runs untimed before each.
-double median(int repetitions, const std::function<void()>& prepare, const std::function<std::size_t()>& work)
+double medianOf(int repetitions, const std::function<void()>& prepare, const std::function<std::size_t()>& work)
 {
     std::vector<double> times;
     for (int i = 0; i < repetitions; ++i) {
@@ -36,8 +36,7 @@ double median(int repetitions, const std::function<void()>& prepare, const std::
         sink = sink + work();
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return median(std::move(times));
 }
 
 } // namespace
@@ -65,7 +64,7 @@ int main(int argc, char* argv[])
         AppSettings& settings = AppSettings::shared();
         const ListScope all = ListScope::all();
 
-        const double baseline = median(repetitions, nothing, [&] { return store.open(all).size(); });
+        const double baseline = medianOf(repetitions, nothing, [&] { return store.open(all).size(); });
         std::printf("\n== %d to-dos; baseline: copy the All page's open to-dos %.2f ms\n", count, baseline);
         const auto report = [&](const char* name, double ms) {
             if (figures.find(name) == figures.end())
@@ -75,7 +74,7 @@ int main(int argc, char* argv[])
         };
 
         std::unique_ptr<ListPageModel> page;
-        report("list page: compose the All page", median(
+        report("list page: compose the All page", medianOf(
                                                       repetitions, [&] { page.reset(); },
                                                       [&] {
                                                           page = std::make_unique<ListPageModel>(
@@ -83,7 +82,7 @@ int main(int argc, char* argv[])
                                                           return std::size_t(page->rowCount());
                                                       }));
 
-        report("list page: switch Inbox -> All", median(
+        report("list page: switch Inbox -> All", medianOf(
                                                      repetitions, [&] { page->setScopeKey(QStringLiteral("inbox")); },
                                                      [&] {
                                                          page->setScopeKey(QStringLiteral("all"));
@@ -92,19 +91,19 @@ int main(int argc, char* argv[])
 
         // Folding the completed part recomposes the whole page; with nothing completed loaded the
         // rows stay as they are, as after most changes of the store.
-        report("list page: recompose, rows unchanged", median(repetitions, nothing, [&] {
+        report("list page: recompose, rows unchanged", medianOf(repetitions, nothing, [&] {
                    page->toggleDoneExpanded();
                    return std::size_t(page->rowCount());
                }));
 
         const QString someId = store.tasks()[store.tasks().size() / 2].id.value;
-        report("list page: one to-do's row read anew", median(repetitions, nothing, [&] {
+        report("list page: one to-do's row read anew", medianOf(repetitions, nothing, [&] {
                    page->updateTasks({someId});
                    const int row = page->rowOf(someId);
                    return std::size_t(page->rowValue(row, QStringLiteral("meta")).toList().size());
                }));
 
-        report("list page: read the 30 rows on screen", median(repetitions, [&] { page->updateTasks({}); }, [&] {
+        report("list page: read the 30 rows on screen", medianOf(repetitions, [&] { page->updateTasks({}); }, [&] {
                    std::size_t n = 0;
                    const auto roles = page->roleNames();
                    for (int row = 0; row < 30 && row < page->rowCount(); ++row)
@@ -114,7 +113,7 @@ int main(int argc, char* argv[])
                }));
 
         std::unique_ptr<SidebarModel> sidebar;
-        report("sidebar: compose the rows", median(
+        report("sidebar: compose the rows", medianOf(
                                                 repetitions, [&] { sidebar = std::make_unique<SidebarModel>(); },
                                                 [&] {
                                                     sidebar->setTodo(&store);

@@ -19,11 +19,11 @@
 using namespace velto;
 using namespace velto::bench;
 
-
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     const int repetitions = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    std::printf("every figure: the median of %d runs\n", repetitions);
     const QDateTime now = QDateTime::currentDateTimeUtc();
 
     for (const int count : {10000, 50000}) {

@@ -23,6 +23,7 @@ int main(int argc, char* argv[])
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
     QCoreApplication app(argc, argv);
     const int repetitions = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    std::printf("every figure: the median of %d runs\n", repetitions);
     const QDateTime now = QDateTime::currentDateTimeUtc();
 
     for (const int count : {10000, 50000}) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace velto {
 
@@ -40,6 +41,78 @@ Calendar Calendar::current()
 Calendar Calendar::withFirstWeekday(int firstWeekday) const
 {
     return Calendar(m_zone, m_locale, firstWeekday);
+}
+
+QString Calendar::withoutSeconds(const QString& format)
+{
+    // The format cut into pieces: quoted text, runs of one field letter, and the literal text
+    // between them. A seconds field goes with the literal text that separates it from the field
+    // before it ("mm:ss", "mm.ss"), or after it when it comes first.
+    enum class Kind { quoted, field, seconds, literal };
+    struct Piece {
+        Kind kind;
+        QString text;
+    };
+    std::vector<Piece> pieces;
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format.at(i);
+        qsizetype end = i + 1;
+        Kind kind = Kind::literal;
+        if (c == u'\'') {
+            // Up to the closing quote; two quotes in a row are one literal quote.
+            while (end < format.size()) {
+                if (format.at(end) == u'\'' && !(end + 1 < format.size() && format.at(end + 1) == u'\''))
+                    break;
+                end += format.at(end) == u'\'' ? 2 : 1;
+            }
+            end = std::min(end + 1, format.size());
+            kind = Kind::quoted;
+        } else if (c.isLetter() && c.unicode() < 0x80) {
+            while (end < format.size() && format.at(end) == c)
+                ++end;
+            kind = (c == u's' || c == u'z') ? Kind::seconds : Kind::field;
+        } else {
+            while (end < format.size() && !format.at(end).isLetter() && format.at(end) != u'\'')
+                ++end;
+        }
+        pieces.push_back({kind, format.mid(i, end - i)});
+        i = end;
+    }
+
+    std::vector<Piece> kept;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (pieces[i].kind != Kind::seconds) {
+            kept.push_back(pieces[i]);
+            continue;
+        }
+        if (!kept.empty() && kept.back().kind == Kind::literal && kept.size() >= 2)
+            kept.pop_back();
+        else if (i + 1 < pieces.size() && pieces[i + 1].kind == Kind::literal)
+            ++i;
+    }
+    QString out;
+    for (const Piece& piece : kept)
+        out += piece.text;
+    return out.trimmed();
+}
+
+QString Calendar::shortTimeFormat(const QLocale& locale)
+{
+    return withoutSeconds(locale.timeFormat(QLocale::ShortFormat));
+}
+
+QString Calendar::timeText(QTime time, const QLocale& locale)
+{
+    if (!time.isValid())
+        return {};
+    return locale.toString(time, shortTimeFormat(locale));
+}
+
+QString Calendar::timeText(const QDateTime& moment) const
+{
+    if (!moment.isValid())
+        return {};
+    return timeText(timeOf(moment), m_locale);
 }
 
 int Calendar::toQtDayOfWeek(int weekday)

@@ -86,6 +86,18 @@ public:
     /// empty outside 1 to 7.
     QString weekdayName(int weekday) const;
 
+    /// The wall-clock time of `moment` in this calendar's zone, in the locale's short time format
+    /// without seconds ("3:00 PM", "15:00"); empty for an invalid moment.
+    QString timeText(const QDateTime& moment) const;
+    /// `time` in `locale`'s short time format without seconds; empty for an invalid time.
+    static QString timeText(QTime time, const QLocale& locale);
+    /// `locale`'s short time format with its seconds (and fractions of a second) taken out, with
+    /// the separator that led to them: "HH:mm:ss" (the C locale) gives "HH:mm", "h:mm:ss AP" gives
+    /// "h:mm AP". Every time shown to the person is formatted with it, so no locale shows seconds.
+    static QString shortTimeFormat(const QLocale& locale);
+    /// The same for any Qt time format.
+    static QString withoutSeconds(const QString& format);
+
     /// Qt's day of the week (Monday = 1 … Sunday = 7) for our weekday number (1 = Sunday …
     /// 7 = Saturday); 0 outside 1 to 7.
     static int toQtDayOfWeek(int weekday);

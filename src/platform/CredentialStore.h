@@ -1,10 +1,11 @@
 #pragma once
 
 // Secrets (the session cookie, the sign-in verifier) live in the desktop's keyring, never in the
-// defaults file or a log.
+// defaults file or a log. Where no keyring answers they live in one private file of their own.
 
 #include <QCoro/QCoroTask>
 #include <QHash>
+#include <QLoggingCategory>
 #include <QString>
 
 #include <memory>
@@ -13,10 +14,23 @@
 
 namespace velto {
 
+/// Where the store says which backend keeps the secrets (never the secrets themselves).
+Q_DECLARE_LOGGING_CATEGORY(lcCredentials)
+
 /// A backend could not carry out an operation (no keyring, access denied, …).
 class CredentialError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit CredentialError(const std::string& what, bool refused = false)
+        : std::runtime_error(what)
+        , m_refused(refused)
+    {
+    }
+    /// True when a keyring answered and refused access (the person said no): the secrets then
+    /// stay in memory rather than going to a file behind the person's back.
+    bool refused() const { return m_refused; }
+
+private:
+    bool m_refused = false;
 };
 
 /// Where secrets are kept. A failing operation throws CredentialError; a key that is not stored
@@ -56,14 +70,45 @@ private:
     QString m_service;
 };
 
+/// Secrets in one file only this user can read, for a desktop where no keyring answers, so a
+/// restart does not sign the person out. The file is 0600 in a folder only its owner can enter
+/// (0700), is replaced in one step on every change, and is removed with its last secret. A
+/// symbolic link at the file's path is never followed: reading it finds nothing, writing
+/// replaces the link itself. A folder that is a link or belongs to someone else is refused
+/// (CredentialError).
+class FileCredentialBackend final : public CredentialBackend {
+public:
+    /// Keeps the secrets in `path`; an empty path means defaultPath(), looked up on first use.
+    explicit FileCredentialBackend(QString path = {});
+
+    /// "credentials/secrets.json" under the application's data location.
+    static QString defaultPath();
+    /// The file in use.
+    QString path() const;
+
+    QCoro::Task<std::optional<QString>> read(QString key) override;
+    QCoro::Task<> write(QString key, QString value) override;
+    QCoro::Task<> remove(QString key) override;
+
+private:
+    QHash<QString, QString> load() const;
+    void save(const QHash<QString, QString>& entries) const;
+
+    QString m_path;
+};
+
 /// The application's secrets store. Operations never fail: the first time the primary backend
-/// fails, the store switches to an in-memory backend for the rest of the process (secrets then
-/// last until the application quits) and carries the operation out there. Nothing is logged.
-/// Lives on the GUI thread.
+/// (the keyring) fails, the store switches for the rest of the process to the fallback backend
+/// (the private file) and carries the operation out there; should that fail too, or should the
+/// keyring refuse access, secrets are kept in memory until the application quits. Each switch is said once in
+/// the log (lcCredentials), without any secret. Removing a secret removes it from the fallback too, so
+/// signing out leaves nothing behind from a run without a keyring. Lives on the GUI thread.
 class CredentialStore {
 public:
-    /// Uses `primary` until it fails once.
-    explicit CredentialStore(std::unique_ptr<CredentialBackend> primary);
+    /// Uses `primary` until it fails once, then `fallback` (a FileCredentialBackend at its
+    /// default path when none is given).
+    explicit CredentialStore(std::unique_ptr<CredentialBackend> primary,
+                             std::unique_ptr<CredentialBackend> fallback = nullptr);
     ~CredentialStore();
     CredentialStore(const CredentialStore&) = delete;
     CredentialStore& operator=(const CredentialStore&) = delete;
@@ -72,10 +117,14 @@ public:
     /// setBackend() before first use.
     static CredentialStore& shared();
 
-    /// Replaces the backend (tests); also leaves the fallback state.
-    void setBackend(std::unique_ptr<CredentialBackend> backend);
-    /// True once the store has switched to memory.
-    bool usingFallback() const { return m_fallback; }
+    /// Replaces the backends (tests), as the constructor takes them; also leaves the fallback
+    /// state.
+    void setBackend(std::unique_ptr<CredentialBackend> backend,
+                    std::unique_ptr<CredentialBackend> fallback = nullptr);
+    /// True once the primary backend has failed.
+    bool usingFallback() const { return m_level != Level::primary; }
+    /// True once secrets last only as long as the process.
+    bool usingMemory() const { return m_level == Level::memory; }
 
     /// The stored text, or no value when nothing is stored under `key`.
     QCoro::Task<std::optional<QString>> read(QString key);
@@ -83,12 +132,16 @@ public:
     QCoro::Task<> remove(QString key);
 
 private:
+    enum class Level { primary, fallback, memory };
+
     CredentialBackend& active();
-    void switchToMemory();
+    /// Leaves `failed` for the next backend, unless an earlier failure already left it.
+    void stepDown(const CredentialBackend& failed, const CredentialError& error);
 
     std::unique_ptr<CredentialBackend> m_primary;
+    std::unique_ptr<CredentialBackend> m_fallback;
     std::unique_ptr<MemoryCredentialBackend> m_memory;
-    bool m_fallback = false;
+    Level m_level = Level::primary;
 };
 
 } // namespace velto

@@ -1,12 +1,37 @@
 #include "platform/Sound.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 
+#include <alsa/asoundlib.h>
 #include <canberra.h>
+
+#include <cstdarg>
+#include <cstdio>
 
 namespace velto::Sound {
 
 namespace {
+
+// Off unless asked for (QT_LOGGING_RULES="velto.sound.debug=true").
+Q_LOGGING_CATEGORY(lcSound, "velto.sound", QtInfoMsg)
+
+// libasound writes every failure to stderr by default: on a machine without a sound card each
+// completion sound printed a burst of "cannot find card" lines. A missing device means silence,
+// so its reports go to the debug log instead. libcanberra's ALSA backend may call this from its
+// own thread; the log is thread-safe.
+void alsaError(const char* file, int line, const char* function, int error, const char* format, ...)
+{
+    if (!lcSound().isDebugEnabled())
+        return;
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    qCDebug(lcSound, "ALSA %s:%d (%s): %s%s%s", file, line, function, text, error ? ": " : "",
+            error ? snd_strerror(error) : "");
+}
 
 Player& replacement()
 {
@@ -20,6 +45,7 @@ Player& replacement()
 ca_context* context()
 {
     static ca_context* const shared = [] {
+        snd_lib_error_set_handler(&alsaError);
         ca_context* made = nullptr;
         if (ca_context_create(&made) != CA_SUCCESS)
             return static_cast<ca_context*>(nullptr);

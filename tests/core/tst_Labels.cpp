@@ -95,6 +95,7 @@ private Q_SLOTS:
 
         QTest::newRow("later today, American") << "en_US" << utc("2024-12-12T14:30:00Z") << "Today 3:30 PM";
         QTest::newRow("later today, British") << "en_GB" << utc("2024-12-12T14:30:00Z") << "Today 15:30";
+        QTest::newRow("later today, C locale") << "C" << utc("2024-12-12T14:30:00Z") << "Today 15:30";
         QTest::newRow("tomorrow morning") << "en_US" << utc("2024-12-13T08:05:00Z") << "Tomorrow 9:05 AM";
         QTest::newRow("a week ahead") << "en_GB" << utc("2024-12-19T17:45:00Z") << "19 Dec 18:45";
     }

@@ -283,6 +283,64 @@ private Q_SLOTS:
         QCOMPARE(calendar.startOfDay(utc("2024-03-31T12:00:00Z")).toUTC(), utc("2024-03-30T23:00:00Z"));
     }
 
+    // Times never show seconds, whichever locale the process runs under; the C locale's short
+    // format is the one that has them.
+    void timeText_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QTime>("time");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("C, afternoon") << "C" << QTime(15, 0) << "15:00";
+        QTest::newRow("C, seconds set") << "C" << QTime(9, 5, 30) << "09:05";
+        QTest::newRow("en_US, afternoon") << "en_US" << QTime(15, 0) << "3:00 PM";
+        QTest::newRow("en_US, seconds set") << "en_US" << QTime(9, 5, 30) << "9:05 AM";
+        QTest::newRow("de_DE, afternoon") << "de_DE" << QTime(15, 0) << "15:00";
+        QTest::newRow("de_DE, seconds set") << "de_DE" << QTime(9, 5, 30) << "09:05";
+        QTest::newRow("fi_FI, dots") << "fi_FI" << QTime(15, 0, 59) << "15.00";
+        QTest::newRow("invalid") << "C" << QTime() << "";
+    }
+    void timeText()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QTime, time);
+        QFETCH(QString, expected);
+        QCOMPARE(Calendar::timeText(time, QLocale(locale)), expected);
+        const Calendar calendar(QTimeZone("Europe/Berlin"), QLocale(locale));
+        const QDateTime moment =
+            time.isValid() ? QDateTime(QDate(2024, 7, 1), time, QTimeZone("Europe/Berlin")) : QDateTime();
+        QCOMPARE(calendar.timeText(moment.toUTC()), expected);
+    }
+
+    void withoutSeconds_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("colons") << "HH:mm:ss"
+                                << "HH:mm";
+        QTest::newRow("twelve-hour") << "h:mm:ss AP"
+                                     << "h:mm AP";
+        QTest::newRow("milliseconds") << "HH:mm:ss.zzz"
+                                      << "HH:mm";
+        QTest::newRow("dots, quoted prefix") << "'Kl'. H.mm.ss"
+                                             << "'Kl'. H.mm";
+        QTest::newRow("quoted s stays") << "H:mm:ss 'secs'"
+                                        << "H:mm 'secs'";
+        QTest::newRow("quoted quote") << "h:mm:ss 'o''clock' AP"
+                                      << "h:mm 'o''clock' AP";
+        QTest::newRow("seconds first") << "ss:HH:mm"
+                                       << "HH:mm";
+        QTest::newRow("no seconds") << "AP h:mm"
+                                    << "AP h:mm";
+    }
+    void withoutSeconds()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, expected);
+        QCOMPARE(Calendar::withoutSeconds(format), expected);
+    }
+
     void invalidInOut()
     {
         const Calendar calendar = calendarFor("Europe/Berlin");

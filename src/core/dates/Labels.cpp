@@ -124,8 +124,7 @@ QString Labels::dayAndTime(const QDateTime& date, const QDateTime& now, const Ca
 {
     if (!date.isValid())
         return {};
-    return day(date, now, calendar) + u' ' +
-           calendar.locale().toString(calendar.timeOf(date), QLocale::ShortFormat);
+    return day(date, now, calendar) + u' ' + calendar.timeText(date);
 }
 
 } // namespace velto

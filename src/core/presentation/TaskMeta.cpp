@@ -101,7 +101,7 @@ qsizetype fileCount(const TodoTask& task, const MetaContext& context)
 
 QString shortTime(const QDateTime& date, const Calendar& calendar)
 {
-    return calendar.locale().toString(calendar.timeOf(date), QLocale::ShortFormat);
+    return calendar.timeText(date);
 }
 
 } // namespace

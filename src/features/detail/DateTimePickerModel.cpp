@@ -116,13 +116,13 @@ void DateTimePickerModel::setMinute(int minute)
 
 bool DateTimePickerModel::twelveHour() const
 {
-    const QString format = m_calendar.locale().timeFormat(QLocale::ShortFormat);
+    const QString format = Calendar::shortTimeFormat(m_calendar.locale());
     return format.contains(QLatin1Char('a'), Qt::CaseInsensitive);
 }
 
 QString DateTimePickerModel::timeText() const
 {
-    return m_calendar.locale().toString(m_calendar.timeOf(m_date), QLocale::ShortFormat);
+    return m_calendar.timeText(m_date);
 }
 
 QString DateTimePickerModel::dateText() const

@@ -1,6 +1,7 @@
 #include "features/detail/FilesSectionModel.h"
 
 #include "core/async/Launch.h"
+#include "platform/Calendar.h"
 #include "platform/Clock.h"
 #include "platform/Workspace.h"
 #include "stores/TodoStore.h"
@@ -355,7 +356,7 @@ QCoro::Task<> FilesSectionModel::addPhotoNow(QUrl url)
     const QLocale locale;
     // A date with the month's short name and no slashes: the name is also a file name.
     const QString stamp = locale.toString(now.date(), QStringLiteral("d MMM yyyy")) + QLatin1Char(' ') +
-                          locale.toString(now.time(), QLocale::ShortFormat);
+                          Calendar::timeText(now.time(), locale);
     const QString name = tr("Photo %1").arg(stamp) + QLatin1Char('.') + extension;
     co_await upload(name, mime, std::move(*bytes));
 }

@@ -67,7 +67,7 @@ QDateTime pickStart(DateField field, const std::optional<QDateTime>& initial, co
 
 QString shortTime(const QDateTime& moment, const Calendar& calendar)
 {
-    return calendar.locale().toString(calendar.timeOf(moment), QLocale::ShortFormat);
+    return calendar.timeText(moment);
 }
 
 } // namespace TaskEditorDates
