@@ -14,12 +14,15 @@ int main(int argc, char* argv[])
     // After the names: they fix where the defaults file lives.
     velto::UserDefaults::standard().setArguments(QCoreApplication::arguments());
 
-    // One process per user receives the links of the URL scheme; a later one started with a link
-    // hands it over and ends. A link the running process refuses is dropped here as well.
+    // One process per user receives the links of the URL scheme; a later one hands its link over
+    // and ends. Started without a link, it hands over the bare scheme, which only shows the
+    // running program's window (it may be closed while reminders are pending). A link the running
+    // process refuses is dropped here as well.
     const std::optional<QString> link = velto::LinkServer::linkArgument(QCoreApplication::arguments());
     velto::LinkServer links;
-    if (!links.listen() && link) {
-        if (!velto::LinkServer::isForwardable(*link) || links.forwardBlocking(*link))
+    if (!links.listen()) {
+        const QString handOver = link.value_or(QStringLiteral("veltotodo:"));
+        if (!velto::LinkServer::isForwardable(handOver) || links.forwardBlocking(handOver))
             return 0;
     }
 

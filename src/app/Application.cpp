@@ -1,22 +1,26 @@
 #include "app/Application.h"
 
 #include "app/RootModel.h"
+#include "core/demo/DemoBackend.h"
 #include "core/router/AppRouter.h"
 #include "core/router/DeepLink.h"
 #include "core/session/SessionStore.h"
 #include "core/settings/AppSettings.h"
 #include "core/theme/Theme.h"
 #include "platform/AppActivation.h"
+#include "platform/DesktopNotificationCenter.h"
 #include "platform/LinkServer.h"
 #include "platform/SystemAppearance.h"
 #include "stores/EmailScanStore.h"
 #include "stores/PromisesStore.h"
+#include "stores/ReminderEngine.h"
 #include "stores/TodoStore.h"
 #include "window/IconProvider.h"
 #include "window/MenuCommands.h"
 #include "window/TaskPane.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickStyle>
@@ -32,12 +36,26 @@ namespace velto {
 Application::Application(QObject* parent)
     : QObject(parent)
 {
+    // Before any endpoint is called: from now on the demo switch can send them to the sample account.
+    DemoBackend::install();
 }
 
 Application::~Application() = default;
 
 bool Application::start()
 {
+    // The notification engine first: the desktop's centre, the categories, the permission, and
+    // the badge as it was when the program last ran.
+    ReminderEngine& reminders = ReminderEngine::shared();
+    m_notifications = std::make_unique<DesktopNotificationCenter>();
+    reminders.configure(m_notifications.get());
+    m_notifications->announceBadge();
+    // A click on the notice itself also shows the window; its buttons act in the background.
+    connect(m_notifications.get(), &NotificationCenter::responded, this, [this](const NotificationResponse& r) {
+        if (r.actionID == NotificationCenter::defaultActionID)
+            showWindow();
+    });
+
     // The long-lived objects, in their order: the session first, the router last, so a link
     // handed over while the window is being built finds them.
     m_session = std::make_unique<SessionStore>();
@@ -52,6 +70,22 @@ bool Application::start()
     m_taskPane = std::make_unique<TaskPane>();
     m_commands = std::make_unique<MenuCommands>();
     m_root = std::make_unique<RootModel>(m_session.get());
+
+    // The promises reach the planner as the to-dos do: the whole list at every change.
+    connect(m_promises.get(), &PromisesStore::itemsChanged, this, [this] {
+        ReminderEngine::shared().setPromises(m_promises->items());
+    });
+    m_session->setNotificationClearer([] { return ReminderEngine::shared().clearAll(); });
+
+    // Reminders must still come with the window closed: the application keeps running while any
+    // is pending. Quit (the menu, Ctrl+Q) ends it all the same.
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        gui->setQuitOnLastWindowClosed(false);
+        connect(gui, &QGuiApplication::lastWindowClosed, this, [this] {
+            if (!m_notifications || m_notifications->pending().empty())
+                QCoreApplication::quit();
+        });
+    }
 
     // Quitting while the browser sign-in is awaited leaves no waiting state behind.
     if (auto* app = QCoreApplication::instance()) {
@@ -78,6 +112,7 @@ bool Application::start()
     context->setContextProperty(QStringLiteral("taskPane"), m_taskPane.get());
     context->setContextProperty(QStringLiteral("menuCommands"), m_commands.get());
     context->setContextProperty(QStringLiteral("rootModel"), m_root.get());
+    context->setContextProperty(QStringLiteral("reminderEngine"), &reminders);
 
     m_engine->load(QUrl(QStringLiteral("qrc:/Velto/app/Main.qml")));
     if (m_engine->rootObjects().isEmpty())
@@ -97,9 +132,18 @@ QQuickWindow* Application::window() const
 void Application::receiveLinks(LinkServer& server)
 {
     connect(&server, &LinkServer::linkReceived, this, [this](const QString& link) {
-        AppActivation::bringToFront();
+        showWindow();
         handleLink(link);
     });
+}
+
+void Application::showWindow()
+{
+    if (QQuickWindow* w = window()) {
+        if (!w->isVisible())
+            w->show();
+    }
+    AppActivation::bringToFront();
 }
 
 void Application::handleLink(const QString& link)

@@ -13,6 +13,7 @@ namespace velto {
 
 class AppRouter;
 class AppSettings;
+class DesktopNotificationCenter;
 class EmailScanStore;
 class LinkServer;
 class MenuCommands;
@@ -62,12 +63,16 @@ public:
     /// object); each one is handled as by handleLink() and brings the window to the front.
     void receiveLinks(LinkServer& server);
 
+    /// Shows the window (also after it was closed) and brings it to the front.
+    void showWindow();
+
     /// A link on the URL scheme, given as its raw text: the sign-in return (host "auth") goes to
     /// the session, every other link to the router, which checks it. Call after start().
     void handleLink(const QString& link);
 
 private:
     // Declared in the order they are made; the engine goes first when the application ends.
+    std::unique_ptr<DesktopNotificationCenter> m_notifications;
     std::unique_ptr<SessionStore> m_session;
     std::unique_ptr<TodoStore> m_todo;
     std::unique_ptr<PromisesStore> m_promises;

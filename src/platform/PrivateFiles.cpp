@@ -8,7 +8,14 @@
 #include <QStringList>
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
+
 #ifdef Q_OS_UNIX
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -122,8 +129,131 @@ bool ensureFolder(const QString& path) {
     return QFileInfo(path).isDir();
 }
 
+#ifdef Q_OS_UNIX
+
+namespace {
+
+// Writes all of `bytes`, resuming after interruptions and partial writes.
+bool writeAll(int fd, const QByteArray& bytes) {
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, size_t(left));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += written;
+        left -= written;
+    }
+    return true;
+}
+
+} // namespace
+
+bool writeAtomically(const QString& path, const QByteArray& bytes) {
+    const QFileInfo info(path);
+    if (!ensureFolder(info.absolutePath()))
+        return false;
+    // QSaveFile resolves a link at the path and replaces the link's target, so anyone who can plant
+    // a link in our folder could have us overwrite any file we may write. Here the new content goes
+    // to a fresh file of our own (created exclusively, never through a link), which rename() then
+    // puts in place of whatever entry holds the name, a link included.
+    const QByteArray target = QFile::encodeName(info.absoluteFilePath());
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QByteArray temporary =
+            target + ".tmp-" + QByteArray::number(QRandomGenerator::system()->generate64(), 36);
+        const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return false;
+        }
+        // The umask may have taken bits off the mode asked for; ours is exactly 0600.
+        const bool written = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+        const bool closed = ::close(fd) == 0;
+        if (written && closed && ::rename(temporary.constData(), target.constData()) == 0)
+            return true;
+        ::unlink(temporary.constData());
+        return false;
+    }
+    return false;
+}
+
+std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes, ReadResult* result) {
+    ReadResult ignored;
+    ReadResult& outcome = result ? *result : ignored;
+    const QByteArray name = QFile::encodeName(path);
+
+    // Only a plain file is opened: opening a pipe waits for a writer, a device never ends, and a
+    // link may lead anywhere.
+    struct stat before {};
+    if (::lstat(name.constData(), &before) != 0) {
+        outcome = errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
+        return std::nullopt;
+    }
+    if (!S_ISREG(before.st_mode) || before.st_size > maxBytes) {
+        outcome = ReadResult::Refused;
+        return std::nullopt;
+    }
+    // Something else may take the name between the look and the open: the open follows no link
+    // and never waits, and what it opened is checked again.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        outcome = errno == ELOOP ? ReadResult::Refused : errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+        return std::nullopt;
+    }
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_size > maxBytes) {
+        ::close(fd);
+        outcome = ReadResult::Refused;
+        return std::nullopt;
+    }
+
+    // A file that grows while it is read is still read only up to one byte past the limit.
+    QByteArray bytes;
+    bytes.resize(qsizetype(opened.st_size) + 1);
+    qsizetype filled = 0;
+    bool failed = false;
+    while (true) {
+        if (filled == bytes.size()) {
+            if (bytes.size() > maxBytes)
+                break;
+            bytes.resize(qsizetype(std::min<qint64>(qint64(bytes.size()) * 2, maxBytes + 1)));
+        }
+        const ssize_t got = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            failed = true;
+            break;
+        }
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    ::close(fd);
+    if (failed) {
+        outcome = ReadResult::Failed;
+        return std::nullopt;
+    }
+    if (filled > maxBytes) {
+        outcome = ReadResult::Refused;
+        return std::nullopt;
+    }
+    bytes.truncate(filled);
+    outcome = ReadResult::Read;
+    return bytes;
+}
+
+#else
+
 bool writeAtomically(const QString& path, const QByteArray& bytes) {
     if (!ensureFolder(QFileInfo(path).absolutePath()))
+        return false;
+    // QSaveFile would write through a link at the path to its target: take the link away first.
+    if (QFileInfo(path).isSymLink() && !QFile::remove(path))
         return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -135,6 +265,38 @@ bool writeAtomically(const QString& path, const QByteArray& bytes) {
     }
     return file.commit();
 }
+
+std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes, ReadResult* result) {
+    ReadResult ignored;
+    ReadResult& outcome = result ? *result : ignored;
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) {
+        outcome = ReadResult::Missing;
+        return std::nullopt;
+    }
+    if (info.isSymLink() || !info.isFile() || info.size() > maxBytes) {
+        outcome = ReadResult::Refused;
+        return std::nullopt;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        outcome = ReadResult::Failed;
+        return std::nullopt;
+    }
+    QByteArray bytes = file.read(maxBytes + 1);
+    if (file.error() != QFileDevice::NoError) {
+        outcome = ReadResult::Failed;
+        return std::nullopt;
+    }
+    if (bytes.size() > maxBytes) {
+        outcome = ReadResult::Refused;
+        return std::nullopt;
+    }
+    outcome = ReadResult::Read;
+    return bytes;
+}
+
+#endif
 
 QString privateFolder(const QString& name) {
     QString base;

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 namespace velto {
 
 /// Helpers for files that hold or are derived from the person's data: written whole or not at
@@ -12,8 +14,25 @@ namespace PrivateFiles {
 
 /// Replaces the file at `path` with `bytes` in one step (a reader sees the old or the new
 /// content, never a part). The file is created 0600; missing parent folders are created 0700.
-/// Returns false, leaving any old file untouched, when any step fails.
+/// Whatever sits at `path` is replaced, never written through: a symbolic link there is replaced
+/// by the new file and its target is left alone. Returns false, leaving any old file untouched,
+/// when any step fails.
 bool writeAtomically(const QString& path, const QByteArray& bytes);
+
+/// What `readRegularFile` found.
+enum class ReadResult {
+    Read,     ///< the whole file was read
+    Missing,  ///< nothing is at the path
+    Refused,  ///< something is there that is not to be read: a link, a pipe, a device, a folder,
+              ///< or a file larger than the limit
+    Failed,   ///< a regular file that could not be opened or read
+};
+
+/// Reads the regular file at `path` when it holds at most `maxBytes` bytes. A symbolic link, a
+/// pipe, a device or anything else that is not a plain file is never opened for reading (so a pipe
+/// cannot block and a device cannot fill memory), and a file over the limit is not loaded.
+/// `result`, when given, tells what was found. No value unless the file was read.
+std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes, ReadResult* result = nullptr);
 
 /// Creates the missing folders of `path` with mode 0700 (existing folders keep their mode).
 bool ensureFolder(const QString& path);

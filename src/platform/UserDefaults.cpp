@@ -1,5 +1,6 @@
 #include "platform/UserDefaults.h"
 
+#include "platform/BoundedJson.h"
 #include "platform/PrivateFiles.h"
 
 #include <QDateTime>
@@ -12,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace velto {
@@ -118,7 +120,8 @@ QVariant toVariant(const json& value) {
     }
 }
 
-std::optional<json> fromVariant(const QVariant& value) {
+// Lists and maps may nest `levels` deep; a deeper value would make the file read as damaged.
+std::optional<json> fromVariant(const QVariant& value, int levels) {
     if (!value.isValid())
         return json(nullptr);
     switch (value.metaType().id()) {
@@ -151,15 +154,19 @@ std::optional<json> fromVariant(const QVariant& value) {
     case QMetaType::QString:
         return json(value.toString().toStdString());
     case QMetaType::QStringList: {
+        if (levels < 1)
+            return std::nullopt;
         json list = json::array();
         for (const QString& s : value.toStringList())
             list.push_back(s.toStdString());
         return list;
     }
     case QMetaType::QVariantList: {
+        if (levels < 1)
+            return std::nullopt;
         json list = json::array();
         for (const QVariant& element : value.toList()) {
-            auto converted = fromVariant(element);
+            auto converted = fromVariant(element, levels - 1);
             if (!converted)
                 return std::nullopt;
             list.push_back(std::move(*converted));
@@ -168,10 +175,12 @@ std::optional<json> fromVariant(const QVariant& value) {
     }
     case QMetaType::QVariantMap:
     case QMetaType::QVariantHash: {
+        if (levels < 1)
+            return std::nullopt;
         json object = json::object();
         const QVariantMap map = value.toMap();
         for (auto it = map.begin(); it != map.end(); ++it) {
-            auto converted = fromVariant(it.value());
+            auto converted = fromVariant(it.value(), levels - 1);
             if (!converted)
                 return std::nullopt;
             object[it.key().toStdString()] = std::move(*converted);
@@ -217,24 +226,44 @@ QString UserDefaults::defaultFilePath() {
         .filePath(QStringLiteral("defaults.json"));
 }
 
+namespace {
+
+// Far beyond any real preferences file; anything larger is not one.
+constexpr qint64 kMaxFileBytes = 32 * 1024 * 1024;
+
+bool isPresent(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+} // namespace
+
 void UserDefaults::load() {
-    QFile file(m_filePath);
-    if (!file.exists())
+    PrivateFiles::ReadResult result = PrivateFiles::ReadResult::Failed;
+    const auto bytes = PrivateFiles::readRegularFile(m_filePath, kMaxFileBytes, &result);
+    switch (result) {
+    case PrivateFiles::ReadResult::Missing:
         return;
-    if (!file.open(QIODevice::ReadOnly)) {
+    case PrivateFiles::ReadResult::Failed:
         qWarning("The preferences file %s cannot be read; starting from empty preferences.",
                  qPrintable(m_filePath));
         m_store->setAside = true;
         return;
+    case PrivateFiles::ReadResult::Refused:
+        qWarning("The preferences file %s is not a plain file of a sensible size; starting from empty "
+                 "preferences. It is kept beside the new file.",
+                 qPrintable(m_filePath));
+        m_store->setAside = true;
+        return;
+    case PrivateFiles::ReadResult::Read:
+        break;
     }
-    const QByteArray bytes = file.readAll();
-    try {
-        json parsed = json::parse(bytes.constData(), bytes.constData() + bytes.size());
-        if (parsed.is_object()) {
-            m_store->values = std::move(parsed);
-            return;
-        }
-    } catch (const json::exception&) {
+    // A document nested too deeply counts as damaged like one that is not JSON: every later write
+    // and read of it would recurse through all its levels.
+    std::optional<json> parsed = parseBoundedJson(std::string_view(bytes->constData(), size_t(bytes->size())));
+    if (parsed && parsed->is_object()) {
+        m_store->values = std::move(*parsed);
+        return;
     }
     qWarning("The preferences file %s is damaged; starting from empty preferences. The damaged file "
              "is kept beside it.",
@@ -243,13 +272,14 @@ void UserDefaults::load() {
 }
 
 bool UserDefaults::write() {
-    if (m_store->setAside && QFile::exists(m_filePath)) {
+    if (m_store->setAside && isPresent(m_filePath)) {
         const QString stamp =
             QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmsszzz'Z'"));
         QString aside = m_filePath + QStringLiteral(".corrupt-") + stamp;
         for (int n = 2; QFileInfo::exists(aside); ++n)
             aside = m_filePath + QStringLiteral(".corrupt-") + stamp + QLatin1Char('-') + QString::number(n);
-        if (!QFile::rename(m_filePath, aside)) {
+        // The entry itself is renamed, whatever it is: a link keeps pointing where it pointed.
+        if (std::rename(QFile::encodeName(m_filePath).constData(), QFile::encodeName(aside).constData()) != 0) {
             qWarning("The damaged preferences file %s cannot be moved aside; preferences are not saved.",
                      qPrintable(m_filePath));
             return false;
@@ -428,7 +458,8 @@ bool store(json& values, const std::string& key, std::optional<json> value) {
 } // namespace
 
 bool UserDefaults::setValue(const QString& key, const QVariant& value) {
-    auto converted = fromVariant(value);
+    // The file's own object is the first level.
+    auto converted = fromVariant(value, maxJsonDepth - 1);
     if (!converted) {
         qWarning("A preference of type %s cannot be stored.", value.metaType().name());
         return false;

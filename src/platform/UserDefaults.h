@@ -23,8 +23,10 @@ namespace velto {
 /// value for code that must tell a value of the wrong type and fall back.
 ///
 /// Each change is written at once, atomically, to a file only its owner can read. A file that
-/// cannot be read as a JSON object reads as empty and is moved aside
-/// (`<file>.corrupt-<UTC time>`) before the first write, so it is never lost silently.
+/// cannot be read as a JSON object (also one nested deeper than `maxJsonDepth`, one larger than
+/// 32 MB, and anything at the path that is not a plain file, a link included) reads as empty and
+/// is moved aside (`<file>.corrupt-<UTC time>`) before the first write, so it is never lost
+/// silently.
 class UserDefaults : public QObject {
     Q_OBJECT
 public:
@@ -86,7 +88,8 @@ public:
     void set(const QString& key, const QVariantList& value);
     void set(const QString& key, const QVariantMap& value);
     /// Stores any value of the supported types (nested in lists and maps as well); an invalid
-    /// QVariant removes the key. Returns false, storing nothing, for other types.
+    /// QVariant removes the key. Returns false, storing nothing, for other types and for lists and
+    /// maps nested so deeply that the file would no longer read back (`maxJsonDepth`).
     bool setValue(const QString& key, const QVariant& value);
     void remove(const QString& key);
 

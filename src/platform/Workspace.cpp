@@ -59,6 +59,76 @@ bool isRunnable(const QMimeType& type)
     return false;
 }
 
+// The kinds the desktop may open: documents, pictures, sound, video, and archives (which an
+// archive manager shows as data). Matched by exact name, never by what a type inherits: an
+// installer package or a Java archive is a kind of zip or ar archive, and must not pass as one.
+constexpr std::array dataTypes{
+    // Documents.
+    "application/pdf",
+    "application/rtf",
+    "application/msword",
+    "application/vnd.ms-excel",
+    "application/vnd.ms-powerpoint",
+    "application/epub+zip",
+    "application/json",
+    "text/plain",
+    "text/csv",
+    "text/calendar",
+    "text/markdown",
+    // Archives.
+    "application/zip",
+    "application/x-tar",
+    "application/gzip",
+    "application/x-compressed-tar",
+    "application/x-bzip",
+    "application/x-bzip2",
+    "application/x-bzip-compressed-tar",
+    "application/x-bzip2-compressed-tar",
+    "application/x-xz",
+    "application/x-xz-compressed-tar",
+    "application/zstd",
+    "application/x-zstd-compressed-tar",
+    "application/x-7z-compressed",
+    "application/vnd.rar",
+    "application/x-rar",
+    // An empty file holds nothing to run.
+    "application/x-zerosize",
+};
+constexpr std::array dataFamilies{
+    "image/",
+    "audio/",
+    "video/",
+    "application/vnd.oasis.opendocument.",
+    "application/vnd.openxmlformats-officedocument.",
+};
+
+bool isData(const QMimeType& type)
+{
+    if (!type.isValid() || isRunnable(type))
+        return false;
+    const QString name = type.name();
+    for (const char* data : dataTypes) {
+        if (name == QLatin1String(data))
+            return true;
+    }
+    for (const char* family : dataFamilies) {
+        if (name.startsWith(QLatin1String(family)))
+            return true;
+    }
+    return false;
+}
+
+/// Whether the content agrees with a name the desktop would open: data itself, bytes nothing
+/// recognises, or the general form of what the name says (an office document is a zip archive).
+bool contentFits(const QMimeType& content, const QMimeType& byName)
+{
+    if (isRunnable(content))
+        return false;
+    if (isData(content))
+        return true;
+    return content.name() == QLatin1String("application/octet-stream") || byName.inherits(content.name());
+}
+
 } // namespace
 
 bool Workspace::isOpenableServiceAddress(const QUrl& url)
@@ -82,13 +152,13 @@ bool Workspace::isOpenableFile(const QString& path)
     if (info.permissions() & anyExec)
         return false;
     const QMimeDatabase db;
-    // The name decides which handler the desktop picks, the content what the file really is: both
-    // must be data. The name of the link counts too, as the desktop may go by it.
-    if (isRunnable(db.mimeTypeForFile(link.fileName(), QMimeDatabase::MatchExtension)) ||
-        isRunnable(db.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension)) ||
-        isRunnable(db.mimeTypeForFile(info, QMimeDatabase::MatchContent)))
-        return false;
-    return true;
+    // The name decides which handler the desktop picks, the content what the file really is: the
+    // name must be of a kind the desktop only shows, and the content must agree. The name of the
+    // link counts too, as the desktop may go by it.
+    const QMimeType byLinkName = db.mimeTypeForFile(link.fileName(), QMimeDatabase::MatchExtension);
+    const QMimeType byName = db.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+    const QMimeType byContent = db.mimeTypeForFile(info, QMimeDatabase::MatchContent);
+    return isData(byLinkName) && isData(byName) && contentFits(byContent, byName);
 }
 
 bool Workspace::open(const QUrl& url, Origin origin)

@@ -13,8 +13,9 @@ namespace velto {
 /// - An address that came from the service (a consent page, an import page) is opened only when
 ///   it is an absolute https address with a host.
 /// - A local file is opened only when it is data: an existing regular file with no executable bit
-///   whose type, judged by its name and by its content, is not a program, a script, a shared
-///   library, a desktop entry or another kind of file the desktop would run.
+///   whose name says a document, a picture, sound, video or an archive (an allow-list of kinds;
+///   installer packages, programs, scripts, desktop entries and every kind not on the list are
+///   refused) and whose content agrees with its name and is nothing the desktop would run.
 ///
 /// Everything runs on the GUI thread. Tests replace the opener with one that records.
 class Workspace {
@@ -39,7 +40,8 @@ public:
 
     /// The service guard: an absolute https address with a host.
     static bool isOpenableServiceAddress(const QUrl& url);
-    /// The file guard (see the class comment). Symbolic links are judged by their target.
+    /// The file guard (see the class comment). Symbolic links are judged by their target, and by
+    /// their own name too.
     static bool isOpenableFile(const QString& path);
 
     /// Replaces how addresses reach the desktop (QDesktopServices::openUrl when empty) and returns

@@ -9,15 +9,18 @@
 
 namespace velto::AssignmentNotice {
 
-QCoro::Task<> check(std::vector<TodoTask> tasks, QString me, std::vector<Person> people)
+QCoro::Task<> check(std::vector<TodoTask> tasks, QString me, std::vector<Person> people,
+                    StillCurrent stillCurrent)
 {
-    co_await check(std::move(tasks), std::move(me), std::move(people),
-                   [](const TodoTask& task, const std::optional<QString>& by) {
-                       return ReminderEngine::shared().announceAssigned(task, by);
-                   });
+    Announce announce = [](const TodoTask& task, const std::optional<QString>& by) {
+        return ReminderEngine::shared().announceAssigned(task, by);
+    };
+    co_await check(std::move(tasks), std::move(me), std::move(people), std::move(announce),
+                   std::move(stillCurrent));
 }
 
-QCoro::Task<> check(std::vector<TodoTask> tasks, QString me, std::vector<Person> people, Announce announce)
+QCoro::Task<> check(std::vector<TodoTask> tasks, QString me, std::vector<Person> people, Announce announce,
+                    StillCurrent stillCurrent)
 {
     if (Demo::isOn())
         co_return;
@@ -60,6 +63,9 @@ QCoro::Task<> check(std::vector<TodoTask> tasks, QString me, std::vector<Person>
                 // A notice that cannot be shown is not retried: the to-do still counts as seen.
             }
         }
+        // Signed out meanwhile: the ids are gone with the account and must stay gone.
+        if (stillCurrent && !stillCurrent())
+            co_return;
     }
     UserDefaults::standard().set(key, ids);
 }

@@ -25,12 +25,18 @@ using Announce = std::function<QCoro::Task<>(const TodoTask& task, const std::op
 /// The user-defaults key of the ids already seen.
 inline constexpr const char* seenKey = "assigned_seen_ids";
 
+/// Whether the account the check runs for is still signed in.
+using StillCurrent = std::function<bool()>;
+
 /// Announces, in the order of `tasks`, the open to-dos assigned to `me` by someone else whose ids
 /// were not seen at the last check, then stores the ids of all such to-dos. Does nothing in demo
-/// mode. Never fails.
-QCoro::Task<> check(std::vector<TodoTask> tasks, QString me, std::vector<Person> people);
+/// mode. Never fails. With `stillCurrent`, stores nothing once it answers false (the person
+/// signed out while a notice was shown).
+QCoro::Task<> check(std::vector<TodoTask> tasks, QString me, std::vector<Person> people,
+                    StillCurrent stillCurrent = {});
 /// As above, announcing through `announce` instead of ReminderEngine::shared().
-QCoro::Task<> check(std::vector<TodoTask> tasks, QString me, std::vector<Person> people, Announce announce);
+QCoro::Task<> check(std::vector<TodoTask> tasks, QString me, std::vector<Person> people, Announce announce,
+                    StillCurrent stillCurrent = {});
 
 } // namespace AssignmentNotice
 } // namespace velto

@@ -1,8 +1,13 @@
 #include "stores/ReminderEngine.h"
 
 #include "core/async/Launch.h"
+#include "core/settings/AppSettings.h"
+#include "platform/Calendar.h"
+#include "platform/FakeNotificationCenter.h"
+#include "stores/NotificationActions.h"
 
-#include <QPointer>
+#include <QCoreApplication>
+#include <QCoro/QCoroSignal>
 
 namespace velto {
 
@@ -18,12 +23,28 @@ QCoro::Task<> afterDelay(Clock& clock, Clock::Duration delay, CancelToken token,
     then();
 }
 
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("ReminderEngine", text);
+}
+
+CalendarTrigger triggerAt(const QDateTime& moment, const Calendar& calendar)
+{
+    const QTime time = calendar.timeOf(moment);
+    return CalendarTrigger{calendar.dateOf(moment), QTime(time.hour(), time.minute(), time.second())};
+}
+
 } // namespace
 
-ReminderEngine::ReminderEngine(Clock* clock, QObject* parent)
+ReminderEngine::ReminderEngine(Clock* clock, NotificationCenter* center, QObject* parent)
     : QObject(parent)
     , m_clock(clock ? clock : &Clock::system())
 {
+    if (!center) {
+        m_ownCenter = std::make_unique<FakeNotificationCenter>();
+        center = m_ownCenter.get();
+    }
+    m_center = center;
 }
 
 ReminderEngine::~ReminderEngine()
@@ -39,12 +60,111 @@ ReminderEngine& ReminderEngine::shared()
     return *engine;
 }
 
+QList<NotificationCategory> ReminderEngine::categories()
+{
+    const NotificationAction done{doneAction, tr("Done")};
+    const NotificationAction inOneHour{inOneHourAction, tr("In 1 hour")};
+    const NotificationAction tomorrow{tomorrowAction, tr("Tomorrow morning")};
+    return {
+        NotificationCategory{ReminderPlanner::taskCategory, {done, inOneHour, tomorrow}},
+        NotificationCategory{ReminderPlanner::promiseCategory, {done, tomorrow}},
+        NotificationCategory{ReminderPlanner::planCategory, {}},
+    };
+}
+
+NotificationContent ReminderEngine::content(const PlannedReminder& reminder)
+{
+    NotificationContent c;
+    c.title = reminder.title;
+    c.body = reminder.body;
+    c.categoryID = reminder.category;
+    c.userInfo = reminder.userInfo;
+    c.level = reminder.timeSensitive ? InterruptionLevel::timeSensitive : InterruptionLevel::active;
+    const auto id = reminder.userInfo.constFind(QStringLiteral("id"));
+    if (id != reminder.userInfo.constEnd())
+        c.threadID =
+            reminder.userInfo.value(QStringLiteral("kind"), QStringLiteral("item")) + QLatin1Char('-') + *id;
+    return c;
+}
+
+void ReminderEngine::configure(NotificationCenter* center)
+{
+    if (center && center != m_center) {
+        if (m_center)
+            disconnect(m_center, nullptr, this, nullptr);
+        m_center = center;
+    }
+    m_center->setCategories(categories());
+    disconnect(m_center, &NotificationCenter::responded, this, nullptr);
+    connect(m_center, &NotificationCenter::responded, this, [this](const NotificationResponse& response) {
+        launch([self = QPointer<ReminderEngine>(this), response]() -> QCoro::Task<> {
+            if (!self)
+                co_return;
+            co_await NotificationActions::handle(*self, response);
+            if (self)
+                Q_EMIT self->responseHandled(response);
+        });
+    });
+    launch([self = QPointer<ReminderEngine>(this)]() -> QCoro::Task<> {
+        if (self)
+            co_await self->refreshStatus();
+    });
+}
+
+QString ReminderEngine::statusKey() const
+{
+    switch (m_status) {
+    case NotificationPermission::notDetermined:
+        break;
+    case NotificationPermission::denied:
+        return QStringLiteral("denied");
+    case NotificationPermission::authorized:
+        return QStringLiteral("authorized");
+    case NotificationPermission::provisional:
+        return QStringLiteral("provisional");
+    case NotificationPermission::ephemeral:
+        return QStringLiteral("ephemeral");
+    }
+    return QStringLiteral("notDetermined");
+}
+
+bool ReminderEngine::isAllowed() const
+{
+    return m_status == NotificationPermission::authorized || m_status == NotificationPermission::provisional;
+}
+
+void ReminderEngine::setStatus(NotificationPermission status)
+{
+    if (status == m_status)
+        return;
+    m_status = status;
+    Q_EMIT statusChanged();
+}
+
+void ReminderEngine::publish(std::optional<PlannedReminder> next, int count)
+{
+    if (next == m_nextReminder && count == m_scheduledCount)
+        return;
+    m_nextReminder = std::move(next);
+    m_scheduledCount = count;
+    Q_EMIT planChanged();
+}
+
 void ReminderEngine::setTasks(std::vector<TodoTask> tasks)
 {
     const bool differs = tasks != m_tasks;
     m_tasks = std::move(tasks);
     if (differs)
         Q_EMIT tasksChanged();
+    scheduleResync();
+}
+
+void ReminderEngine::setPromises(std::vector<Promise> promises)
+{
+    const bool differs = promises != m_promises;
+    m_promises = std::move(promises);
+    if (differs)
+        Q_EMIT promisesChanged();
     scheduleResync();
 }
 
@@ -64,16 +184,173 @@ void ReminderEngine::scheduleResync()
 void ReminderEngine::replan()
 {
     m_pendingResync.reset();
-    // The planner of notifications and the badge hooks in here.
     ++m_replanCount;
     Q_EMIT replanned();
+    // The lists as they are now, not as they were when the debounce began.
+    const AppSettings::PlanTime at = AppSettings::storedPlanTime();
+    launch(apply(m_tasks, m_promises, at.hour, at.minute));
+}
+
+QCoro::Task<> ReminderEngine::refreshStatus()
+{
+    QPointer<ReminderEngine> self(this);
+    QPointer<NotificationCenter> center = m_center;
+    if (!center)
+        co_return;
+    NotificationPermission status = NotificationPermission::notDetermined;
+    bool read = false;
+    try {
+        status = co_await center->permission();
+        read = true;
+    } catch (...) {
+    }
+    if (self && read)
+        self->setStatus(status);
+}
+
+QCoro::Task<bool> ReminderEngine::requestPermission()
+{
+    QPointer<ReminderEngine> self(this);
+    QPointer<NotificationCenter> center = m_center;
+    bool granted = false;
+    if (center) {
+        try {
+            granted = co_await center->requestPermission();
+        } catch (...) {
+            granted = false; // a failed request counts as refused
+        }
+    }
+    if (!self)
+        co_return granted;
+    co_await self->refreshStatus();
+    if (self && granted)
+        self->scheduleResync();
+    co_return granted;
+}
+
+QCoro::Task<> ReminderEngine::apply(std::vector<TodoTask> tasks, std::vector<Promise> promises, int planHour,
+                                    int planMinute)
+{
+    return applyIn(m_generation, std::move(tasks), std::move(promises), planHour, planMinute);
+}
+
+QCoro::Task<> ReminderEngine::applyIn(std::uint64_t generation, std::vector<TodoTask> tasks,
+                                      std::vector<Promise> promises, int planHour, int planMinute)
+{
+    QPointer<ReminderEngine> self(this);
+    const std::uint64_t ticket = ++m_latestApply;
+    // One apply at a time: wait for the running one, which stops at its next step now that a newer
+    // one is waiting. Of several waiting, only the latest goes on.
+    while (self && self->m_applying)
+        co_await qCoro(self.data(), &ReminderEngine::applyIdle);
+    const auto current = [&] {
+        return self && self->m_generation == generation && self->m_latestApply == ticket && self->m_center;
+    };
+    if (!current())
+        co_return;
+    m_applying = true;
+    // Whatever way this ends, the next apply may go.
+    struct Idle {
+        QPointer<ReminderEngine> engine;
+        ~Idle()
+        {
+            if (!engine)
+                return;
+            engine->m_applying = false;
+            // On the next turn: the waiting applies must not resume inside this one's frame.
+            QMetaObject::invokeMethod(
+                engine.data(),
+                [e = engine] {
+                    if (e)
+                        Q_EMIT e->applyIdle();
+                },
+                Qt::QueuedConnection);
+        }
+    } idle{self};
+
+    co_await refreshStatus();
+    if (!current())
+        co_return;
+
+    const Calendar calendar = Calendar::current();
+    const QDateTime now = m_clock->currentDateTime();
+    const std::vector<PlannedReminder> plan =
+        ReminderPlanner::plan(tasks, promises, now, planHour, planMinute, calendar);
+    publish(plan.empty() ? std::nullopt : std::optional(plan.front()), int(plan.size()));
+
+    const int badge = ReminderPlanner::badgeCount(tasks, promises, m_clock->currentDateTime(),
+                                                  AppSettings::storedBadgeMode(), calendar);
+    QPointer<NotificationCenter> center = m_center;
+    try {
+        co_await center->setBadgeCount(badge);
+    } catch (...) {
+    }
+    if (!current())
+        co_return;
+
+    if (isAllowed()) {
+        m_center->removeAllPending();
+        for (const PlannedReminder& entry : plan) {
+            NotificationRequest request{entry.id, content(entry), triggerAt(entry.fireDate, calendar)};
+            center = m_center;
+            try {
+                co_await center->add(std::move(request));
+            } catch (...) {
+                // The next entry follows; the next re-plan sets the state right.
+            }
+            if (!current())
+                co_return;
+        }
+    }
+    Q_EMIT applied();
 }
 
 QCoro::Task<> ReminderEngine::announceAssigned(TodoTask task, std::optional<QString> by)
 {
-    // Posting the notice (when notifications are allowed) hooks in here.
-    Q_EMIT assignedAnnounced(task, by);
-    co_return;
+    QPointer<ReminderEngine> self(this);
+    const std::uint64_t generation = m_generation;
+    co_await refreshStatus();
+    if (!self || self->m_generation != generation || !self->isAllowed() || !self->m_center)
+        co_return;
+    NotificationContent c;
+    c.title = task.title.value_or(QString()).trimmed();
+    c.body = by ? QCoreApplication::translate("ReminderEngine", "%1 assigned this to you.").arg(*by)
+                : tr("This was assigned to you.");
+    c.categoryID = ReminderPlanner::taskCategory;
+    c.userInfo = {{QStringLiteral("kind"), QStringLiteral("task")}, {QStringLiteral("id"), task.id.value}};
+    c.threadID = QStringLiteral("task-") + task.id.value;
+    QPointer<NotificationCenter> center = m_center;
+    // Named: a braced temporary inside the awaited call would not live long enough.
+    NotificationRequest notice{QStringLiteral("assigned-") + task.id.value, c, std::nullopt};
+    try {
+        co_await center->add(std::move(notice));
+    } catch (...) {
+    }
+    if (self)
+        Q_EMIT self->assignedAnnounced(task, by);
+}
+
+QCoro::Task<> ReminderEngine::clearAll()
+{
+    ++m_generation;
+    if (!m_tasks.empty()) {
+        m_tasks.clear();
+        Q_EMIT tasksChanged();
+    }
+    if (!m_promises.empty()) {
+        m_promises.clear();
+        Q_EMIT promisesChanged();
+    }
+    publish(std::nullopt, 0);
+    QPointer<NotificationCenter> center = m_center;
+    if (!center)
+        co_return;
+    center->removeAllPending();
+    center->removeAllDelivered();
+    try {
+        co_await center->setBadgeCount(0);
+    } catch (...) {
+    }
 }
 
 } // namespace velto

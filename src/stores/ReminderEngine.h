@@ -1,67 +1,153 @@
 #pragma once
 
+#include "core/model/Promise.h"
 #include "core/model/TodoTask.h"
+#include "core/reminders/ReminderPlanner.h"
 #include "platform/Clock.h"
+#include "platform/NotificationCenter.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace velto {
 
-/// The notification engine: plans local reminders and the badge from the open to-dos it was last
-/// handed, and shows the notices of newly assigned to-dos.
+/// The notification engine: keeps the pending notifications and the badge in step with the open
+/// to-dos and promises it was last handed, shows the notices of newly assigned to-dos, and carries
+/// out what the person chose on a notification (NotificationActions.h).
 ///
-/// Every hand-over of the to-dos schedules a re-plan through a debounce of 0.25 s on the engine's
-/// clock, so a burst of edits plans once. GUI thread only.
+/// Every hand-over schedules a re-plan through a debounce of 0.25 s on the engine's clock, so a
+/// burst of edits plans once. Applies run one at a time and the latest wins: an apply that a newer
+/// one overtook stops at its next step. clearAll() (sign-out) starts a new generation; every step
+/// after an await checks it, so nothing of the old account is scheduled or counted afterwards.
+/// GUI thread only.
 class ReminderEngine : public QObject {
     Q_OBJECT
     Q_PROPERTY(std::vector<velto::TodoTask> tasks READ tasks NOTIFY tasksChanged)
+    /// "notDetermined", "denied", "authorized", "provisional" or "ephemeral".
+    Q_PROPERTY(QString status READ statusKey NOTIFY statusChanged)
+    Q_PROPERTY(bool allowed READ isAllowed NOTIFY statusChanged)
+    Q_PROPERTY(int scheduledCount READ scheduledCount NOTIFY planChanged)
 
 public:
     /// The debounce between a hand-over and the re-plan.
     static constexpr Clock::Duration resyncDelay{250};
 
-    /// An engine whose debounce runs on `clock` (Clock::system() when null), which must outlive it.
-    explicit ReminderEngine(Clock* clock = nullptr, QObject* parent = nullptr);
+    static inline const QString doneAction = QStringLiteral("VELTO_DONE");
+    static inline const QString inOneHourAction = QStringLiteral("VELTO_IN_1H");
+    static inline const QString tomorrowAction = QStringLiteral("VELTO_TOMORROW");
+
+    /// An engine whose debounce runs on `clock` (Clock::system() when null) and whose notifications
+    /// go to `center` (an in-memory centre of its own when null); both must outlive it.
+    explicit ReminderEngine(Clock* clock = nullptr, NotificationCenter* center = nullptr,
+                            QObject* parent = nullptr);
     ~ReminderEngine() override;
 
     /// The application's engine, made on first use.
     static ReminderEngine& shared();
 
+    /// The three categories with their actions, titles localised.
+    static QList<NotificationCategory> categories();
+    /// What the notification of `reminder` shows and carries.
+    static NotificationContent content(const PlannedReminder& reminder);
+
+    /// Makes `center` (which must outlive the engine) the engine's centre, registers the
+    /// categories, listens for responses and reads the permission in a task of its own.
+    void configure(NotificationCenter* center = nullptr);
+    NotificationCenter& center() const { return *m_center; }
+    Clock& clock() const { return *m_clock; }
+
+    NotificationPermission status() const { return m_status; }
+    QString statusKey() const;
+    /// Authorised or provisional.
+    bool isAllowed() const;
+    /// The first entry of the last plan; none when it was empty.
+    const std::optional<PlannedReminder>& nextReminder() const { return m_nextReminder; }
+    int scheduledCount() const { return m_scheduledCount; }
+
     /// The open to-dos last handed to the engine.
     const std::vector<TodoTask>& tasks() const { return m_tasks; }
     /// Takes the open to-dos and schedules a re-plan.
     void setTasks(std::vector<TodoTask> tasks);
+    const std::vector<Promise>& promises() const { return m_promises; }
+    /// Takes the open promises and schedules a re-plan.
+    void setPromises(std::vector<Promise> promises);
 
     /// Cancels a pending re-plan and schedules a new one after resyncDelay. Returns at once.
     void scheduleResync();
+
+    /// Reads the permission from the centre into status().
+    QCoro::Task<> refreshStatus();
+    /// Asks for permission (a failure counts as refused), reads it again and, when granted,
+    /// schedules a re-plan. True when granted.
+    QCoro::Task<bool> requestPermission();
+
+    /// Plans and schedules: publishes the plan's first entry and size, sets the badge and, when
+    /// allowed, replaces every pending notification by the plan's. Does not change tasks() or
+    /// promises().
+    QCoro::Task<> apply(std::vector<TodoTask> tasks, std::vector<Promise> promises, int planHour,
+                        int planMinute);
 
     /// Shows the notice that `task` was assigned to the person (by the person named `by`, when
     /// known), when the person allows notifications. Reports no failure.
     QCoro::Task<> announceAssigned(TodoTask task, std::optional<QString> by);
 
-    /// How many re-plans ran.
+    /// Forgets everything and removes pending and delivered notifications and the badge (sign-out).
+    /// Starts a new generation, so work of the old one that is still under way changes nothing.
+    QCoro::Task<> clearAll();
+
+    /// Increases with every clearAll().
+    std::uint64_t generation() const { return m_generation; }
+
+    /// How many debounced re-plans ran.
     int replanCount() const { return m_replanCount; }
+
+    /// For the background re-sync: apply() that does nothing once `generation` is over.
+    QCoro::Task<> applyIn(std::uint64_t generation, std::vector<TodoTask> tasks,
+                          std::vector<Promise> promises, int planHour, int planMinute);
 
 Q_SIGNALS:
     void tasksChanged();
-    /// A re-plan ran.
+    void promisesChanged();
+    void statusChanged();
+    /// nextReminder() or scheduledCount() changed.
+    void planChanged();
+    /// A debounced re-plan started.
     void replanned();
+    /// An apply ran to its end (also one that stopped for want of permission).
+    void applied();
     /// An assignment notice was handed to the notification centre.
     void assignedAnnounced(const velto::TodoTask& task, const std::optional<QString>& by);
+    /// A response to a notification was carried out, re-sync and veltoDataChanged included.
+    void responseHandled(const velto::NotificationResponse& response);
+    /// The running apply finished or stopped.
+    void applyIdle();
 
 private:
-    /// Plans the notifications and the badge anew from the engine's to-dos.
+    /// Plans the notifications and the badge anew from the engine's lists.
     void replan();
+    void setStatus(NotificationPermission status);
+    void publish(std::optional<PlannedReminder> next, int count);
 
     Clock* m_clock;
+    std::unique_ptr<NotificationCenter> m_ownCenter;
+    QPointer<NotificationCenter> m_center;
+    NotificationPermission m_status = NotificationPermission::notDetermined;
+    std::optional<PlannedReminder> m_nextReminder;
+    int m_scheduledCount = 0;
     std::vector<TodoTask> m_tasks;
+    std::vector<Promise> m_promises;
     std::optional<CancelToken> m_pendingResync;
     int m_replanCount = 0;
+    std::uint64_t m_generation = 0;
+    std::uint64_t m_latestApply = 0;
+    bool m_applying = false;
 };
 
 } // namespace velto

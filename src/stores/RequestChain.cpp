@@ -7,12 +7,24 @@
 #include <coroutine>
 #include <deque>
 #include <map>
+#include <vector>
 
 namespace velto {
+
+namespace {
+
+/// Resumes `handle` from the event loop, never inside the call that woke it.
+void resumeLater(std::coroutine_handle<> handle)
+{
+    QTimer::singleShot(0, [handle] { handle.resume(); });
+}
+
+} // namespace
 
 struct RequestChain::Turn::State {
     std::weak_ptr<Lines> lines;
     QString key;
+    quint64 generation = 0;
     bool ready = true;
     bool finished = false;
     std::coroutine_handle<> waiter;
@@ -24,8 +36,7 @@ struct RequestChain::Turn::State {
         ready = true;
         if (waiter) {
             // Resumed from the event loop, never inside the call that ended the turn before.
-            const auto handle = std::exchange(waiter, {});
-            QTimer::singleShot(0, [handle] { handle.resume(); });
+            resumeLater(std::exchange(waiter, {}));
         }
     }
 
@@ -34,6 +45,10 @@ struct RequestChain::Turn::State {
 
 struct RequestChain::Lines {
     std::map<QString, std::deque<Turn::State*>> lines;
+    /// Who waits for a line to become empty (idle()); they hold no place in it.
+    std::map<QString, std::vector<std::coroutine_handle<>>> idleWaiters;
+    /// Grows with each dropWaiting(): a turn entered under an older value is not sent.
+    quint64 generation = 0;
 
     ~Lines()
     {
@@ -42,6 +57,21 @@ struct RequestChain::Lines {
             for (Turn::State* state : line)
                 state->makeReady();
         }
+        for (auto& [key, waiters] : idleWaiters) {
+            for (const auto handle : waiters)
+                resumeLater(handle);
+        }
+    }
+
+    void lineEmptied(const QString& key)
+    {
+        const auto it = idleWaiters.find(key);
+        if (it == idleWaiters.end())
+            return;
+        const auto waiters = std::move(it->second);
+        idleWaiters.erase(it);
+        for (const auto handle : waiters)
+            resumeLater(handle);
     }
 };
 
@@ -57,9 +87,10 @@ void RequestChain::Turn::State::finish()
             auto& line = it->second;
             const bool wasFirst = !line.empty() && line.front() == this;
             std::erase(line, this);
-            if (line.empty())
+            if (line.empty()) {
                 owner->lines.erase(it);
-            else if (wasFirst)
+                owner->lineEmptied(key);
+            } else if (wasFirst)
                 line.front()->makeReady();
         }
     }
@@ -76,6 +107,15 @@ struct TurnAwaiter {
     RequestChain::Turn::State* state;
     bool await_ready() const noexcept { return state->ready; }
     void await_suspend(std::coroutine_handle<> handle) { state->waiter = handle; }
+    void await_resume() const noexcept {}
+};
+
+// Plain pointers for the same reason; the waiting coroutine keeps both alive.
+struct IdleAwaiter {
+    std::map<QString, std::vector<std::coroutine_handle<>>>* waiters;
+    const QString* key;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle) { (*waiters)[*key].push_back(handle); }
     void await_resume() const noexcept {}
 };
 
@@ -109,24 +149,38 @@ RequestChain::~RequestChain() = default;
 
 RequestChain::Turn RequestChain::enter(const QString& key)
 {
+    return enterLine(m_lines, key);
+}
+
+RequestChain::Turn RequestChain::enterLine(const std::shared_ptr<Lines>& lines, const QString& key)
+{
     Turn turn;
     turn.m_state = std::make_shared<Turn::State>();
-    turn.m_state->lines = m_lines;
+    turn.m_state->lines = lines;
     turn.m_state->key = key;
-    auto& line = m_lines->lines[key];
+    turn.m_state->generation = lines->generation;
+    auto& line = lines->lines[key];
     line.push_back(turn.m_state.get());
     turn.m_state->ready = line.size() == 1;
     return turn;
 }
 
-namespace {
-
-QCoro::Task<> runInTurn(RequestChain::Turn turn, std::function<QCoro::Task<>()> request,
-                        std::function<QCoro::Task<>(bool)> then)
+QCoro::Task<> RequestChain::runInTurn(std::weak_ptr<Lines> lines, Turn turn,
+                                      std::function<QCoro::Task<>()> request,
+                                      std::function<QCoro::Task<>(bool)> then)
 {
     // Never inside the caller: it returns before anything is sent.
     co_await nextTurn();
     co_await turn.ready();
+    // Dropped while it waited: nothing is sent and nobody hears of it. (A chain that went away
+    // drops nothing: its waiting turns go on.)
+    bool dropped = false;
+    if (const auto owner = lines.lock())
+        dropped = owner->generation != turn.m_state->generation;
+    if (dropped) {
+        turn.finish();
+        co_return;
+    }
     bool ok = true;
     try {
         co_await request();
@@ -138,12 +192,36 @@ QCoro::Task<> runInTurn(RequestChain::Turn turn, std::function<QCoro::Task<>()> 
         co_await then(ok);
 }
 
-} // namespace
-
 void RequestChain::send(const QString& key, std::function<QCoro::Task<>()> request,
                         std::function<QCoro::Task<>(bool ok)> then)
 {
-    launch(runInTurn(enter(key), std::move(request), std::move(then)));
+    launch(runInTurn(m_lines, enter(key), std::move(request), std::move(then)));
+}
+
+QCoro::Task<> RequestChain::waitIdle(std::weak_ptr<Lines> lines, QString key)
+{
+    for (;;) {
+        std::map<QString, std::vector<std::coroutine_handle<>>>* waiters = nullptr;
+        {
+            const auto owner = lines.lock();
+            if (!owner || !owner->lines.contains(key))
+                co_return;
+            waiters = &owner->idleWaiters;
+        }
+        // Woken once the line emptied (or the chain went away); a request that joined the line
+        // before this coroutine resumed is waited for on the next round.
+        co_await IdleAwaiter{waiters, &key};
+    }
+}
+
+QCoro::Task<> RequestChain::idle(const QString& key) const
+{
+    return waitIdle(m_lines, key);
+}
+
+void RequestChain::dropWaiting()
+{
+    ++m_lines->generation;
 }
 
 int RequestChain::pending(const QString& key) const

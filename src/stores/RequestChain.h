@@ -64,6 +64,14 @@ public:
     /// How many turns the line `key` holds (running and waiting).
     int pending(const QString& key) const;
 
+    /// Resumes once the line `key` holds no turn at all: every request entered before or while
+    /// waiting has ended. At once when the line is empty; also when the chain goes away.
+    QCoro::Task<> idle(const QString& key) const;
+
+    /// Drops every request still waiting for its turn, in every line: they are never sent and
+    /// their follow-ups never run. Requests already under way end as they will.
+    void dropWaiting();
+
     // Keys of the record kinds.
     static QString taskKey(const QString& taskID) { return QStringLiteral("task/") + taskID; }
     static QString listKey(const QString& listID) { return QStringLiteral("list/") + listID; }
@@ -79,6 +87,12 @@ public:
 
 private:
     struct Lines;
+    static Turn enterLine(const std::shared_ptr<Lines>& lines, const QString& key);
+    static QCoro::Task<> waitIdle(std::weak_ptr<Lines> lines, QString key);
+    static QCoro::Task<> runInTurn(std::weak_ptr<Lines> lines, Turn turn,
+                                   std::function<QCoro::Task<>()> request,
+                                   std::function<QCoro::Task<>(bool)> then);
+
     std::shared_ptr<Lines> m_lines;
 };
 

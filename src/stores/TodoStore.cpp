@@ -78,12 +78,6 @@ QCoro::Task<std::optional<TodoAPI::Lists>> fetchLists()
     }
 }
 
-QCoro::Task<> reloadIf(QPointer<TodoStore> store, bool needed)
-{
-    if (needed && store)
-        co_await store->load();
-}
-
 std::optional<QString> dateText(const std::optional<QDateTime>& date)
 {
     if (!date || !date->isValid())
@@ -109,6 +103,10 @@ TodoStore::TodoStore(const Services& services, QObject* parent)
     // The derived views follow the picked mailbox; the connection ends with the store.
     m_mailboxWatch = connect(m_mailboxes, &Mailboxes::changed, this, &TodoStore::changed);
     restoreFromCache();
+    // Copies of attachments from earlier runs are only left-overs by now. Their age is the file
+    // system's, so it is measured against the real time.
+    removeLocalCopies(QDateTime::currentDateTimeUtc().addSecs(
+        -std::chrono::duration_cast<std::chrono::seconds>(localCopyLifetime).count()));
 }
 
 TodoStore::~TodoStore()
@@ -248,18 +246,118 @@ void TodoStore::replace(TodoTask task)
 
 // ---- request lines -------------------------------------------------------------------------------
 
-void TodoStore::sendInLine(const QString& key, std::function<QCoro::Task<>()> request, bool reloadAlways)
+void TodoStore::sendInLine(const QString& key, std::function<QCoro::Task<>()> request, QString failure,
+                           bool reloadAlways)
 {
     QPointer<TodoStore> self(this);
+    const quint64 account = m_account;
     m_writes.send(key, std::move(request),
-                  [self, reloadAlways](bool ok) { return reloadIf(self, !ok || reloadAlways); });
+                  [self, key, account, failure, reloadAlways](bool ok) -> QCoro::Task<> {
+                      // A write of the account that left says nothing to the next one.
+                      if (!self || self->m_account != account)
+                          co_return;
+                      if (!ok && !failure.isEmpty())
+                          self->reportEditFailure(failure);
+                      if (!ok || reloadAlways)
+                          co_await self->reloadWhenIdle(key);
+                  });
 }
 
-void TodoStore::sendPatch(const QString& id, Json fields, bool reloadOnSuccess)
+QCoro::Task<> TodoStore::reloadWhenIdle(QString key)
+{
+    QPointer<TodoStore> self(this);
+    const quint64 account = m_account;
+    for (;;) {
+        // A later write of the same record that is still on its way would be missing from a
+        // reload answered now, and nothing would bring it back.
+        co_await m_writes.idle(key);
+        if (!self || self->m_account != account)
+            co_return;
+        co_await self->load();
+        if (!self || self->m_account != account || self->m_writes.pending(key) == 0)
+            co_return;
+    }
+}
+
+void TodoStore::sendPatch(const QString& id, Json fields, QString failure, bool reloadOnSuccess)
 {
     sendInLine(
         RequestChain::taskKey(id), [id, fields] { return ignoringReply(TodoAPI::patch(id, fields)); },
-        reloadOnSuccess);
+        std::move(failure), reloadOnSuccess);
+}
+
+// ---- failed edits --------------------------------------------------------------------------------
+
+namespace {
+
+QString nameOrUntitled(const std::optional<QString>& name)
+{
+    const QString trimmed = name.value_or(QString()).trimmed();
+    return trimmed.isEmpty() ? TodoStore::tr("Untitled") : trimmed;
+}
+
+} // namespace
+
+QString TodoStore::taskFailure(const TodoTask& task, Failed what)
+{
+    const QString title = nameOrUntitled(task.title);
+    switch (what) {
+    case Failed::complete:
+        return tr("“%1” was not marked done. Check your connection and try again.").arg(title);
+    case Failed::reopen:
+        return tr("“%1” was not reopened. Check your connection and try again.").arg(title);
+    case Failed::remove:
+        return tr("“%1” was not deleted. Check your connection and try again.").arg(title);
+    case Failed::change:
+        break;
+    }
+    return tr("Changes to “%1” were not saved. Check your connection and try again.").arg(title);
+}
+
+QString TodoStore::listFailure(const TaskList& list, Failed what)
+{
+    const QString name = nameOrUntitled(list.name);
+    if (what == Failed::remove)
+        return tr("The list “%1” was not deleted. Check your connection and try again.").arg(name);
+    return tr("Changes to the list “%1” were not saved. Check your connection and try again.").arg(name);
+}
+
+QString TodoStore::categoryFailure(const TaskCategory& category, Failed what)
+{
+    const QString name = nameOrUntitled(category.name);
+    if (what == Failed::remove)
+        return tr("The category “%1” was not deleted. Check your connection and try again.").arg(name);
+    return tr("Changes to the category “%1” were not saved. Check your connection and try again.").arg(name);
+}
+
+void TodoStore::reportEditFailure(const QString& sentence)
+{
+    if (m_editProblemTimer)
+        m_editProblemTimer->cancel();
+    if (m_editProblem != sentence) {
+        m_editProblem = sentence;
+        Q_EMIT editProblemChanged();
+    }
+    // The sentence goes by itself; a newer failure replaces it and restarts the time.
+    CancelToken token;
+    m_editProblemTimer = token;
+    QPointer<TodoStore> self(this);
+    launch(afterDelay(*m_clock, editProblemShown, token, [self] {
+        if (self)
+            self->dismissEditProblem();
+    }));
+}
+
+void TodoStore::dismissEditProblem()
+{
+    if (m_editProblemTimer) {
+        m_editProblemTimer->cancel();
+        m_editProblemTimer.reset();
+    }
+    if (m_editProblem.isEmpty())
+        return;
+    m_editProblem.clear();
+    Q_EMIT editProblemChanged();
 }
 
 // ---- load cycle and sign-out ---------------------------------------------------------------------
@@ -307,7 +405,9 @@ QCoro::Task<> TodoStore::load()
         assignSteps(std::move(steps));
         assignLoaded(true);
         if (m_me) {
-            co_await AssignmentNotice::check(*open, *m_me, m_people);
+            // The check announces before it remembers: a sign-out meanwhile must find the
+            // remembered ids gone for good.
+            co_await AssignmentNotice::check(*open, *m_me, m_people, stillCurrent);
             if (!stillCurrent())
                 co_return;
         }
@@ -344,8 +444,11 @@ void TodoStore::signedOut()
 {
     // A load still under way belongs to the account that just left: it must publish nothing.
     ++m_account;
+    // Nor may its writes that still wait for their turn go out with the next account's session.
+    m_writes.dropWaiting();
     // No undo may reach the next account.
     closeUndoWindow();
+    dismissEditProblem();
 
     assignTasks({});
     assignCompleted({});
@@ -370,6 +473,7 @@ void TodoStore::signedOut()
     DiskCache::remove(listsCache);
     DiskCache::remove(sharingCache);
     UserDefaults::standard().remove(QString::fromLatin1(AssignmentNotice::seenKey));
+    removeLocalCopies();
 }
 
 void TodoStore::closeUndoWindow()
@@ -488,7 +592,7 @@ void TodoStore::complete(TodoTask task)
     }));
 
     // A repeating to-do reloads after the service accepted it, to receive its next occurrence.
-    sendPatch(id, Json{{"completed", true}}, task.repeat.has_value());
+    sendPatch(id, Json{{"completed", true}}, taskFailure(task, Failed::complete), task.repeat.has_value());
 }
 
 void TodoStore::undoLastCompletion()
@@ -511,7 +615,7 @@ void TodoStore::reopen(TodoTask task)
     assignCompleted(std::move(completed));
 
     replace(open);
-    sendPatch(id, Json{{"completed", false}});
+    sendPatch(id, Json{{"completed", false}}, taskFailure(task, Failed::reopen));
 }
 
 void TodoStore::remove(TodoTask task)
@@ -532,7 +636,9 @@ void TodoStore::remove(TodoTask task)
     steps.erase(id);
     assignSteps(std::move(steps));
 
-    sendInLine(RequestChain::taskKey(id), [id] { return TodoAPI::deleteTask(id); });
+    sendInLine(
+        RequestChain::taskKey(id), [id] { return TodoAPI::deleteTask(id); },
+        taskFailure(task, Failed::remove));
 }
 
 QCoro::Task<> TodoStore::loadCompleted(bool force)
@@ -557,13 +663,15 @@ QCoro::Task<> TodoStore::loadCompleted(bool force)
 
 void TodoStore::update(TodoTask task, Json fields, std::function<void(TodoTask&)> apply)
 {
+    // Named as the person knew it before the change.
+    const QString failure = taskFailure(current(task), Failed::change);
     if (isKnown(task)) {
         TodoTask live = current(task);
         if (apply)
             apply(live);
         replace(live);
     }
-    sendPatch(task.id.value, std::move(fields));
+    sendPatch(task.id.value, std::move(fields), failure);
 }
 
 void TodoStore::setImportant(const TodoTask& task, bool important)

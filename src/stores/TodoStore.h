@@ -27,6 +27,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <optional>
@@ -53,9 +54,14 @@ using TaskFilesByID = std::map<QString, std::vector<TaskFile>>;
 /// Edits are optimistic: the state, the "tasks"/"lists" disk caches, the reminder engine and the
 /// widget snapshot change at once, then the request goes out in the background (launch()). A
 /// refused or failed write makes the store reload everything from the service, so the service's
-/// state wins; nothing is shown to the person. Requests about one record go out in the order the
-/// edits were made (one RequestChain line per record), so a completion followed by its undo, or
-/// two quick edits, leave the service with the later state.
+/// state wins, and publishes a short sentence naming what was not saved (`editProblem`), so that
+/// no failure passes as success. Requests about one record go out in the order the edits were
+/// made (one RequestChain line per record), so a completion followed by its undo, or two quick
+/// edits, leave the service with the later state; a reload a write asks for waits until that
+/// record's line is empty, so it never answers a state without a later write of the same record.
+///
+/// Sign-out drops the requests still waiting in their lines, and replies of the previous account
+/// that arrive afterwards change nothing.
 ///
 /// Creation reads the disk caches synchronously (outside demo mode) so the window shows the last
 /// known state before the service answers.
@@ -74,6 +80,8 @@ class TodoStore : public QObject {
     Q_PROPERTY(QSet<QString> features READ features NOTIFY featuresChanged)
     Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
     Q_PROPERTY(std::optional<velto::TodoTask> justCompleted READ justCompleted NOTIFY justCompletedChanged)
+    /// What the last failed edit did not save, as a sentence for the person; empty when none.
+    Q_PROPERTY(QString editProblem READ editProblem NOTIFY editProblemChanged)
 
 public:
     /// The record of the "sharing" cache file: the shared lists, the people and the person's id.
@@ -96,6 +104,10 @@ public:
 
     /// How long the undo offer of a completion stays open.
     static constexpr Clock::Duration undoWindow{5000};
+    /// How long the sentence about a failed edit stays published.
+    static constexpr Clock::Duration editProblemShown{6000};
+    /// How old a downloaded attachment copy may be before the next start removes it.
+    static constexpr std::chrono::hours localCopyLifetime{24};
 
     /// Creates the store with the process's services and restores the disk caches (outside demo
     /// mode). No request is made.
@@ -129,6 +141,10 @@ public:
     bool loaded() const { return m_loaded; }
     /// The to-do of the last completion, as it was handed in, while its undo window is open.
     const std::optional<TodoTask>& justCompleted() const { return m_justCompleted; }
+    /// The sentence about the last failed edit, while it is shown; empty otherwise.
+    const QString& editProblem() const { return m_editProblem; }
+    /// Takes the sentence about a failed edit away before its time.
+    Q_INVOKABLE void dismissEditProblem();
     /// The mailbox list the store follows (fixed at creation).
     Mailboxes& mailboxes() const { return *m_mailboxes; }
 
@@ -141,8 +157,9 @@ public:
     /// to-dos. Never fails; two loads may overlap, the later to finish wins.
     QCoro::Task<> load();
     /// Empties every published collection and the mailbox list, publishes a signed-out snapshot,
-    /// removes the store's cache files and "assigned_seen_ids", and ends the undo window (no undo
-    /// may reach the next account).
+    /// removes the store's cache files, "assigned_seen_ids" and the attachment copies, ends the
+    /// undo window (no undo may reach the next account) and drops the requests still waiting in
+    /// their lines (none may go out with the next account's session).
     void signedOut();
 
     // ---- look-ups ----------------------------------------------------------------------------
@@ -352,9 +369,15 @@ public:
     /// Removes the file and sends the deletion, also when the to-do's files are not held.
     void deleteFile(const TaskFile& file, const TodoTask& task);
     /// Downloads the file into the private folder "todo-files" (owner only), in a folder named by
-    /// the file's id, under its name reduced to one safe file name; a later copy replaces it.
-    /// None when the download or the write failed.
+    /// the file's id (localCopyFolderName()), under its name reduced to one safe file name; a
+    /// later copy replaces it. None when the download or the write failed.
     QCoro::Task<std::optional<QUrl>> localCopy(TaskFile file, TodoTask task);
+
+    /// The folder name of a file id's copies: distinct ids always give distinct names, each one
+    /// safe path component ("a/b" and "a_b" never share a folder).
+    static QString localCopyFolderName(const QString& fileID);
+    /// Removes the attachment copies last written before `before`, or all of them without it.
+    static void removeLocalCopies(std::optional<QDateTime> before = std::nullopt);
 
     // Moving, assigning, renaming and copying to-dos (TodoStoreMoves.cpp). Edits go through
     // update() and so through the to-do's request line.
@@ -401,6 +424,7 @@ Q_SIGNALS:
     void featuresChanged();
     void loadedChanged();
     void justCompletedChanged();
+    void editProblemChanged();
     /// Something the derived views read changed: any field above, or the mailbox list (its
     /// mailboxes or the picked one).
     void changed();
@@ -430,11 +454,25 @@ private:
     /// an open one replaces its copy in `tasks` or is appended, then publishOpenTasks().
     void replace(TodoTask task);
 
-    /// Sends a change of one to-do in its request line; reloads when it fails.
-    void sendPatch(const QString& id, Json fields, bool reloadOnSuccess = false);
+    /// Sends a change of one to-do in its request line; reloads and publishes `failure` when it
+    /// fails.
+    void sendPatch(const QString& id, Json fields, QString failure, bool reloadOnSuccess = false);
     /// Runs `request` in the request line of `key` (RequestChain); afterwards, out of the line,
-    /// awaits load() when it failed, or always with `reloadAlways`.
-    void sendInLine(const QString& key, std::function<QCoro::Task<>()> request, bool reloadAlways = false);
+    /// publishes `failure` (when not empty) and reloads when it failed, or reloads always with
+    /// `reloadAlways`. The reload waits until the line is empty (reloadWhenIdle()).
+    void sendInLine(const QString& key, std::function<QCoro::Task<>()> request, QString failure = {},
+                    bool reloadAlways = false);
+    /// Awaits load() once the line `key` is empty, and again while writes joined the line during
+    /// the load, so the last reload sees every write of that record. Nothing after a sign-out.
+    QCoro::Task<> reloadWhenIdle(QString key);
+    /// Publishes the sentence about a failed edit for `editProblemShown`.
+    void reportEditFailure(const QString& sentence);
+    /// What a failed edit did not do.
+    enum class Failed { complete, reopen, remove, change };
+    /// The sentences about a failed edit of a to-do, a list or a category, naming it.
+    static QString taskFailure(const TodoTask& task, Failed what);
+    static QString listFailure(const TaskList& list, Failed what);
+    static QString categoryFailure(const TaskCategory& category, Failed what);
 
     /// The mailbox filter of this moment.
     MailboxFilter mailboxFilter() const;
@@ -461,6 +499,9 @@ private:
     std::optional<TodoTask> m_justCompleted;
     /// Cancels the running undo window; absent when none runs.
     std::optional<CancelToken> m_undoTimer;
+    QString m_editProblem;
+    /// Cancels the timer that takes `m_editProblem` away; absent when none runs.
+    std::optional<CancelToken> m_editProblemTimer;
     /// One line of requests per record, so they reach the service in the order they were made.
     RequestChain m_writes;
     /// Counts sign-outs: a load that began before one must not publish the previous account.

@@ -28,6 +28,7 @@ std::vector<TaskCategory> TodoStore::categoriesOf(const TodoTask& task) const
 QCoro::Task<std::optional<TaskCategory>> TodoStore::createCategory(QString name, QString color)
 {
     QPointer<TodoStore> self(this);
+    const quint64 account = m_account;
     const QString trimmed = trimmedWhitespaceAndNewlines(name);
     if (trimmed.isEmpty())
         co_return std::nullopt;
@@ -38,6 +39,9 @@ QCoro::Task<std::optional<TaskCategory>> TodoStore::createCategory(QString name,
     }
     if (!created || !self)
         co_return created;
+    // A category of the account that left: nothing of it reaches the next one, nor its caller.
+    if (self->m_account != account)
+        co_return std::nullopt;
     const bool held = std::any_of(m_categories.begin(), m_categories.end(),
                                   [&](const TaskCategory& c) { return c.id == created->id; });
     if (!held) {
@@ -59,17 +63,21 @@ void TodoStore::updateCategory(const TaskCategory& category, const QString& name
                                  [&](const TaskCategory& c) { return c.id.value == id; });
     if (it == categories.end())
         return;
+    const QString failure = categoryFailure(*it, Failed::change);
     it->name = trimmed;
     it->color = color;
     assignCategories(std::move(categories));
-    sendInLine(RequestChain::categoryKey(id), [id, trimmed, color]() -> QCoro::Task<> {
-        co_await TodoAPI::updateCategory(id, trimmed, color);
-    });
+    sendInLine(
+        RequestChain::categoryKey(id),
+        [id, trimmed, color]() -> QCoro::Task<> { co_await TodoAPI::updateCategory(id, trimmed, color); },
+        failure);
 }
 
 void TodoStore::deleteCategory(const TaskCategory& category)
 {
     const QString id = category.id.value;
+    // Taken now: `category` may be an element of the collection the change replaces.
+    const QString failure = categoryFailure(category, Failed::remove);
 
     auto categories = m_categories;
     std::erase_if(categories, [&](const TaskCategory& c) { return c.id.value == id; });
@@ -84,8 +92,9 @@ void TodoStore::deleteCategory(const TaskCategory& category)
     }
     publishOpenTasks(std::move(tasks));
 
-    sendInLine(RequestChain::categoryKey(id),
-               [id]() -> QCoro::Task<> { co_await TodoAPI::deleteCategory(id); });
+    sendInLine(
+        RequestChain::categoryKey(id), [id]() -> QCoro::Task<> { co_await TodoAPI::deleteCategory(id); },
+        failure);
 }
 
 void TodoStore::setCategories(const TodoTask& task, const QStringList& categoryIDs)

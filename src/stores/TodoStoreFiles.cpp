@@ -9,7 +9,10 @@
 #include "core/api/TodoAPI.h"
 #include "platform/PrivateFiles.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 
 #include <algorithm>
@@ -24,6 +27,7 @@ QString TodoStore::uploadTooLargeMessage()
 QCoro::Task<> TodoStore::loadFiles(TodoTask task)
 {
     QPointer<TodoStore> self(this);
+    const quint64 account = m_account;
     if (!Features::has(m_features, Features::files))
         co_return;
     const QString id = task.id.value;
@@ -32,7 +36,7 @@ QCoro::Task<> TodoStore::loadFiles(TodoTask task)
         reply = co_await TodoAPI::files(id);
     } catch (...) {
     }
-    if (!reply || !self)
+    if (!reply || !self || self->m_account != account)
         co_return;
     auto files = m_files;
     files[id] = std::move(*reply);
@@ -43,6 +47,7 @@ QCoro::Task<std::optional<QString>> TodoStore::addFile(TodoTask task, QString na
                                                        QByteArray data)
 {
     QPointer<TodoStore> self(this);
+    const quint64 account = m_account;
     const QString id = task.id.value;
     std::optional<TaskFile> added;
     std::optional<QString> failure;
@@ -62,7 +67,8 @@ QCoro::Task<std::optional<QString>> TodoStore::addFile(TodoTask task, QString na
     }
     if (failure)
         co_return failure;
-    if (self) {
+    // An upload of the account that left changes nothing the next one sees.
+    if (self && self->m_account == account) {
         auto files = m_files;
         files[id].push_back(*added);
         assignFiles(std::move(files));
@@ -90,14 +96,47 @@ void TodoStore::deleteFile(const TaskFile& file, const TodoTask& task)
         });
 }
 
+QString TodoStore::localCopyFolderName(const QString& fileID)
+{
+    // Percent-encoding over a small alphabet ("." and "~" encoded too, so no name is "." or "..")
+    // keeps distinct ids apart; the leading letter tells it from the hashed form that stands in
+    // for ids too long for one file name.
+    const QByteArray encoded = QUrl::toPercentEncoding(fileID, QByteArray(), QByteArrayLiteral(".~"));
+    if (encoded.size() <= 200)
+        return QLatin1Char('i') + QString::fromLatin1(encoded);
+    return QLatin1Char('h') +
+           QString::fromLatin1(QCryptographicHash::hash(fileID.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+void TodoStore::removeLocalCopies(std::optional<QDateTime> before)
+{
+    const QString root = PrivateFiles::privateFolder(QStringLiteral("todo-files"));
+    if (root.isEmpty())
+        return;
+    // One folder per file id; a folder counts as old when its newest copy is.
+    const QDir dir(root);
+    for (const QFileInfo& entry :
+         dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (before && entry.lastModified() >= *before)
+            continue;
+        if (entry.isDir() && !entry.isSymLink())
+            QDir(entry.filePath()).removeRecursively();
+        else
+            QFile::remove(entry.filePath());
+    }
+}
+
 QCoro::Task<std::optional<QUrl>> TodoStore::localCopy(TaskFile file, TodoTask task)
 {
+    QPointer<TodoStore> self(this);
+    const quint64 account = m_account;
     std::optional<QByteArray> bytes;
     try {
         bytes = co_await TodoAPI::fileData(task.id.value, file.id.value);
     } catch (...) {
     }
-    if (!bytes)
+    // A download of the account that left leaves no copy behind.
+    if (!bytes || !self || self->m_account != account)
         co_return std::nullopt;
 
     // The copy holds the person's data: it goes to a folder only they can enter, never to the
@@ -106,7 +145,7 @@ QCoro::Task<std::optional<QUrl>> TodoStore::localCopy(TaskFile file, TodoTask ta
     const QString root = PrivateFiles::privateFolder(QStringLiteral("todo-files"));
     if (root.isEmpty())
         co_return std::nullopt;
-    const QString folder = QDir(root).filePath(PrivateFiles::safeFileName(file.id.value));
+    const QString folder = QDir(root).filePath(localCopyFolderName(file.id.value));
     const QString path = QDir(folder).filePath(PrivateFiles::safeFileName(file.name));
     if (!PrivateFiles::writeAtomically(path, *bytes))
         co_return std::nullopt;

@@ -99,12 +99,14 @@ void TodoStore::updateList(const TaskList& list, Json fields, std::function<void
         std::find_if(lists.begin(), lists.end(), [&](const TaskList& l) { return l.id.value == id; });
     if (it == lists.end())
         return;
+    const QString failure = listFailure(*it, Failed::change);
     apply(*it);
     assignLists(std::move(lists));
     writeListsCache();
-    sendInLine(RequestChain::listKey(id), [id, fields = std::move(fields)]() -> QCoro::Task<> {
-        co_await TodoAPI::updateList(id, fields);
-    });
+    sendInLine(
+        RequestChain::listKey(id),
+        [id, fields = std::move(fields)]() -> QCoro::Task<> { co_await TodoAPI::updateList(id, fields); },
+        failure);
 }
 
 void TodoStore::renameList(const TaskList& list, const QString& name)
@@ -208,6 +210,7 @@ QCoro::Task<std::optional<TaskList>> TodoStore::createList(QString name, std::op
                                                            std::optional<QString> group)
 {
     QPointer<TodoStore> self(this);
+    const quint64 account = m_account;
     const QString trimmed = trimmedWhitespaceAndNewlines(name);
     const auto shown = m_mailboxes->shown();
     if (trimmed.isEmpty())
@@ -224,6 +227,9 @@ QCoro::Task<std::optional<TaskList>> TodoStore::createList(QString name, std::op
     }
     if (!created || !self)
         co_return created;
+    // A list of the account that left: nothing of it reaches the next one, nor its caller.
+    if (self->m_account != account)
+        co_return std::nullopt;
 
     // A service that files new lists under the primary mailbox leaves `mailbox_id` out; a list
     // made while another mailbox is shown belongs to that one.
@@ -239,6 +245,8 @@ QCoro::Task<std::optional<TaskList>> TodoStore::createList(QString name, std::op
 void TodoStore::deleteList(const TaskList& list)
 {
     const QString id = list.id.value;
+    // Taken now: `list` may be an element of the collection the change replaces.
+    const QString failure = listFailure(list, Failed::remove);
 
     auto lists = m_lists;
     std::erase_if(lists, [&](const TaskList& l) { return l.id.value == id; });
@@ -259,7 +267,8 @@ void TodoStore::deleteList(const TaskList& list)
     }
     assignCompleted(std::move(completed));
 
-    sendInLine(RequestChain::listKey(id), [id]() -> QCoro::Task<> { co_await TodoAPI::deleteList(id); });
+    sendInLine(
+        RequestChain::listKey(id), [id]() -> QCoro::Task<> { co_await TodoAPI::deleteList(id); }, failure);
 }
 
 QCoro::Task<> TodoStore::duplicateList(TaskList list)
@@ -312,6 +321,8 @@ std::optional<Person> TodoStore::person(const std::optional<QString>& id) const
 void TodoStore::setMembers(const TaskList& list, const QStringList& memberIDs)
 {
     const QString id = list.id.value;
+    // Taken now: `list` may be an element of the collection the change replaces.
+    const QString failure = listFailure(list, Failed::change);
     auto lists = m_lists;
     const auto it =
         std::find_if(lists.begin(), lists.end(), [&](const TaskList& l) { return l.id.value == id; });
@@ -326,13 +337,15 @@ void TodoStore::setMembers(const TaskList& list, const QStringList& memberIDs)
     writeListsCache();
     sendInLine(
         RequestChain::listKey(id),
-        [id, memberIDs]() -> QCoro::Task<> { co_await TodoAPI::setListMembers(id, memberIDs); },
+        [id, memberIDs]() -> QCoro::Task<> { co_await TodoAPI::setListMembers(id, memberIDs); }, failure,
         /*reloadAlways=*/true);
 }
 
 void TodoStore::leave(const TaskList& list)
 {
     const QString id = list.id.value;
+    // Taken now: `list` may be an element of the collection the change replaces.
+    const QString failure = listFailure(list, Failed::change);
 
     auto shared = m_sharedLists;
     std::erase_if(shared, [&](const TaskList& l) { return l.id.value == id; });
@@ -351,7 +364,7 @@ void TodoStore::leave(const TaskList& list)
     assignCompleted(std::move(completed));
 
     sendInLine(
-        RequestChain::listKey(id), [id]() -> QCoro::Task<> { co_await TodoAPI::leaveList(id); },
+        RequestChain::listKey(id), [id]() -> QCoro::Task<> { co_await TodoAPI::leaveList(id); }, failure,
         /*reloadAlways=*/true);
 }
 

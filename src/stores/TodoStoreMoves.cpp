@@ -83,13 +83,14 @@ void TodoStore::assign(const TodoTask& task, const std::optional<QString>& perso
         // The person sees this to-do only because it was assigned to them: handing it back takes
         // it out of their view at once.
         const QString id = task.id.value;
+        const QString failure = taskFailure(current(task), Failed::change);
         auto tasks = m_tasks;
         std::erase_if(tasks, [&](const TodoTask& t) { return t.id.value == id; });
         publishOpenTasks(std::move(tasks));
         auto completed = m_completed;
         std::erase_if(completed, [&](const TodoTask& t) { return t.id.value == id; });
         assignCompleted(std::move(completed));
-        sendPatch(id, Json{{"assigned_to", nullptr}});
+        sendPatch(id, Json{{"assigned_to", nullptr}}, failure);
         return;
     }
     const std::optional<QString> me = m_me;

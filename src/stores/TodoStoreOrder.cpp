@@ -28,7 +28,9 @@ void TodoStore::saveOrder(const std::vector<TodoTask>& ordered)
 
     // One line for every order saved, so quick drags reach the service in the order they were
     // made and the last one is the order that stays.
-    sendInLine(QStringLiteral("order/tasks"), [ids]() -> QCoro::Task<> { co_await TodoAPI::reorder(ids); });
+    sendInLine(
+        QStringLiteral("order/tasks"), [ids]() -> QCoro::Task<> { co_await TodoAPI::reorder(ids); },
+        tr("The new order was not saved. Check your connection and try again."));
 }
 
 } // namespace velto

@@ -17,6 +17,7 @@ namespace velto {
 QCoro::Task<std::vector<TaskStep>> TodoStore::loadSteps(TodoTask task)
 {
     QPointer<TodoStore> self(this);
+    const quint64 account = m_account;
     const QString id = task.id.value;
     std::optional<std::vector<TaskStep>> reply;
     try {
@@ -25,6 +26,9 @@ QCoro::Task<std::vector<TaskStep>> TodoStore::loadSteps(TodoTask task)
     }
     if (!self)
         co_return reply.value_or(std::vector<TaskStep>{});
+    // Steps of the account that left are neither kept nor handed on.
+    if (self->m_account != account)
+        co_return std::vector<TaskStep>{};
     if (!reply) {
         const auto held = m_steps.find(id);
         co_return held != m_steps.end() ? held->second : std::vector<TaskStep>{};
@@ -38,6 +42,7 @@ QCoro::Task<std::vector<TaskStep>> TodoStore::loadSteps(TodoTask task)
 QCoro::Task<> TodoStore::addStep(TodoTask task, QString title)
 {
     QPointer<TodoStore> self(this);
+    const quint64 account = m_account;
     const QString trimmed = trimmedWhitespaceAndNewlines(title);
     if (trimmed.isEmpty())
         co_return;
@@ -47,7 +52,7 @@ QCoro::Task<> TodoStore::addStep(TodoTask task, QString title)
         step = co_await TodoAPI::addStep(id, trimmed);
     } catch (...) {
     }
-    if (!step || !self)
+    if (!step || !self || self->m_account != account)
         co_return;
     auto steps = m_steps;
     steps[id].push_back(*step);

@@ -33,6 +33,7 @@ Item {
         router: appRouter
         session: sessionStore
         inspectorPane: taskPane
+        reminders: reminderEngine
     }
 
     SidebarModel {
@@ -258,14 +259,83 @@ Item {
         onDismissed: windowModel.closePeople()
     }
 
+    ReminderPrompt {
+        objectName: "reminderPrompt"
+        shown: windowModel.prompt === "reminders"
+        onDismissed: windowModel.promptClosed()
+    }
+
     PromptPlaceholder {
         objectName: "promptSheet"
-        prompt: windowModel.prompt
-        shown: windowModel.prompt.length > 0
+        prompt: windowModel.prompt === "emailScan" ? windowModel.prompt : ""
+        shown: windowModel.prompt === "emailScan"
         onDismissed: windowModel.promptClosed()
     }
 
     SidebarSheets {
         sidebarModel: sidebarModel
+    }
+
+    // What a failed edit did not save. The store publishes the sentence and takes it away after
+    // a few seconds; the banner only shows it, over the pages and without blocking them. It sits
+    // at the top, clear of the undo toast and the pages' bottom bars.
+    Rectangle {
+        id: editProblem
+        objectName: "editProblemBanner"
+        readonly property string message: todoStore ? todoStore.editProblem : ""
+        visible: editProblem.message !== ""
+        z: 10
+        anchors {
+            horizontalCenter: parent.horizontalCenter
+            top: parent.top
+            topMargin: 12
+        }
+        width: Math.min(main.width - 48, editProblemRow.implicitWidth + 32)
+        height: editProblemRow.implicitHeight + 20
+        radius: 10
+        color: theme.paper
+        border.width: 1
+        border.color: theme.red
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: editProblem.message
+
+        RowLayout {
+            id: editProblemRow
+            anchors {
+                fill: parent
+                leftMargin: 16
+                rightMargin: 16
+            }
+            spacing: 10
+            SymbolImage {
+                symbol: "exclamationmark.circle"
+                color: theme.red
+                size: 14
+            }
+            Text {
+                objectName: "editProblemText"
+                Layout.fillWidth: true
+                Layout.maximumWidth: 560
+                text: editProblem.message
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.pixelSize: 13
+                color: theme.navy
+            }
+            SymbolImage {
+                objectName: "editProblemDismiss"
+                symbol: "xmark"
+                color: theme.navySoft
+                size: 11
+                Accessible.role: Accessible.Button
+                Accessible.name: qsTr("Dismiss")
+                MouseArea {
+                    anchors.fill: parent
+                    anchors.margins: -8
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: todoStore.dismissEditProblem()
+                }
+            }
+        }
     }
 }

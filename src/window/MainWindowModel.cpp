@@ -584,6 +584,28 @@ void MainWindowModel::setNotificationStatusRefresher(std::function<QCoro::Task<>
     m_statusRefresher = std::move(refresher);
 }
 
+void MainWindowModel::setReminders(ReminderEngine* engine)
+{
+    if (engine == m_reminders)
+        return;
+    if (m_reminders)
+        disconnect(m_reminders, nullptr, this, nullptr);
+    m_reminders = engine;
+    if (engine) {
+        const auto follow = [this] {
+            if (m_reminders)
+                setNotificationStatus(NotificationStatus(int(m_reminders->status())));
+        };
+        connect(engine, &ReminderEngine::statusChanged, this, follow);
+        follow();
+        setNotificationStatusRefresher([engine = QPointer<ReminderEngine>(engine)]() -> QCoro::Task<> {
+            if (engine)
+                co_await engine->refreshStatus();
+        });
+    }
+    Q_EMIT servicesChanged();
+}
+
 void MainWindowModel::offerNextPrompt()
 {
     if (m_prompt || !m_settings)

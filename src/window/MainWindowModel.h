@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "stores/EmailScanStore.h"
 #include "stores/PromisesStore.h"
+#include "stores/ReminderEngine.h"
 #include "stores/TodoStore.h"
 #include "window/DetailPane.h"
 #include "window/TaskPane.h"
@@ -50,6 +51,8 @@ class MainWindowModel : public QObject {
     Q_PROPERTY(velto::SessionStore* session READ session WRITE setSession NOTIFY servicesChanged)
     /// The task pane this window drives while it is shown.
     Q_PROPERTY(velto::TaskPane* inspectorPane READ taskPane WRITE setTaskPane NOTIFY servicesChanged)
+    /// The notification engine whose permission decides the reminders prompt.
+    Q_PROPERTY(velto::ReminderEngine* reminders READ reminders WRITE setReminders NOTIFY servicesChanged)
 
     /// The shown page as a DetailPane key ("today", "upcoming", "promises", "scope:<scope key>").
     Q_PROPERTY(QString paneKey READ paneKey WRITE setPaneKey NOTIFY paneChanged)
@@ -204,6 +207,10 @@ public:
 
     // ---- first-run prompts ----
 
+    ReminderEngine* reminders() const { return m_reminders; }
+    /// Follows the engine's permission, and reads it anew before offering a prompt.
+    void setReminders(ReminderEngine* engine);
+
     const std::optional<Prompt>& prompt() const { return m_prompt; }
     QString promptKey() const;
     /// The notification permission last reported; none until the engine reports one (then the
@@ -291,6 +298,7 @@ private:
     QPointer<AppRouter> m_router;
     QPointer<SessionStore> m_session;
     QPointer<TaskPane> m_taskPane;
+    QPointer<ReminderEngine> m_reminders;
     AppEvents* m_events;
     Clock* m_clock;
     std::function<CalendarFile::Outcome(const CalendarDraft&)> m_calendar;

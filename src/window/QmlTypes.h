@@ -9,8 +9,10 @@
 #include "core/settings/AppSettings.h"
 #include "core/theme/Theme.h"
 #include "features/auth/DemoSignInModel.h"
+#include "features/reminders/ReminderPromptModel.h"
 #include "stores/EmailScanStore.h"
 #include "stores/PromisesStore.h"
+#include "stores/ReminderEngine.h"
 #include "stores/TodoStore.h"
 #include "window/TaskPane.h"
 
@@ -74,6 +76,19 @@ struct TaskPaneType {
     QML_FOREIGN(velto::TaskPane)
     QML_NAMED_ELEMENT(TaskPane)
     QML_UNCREATABLE("The application owns the task pane.")
+};
+
+struct ReminderEngineType {
+    Q_GADGET
+    QML_FOREIGN(velto::ReminderEngine)
+    QML_NAMED_ELEMENT(ReminderEngine)
+    QML_UNCREATABLE("The notification engine is shared.")
+};
+
+struct ReminderPromptModelType {
+    Q_GADGET
+    QML_FOREIGN(velto::ReminderPromptModel)
+    QML_NAMED_ELEMENT(ReminderPromptModel)
 };
 
 struct DemoSignInModelType {

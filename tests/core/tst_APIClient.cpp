@@ -368,6 +368,115 @@ private Q_SLOTS:
         (void)syncAwaitError<TransportError>(client().get(Path{"api/me"}));
     }
 
+    // --- hostile replies --------------------------------------------------------------------------
+
+    void oversizedBodiesAreStopped_data()
+    {
+        QTest::addColumn<bool>("download");
+        QTest::addColumn<bool>("streamed");
+        QTest::newRow("reply, length announced") << false << false;
+        QTest::newRow("reply, length unannounced") << false << true;
+        QTest::newRow("download, length announced") << true << false;
+        QTest::newRow("download, length unannounced") << true << true;
+    }
+    void oversizedBodiesAreStopped()
+    {
+        QFETCH(bool, download);
+        QFETCH(bool, streamed);
+        // A record that would decode but for its size.
+        const qint64 limit = download ? APIClient::maxDownloadBytes : APIClient::maxReplyBytes;
+        const QByteArray head = "{\"id\":7,\"title\":\"";
+        QByteArray body = head + QByteArray(qsizetype(limit) - head.size() - 1, 'x') + "\"}";
+        FakeReply reply = FakeReply::json(200, body);
+        body.clear();
+        if (streamed)
+            reply.stream();
+        service().on("GET", "/api/big", std::move(reply));
+
+        const TransportError error =
+            download ? syncAwaitError<TransportError>(client().download(Path{"api/big"}))
+                     : syncAwaitError<TransportError>(client().get<TaskStep>(Path{"api/big"}));
+        QCOMPARE(error.error(), QNetworkReply::UnknownContentError);
+        QVERIFY(!error.timedOut());
+    }
+
+    void bodiesAtTheLimitArrive()
+    {
+        const QByteArray file(qsizetype(APIClient::maxDownloadBytes), 'x');
+        service().on("GET", "/api/file", FakeReply::text(200, file, "application/octet-stream").stream());
+        QCOMPARE(syncAwait(client().download(Path{"api/file"})).size(), file.size());
+    }
+
+    void errorMessagesAreCutToAReadableLength_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("message");
+        const QString longMessage = QString(299, QLatin1Char('m')) + QChar(0x2026);
+        QTest::newRow("long message")
+            << QByteArray("{\"error\":\"boom\",\"message\":\"" + QByteArray(1000, 'm') + "\"}") << longMessage;
+        QTest::newRow("long error, no message")
+            << QByteArray("{\"error\":\"" + QByteArray(1000, 'm') + "\"}") << longMessage;
+        QTest::newRow("a surrogate pair is not split")
+            << QByteArray("{\"message\":\"" + QByteArray(298, 'm') +
+                          QByteArray("\xF0\x9F\x98\x80").repeated(10) + "\"}")
+            << QString(298, QLatin1Char('m')) + QChar(0x2026);
+        // Only the start of a huge body is read; it is no longer JSON.
+        QTest::newRow("huge body") << QByteArray("{\"error\":\"boom\",\"message\":\"" +
+                                                 QByteArray(20 * 1024 * 1024, 'm') + "\"}")
+                                   << QStringLiteral("Request failed (500)");
+        QTest::newRow("message just short enough")
+            << QByteArray("{\"message\":\"" + QByteArray(300, 'm') + "\"}")
+            << QString(300, QLatin1Char('m'));
+    }
+    void errorMessagesAreCutToAReadableLength()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, message);
+        service().on("PATCH", "/api/tasks/7", FakeReply::json(500, body));
+        const APIError error =
+            syncAwaitError<APIError>(client().patch(Path{"api/tasks", 7}, Json{{"title", "x"}}));
+        QCOMPARE(error.status(), 500);
+        QCOMPARE(error.message(), message);
+    }
+
+    void redirectsStayOnTheServiceOrigin_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<bool>("sameHost");
+        QTest::newRow("307 PATCH elsewhere") << 307 << QStringLiteral("PATCH") << false;
+        QTest::newRow("308 POST elsewhere") << 308 << QStringLiteral("POST") << false;
+        QTest::newRow("302 GET elsewhere") << 302 << QStringLiteral("GET") << false;
+        QTest::newRow("307 PATCH on the same host") << 307 << QStringLiteral("PATCH") << true;
+        QTest::newRow("302 GET on the same host") << 302 << QStringLiteral("GET") << true;
+    }
+    void redirectsStayOnTheServiceOrigin()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, method);
+        QFETCH(bool, sameHost);
+        // Another service on another port of the same machine: another origin all the same.
+        FakeService elsewhere;
+        FakeService& target = sameHost ? service() : elsewhere;
+        const QByteArray location = target.baseUrl().toString().toUtf8() + "/api/moved";
+        service().on(method, "/api/tasks/7", FakeReply::json(status, "{}").header("Location", location));
+        target.on(method, "/api/moved", FakeReply::json(200, stepJson));
+
+        const Json body{{"title", "secret"}};
+        auto task = method == QLatin1String("PATCH")  ? client().patch<TaskStep>(Path{"api/tasks", 7}, body)
+                    : method == QLatin1String("POST") ? client().post<TaskStep>(Path{"api/tasks", 7}, body)
+                                                      : client().get<TaskStep>(Path{"api/tasks", 7});
+        if (sameHost) {
+            QCOMPARE(syncAwait(std::move(task)).title, QStringLiteral("Call back"));
+            const RecordedRequest followed = service().lastRequest();
+            QCOMPARE(followed.rawPath, QStringLiteral("/api/moved"));
+            QCOMPARE(followed.method, method);
+        } else {
+            (void)syncAwaitError<TransportError>(std::move(task));
+            QCOMPARE(elsewhere.requestCount(), 0);
+        }
+    }
+
     // --- downloads -------------------------------------------------------------------------------
 
     void downloads_data()

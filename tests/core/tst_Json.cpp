@@ -51,6 +51,35 @@ private Q_SLOTS:
         }
     }
 
+    void nestingDepthIsBounded_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<bool>("ok");
+        // `depth` containers around a 1, each opened by `open` and closed by `close`.
+        const auto nested = [](int depth, const char* open, const char* close) {
+            return QByteArray(open).repeated(depth) + "1" + QByteArray(close).repeated(depth);
+        };
+        QTest::newRow("arrays at the limit") << nested(64, "[", "]") << true;
+        QTest::newRow("arrays one past the limit") << nested(65, "[", "]") << false;
+        QTest::newRow("objects at the limit") << nested(64, "{\"a\":", "}") << true;
+        QTest::newRow("objects one past the limit") << nested(65, "{\"a\":", "}") << false;
+        QTest::newRow("wide at the limit") << nested(63, "[", ",[2,3]]") << true;
+        QTest::newRow("mixed, far past the limit") << nested(100'000, "[{\"a\":", "}]") << false;
+        QTest::newRow("unclosed, far past the limit") << QByteArray("[").repeated(1'000'000) << false;
+    }
+    void nestingDepthIsBounded()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(bool, ok);
+        try {
+            (void)parseJson(json);
+            QVERIFY(ok);
+        } catch (const DecodingError& e) {
+            QVERIFY2(!ok, e.what());
+            QCOMPARE(e.kind(), DecodingError::Kind::DataCorrupted);
+        }
+    }
+
     void notJsonIsCorrupted()
     {
         try {

@@ -147,6 +147,49 @@ private Q_SLOTS:
         QCOMPARE(valueOf(again.cookiesForUrl(m_serviceUrl), "sid"), QByteArray("new"));
     }
 
+    void signOutWinsOverRepliesInFlight_data()
+    {
+        QTest::addColumn<bool>("startedBeforeSignOut");
+        QTest::addColumn<QByteArray>("sidAfter");
+        // The service renews the session cookie with every reply; a reply that arrives after the
+        // person signed out must not sign them back in, neither in memory nor in the store.
+        QTest::newRow("reply of a request started before") << true << QByteArray();
+        QTest::newRow("request started after") << false << QByteArray("renewed");
+    }
+    void signOutWinsOverRepliesInFlight()
+    {
+        QFETCH(bool, startedBeforeSignOut);
+        QFETCH(QByteArray, sidAfter);
+
+        FakeService service;
+        service.on("GET", "/api/tasks",
+                   FakeReply::json(200, "{}")
+                       .header("Set-Cookie", "sid=renewed; Path=/; HttpOnly")
+                       .after(std::chrono::milliseconds(300)));
+        auto backend = std::make_unique<MemoryCredentialBackend>();
+        MemoryCredentialBackend* memory = backend.get();
+        CredentialStore store(std::move(backend));
+        PersistentCookieJar jar(store, service.baseUrl());
+        syncAwait(jar.load());
+        jar.setCookiesFromUrl({cookie("sid", "signed-in")}, service.baseUrl());
+        APIClient client(service.baseUrl(), &jar);
+
+        std::optional<QCoro::Task<>> pending;
+        if (startedBeforeSignOut) {
+            pending.emplace(client.get(Path{"api/tasks"}));
+            QTRY_COMPARE(service.requestCount(), 1);
+        }
+        jar.clear();
+        if (pending)
+            syncAwait(std::move(*pending));
+        else
+            syncAwait(client.get(Path{"api/tasks"}));
+        syncAwait(jar.whenSaved());
+
+        QCOMPARE(valueOf(jar.cookiesForUrl(service.baseUrl()), "sid"), sidAfter);
+        QCOMPARE(memory->entries().contains(PersistentCookieJar::defaultKey), !sidAfter.isEmpty());
+    }
+
     void sharedClientRestoresTheSession()
     {
         // What an earlier run left in the (test) credential store.
@@ -158,7 +201,9 @@ private Q_SLOTS:
 
         APIClient& client = APIClient::shared();
         QCOMPARE(client.baseURL(), base);
-        QCOMPARE(client.session().cookieJar(), &ExtensionAPI::cookies());
+        // One jar for the process: the client's, which the extension client uses too.
+        QCOMPARE(client.session().cookieJar(), &PersistentCookieJar::shared());
+        QCOMPARE(&ExtensionAPI::cookies(), &PersistentCookieJar::shared());
         syncAwait(ExtensionAPI::cookies().whenLoaded());
         QCOMPARE(valueOf(ExtensionAPI::cookies().cookiesForUrl(base), "sid"), QByteArray("from-last-run"));
         QCOMPARE(&APIClient::shared(), &client);

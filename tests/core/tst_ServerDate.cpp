@@ -40,6 +40,9 @@ private Q_SLOTS:
             << "1999-12-31T23:59:59.999Z" << utc(1999, 12, 31, 23, 59, 59, 999);
         QTest::newRow("year 0001") << "0001-01-01T00:00:00Z" << utc(1, 1, 1, 0, 0, 0);
         QTest::newRow("year 9999") << "9999-12-31T23:59:59Z" << utc(9999, 12, 31, 23, 59, 59);
+        QTest::newRow("year 9999 ahead of UTC")
+            << "9999-12-31T23:59:59+01:00" << utc(9999, 12, 31, 22, 59, 59);
+        QTest::newRow("year 0001 behind UTC") << "0001-01-01T00:00:00-01:00" << utc(1, 1, 1, 1, 0, 0);
     }
     void accepted()
     {
@@ -50,6 +53,8 @@ private Q_SLOTS:
         QVERIFY(date->isValid());
         QCOMPARE(date->toMSecsSinceEpoch(), expected.toMSecsSinceEpoch());
         QCOMPARE(date->timeSpec(), Qt::UTC);
+        // Whatever is read can be written back in a form that reads again.
+        QCOMPARE(parseServerDate(isoFractional(*date)), date);
     }
 
     void rejected_data()
@@ -80,6 +85,9 @@ private Q_SLOTS:
         QTest::newRow("minute 60") << "2024-03-31T10:60:00Z";
         QTest::newRow("leap second") << "2016-12-31T23:59:60Z";
         QTest::newRow("year 0000") << "0000-01-01T00:00:00Z";
+        QTest::newRow("year 10000") << "10000-01-01T00:00:00Z";
+        QTest::newRow("offset into year 10000") << "9999-12-31T23:59:59-00:01";
+        QTest::newRow("offset into year 0") << "0001-01-01T00:00:00+00:01";
         QTest::newRow("short year") << "24-03-31T10:00:00Z";
         QTest::newRow("one-digit month") << "2024-3-31T10:00:00Z";
         QTest::newRow("basic format") << "20240331T100000Z";

@@ -1,5 +1,6 @@
 // ctest-labels: net
 #include "support/FakeService.h"
+#include "support/PickService.h"
 #include "support/SyncAwait.h"
 #include "support/TestEnv.h"
 
@@ -59,6 +60,7 @@ class tst_SessionStore : public QObject {
     std::unique_ptr<CredentialStore> m_credentials;
     std::unique_ptr<PersistentCookieJar> m_jar;
     std::unique_ptr<APIClient> m_client;
+    std::unique_ptr<PickService> m_pick;
     std::unique_ptr<SessionStore> m_session;
     QList<QUrl> m_opened;
     int m_activations = 0;
@@ -102,7 +104,7 @@ private Q_SLOTS:
         m_credentials = std::make_unique<CredentialStore>(std::make_unique<MemoryCredentialBackend>());
         m_jar = std::make_unique<PersistentCookieJar>(*m_credentials, m_service->baseUrl(), cookieKey);
         m_client = std::make_unique<APIClient>(m_service->baseUrl(), m_jar.get());
-        TodoAPI::setClientForTesting(m_client.get());
+        m_pick = std::make_unique<PickService>(*m_client, TodoAPI::bySwitch);
         m_opened.clear();
         Workspace::setOpener([this](const QUrl& url) {
             m_opened << url;
@@ -120,7 +122,7 @@ private Q_SLOTS:
     void cleanup()
     {
         m_session.reset();
-        TodoAPI::setClientForTesting(nullptr);
+        m_pick.reset();
         Workspace::setOpener({});
         m_client.reset();
         m_jar.reset();

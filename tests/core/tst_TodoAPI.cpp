@@ -1,5 +1,6 @@
 // ctest-labels: net
 #include "support/FakeService.h"
+#include "support/PickService.h"
 #include "support/SyncAwait.h"
 #include "support/TestEnv.h"
 
@@ -393,6 +394,7 @@ class tst_TodoAPI : public QObject {
 
     std::unique_ptr<FakeService> m_service;
     std::unique_ptr<APIClient> m_client;
+    std::unique_ptr<PickService> m_pick;
 
     FakeService& service() { return *m_service; }
 
@@ -402,11 +404,11 @@ private Q_SLOTS:
     {
         m_service = std::make_unique<FakeService>();
         m_client = std::make_unique<APIClient>(m_service->baseUrl());
-        TodoAPI::setClientForTesting(m_client.get());
+        m_pick = std::make_unique<PickService>(*m_client);
     }
     void cleanup()
     {
-        TodoAPI::setClientForTesting(nullptr);
+        m_pick.reset();
         m_client.reset();
         m_service.reset();
     }

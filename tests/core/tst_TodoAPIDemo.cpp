@@ -1,5 +1,6 @@
 // ctest-labels: net
 #include "support/FakeService.h"
+#include "support/PickService.h"
 #include "support/SyncAwait.h"
 #include "support/TestEnv.h"
 
@@ -75,6 +76,7 @@ class tst_TodoAPIDemo : public QObject {
 
     std::unique_ptr<FakeService> m_service;
     std::unique_ptr<APIClient> m_client;
+    std::unique_ptr<PickService> m_pick;
     int m_expectedRequests = 0;
 
     FakeService& service() { return *m_service; }
@@ -85,7 +87,7 @@ private Q_SLOTS:
     {
         m_service = std::make_unique<FakeService>();
         m_client = std::make_unique<APIClient>(m_service->baseUrl());
-        TodoAPI::setClientForTesting(m_client.get());
+        m_pick = std::make_unique<PickService>(*m_client, TodoAPI::bySwitch);
         m_expectedRequests = 0;
     }
     void cleanup()
@@ -94,7 +96,7 @@ private Q_SLOTS:
         QCOMPARE(service().requestCount(), m_expectedRequests);
         setSwitch("velto_demo_mode", true);
         setSwitch("velto_demo_fail_saves", false);
-        TodoAPI::setClientForTesting(nullptr);
+        m_pick.reset();
         m_client.reset();
         m_service.reset();
     }

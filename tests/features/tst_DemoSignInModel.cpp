@@ -1,5 +1,6 @@
 // ctest-labels: net
 #include "support/FakeService.h"
+#include "support/PickService.h"
 #include "support/SyncAwait.h"
 #include "support/TestEnv.h"
 
@@ -25,6 +26,7 @@ class tst_DemoSignInModel : public QObject {
 
     std::unique_ptr<FakeService> m_service;
     std::unique_ptr<APIClient> m_client;
+    std::unique_ptr<PickService> m_pick;
     std::unique_ptr<CredentialStore> m_credentials;
     std::unique_ptr<SessionStore> m_session;
 
@@ -34,14 +36,14 @@ private Q_SLOTS:
         UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), false);
         m_service = std::make_unique<FakeService>();
         m_client = std::make_unique<APIClient>(m_service->baseUrl());
-        TodoAPI::setClientForTesting(m_client.get());
+        m_pick = std::make_unique<PickService>(*m_client, TodoAPI::bySwitch);
         m_credentials = std::make_unique<CredentialStore>(std::make_unique<MemoryCredentialBackend>());
         m_session = std::make_unique<SessionStore>(*m_credentials);
     }
     void cleanup()
     {
         m_session.reset();
-        TodoAPI::setClientForTesting(nullptr);
+        m_pick.reset();
         m_client.reset();
         m_service.reset();
     }

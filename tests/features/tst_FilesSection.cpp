@@ -247,6 +247,8 @@ private Q_SLOTS:
         QTest::newRow("a program is never opened") << "tool" << elfBytes() << "" << false << true;
         QTest::newRow("a shared library is never opened") << "libx.so" << elfBytes() << "" << false << true;
         QTest::newRow("a program under a harmless name") << "movie.mp4" << elfBytes() << "" << false << true;
+        QTest::newRow("an installer package is never opened")
+            << "tool.deb" << QByteArray("!<arch>\ndebian-binary   ") << "" << false << true;
     }
     void opening()
     {
@@ -270,7 +272,8 @@ private Q_SLOTS:
         QCOMPARE(world.files.problem().isEmpty(), !refused);
         if (refused)
             QCOMPARE(world.files.problem(),
-                     QStringLiteral("This file was not opened because it could run as a program."));
+                     QStringLiteral("This file was not opened: only documents, pictures, sound, video and "
+                                    "archives are opened from here."));
         if (preview == QLatin1String("text"))
             QCOMPARE(world.files.previewText(), QString::fromUtf8(bytes));
         if (!preview.isEmpty()) {
@@ -282,8 +285,8 @@ private Q_SLOTS:
         }
 
         // The local copy is the person's data, in their private folder, never executable.
-        const QString copy =
-            QDir(PrivateFiles::privateFolder(QStringLiteral("todo-files"))).filePath(id + "/" + name);
+        const QString copy = QDir(PrivateFiles::privateFolder(QStringLiteral("todo-files")))
+                                 .filePath(TodoStore::localCopyFolderName(id) + "/" + name);
         QVERIFY2(QFileInfo::exists(copy), qPrintable(copy));
         QCOMPARE(QFileInfo(copy).permissions() & anyExecute, QFile::Permissions());
         if (handedToDesktop)

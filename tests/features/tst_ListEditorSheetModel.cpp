@@ -85,6 +85,8 @@ private Q_SLOTS:
     void savingAnEditCallsTheStore();
     void creatingSendsTheListThenItsBackground();
     void aRefusedCreationKeepsEverythingForRetry();
+    void aLateCreationLeavesTheNextOpeningAlone_data();
+    void aLateCreationLeavesTheNextOpeningAlone();
     void groupChipsAndSwatches();
 };
 
@@ -305,6 +307,56 @@ void tst_ListEditorSheetModel::aRefusedCreationKeepsEverythingForRetry()
     QTRY_COMPARE(finished.count(), 1);
     QTRY_COMPARE(sentPaths(s.backend), (QStringList{"POST /api/tasks/lists", "POST /api/tasks/lists",
                                                     "PATCH /api/tasks/lists/45"}));
+}
+
+void tst_ListEditorSheetModel::aLateCreationLeavesTheNextOpeningAlone_data()
+{
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("created") << true;
+    QTest::newRow("refused") << false;
+}
+
+void tst_ListEditorSheetModel::aLateCreationLeavesTheNextOpeningAlone()
+{
+    QFETCH(bool, accepted);
+    using namespace std::chrono_literals;
+    SheetStore s(R"({"tasks": []})", listsWithBackgrounds);
+    s.backend.service.on(
+        "POST", "/api/tasks/lists",
+        FakeReply::json(accepted ? 200 : 500, R"({"id": 44, "name": "Garden"})").after(300ms));
+    s.backend.accept("PATCH", "/api/tasks/lists/44");
+    ListEditorSheetModel sheet;
+    sheet.setStore(s.store());
+    QSignalSpy finished(&sheet, &ListEditorSheetModel::finished);
+    QSignalSpy created(&sheet, &ListEditorSheetModel::created);
+
+    sheet.open(QString(), QString());
+    sheet.setName(QStringLiteral("Garden"));
+    sheet.setBackdropRaw(QStringLiteral("forest"));
+    sheet.save();
+    QVERIFY(sheet.saving());
+
+    // Closed while saving and opened again for another list; the person starts typing.
+    sheet.open(QString(), QStringLiteral("Work"));
+    sheet.setName(QStringLiteral("Half typed"));
+    QVERIFY(sheet.canSave());
+
+    QTRY_COMPARE(s.backend.count("POST", "/api/tasks/lists"), 1);
+    if (accepted) {
+        QTRY_VERIFY(s.rig.ownList(QStringLiteral("44")));
+        // The earlier opening's background still follows its list.
+        QTRY_COMPARE(s.backend.count("PATCH", "/api/tasks/lists/44"), 1);
+    }
+    // Past the service's delay, whatever the answer was.
+    QTest::qWait(600);
+    QCOMPARE(finished.count(), 0);
+    QCOMPARE(created.count(), 0);
+    QCOMPARE(sheet.name(), QStringLiteral("Half typed"));
+    QCOMPARE(sheet.group(), QStringLiteral("Work"));
+    QCOMPARE(sheet.backdropRaw(), QString());
+    QCOMPARE(sheet.problem(), QString());
+    QVERIFY(!sheet.saving());
+    QVERIFY(sheet.canSave());
 }
 
 void tst_ListEditorSheetModel::groupChipsAndSwatches()

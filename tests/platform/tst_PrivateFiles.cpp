@@ -1,3 +1,4 @@
+#include "support/HostileFiles.h"
 #include "support/TestEnv.h"
 
 #include "platform/PrivateFiles.h"
@@ -75,6 +76,68 @@ private Q_SLOTS:
         // The parent "folder" is a file: nothing can be written below it.
         QVERIFY(!PrivateFiles::writeAtomically(dir.filePath(QStringLiteral("file/inner.txt")), "y"));
         QCOMPARE(readAll(blocker), QByteArray("x"));
+    }
+
+    void writeReplacesALinkInsteadOfFollowingIt_data()
+    {
+        QTest::addColumn<bool>("dangling");
+        QTest::newRow("link to a file") << false;
+        QTest::newRow("dangling link") << true;
+    }
+    void writeReplacesALinkInsteadOfFollowingIt()
+    {
+        QFETCH(bool, dangling);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("cache.json"));
+        QVERIFY(
+            test::plant(dangling ? test::Hostile::DanglingLink : test::Hostile::LinkToFile, path, {}, {}));
+
+        QVERIFY(PrivateFiles::writeAtomically(path, "ours"));
+        QVERIFY(test::isPlainFile(path));
+        QCOMPARE(readAll(path), QByteArray("ours"));
+        QCOMPARE(modeOf(path), 0600u);
+        QCOMPARE(QFileInfo::exists(test::victimOf(path)), !dangling);
+        if (!dangling)
+            QCOMPARE(readAll(test::victimOf(path)), test::victimBytes());
+    }
+
+    void readTakesOnlyPlainFilesUpToTheLimit_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // a plain file with this content, unless `kind` is set
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("expected");
+        const int none = -1;
+        const int read = int(PrivateFiles::ReadResult::Read);
+        const int refused = int(PrivateFiles::ReadResult::Refused);
+        QTest::newRow("plain file") << QByteArray("1234") << none << read;
+        QTest::newRow("empty file") << QByteArray() << none << read;
+        QTest::newRow("at the limit") << QByteArray(16, 'x') << none << read;
+        QTest::newRow("one past the limit") << QByteArray(17, 'x') << none << refused;
+        QTest::newRow("missing") << QByteArray() << int(-2) << int(PrivateFiles::ReadResult::Missing);
+        QTest::newRow("link to a file") << QByteArray() << int(test::Hostile::LinkToFile) << refused;
+        QTest::newRow("dangling link") << QByteArray() << int(test::Hostile::DanglingLink) << refused;
+        QTest::newRow("named pipe") << QByteArray() << int(test::Hostile::Fifo) << refused;
+        QTest::newRow("link to /dev/zero") << QByteArray() << int(test::Hostile::LinkToDevZero) << refused;
+        QTest::newRow("folder") << QByteArray() << int(test::Hostile::Folder) << refused;
+    }
+    void readTakesOnlyPlainFilesUpToTheLimit()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, kind);
+        QFETCH(int, expected);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("file"));
+        if (kind == -1)
+            QVERIFY(test::plant(test::Hostile::OverCap, path, {}, content));
+        else if (kind >= 0)
+            QVERIFY(test::plant(test::Hostile(kind), path, {}, {}));
+
+        PrivateFiles::ReadResult result = PrivateFiles::ReadResult::Failed;
+        const auto bytes = PrivateFiles::readRegularFile(path, 16, &result);
+        QCOMPARE(int(result), expected);
+        QCOMPARE(bytes.has_value(), expected == int(PrivateFiles::ReadResult::Read));
+        if (bytes)
+            QCOMPARE(*bytes, content);
     }
 
     void privateFolderUnderRuntime() {

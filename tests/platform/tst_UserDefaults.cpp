@@ -1,3 +1,4 @@
+#include "support/HostileFiles.h"
 #include "support/TestEnv.h"
 
 #include "platform/UserDefaults.h"
@@ -218,6 +219,49 @@ private Q_SLOTS:
         // Once moved aside, later writes do not move anything again.
         reopened.set(QStringLiteral("theme"), QStringLiteral("dark"));
         QCOMPARE(folder.entryList({QStringLiteral("defaults.json.corrupt-*")}, QDir::Files).size(), 1);
+    }
+
+    // Whatever was found at the path is kept aside, nothing it leads to is touched, the application
+    // starts from empty preferences at once, and the first write puts a plain file in its place.
+    void hostileFileIsSetAside_data() { test::addHostileRows(); }
+    void hostileFileIsSetAside()
+    {
+        QFETCH(int, kind);
+        const QByteArray deep = test::deeplyNestedJson(100'000, "{\"theme\":\"dark\",\"deep\":", "}");
+        const QByteArray bulky = test::bulkyJson(32 * 1024 * 1024 + 1, "{\"theme\":\"dark\",\"filler\":\"");
+        QVERIFY(test::plant(test::Hostile(kind), m_path, deep, bulky));
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("damaged|not a plain file")));
+        UserDefaults defaults(m_path);
+        QVERIFY(!defaults.contains(QStringLiteral("theme")));
+        QVERIFY(!defaults.value(QStringLiteral("deep")).isValid());
+
+        defaults.set(QStringLiteral("theme"), QStringLiteral("light"));
+        QVERIFY(test::isPlainFile(m_path));
+        QCOMPARE(UserDefaults(m_path).string(QStringLiteral("theme")),
+                 std::optional<QString>(QStringLiteral("light")));
+        const QDir folder(QFileInfo(m_path).absolutePath());
+        QCOMPARE(
+            folder.entryList({QStringLiteral("defaults.json.corrupt-*")}, QDir::AllEntries | QDir::System)
+                .size(),
+            1);
+        if (QFileInfo::exists(test::victimOf(m_path)))
+            QCOMPARE(readAll(test::victimOf(m_path)), test::victimBytes());
+    }
+
+    void valuesTooDeepToReadBackAreRefused()
+    {
+        QVariant nested = QVariant::fromValue<qint64>(1);
+        for (int level = 0; level < 63; ++level)
+            nested = QVariantList{nested};
+        UserDefaults defaults(m_path);
+        QVERIFY(defaults.setValue(QStringLiteral("deepest"), nested)); // the file's object is level 64
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot be stored")));
+        QVERIFY(!defaults.setValue(QStringLiteral("too deep"), QVariantList{nested}));
+        QVERIFY(!defaults.contains(QStringLiteral("too deep")));
+
+        const UserDefaults reopened(m_path);
+        QCOMPARE(reopened.value(QStringLiteral("deepest")), nested);
     }
 
     void fileIsPrivate() {

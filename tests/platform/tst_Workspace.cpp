@@ -68,7 +68,8 @@ private Q_SLOTS:
         QTest::newRow("app https") << QUrl("https://todo.example.com/terms") << false << true;
         QTest::newRow("app mail draft") << QUrl("mailto:?subject=List&body=a%0Ab") << false << true;
         QTest::newRow("app invalid") << QUrl() << false << false;
-        QTest::newRow("app missing file") << QUrl::fromLocalFile("/nonexistent/velto/file.txt") << false << false;
+        QTest::newRow("app missing file")
+            << QUrl::fromLocalFile("/nonexistent/velto/file.txt") << false << false;
     }
     void addresses()
     {
@@ -99,25 +100,52 @@ private Q_SLOTS:
 
         QTest::newRow("text") << "notes.txt" << QByteArray("Buy milk\n") << false << true;
         QTest::newRow("image") << "photo.png" << pngBytes << false << true;
-        QTest::newRow("calendar") << "event-1.ics" << QByteArray("BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n") << false
-                                  << true;
+        QTest::newRow("calendar") << "event-1.ics" << QByteArray("BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n")
+                                  << false << true;
         QTest::newRow("pdf") << "report.pdf" << QByteArray("%PDF-1.4\n") << false << true;
         QTest::newRow("json is data") << "export.json" << QByteArray("{\"a\":1}") << false << true;
         QTest::newRow("empty") << "empty.txt" << QByteArray() << false << true;
 
         QTest::newRow("shell script") << "run.sh" << QByteArray("echo hi\n") << false << false;
-        QTest::newRow("script content under a text name") << "notes.txt" << QByteArray("#!/bin/sh\nrm -rf ~\n")
-                                                          << false << false;
+        QTest::newRow("script content under a text name")
+            << "notes.txt" << QByteArray("#!/bin/sh\nrm -rf ~\n") << false << false;
         QTest::newRow("python") << "tool.py" << QByteArray("print(1)\n") << false << false;
-        QTest::newRow("desktop entry") << "app.desktop"
-                                       << QByteArray("[Desktop Entry]\nType=Application\nExec=sh\n") << false << false;
+        QTest::newRow("desktop entry")
+            << "app.desktop" << QByteArray("[Desktop Entry]\nType=Application\nExec=sh\n") << false << false;
         QTest::newRow("desktop entry content under a text name")
             << "readme.txt" << QByteArray("[Desktop Entry]\nType=Application\nExec=sh\n") << false << false;
         QTest::newRow("shared library name") << "libx.so" << QByteArray("data") << false << false;
-        QTest::newRow("program content under a document name") << "report.pdf" << elfBytes() << false << false;
+        QTest::newRow("program content under a document name")
+            << "report.pdf" << elfBytes() << false << false;
         QTest::newRow("windows program") << "setup.exe" << QByteArray("MZ") << false << false;
         QTest::newRow("java archive") << "tool.jar" << QByteArray("PK\x03\x04") << false << false;
         QTest::newRow("executable bit") << "notes.txt" << QByteArray("Buy milk\n") << true << false;
+
+        // Only kinds the desktop shows pass: installer packages, whatever they contain, do not.
+        QTest::newRow("debian package")
+            << "tool.deb" << QByteArray("!<arch>\ndebian-binary   ") << false << false;
+        QTest::newRow("rpm package") << "tool.rpm" << QByteArray::fromHex("edabeedb03000000") << false
+                                     << false;
+        QTest::newRow("snap") << "tool.snap" << QByteArray("hsqs") << false << false;
+        QTest::newRow("flatpak bundle") << "tool.flatpak" << QByteArray("flatpak") << false << false;
+        QTest::newRow("flatpak reference")
+            << "tool.flatpakref" << QByteArray("[Flatpak Ref]\nName=org.example.Tool\n") << false << false;
+        QTest::newRow("AppImage") << "Tool.AppImage" << QByteArray("data") << false << false;
+        QTest::newRow("android package") << "tool.apk" << QByteArray("PK\x03\x04") << false << false;
+        QTest::newRow("package content under an archive name")
+            << "files.zip" << QByteArray("!<arch>\ndebian-binary   ") << false << false;
+        QTest::newRow("a kind nobody named") << "data.xyz" << QByteArray("abc") << false << false;
+        QTest::newRow("web page") << "page.html" << QByteArray("<html><script>x()</script></html>") << false
+                                  << false;
+
+        QTest::newRow("zip archive") << "files.zip" << QByteArray("PK\x03\x04") << false << true;
+        QTest::newRow("compressed tar") << "files.tar.gz" << QByteArray::fromHex("1f8b0800") << false << true;
+        QTest::newRow("spreadsheet") << "sheet.xlsx" << QByteArray("PK\x03\x04") << false << true;
+        QTest::newRow("text document") << "letter.odt" << QByteArray("PK\x03\x04") << false << true;
+        QTest::newRow("sound") << "song.mp3" << QByteArray("ID3\x03\x00") << false << true;
+        QTest::newRow("video") << "clip.mp4" << QByteArray::fromHex("0000001866747970") + "mp42" << false
+                               << true;
+        QTest::newRow("table") << "table.csv" << QByteArray("a,b\n1,2\n") << false << true;
     }
     void files()
     {

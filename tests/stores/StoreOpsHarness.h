@@ -14,6 +14,7 @@
 #include "stores/ReminderEngine.h"
 #include "stores/TodoStore.h"
 #include "support/FakeService.h"
+#include "support/PickService.h"
 #include "support/SyncAwait.h"
 
 #include <QList>
@@ -98,6 +99,7 @@ struct StoreRig {
 struct FakeBackend {
     FakeService service;
     APIClient client;
+    std::optional<PickService> pick;
 
     FakeBackend()
         : client(service.baseUrl())
@@ -107,10 +109,9 @@ struct FakeBackend {
             DiskCache::remove(QString::fromLatin1(name));
         UserDefaults::standard().remove(QStringLiteral("mailbox_picked"));
         client.setTimeouts(std::chrono::seconds(10), std::chrono::seconds(10));
-        TodoAPI::setClientForTesting(&client);
+        pick.emplace(client);
         serveAccount(json(R"({"tasks": []})"), json(R"({"lists": []})"));
     }
-    ~FakeBackend() { TodoAPI::setClientForTesting(nullptr); }
 
     /// What the load cycle reads: the open to-dos reply and the lists reply.
     void serveAccount(const Json& tasks, const Json& lists)

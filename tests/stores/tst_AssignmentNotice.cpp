@@ -94,6 +94,25 @@ private Q_SLOTS:
         QCOMPARE(UserDefaults::standard().stringArray(key), std::optional<QStringList>(seenAfter));
     }
 
+    void aSignOutDuringANoticeKeepsTheSeenIdsGone()
+    {
+        QVERIFY(UserDefaults::standard().setValue(key, QVariant(QStringList{})));
+        bool signedIn = true;
+        int shown = 0;
+        test::syncAwait(AssignmentNotice::check(
+            {assigned(QStringLiteral("1:5:7")), assigned(QStringLiteral("2:5:7"))}, QStringLiteral("5"), {},
+            [&](const TodoTask&, const std::optional<QString>&) -> QCoro::Task<> {
+                ++shown;
+                // What sign-out does while the notice is on screen.
+                signedIn = false;
+                UserDefaults::standard().remove(key);
+                co_return;
+            },
+            [&] { return signedIn; }));
+        QCOMPARE(shown, 1);
+        QCOMPARE(UserDefaults::standard().stringArray(key), std::nullopt);
+    }
+
     void demoModeLeavesEverythingAlone()
     {
         UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), true);

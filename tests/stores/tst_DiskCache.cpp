@@ -2,6 +2,7 @@
 #include "core/model/TodoTask.h"
 #include "platform/UserDefaults.h"
 #include "stores/TodoStore.h"
+#include "support/HostileFiles.h"
 #include "support/TestEnv.h"
 
 #include <QFile>
@@ -87,6 +88,36 @@ private Q_SLOTS:
         file.close();
         QVERIFY(!DiskCache::read<std::vector<TodoTask>>(QStringLiteral("tasks")));
         QVERIFY(!DiskCache::read<std::vector<TodoTask>>(QStringLiteral("never-written")));
+    }
+
+    // Read at start-up on the GUI thread: whatever is planted at the path reads as no cache at
+    // once, and the next write puts a plain file there without touching what a link led to.
+    void hostileFileIsNoCacheAndIsReplaced_data() { test::addHostileRows(); }
+    void hostileFileIsNoCacheAndIsReplaced()
+    {
+        QFETCH(int, kind);
+        const QString path = *DiskCache::url(QStringLiteral("tasks"));
+        QFile::remove(test::victimOf(path));
+        // Both decode as tasks but for their size or depth.
+        const QByteArray deep = test::deeplyNestedJson(100'000, "[{\"id\":\"1\",\"title\":\"x\",\"extra\":", "}]");
+        const QByteArray bulky =
+            test::bulkyJson(DiskCache::maxFileBytes + 1, "[{\"id\":\"1\",\"title\":\"x\",\"notes\":\"", "\"}]");
+        QVERIFY(test::plant(test::Hostile(kind), path, deep, bulky));
+
+        QVERIFY(!DiskCache::read<std::vector<TodoTask>>(QStringLiteral("tasks")));
+
+        const std::vector<TodoTask> tasks{task("7", "Call")};
+        DiskCache::write(QStringLiteral("tasks"), tasks);
+        if (test::Hostile(kind) == test::Hostile::Folder) {
+            QVERIFY(QFileInfo(path).isDir()); // not ours to remove; the cache stays off
+        } else {
+            QVERIFY(test::isPlainFile(path));
+            QCOMPARE(DiskCache::read<std::vector<TodoTask>>(QStringLiteral("tasks")), tasks);
+        }
+        QFile victim(test::victimOf(path));
+        if (victim.open(QIODevice::ReadOnly))
+            QCOMPARE(victim.readAll(), test::victimBytes());
+        QDir().rmdir(path);
     }
 
     void demoModeNeitherReadsNorWritesButRemoves()

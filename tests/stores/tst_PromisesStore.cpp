@@ -7,6 +7,7 @@
 #include "stores/Mailboxes.h"
 #include "stores/PromisesStore.h"
 #include "support/FakeService.h"
+#include "support/PickService.h"
 #include "support/SyncAwait.h"
 #include "support/TestEnv.h"
 
@@ -21,14 +22,13 @@ namespace {
 struct Fixture {
     test::FakeService service;
     APIClient client{service.baseUrl()};
+    test::PickService pick{client};
     Mailboxes mailboxes;
 
     Fixture()
     {
         UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), false);
-        TodoAPI::setClientForTesting(&client);
     }
-    ~Fixture() { TodoAPI::setClientForTesting(nullptr); }
 
     void promises(QByteArray json)
     {

@@ -1,3 +1,4 @@
+#include "core/async/Launch.h"
 #include "platform/FakeClock.h"
 #include "stores/RequestChain.h"
 #include "support/TestEnv.h"
@@ -105,6 +106,76 @@ private Q_SLOTS:
         QTRY_COMPARE(log, QStringList({"start a", "end a", "start reload", "start b"}));
         clock.advance(500ms);
         QTRY_COMPARE(log.size(), 6);
+    }
+
+    void droppedRequestsAreNeverSent()
+    {
+        // The log outlives the clock: a clock going away wakes its sleepers, which still log.
+        QStringList log;
+        FakeClock clock;
+        RequestChain chain;
+        QList<bool> outcomes;
+        const auto record = [&](bool ok) -> QCoro::Task<> {
+            outcomes << ok;
+            co_return;
+        };
+        chain.send(
+            "task/1", [&] { return timedRequest(clock, log, "under way", 50ms); }, record);
+        QTRY_COMPARE(log.size(), 1);
+        // One waits behind the request under way; the other has not had its turn of the event loop.
+        chain.send(
+            "task/1", [&] { return timedRequest(clock, log, "waiting", 0ms); }, record);
+        chain.send(
+            "task/2", [&] { return timedRequest(clock, log, "not started", 0ms); }, record);
+        chain.dropWaiting();
+        clock.advance(50ms);
+        QTRY_COMPARE(log, QStringList({"start under way", "end under way"}));
+        QTRY_COMPARE(outcomes, QList<bool>({true}));
+        QTRY_COMPARE(chain.pending("task/1"), 0);
+        QCOMPARE(chain.pending("task/2"), 0);
+
+        // Requests made afterwards go as usual.
+        chain.send(
+            "task/1", [&] { return timedRequest(clock, log, "later", 0ms); }, record);
+        QTRY_COMPARE(outcomes, QList<bool>({true, true}));
+    }
+
+    void idleWaitsForEveryRequestOfTheLine()
+    {
+        // The log outlives the clock: a clock going away wakes its sleepers, which still log.
+        QStringList log;
+        FakeClock clock;
+        RequestChain chain;
+        int idle = 0;
+        const auto waitIdle = [&]() -> QCoro::Task<> {
+            co_await chain.idle("task/1");
+            log << QStringLiteral("idle");
+            ++idle;
+        };
+        chain.send("task/1", [&] { return timedRequest(clock, log, "a", 10ms); });
+        // Two wait at once (two failed writes of one record): neither holds up the other.
+        launch(waitIdle);
+        launch(waitIdle);
+        // Joins the line after the waits began: it is waited for too.
+        QTRY_COMPARE(log.size(), 1);
+        chain.send("task/1", [&] { return timedRequest(clock, log, "b", 10ms); });
+        chain.send("task/2", [&] { return timedRequest(clock, log, "other", 1000ms); });
+        clock.advance(10ms);
+        QTRY_VERIFY(log.contains("start b"));
+        QCOMPARE(idle, 0);
+        clock.advance(10ms);
+        QTRY_COMPARE(idle, 2);
+        QCOMPARE(log.filter(QRegularExpression("^(start|end) [ab]$|^idle$")),
+                 QStringList({"start a", "end a", "start b", "end b", "idle", "idle"}));
+        QCOMPARE(chain.pending("task/1"), 0);
+
+        // An empty line is idle at once.
+        bool empty = false;
+        launch([&]() -> QCoro::Task<> {
+            co_await chain.idle("task/3");
+            empty = true;
+        }());
+        QVERIFY(empty);
     }
 
     void anAbandonedTurnDoesNotBlockItsLine()

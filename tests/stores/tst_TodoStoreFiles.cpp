@@ -9,6 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
+
+#include <sys/time.h>
 
 using namespace velto;
 using namespace velto::test;
@@ -205,7 +208,8 @@ private Q_SLOTS:
         QVERIFY(copy);
         const QString root = PrivateFiles::privateFolder("todo-files");
         QVERIFY(!root.isEmpty());
-        QCOMPARE(copy->toLocalFile(), QDir(root).filePath("7/report.pdf"));
+        const QString folder = QDir(root).filePath(TodoStore::localCopyFolderName("7"));
+        QCOMPARE(copy->toLocalFile(), QDir(folder).filePath("report.pdf"));
         QVERIFY(!copy->toLocalFile().startsWith(QDir::tempPath() + "/todo-files"));
         QFile written(copy->toLocalFile());
         QVERIFY(written.open(QIODevice::ReadOnly));
@@ -215,7 +219,7 @@ private Q_SLOTS:
                                    QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
         QCOMPARE(written.permissions() & groupOrOthers, QFileDevice::Permissions());
         QCOMPARE(QFile::permissions(root) & groupOrOthers, QFileDevice::Permissions());
-        QCOMPARE(QFile::permissions(QDir(root).filePath("7")) & groupOrOthers, QFileDevice::Permissions());
+        QCOMPARE(QFile::permissions(folder) & groupOrOthers, QFileDevice::Permissions());
 
         // A second copy downloads again and replaces the first.
         backend.service.on("GET", "/api/tasks/5/files/7", FakeReply::text(200, "second", "application/pdf"));
@@ -266,6 +270,97 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(QFileInfo(copy->toLocalFile()).absolutePath()).absolutePath(), root);
         QVERIFY(!QFileInfo::exists(QDir(root).filePath("../escape.desktop")));
         QVERIFY(!QFileInfo::exists(QDir(root).filePath("../../escape.desktop")));
+    }
+
+    void distinctIdsGetDistinctFolders()
+    {
+        const QStringList ids{"a/b",
+                              "a_b",
+                              "a%2Fb",
+                              "a%2fb",
+                              "A/B",
+                              ".",
+                              "..",
+                              "",
+                              " ",
+                              "~",
+                              "%7E",
+                              "a.b",
+                              "a-b",
+                              "é",
+                              "e\u0301",
+                              "x\ny",
+                              QString(300, 'x'),
+                              QString(300, 'x') + "y",
+                              QString(100, '/')};
+        QSet<QString> names;
+        for (const QString& id : ids) {
+            const QString name = TodoStore::localCopyFolderName(id);
+            QVERIFY2(!name.isEmpty() && name != "." && name != ".." && !name.contains('/') &&
+                         !name.contains('\\') && name.toUtf8().size() <= 255,
+                     qPrintable(id + " -> " + name));
+            for (const QChar c : name)
+                QVERIFY2(c.isLetterOrNumber() ? c.unicode() < 128 : QStringLiteral("%-_").contains(c),
+                         qPrintable(name));
+            names.insert(name);
+        }
+        QCOMPARE(names.size(), ids.size());
+        // Stable from run to run: the folder of a file is found again.
+        QCOMPARE(TodoStore::localCopyFolderName("a/b"), TodoStore::localCopyFolderName("a/b"));
+    }
+
+    void copiesOfLookAlikeIdsStayApart()
+    {
+        FakeBackend backend;
+        backend.serveAccount(json(fileAccountTasks), json(fileAccountLists));
+        backend.service.on("GET", "/api/tasks/5/files/a%2Fb", FakeReply::text(200, "slash"));
+        backend.service.on("GET", "/api/tasks/5/files/a_b", FakeReply::text(200, "underscore"));
+        StoreRig rig;
+        rig.load();
+        const TaskFile slash{FlexibleID("a/b"), QStringLiteral("same.txt"), std::nullopt, std::nullopt};
+        const TaskFile underscore{FlexibleID("a_b"), QStringLiteral("same.txt"), std::nullopt, std::nullopt};
+        const auto first = syncAwait(rig->localCopy(slash, *rig.task("5")));
+        const auto second = syncAwait(rig->localCopy(underscore, *rig.task("5")));
+        QVERIFY(first && second);
+        QVERIFY(*first != *second);
+        QFile a(first->toLocalFile());
+        QFile b(second->toLocalFile());
+        QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        QCOMPARE(a.readAll(), QByteArray("slash"));
+        QCOMPARE(b.readAll(), QByteArray("underscore"));
+    }
+
+    void copiesGoAtSignOutAndOldOnesAtStart()
+    {
+        FakeBackend backend;
+        backend.serveAccount(json(fileAccountTasks), json(fileAccountLists));
+        backend.service.on("GET", "/api/tasks/5/files/7", FakeReply::text(200, "old"));
+        backend.service.on("GET", "/api/tasks/5/files/8", FakeReply::text(200, "fresh"));
+        const TaskFile oldFile{FlexibleID("7"), QStringLiteral("old.txt"), std::nullopt, std::nullopt};
+        const TaskFile freshFile{FlexibleID("8"), QStringLiteral("fresh.txt"), std::nullopt, std::nullopt};
+        const QString root = PrivateFiles::privateFolder("todo-files");
+        QVERIFY(!root.isEmpty());
+        {
+            StoreRig rig;
+            rig.load();
+            const auto oldCopy = syncAwait(rig->localCopy(oldFile, *rig.task("5")));
+            const auto freshCopy = syncAwait(rig->localCopy(freshFile, *rig.task("5")));
+            QVERIFY(oldCopy && freshCopy);
+            // The first copy was left behind by a run two days ago.
+            const QString oldFolder = QDir(root).filePath(TodoStore::localCopyFolderName("7"));
+            const QDateTime twoDaysAgo = QDateTime::currentDateTime().addDays(-2);
+            const timeval times[2] = {{twoDaysAgo.toSecsSinceEpoch(), 0}, {twoDaysAgo.toSecsSinceEpoch(), 0}};
+            QCOMPARE(::utimes(QFile::encodeName(oldFolder).constData(), times), 0);
+        }
+
+        // The next start removes what is older than a day and keeps the rest.
+        StoreRig rig;
+        QVERIFY(!QFileInfo::exists(QDir(root).filePath(TodoStore::localCopyFolderName("7"))));
+        QVERIFY(QFileInfo::exists(QDir(root).filePath(TodoStore::localCopyFolderName("8") + "/fresh.txt")));
+
+        // Sign-out removes every copy.
+        rig->signedOut();
+        QCOMPARE(QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
 
     void aFailedDownloadGivesNoCopy()

@@ -9,6 +9,7 @@
 #include "stores/ReminderEngine.h"
 #include "stores/TodoStore.h"
 #include "support/FakeService.h"
+#include "support/PickService.h"
 #include "support/SyncAwait.h"
 #include "support/TestEnv.h"
 
@@ -56,6 +57,7 @@ TodoTask taskWithID(const QString& id)
 struct Fixture {
     test::FakeService service;
     APIClient client{service.baseUrl()};
+    test::PickService pick{client};
     FakeClock clock{Clock::Duration{0}, QDateTime(QDate(2024, 3, 5), QTime(9, 30), Qt::UTC)};
     ReminderEngine engine{&clock};
     Mailboxes mailboxes;
@@ -63,7 +65,6 @@ struct Fixture {
 
     Fixture()
     {
-        TodoAPI::setClientForTesting(&client);
         service.on("GET", tasksPath, FakeReply::json(200, openTasksJson));
         service.on("GET", listsPath, FakeReply::json(200, listsJson));
         service.on("GET", accountsPath,
@@ -78,7 +79,6 @@ struct Fixture {
     ~Fixture()
     {
         store.reset();
-        TodoAPI::setClientForTesting(nullptr);
     }
 
     /// Requests with this method and path, in the order they arrived.
@@ -626,6 +626,8 @@ private Q_SLOTS:
         f.service.on("PATCH", tasksPath + "/1", FakeReply::json(200, R"({"id":1})").after(100ms));
         f.store->complete(*f.open("1"));
         QVERIFY(f.store->justCompleted());
+        // The completion is under way when the person signs out (one still waiting would be dropped).
+        QTRY_COMPARE(f.count("PATCH", tasksPath + "/1"), 1);
 
         f.store->signedOut();
         QVERIFY(f.store->tasks().empty());

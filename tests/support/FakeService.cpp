@@ -4,6 +4,8 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
+
 namespace velto::test {
 
 FakeReply FakeReply::json(int status, QByteArray body)
@@ -35,6 +37,12 @@ FakeReply& FakeReply::after(std::chrono::milliseconds wait)
 FakeReply& FakeReply::cutOff(qsizetype length)
 {
     promisedLength = length;
+    return *this;
+}
+
+FakeReply& FakeReply::stream()
+{
+    streamed = true;
     return *this;
 }
 
@@ -155,6 +163,20 @@ void FakeService::handle(const httplib::Request& req, httplib::Response& res)
             [part = reply.body.toStdString()](std::size_t, std::size_t, httplib::DataSink& sink) {
                 sink.write(part.data(), part.size());
                 return false; // breaks the connection off
+            });
+        return;
+    }
+    if (reply.streamed) {
+        res.set_chunked_content_provider(
+            contentType.empty() ? std::string("application/octet-stream") : contentType,
+            [body = reply.body.toStdString()](std::size_t offset, httplib::DataSink& sink) {
+                constexpr std::size_t chunk = 64 * 1024;
+                if (offset < body.size() &&
+                    !sink.write(body.data() + offset, std::min(chunk, body.size() - offset)))
+                    return false; // the client went away
+                if (offset + chunk >= body.size())
+                    sink.done();
+                return true;
             });
         return;
     }

@@ -37,6 +37,8 @@ struct FakeReply {
     std::chrono::milliseconds delay{0};
     /// When set, the headers announce this many bytes but the connection closes after `body`.
     std::optional<qsizetype> promisedLength;
+    /// When set, the body goes out in chunks without announcing its length.
+    bool streamed = false;
 
     /// A reply with a JSON body and "Content-Type: application/json".
     static FakeReply json(int status, QByteArray body);
@@ -46,6 +48,8 @@ struct FakeReply {
     FakeReply& after(std::chrono::milliseconds wait);
     /// Announces `length` bytes and breaks off after the body.
     FakeReply& cutOff(qsizetype length);
+    /// Sends the body in chunks (chunked transfer encoding), its length unannounced.
+    FakeReply& stream();
 };
 
 /// One request as the service received it.

@@ -3,6 +3,8 @@
 // Every test process runs with its own temporary config, cache, data and runtime folders, so no
 // test reads or writes the person's files.
 
+#include "core/demo/DemoBackend.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QString>
@@ -29,13 +31,15 @@ private:
 
 } // namespace velto::test
 
-/// Like QTEST_MAIN, with the temporary folders in place before the application object exists.
+/// Like QTEST_MAIN, with the temporary folders in place before the application object exists, and
+/// the demo backend installed as the application installs it.
 #define VELTO_TEST_MAIN(TestObject)                                                                          \
     int main(int argc, char* argv[])                                                                         \
     {                                                                                                        \
         velto::test::TempHome home;                                                                          \
         QApplication app(argc, argv);                                                                        \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                             \
+        velto::DemoBackend::install();                                                                       \
         TestObject tc;                                                                                       \
         QTEST_SET_MAIN_SOURCE_PATH                                                                           \
         return QTest::qExec(&tc, argc, argv);                                                                \

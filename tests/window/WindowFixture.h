@@ -17,6 +17,7 @@
 #include "stores/ReminderEngine.h"
 #include "stores/TodoStore.h"
 #include "support/FakeService.h"
+#include "support/PickService.h"
 #include "support/SyncAwait.h"
 #include "window/MainWindowModel.h"
 #include "window/SidebarModel.h"
@@ -54,6 +55,7 @@ inline const QByteArray windowAccountsJson = R"({"accounts":[
 struct WindowFixture {
     FakeService service;
     APIClient client{service.baseUrl()};
+    test::PickService pick{client};
     FakeClock clock{Clock::Duration{0}, QDateTime(QDate(2024, 3, 5), QTime(9, 30), Qt::UTC)};
     ReminderEngine engine{&clock};
     /// Each fixture starts without the caches an earlier one wrote.
@@ -73,7 +75,6 @@ struct WindowFixture {
     {
         UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), false);
         UserDefaults::standard().remove(QStringLiteral("mailbox_picked"));
-        TodoAPI::setClientForTesting(&client);
         service.on("GET", "/api/tasks", FakeReply::json(200, windowTasksJson));
         service.on("GET", "/api/tasks/lists", FakeReply::json(200, std::move(listsJson)));
         service.on("GET", "/api/accounts", FakeReply::json(200, windowAccountsJson));
@@ -93,7 +94,6 @@ struct WindowFixture {
     {
         promises.reset();
         store.reset();
-        TodoAPI::setClientForTesting(nullptr);
     }
 
     static bool clearCaches()

@@ -3,10 +3,13 @@
 
 #include "app/Application.h"
 #include "app/RootModel.h"
+#include "core/api/APIClient.h"
+#include "core/api/TodoAPI.h"
 #include "core/session/SessionStore.h"
 #include "platform/UserDefaults.h"
 #include "platform/Workspace.h"
 #include "stores/TodoStore.h"
+#include "support/FakeService.h"
 #include "window/MainWindowModel.h"
 #include "window/SidebarModel.h"
 #include "window/TaskPane.h"
@@ -109,6 +112,20 @@ private Q_SLOTS:
         QTRY_VERIFY(detail->property("item").value<QQuickItem*>());
         settle();
 
+        // The first run offers the reminder prompt; "Not now" closes it for good.
+        if (!app.settings()->askedForReminders()) {
+            QTRY_COMPARE(model->promptKey(), QStringLiteral("reminders"));
+            auto* notNow = findIn<QQuickItem>(window, QStringLiteral("notNow"));
+            QVERIFY(notNow);
+            QTRY_VERIFY(notNow->isVisible());
+            settle();
+            shoot(window, QStringLiteral("reminder-prompt"));
+            QVERIFY(QMetaObject::invokeMethod(notNow, "clicked"));
+            QTRY_VERIFY(app.settings()->askedForReminders());
+            QTRY_VERIFY(model->promptKey() != QStringLiteral("reminders"));
+            settle();
+        }
+
         // Every page.
         const QString firstList = app.todo()->lists().front().id.value;
         for (const QString& pane : {QStringLiteral("upcoming"), QStringLiteral("promises"),
@@ -173,6 +190,51 @@ private Q_SLOTS:
         settle();
         QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier);
         QTRY_VERIFY(model->searching());
+    }
+
+    void aFailedEditShowsWhatWasNotSaved()
+    {
+        setDemo(false);
+        Application app;
+        QVERIFY(app.start());
+        QQuickWindow* window = app.window();
+        QTRY_COMPARE(app.root()->screen(), QStringLiteral("main"));
+        QTRY_VERIFY(app.todo()->loaded());
+        settle();
+        auto* banner = findIn<QQuickItem>(window, QStringLiteral("editProblemBanner"));
+        auto* text = findIn<QQuickItem>(window, QStringLiteral("editProblemText"));
+        QVERIFY(banner && text);
+        QVERIFY(!banner->isVisible());
+
+        // From here on edits go to a service that refuses them.
+        test::FakeService service;
+        APIClient client(service.baseUrl());
+        TodoAPI::setClientForTesting(&client);
+        UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), false);
+        const TodoTask task = app.todo()->tasks().front();
+        service.on("PATCH", "/api/tasks/" + QString::fromLatin1(QUrl::toPercentEncoding(task.id.value)),
+                   test::FakeReply::json(500, R"({"error": "server_error", "message": "Refused"})"));
+        app.todo()->setImportant(task, !task.important.value_or(false));
+
+        QTRY_VERIFY(banner->isVisible());
+        QVERIFY(!app.todo()->editProblem().isEmpty());
+        QCOMPARE(text->property("text").toString(), app.todo()->editProblem());
+        QVERIFY(text->property("text").toString().contains(task.title.value_or(QString()).trimmed()));
+        // Inside the window, over the pages.
+        const QRectF shown = banner->mapRectToScene(QRectF(0, 0, banner->width(), banner->height()));
+        QVERIFY(QRectF(0, 0, window->width(), window->height()).contains(shown));
+        shoot(window, QStringLiteral("edit-problem"));
+
+        // A click on the cross takes it away before its time.
+        auto* dismiss = findIn<QQuickItem>(window, QStringLiteral("editProblemDismiss"));
+        QVERIFY(dismiss);
+        const QPointF centre = dismiss->mapToScene(QPointF(dismiss->width() / 2, dismiss->height() / 2));
+        QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+        QTRY_VERIFY(!banner->isVisible());
+        QCOMPARE(app.todo()->editProblem(), QString());
+        TodoAPI::setClientForTesting(nullptr);
+        setDemo(false);
+        settle();
     }
 
     void aLinkWhileRunningOpensItsPage()

@@ -128,6 +128,8 @@ class tst_WindowMenus : public QObject {
     {
         UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), true);
         UserDefaults::standard().set(QStringLiteral("velto_demo_signed_out"), false);
+        // The first-run reminder prompt would cover the window; the menus are tested without it.
+        UserDefaults::standard().set(QStringLiteral("asked_reminders"), true);
         m_app = std::make_unique<Application>();
         QVERIFY(m_app->start());
         QTRY_COMPARE(m_app->root()->screen(), QStringLiteral("main"));

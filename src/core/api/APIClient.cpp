@@ -1,9 +1,9 @@
 #include "core/api/APIClient.h"
 
 #include "core/BuildConfig.h"
+#include "core/api/NetworkSession.h"
 #include "core/api/PersistentCookieJar.h"
 #include "core/api/ServerErrorBody.h"
-#include "core/bridge/ExtensionAPI.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QNetworkAccessManager>
@@ -62,7 +62,7 @@ APIClient& APIClient::shared()
     // Made once, on the first call, and never destroyed: replies may still be finishing while the
     // process's statics are torn down.
     static APIClient* client = [] {
-        PersistentCookieJar& jar = ExtensionAPI::cookies();
+        PersistentCookieJar& jar = PersistentCookieJar::shared();
         jar.startLoading();
         return new APIClient(QUrl(QString::fromUtf8(build::baseUrl)), &jar);
     }();
@@ -71,8 +71,11 @@ APIClient& APIClient::shared()
 
 APIClient::APIClient(QUrl baseURL, QNetworkCookieJar* cookies)
     : m_baseURL(std::move(baseURL))
-    , m_session(std::make_unique<QNetworkAccessManager>())
+    , m_session(std::make_unique<NetworkSession>())
 {
+    // A redirect is followed only on the service's own scheme, host and port: a redirect elsewhere
+    // would re-send the request, its body and its method, to a host we never chose to talk to.
+    m_session->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
     if (cookies) {
         // The session takes ownership of a jar it is given; the jar stays its owner's.
         QObject* owner = cookies->parent();
@@ -113,7 +116,8 @@ QCoro::Task<> APIClient::cookiesReady()
 
 QCoro::Task<APIClient::Reply> APIClient::transfer(QNetworkRequest request, Method method,
                                                   std::optional<QByteArray> body,
-                                                  std::chrono::milliseconds timeout, bool readBodyOnFailure)
+                                                  std::chrono::milliseconds timeout, qint64 maxBody,
+                                                  bool readBodyOnFailure)
 {
     co_await cookiesReady();
 
@@ -131,36 +135,90 @@ QCoro::Task<APIClient::Reply> APIClient::transfer(QNetworkRequest request, Metho
     }
     const std::unique_ptr<QNetworkReply, DeleteLater> reply(raw);
 
+    // What the reply's signal handlers found, shared with this coroutine.
+    struct Progress {
+        bool timedOut = false;
+        bool tooLarge = false;    // a 2xx body over `maxBody`: the reply was stopped
+        bool bodyCut = false;     // a failure's body was read as far as it is kept, the rest dropped
+        QByteArray body;
+    };
+    auto progress = std::make_shared<Progress>();
+
     // Our own idle timer rather than the request's transfer timeout: a timeout and an abort both
     // end as OperationCanceledError, and only this way do we know which one we caused.
-    auto timedOut = std::make_shared<bool>(false);
     auto* timer = new QTimer(raw);
     timer->setSingleShot(true);
     timer->setInterval(timeout);
-    QObject::connect(timer, &QTimer::timeout, raw, [raw, timedOut] {
-        *timedOut = true;
+    QObject::connect(timer, &QTimer::timeout, raw, [raw, progress] {
+        progress->timedOut = true;
         raw->abort();
     });
-    const auto progress = [timer] { timer->start(); };
-    QObject::connect(raw, &QNetworkReply::downloadProgress, timer, progress);
-    QObject::connect(raw, &QNetworkReply::uploadProgress, timer, progress);
+    const auto restart = [timer] { timer->start(); };
+    QObject::connect(raw, &QNetworkReply::downloadProgress, timer, restart);
+    QObject::connect(raw, &QNetworkReply::uploadProgress, timer, restart);
     timer->start();
+
+    // The body is taken as it arrives, so no reply can grow past its limit in memory: a 2xx body
+    // over `maxBody` stops the reply, a failure's body is kept only as far as its message needs.
+    const auto take = [raw, progress, maxBody, readBodyOnFailure] {
+        if (progress->tooLarge || progress->bodyCut || progress->timedOut)
+            return;
+        const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        const bool success = status.isValid() && isSuccess(status.toInt());
+        const qint64 limit = success ? maxBody : readBodyOnFailure ? maxErrorBodyBytes : 0;
+        const qint64 room = limit - progress->body.size();
+        if (raw->bytesAvailable() <= room) {
+            progress->body += raw->readAll();
+            return;
+        }
+        if (success) {
+            progress->tooLarge = true;
+        } else {
+            progress->body += raw->read(room);
+            progress->bodyCut = true;
+        }
+        // Not from inside the reply's own signal: Qt would report the abort's error twice.
+        QMetaObject::invokeMethod(raw, &QNetworkReply::abort, Qt::QueuedConnection);
+    };
+    QObject::connect(raw, &QNetworkReply::readyRead, raw, take);
+    // A 2xx reply that announces more than the limit is stopped before its body is read.
+    QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [raw, progress, maxBody] {
+        const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        const QVariant length = raw->header(QNetworkRequest::ContentLengthHeader);
+        if (status.isValid() && isSuccess(status.toInt()) && length.isValid() &&
+            length.toLongLong() > maxBody && !progress->tooLarge) {
+            progress->tooLarge = true;
+            raw->abort();
+        }
+    });
 
     if (!raw->isFinished())
         co_await raw;
     timer->stop();
 
-    if (*timedOut)
+    if (progress->timedOut)
         throw TransportError(QNetworkReply::TimeoutError, QStringLiteral("The request timed out."));
+    if (progress->tooLarge)
+        throw TransportError(QNetworkReply::UnknownContentError, QStringLiteral("The reply is too large."));
     const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = raw->error();
-    if ((!status.isValid() && error != QNetworkReply::NoError) || isTransportFailure(error))
+    // A failure whose body we stopped reading is still a reply with its status.
+    if (!progress->bodyCut &&
+        ((!status.isValid() && error != QNetworkReply::NoError) || isTransportFailure(error)))
         throw TransportError(error, raw->errorString());
+    // A 2xx whose body Qt could not deliver whole (it refuses some bodies itself, among them one
+    // announced larger than it will buffer) is no reply: its body would read as empty.
+    if (status.isValid() && isSuccess(status.toInt()) && error != QNetworkReply::NoError)
+        throw TransportError(error, raw->errorString());
+
+    take(); // whatever arrived after the last signal
+    if (progress->tooLarge)
+        throw TransportError(QNetworkReply::UnknownContentError, QStringLiteral("The reply is too large."));
 
     Reply out;
     out.status = status.isValid() ? status.toInt() : 0;
     if (isSuccess(out.status) || readBodyOnFailure)
-        out.body = raw->readAll();
+        out.body = std::move(progress->body);
     co_return out;
 }
 
@@ -176,7 +234,8 @@ QCoro::Task<QByteArray> APIClient::sendForBytes(Path path, Method method, std::o
     if (body)
         request.setRawHeader(QByteArrayLiteral("Content-Type"), contentType.toUtf8());
 
-    Reply reply = co_await transfer(std::move(request), method, std::move(body), m_requestTimeout, true);
+    Reply reply = co_await transfer(std::move(request), method, std::move(body), m_requestTimeout,
+                                    maxReplyBytes, true);
     if (!isSuccess(reply.status))
         throw APIError::requestFailed(reply.status, ServerErrorBody::fromReply(reply.body));
     co_return std::move(reply.body);
@@ -189,7 +248,8 @@ QCoro::Task<QByteArray> APIClient::download(Path path)
         throw APIError::badPath();
 
     Reply reply =
-        co_await transfer(QNetworkRequest(*address), Method::Get, std::nullopt, m_downloadTimeout, false);
+        co_await transfer(QNetworkRequest(*address), Method::Get, std::nullopt, m_downloadTimeout,
+                          maxDownloadBytes, false);
     if (!isSuccess(reply.status))
         throw APIError::downloadFailed(reply.status);
     co_return std::move(reply.body);

@@ -1,22 +1,22 @@
 #pragma once
 
-// The application's one HTTP client for the service's JSON API, and the frame endpoints are
-// written in:
+// The application's one HTTP client for the service's JSON API, and the frame the service's
+// endpoints are written in (ServiceBackend; the sample account of demo mode answers elsewhere and
+// never reaches the client):
 //
-//     QCoro::Task<std::vector<TodoTask>> TodoAPI::openTasks()
+//     QCoro::Task<std::vector<TodoTask>> ServiceBackend::openTasks()
 //     {
-//         // In demo mode the endpoint answers here, before the client is touched.
 //         // Paths are built in a statement of their own: g++ 12 rejects a braced temporary
 //         // inside a co_await expression.
 //         const Path path = Path{"api/tasks"}.query("status", "open");
-//         auto reply = co_await client().get<Wrapped<std::vector<TodoTask>, "tasks">>(path);
+//         auto reply = co_await m_client.get<Wrapped<std::vector<TodoTask>, "tasks">>(path);
 //         co_return std::move(reply.value);
 //     }
 //     // An acknowledging endpoint: the reply decodes as OkResponse and is dropped.
-//     QCoro::Task<> TodoAPI::deleteTask(QString id)
+//     QCoro::Task<> ServiceBackend::deleteTask(QString id)
 //     {
 //         const Path path{"api/tasks", id};
-//         co_await client().del(path);
+//         co_await m_client.del(path);
 //     }
 //
 // Failures are exceptions: APIError (a reply outside 200…299, a path that does not resolve),
@@ -85,8 +85,15 @@ class APIClient {
 public:
     static constexpr std::chrono::milliseconds defaultRequestTimeout{60'000};
     static constexpr std::chrono::milliseconds defaultDownloadTimeout{30'000};
+    /// The largest 2xx body the pipeline accepts; a larger reply is stopped as it arrives and
+    /// fails with TransportError(UnknownContentError).
+    static constexpr qint64 maxReplyBytes = 64 * 1024 * 1024;
+    /// The largest download: an attachment is at most 25 MiB, with room to spare.
+    static constexpr qint64 maxDownloadBytes = 32 * 1024 * 1024;
+    /// How much of a failed reply's body is read for its error message; the rest is dropped.
+    static constexpr qint64 maxErrorBodyBytes = 64 * 1024;
 
-    /// The process's client: the build's base address and ExtensionAPI::cookies(), whose stored
+    /// The process's client: the build's base address and PersistentCookieJar::shared(), whose stored
     /// cookies start loading now (requests wait for them). Made on first use, kept for the life of
     /// the process. Endpoints in demo mode must answer before calling this.
     static APIClient& shared();
@@ -116,7 +123,8 @@ public:
     /// "Content-Type: <contentType>" and the body only when a body is given (an empty one too).
     /// Fails with APIError::badPath() before sending when the path does not resolve, with
     /// TransportError when no HTTP reply arrived, with APIError::requestFailed() for any status
-    /// outside 200…299.
+    /// outside 200…299. Redirects are followed on the base address's origin only; a redirect
+    /// elsewhere fails with TransportError. A body over `maxReplyBytes` fails with TransportError.
     QCoro::Task<QByteArray> sendForBytes(Path path, Method method,
                                          std::optional<QByteArray> body = std::nullopt,
                                          QString contentType = QStringLiteral("application/json"));
@@ -159,7 +167,8 @@ public:
 
     /// A plain GET (no "Accept") returning the body bytes of a 2xx reply as they are, also when
     /// empty. Fails with APIError::badPath(), TransportError, or APIError::downloadFailed() for a
-    /// status outside 200…299 (the body of a failed download is not read).
+    /// status outside 200…299 (the body of a failed download is not read). A body over
+    /// `maxDownloadBytes` fails with TransportError.
     QCoro::Task<QByteArray> download(Path path);
 
 private:
@@ -174,7 +183,7 @@ private:
 
     QCoro::Task<> cookiesReady();
     QCoro::Task<Reply> transfer(QNetworkRequest request, Method method, std::optional<QByteArray> body,
-                                std::chrono::milliseconds timeout, bool readBodyOnFailure);
+                                std::chrono::milliseconds timeout, qint64 maxBody, bool readBodyOnFailure);
 
     QUrl m_baseURL;
     std::unique_ptr<QNetworkAccessManager> m_session;

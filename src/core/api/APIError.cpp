@@ -17,13 +17,30 @@ APIError APIError::badPath()
     return APIError(0, QStringLiteral("url"), QStringLiteral("Bad request path"));
 }
 
+namespace {
+
+// The service's message is shown to the person as it is; a page of text is not a message.
+QString readableLength(QString text)
+{
+    if (text.size() <= APIError::maxMessageLength)
+        return text;
+    qsizetype cut = APIError::maxMessageLength - 1;
+    if (text.at(cut - 1).isHighSurrogate())
+        --cut;
+    text.truncate(cut);
+    text += QChar(0x2026); // …
+    return text;
+}
+
+} // namespace
+
 APIError APIError::requestFailed(int status, const ServerErrorBody& body)
 {
     // A present but empty text counts as present.
     QString message = body.message ? *body.message
                       : body.error ? *body.error
                                    : QStringLiteral("Request failed (%1)").arg(status);
-    return APIError(status, body.error, std::move(message));
+    return APIError(status, body.error, readableLength(std::move(message)));
 }
 
 APIError APIError::downloadFailed(int status)

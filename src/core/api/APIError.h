@@ -40,8 +40,11 @@ public:
 
     /// (0, "url", "Bad request path"): a path that does not resolve; nothing was sent.
     static APIError badPath();
+    /// The longest message taken from a reply; a longer one is cut and ends in "…".
+    static constexpr qsizetype maxMessageLength = 300;
+
     /// A pipeline reply outside 200…299: code from the body's `error`; message from its
-    /// `message`, else its `error`, else "Request failed (<status>)".
+    /// `message`, else its `error`, else "Request failed (<status>)", cut to `maxMessageLength`.
     static APIError requestFailed(int status, const ServerErrorBody& body);
     /// (status, none, "Download failed (<status>)"): a download reply outside 200…299.
     static APIError downloadFailed(int status);

@@ -1,5 +1,6 @@
 #include "core/api/PersistentCookieJar.h"
 
+#include "core/BuildConfig.h"
 #include "core/async/Launch.h"
 #include "platform/CredentialStore.h"
 
@@ -9,6 +10,14 @@
 #include <QPointer>
 
 namespace velto {
+
+PersistentCookieJar& PersistentCookieJar::shared()
+{
+    // Never destroyed: the network session that uses it lives as long as the process.
+    static PersistentCookieJar* jar =
+        new PersistentCookieJar(CredentialStore::shared(), QUrl(QString::fromUtf8(build::baseUrl)));
+    return *jar;
+}
 
 PersistentCookieJar::PersistentCookieJar(CredentialStore& store, QUrl serviceURL, QString key,
                                          QObject* parent)
@@ -53,8 +62,17 @@ QCoro::Task<> PersistentCookieJar::whenSaved()
 
 void PersistentCookieJar::clear()
 {
+    ++m_generation;
     setAllCookies({});
     changed();
+}
+
+bool PersistentCookieJar::setCookiesFromReply(const QList<QNetworkCookie>& cookies, const QUrl& url,
+                                              quint64 startedIn)
+{
+    if (startedIn != m_generation)
+        return false;
+    return setCookiesFromUrl(cookies, url);
 }
 
 bool PersistentCookieJar::insertCookie(const QNetworkCookie& cookie)

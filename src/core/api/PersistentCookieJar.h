@@ -21,6 +21,11 @@ public:
     /// The credential-store key of the process-wide jar.
     static constexpr const char* defaultKey = "session_cookies";
 
+    /// The process-wide jar: the cookies of the build's service address, kept in
+    /// CredentialStore::shared(). The service client and the extension client both use it. Made on
+    /// first use (nothing is restored until startLoading()), kept for the life of the process.
+    static PersistentCookieJar& shared();
+
     /// Keeps the cookies of `serviceURL`'s host in `store` under `key`; `store` must outlive the jar.
     PersistentCookieJar(CredentialStore& store, QUrl serviceURL,
                         QString key = QString::fromLatin1(defaultKey), QObject* parent = nullptr);
@@ -37,8 +42,16 @@ public:
     /// Returns once every change so far has been written to the credential store.
     QCoro::Task<> whenSaved();
 
-    /// Drops every cookie and the stored copy.
+    /// Drops every cookie and the stored copy; replies to requests started before it can no longer
+    /// set cookies (see setCookiesFromReply()).
     void clear();
+
+    /// How many times the jar was cleared so far. A request notes it when it starts.
+    quint64 generation() const { return m_generation; }
+    /// Stores the cookies a reply sets, unless the jar was cleared since its request started
+    /// (`startedIn` is generation() at that moment): a reply that arrives after sign-out must not
+    /// sign the person back in. Returns whether any cookie was stored.
+    bool setCookiesFromReply(const QList<QNetworkCookie>& cookies, const QUrl& url, quint64 startedIn);
 
     bool insertCookie(const QNetworkCookie& cookie) override;
     bool updateCookie(const QNetworkCookie& cookie) override;
@@ -61,6 +74,7 @@ private:
     QString m_host;
     QString m_key;
     State m_state = State::Idle;
+    quint64 m_generation = 0;
     bool m_restoring = false;
     bool m_dirty = false;
     bool m_saving = false;

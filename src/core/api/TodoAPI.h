@@ -1,9 +1,10 @@
 #pragma once
 
-// One function per service endpoint. Each first reads the demo switch ("velto_demo_mode", at
-// every call): in demo mode it answers from the sample account (Demo.h) and touches neither the
-// client nor the network; only importStart() has no demo answer. Otherwise it sends one request
-// through the client's pipeline and returns what was decoded.
+// One function per service endpoint. Each hands the call to the backend that answers now
+// (backend(), chosen afresh at every call): the sample account while the demo switch
+// ("velto_demo_mode") is on and a demo backend is installed, else the service. Only importStart()
+// always goes to the service. The backends (TodoBackend.h) hold the work; these functions hold
+// the choice and the documentation.
 //
 // Failures are exceptions and reach the caller unchanged: APIError (a status outside 200…299, a
 // path that does not resolve, and the few errors made here: "offline" in demo mode with failing
@@ -20,6 +21,7 @@
 // temporaries.
 
 #include "core/api/TodoAPIDraft.h"
+#include "core/api/TodoAPIRecords.h"
 #include "core/json/Json.h"
 #include "core/model/EmailScanSettings.h"
 #include "core/model/Mailbox.h"
@@ -46,53 +48,10 @@
 namespace velto {
 
 class APIClient;
+class ServiceBackend;
+class TodoBackend;
 
 namespace TodoAPI {
-
-// ---- records of the replies ----------------------------------------------------------------
-
-/// What the lists request gives the load cycle. Made from the reply; never encoded or decoded.
-struct Lists {
-    /// The person's own lists, in the service's order.
-    std::vector<TaskList> lists;
-    /// Lists other people share with the person; empty when the reply has none.
-    std::vector<TaskList> shared;
-    std::vector<Person> people;
-    /// The signed-in person's id.
-    std::optional<QString> me;
-    /// The service's feature names for this person (Features.h); each name once.
-    QSet<QString> features;
-
-    friend bool operator==(const Lists&, const Lists&) = default;
-};
-
-/// The connected people with the open invitations.
-struct Team {
-    std::vector<Person> members;
-    std::vector<TeamInvite> invites;
-    /// How many days a new invitation link stays valid; absent when the service does not say.
-    std::optional<std::int64_t> invite_days;
-
-    friend bool operator==(const Team&, const Team&) = default;
-};
-
-/// An invitation seen before answering it.
-struct InvitePreview {
-    /// Who made the invitation.
-    Person inviter;
-    /// The invitation is the person's own.
-    bool own = false;
-    /// The two people are connected already.
-    bool already = false;
-
-    friend bool operator==(const InvitePreview&, const InvitePreview&) = default;
-};
-
-/// A new invitation with its link (always an https address outside demo mode).
-struct NewInvite {
-    TeamInvite invite;
-    QUrl url;
-};
 
 // ---- to-dos ----------------------------------------------------------------------------------
 
@@ -190,24 +149,46 @@ QCoro::Task<EmailScanSettings> setEmailScan(bool enabled);
 /// "bad_url" when the reply's address is not an https address.
 QCoro::Task<QUrl> importStart(bool includeCompleted, bool tab);
 
-// ---- the client ------------------------------------------------------------------------------
+// ---- which backend answers -------------------------------------------------------------------
 
-/// The client the endpoints send through: APIClient::shared() unless a test redirected them.
+/// The backend of a call made now: the one a test picked (PickBackend), else the demo backend
+/// while its switch is on, else the service.
+TodoBackend& backend();
+/// The service: over APIClient::shared() unless a test picked another one.
+ServiceBackend& service();
+/// The client the service sends through (service().client()): its jar holds the session cookie.
 APIClient& client();
-/// Sends every later request through `client` instead (nullptr: back to APIClient::shared()).
-/// For tests; the client must outlive the requests sent through it.
-void setClientForTesting(APIClient* client);
+
+/// Installs the backend that answers instead of the service while `isOn()` returns true; `isOn`
+/// is asked at every call, as the switch may change while running. nullptr removes it. The demo
+/// backend installs itself this way (DemoBackend::install()); `backend` must outlive every call.
+void setDemoBackend(TodoBackend* backend, bool (*isOn)());
+
+/// Tag for PickBackend: the service is replaced, the demo switch still chooses.
+struct BySwitch {};
+inline constexpr BySwitch bySwitch{};
+
+/// For tests: while alive, the endpoint calls go to the picked backend instead of the one the
+/// switch would choose; the previous choice comes back when it ends. Nest them freely; each must
+/// end before the backend it names.
+class PickBackend {
+public:
+    /// Every call goes to `backend`; the service stays as it was.
+    explicit PickBackend(TodoBackend& backend);
+    /// Every call goes to `service`, which is also service(): client() is then the client it
+    /// sends through.
+    explicit PickBackend(ServiceBackend& service);
+    /// `service` is service(); the demo switch still chooses between it and the demo backend.
+    PickBackend(ServiceBackend& service, BySwitch);
+    ~PickBackend();
+    PickBackend(const PickBackend&) = delete;
+    PickBackend& operator=(const PickBackend&) = delete;
+
+private:
+    TodoBackend* m_previousPicked;
+    ServiceBackend* m_previousService;
+};
 
 } // namespace TodoAPI
-
-template <>
-struct Codec<TodoAPI::Team> {
-    static TodoAPI::Team decode(const Json& j, const CodingPath& path);
-};
-
-template <>
-struct Codec<TodoAPI::InvitePreview> {
-    static TodoAPI::InvitePreview decode(const Json& j, const CodingPath& path);
-};
 
 } // namespace velto

@@ -8,8 +8,8 @@ class PersistentCookieJar;
 class ExtensionAPI {
 public:
     /// The cookie jar of the service session. Where an app-group container exists it would be the
-    /// group's shared jar; this desktop build has none, so it is always the process-wide jar, made
-    /// on first use over CredentialStore::shared() and kept for the life of the process.
+    /// group's shared jar; this desktop build has none, so it is always the process-wide jar that
+    /// the service client owns (PersistentCookieJar::shared()).
     static PersistentCookieJar& cookies();
 };
 

@@ -35,13 +35,9 @@ std::optional<QByteArray> readBytes(const QString& name)
     const auto path = url(name);
     if (!path)
         return std::nullopt;
-    QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
+    // Read at start-up on the GUI thread: a pipe, a device or a huge file planted at the path
+    // must not hang or fill memory, and a link must not lead elsewhere. Each counts as no cache.
+    return PrivateFiles::readRegularFile(*path, maxFileBytes);
 }
 
 void remove(const QString& name)

@@ -15,15 +15,21 @@ namespace velto {
 ///
 /// A convenience, never a source of truth: nothing is read or written in demo mode (removals
 /// still happen), every error is dropped, and a missing, unreadable or undecodable file reads as
-/// none. Names are fixed literals of the callers; a name is reduced to one safe file-name part.
+/// none (so does one nested deeper than `maxJsonDepth`). A link planted at a file's path is
+/// replaced by the next write, never written through. Names are fixed literals of the callers; a name is reduced to one safe file-name part.
 namespace DiskCache {
+
+/// The largest cache file that is read; a larger one counts as none. Real caches of large
+/// accounts stay far below it.
+inline constexpr qint64 maxFileBytes = 32 * 1024 * 1024;
 
 /// The file of a cache name; none when the system gives no cache location.
 std::optional<QString> url(const QString& name);
 
 /// Writes the bytes to the file of `name` (not in demo mode). Errors are dropped.
 void writeBytes(const QString& name, const QByteArray& bytes);
-/// The whole file of `name`; none in demo mode or when it is missing or unreadable.
+/// The whole file of `name`; none in demo mode or when it is missing, unreadable, larger than
+/// `maxFileBytes`, or not a plain file (a link, a pipe, a device, a folder).
 std::optional<QByteArray> readBytes(const QString& name);
 /// Deletes the file of `name`, also in demo mode; a missing file or a failed deletion is ignored.
 void remove(const QString& name);

@@ -93,7 +93,12 @@ std::optional<QDateTime> parseServerDate(const std::optional<QString>& text)
         return std::nullopt;
 
     const QDateTime wallClock(date, QTime(hour, minute, second, millis), Qt::UTC);
-    return QDateTime::fromMSecsSinceEpoch(wallClock.toMSecsSinceEpoch() - offsetSeconds * 1000, Qt::UTC);
+    QDateTime utc = QDateTime::fromMSecsSinceEpoch(wallClock.toMSecsSinceEpoch() - offsetSeconds * 1000, Qt::UTC);
+    // An offset can carry the last day of 9999 into 10000, or the first of year 1 back before it;
+    // such a moment could not be written back in this form, so it is no date.
+    if (utc.date().year() < 1 || utc.date().year() > 9999)
+        return std::nullopt;
+    return utc;
 }
 
 QString isoFractional(const QDateTime& date)

@@ -17,7 +17,8 @@ namespace velto {
 ///
 /// Everything else gives no date: an absent or empty text, a date alone, a time without a zone, a
 /// space instead of `T`, an offset without its colon, surrounding white space, any field out of
-/// range. The result is in UTC.
+/// range, and a moment whose UTC year falls outside 0001–9999 once its offset is applied. The
+/// result is in UTC.
 std::optional<QDateTime> parseServerDate(const std::optional<QString>& text);
 
 /// The one text form of every date the application writes or sends: UTC with milliseconds,

@@ -1,5 +1,7 @@
 #include "core/json/Json.h"
 
+#include "platform/BoundedJson.h"
+
 #include <limits>
 
 namespace velto {
@@ -135,11 +137,15 @@ Json Codec<QStringList>::encode(const QStringList& list)
 
 Json parseJson(const QByteArray& bytes)
 {
-    Json j = Json::parse(bytes.begin(), bytes.end(), nullptr, /*allow_exceptions=*/false);
-    if (j.is_discarded())
+    JsonProblem problem = JsonProblem::None;
+    std::optional<Json> j = parseBoundedJson(std::string_view(bytes.constData(), std::size_t(bytes.size())), &problem);
+    if (problem == JsonProblem::TooDeep)
+        throw DecodingError(DecodingError::Kind::DataCorrupted, {},
+                            QStringLiteral("The given data is nested more than %1 levels deep.").arg(maxJsonDepth));
+    if (!j)
         throw DecodingError(DecodingError::Kind::DataCorrupted, {},
                             QStringLiteral("The given data was not valid JSON."));
-    return j;
+    return std::move(*j);
 }
 
 QByteArray jsonBytes(const Json& j)

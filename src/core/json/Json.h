@@ -138,7 +138,8 @@ Json encodeJson(const T& value)
     return Codec<T>::encode(value);
 }
 
-/// Parses bytes as JSON; text that is not JSON fails with DecodingError::Kind::DataCorrupted.
+/// Parses bytes as JSON; text that is not JSON, or that nests deeper than `maxJsonDepth`, fails
+/// with DecodingError::Kind::DataCorrupted.
 Json parseJson(const QByteArray& bytes);
 
 /// Parses bytes and decodes a T from them.

@@ -1,12 +1,13 @@
 #pragma once
 
-// The service's session endpoints, in the frame of TodoAPI's: each first reads the demo switch
-// ("velto_demo_mode", at every call) and in demo mode answers without the client or the network;
-// otherwise it sends one request through TodoAPI::client()'s pipeline (which tests redirect with
-// TodoAPI::setClientForTesting). Failures are the
-// pipeline's exceptions (APIError, TransportError, DecodingError), unchanged.
+// The service's session endpoints, in the frame of TodoAPI's: each hands the call to
+// TodoAPI::backend(), chosen at every call, so in demo mode the sample account answers without the
+// client or the network; otherwise one request goes through TodoAPI::client()'s pipeline (the
+// service backend's client, which tests replace by picking their own, TodoAPI::PickBackend).
+// Failures are the pipeline's exceptions (APIError, TransportError, DecodingError), unchanged.
 
 #include "core/json/Json.h"
+#include "core/model/AccountDeletion.h"
 #include "core/model/User.h"
 
 #include <QCoro/QCoroTask>
@@ -16,18 +17,6 @@
 #include <optional>
 
 namespace velto {
-
-/// The reply of the account deletion: "deleted", when the service says.
-struct AccountDeletion {
-    std::optional<bool> deleted;
-
-    friend bool operator==(const AccountDeletion&, const AccountDeletion&) = default;
-};
-
-template <>
-struct Codec<AccountDeletion> {
-    static AccountDeletion decode(const Json& j, const CodingPath& path);
-};
 
 namespace SessionAPI {
 

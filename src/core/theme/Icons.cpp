@@ -17,6 +17,7 @@ const char* const names[] = {
     "arrow.uturn.backward",
     "arrowshape.turn.up.left",
     "bell",
+    "bell.badge.fill",
     "calendar",
     "calendar.badge.checkmark",
     "calendar.badge.clock",

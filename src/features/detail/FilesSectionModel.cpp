@@ -231,10 +231,12 @@ void FilesSectionModel::show(const QString& path, const QString& name)
         setProblem(openProblem());
         return;
     }
-    // Everything else goes to the desktop's viewer, and only when it is data: a program, a script,
-    // a shared library or a desktop entry would be run or installed instead of shown.
+    // Everything else goes to the desktop's viewer, and only when it is data of a kind the
+    // desktop shows: a program, a script, a desktop entry or an installer package would be run or
+    // installed instead of shown.
     if (!Workspace::isOpenableFile(path)) {
-        setProblem(tr("This file was not opened because it could run as a program."));
+        setProblem(tr("This file was not opened: only documents, pictures, sound, video and archives are "
+                      "opened from here."));
         return;
     }
     if (!Workspace::openFile(path))

@@ -1,9 +1,9 @@
 #include "features/lists/ListEditorSheetModel.h"
 
-#include "core/theme/ColorPalette.h"
 #include "core/api/Features.h"
 #include "core/async/Launch.h"
 #include "core/model/TextTrim.h"
+#include "core/theme/ColorPalette.h"
 #include "core/theme/HexColor.h"
 #include "core/theme/ThemeColor.h"
 #include "stores/TodoStore.h"
@@ -101,6 +101,7 @@ void ListEditorSheetModel::setStore(TodoStore* store)
 
 void ListEditorSheetModel::open(const std::optional<TaskList>& list, const std::optional<QString>& group)
 {
+    ++m_opening;
     m_list = list;
     m_openedGroup = group;
     m_fields = Fields{};
@@ -267,13 +268,16 @@ void ListEditorSheetModel::create()
     const QPointer<ListEditorSheetModel> self(this);
     const QPointer<TodoStore> store(m_store);
     const Fields fields = m_fields;
-    launch([self, store, fields]() -> QCoro::Task<> {
+    const quint64 opening = m_opening;
+    launch([self, store, fields, opening]() -> QCoro::Task<> {
         std::optional<TaskList> created;
         if (store) {
             const std::optional<QString> group = groupOrNone(fields.group);
             created = co_await store->createList(fields.name, fields.color, group);
         }
-        if (self) {
+        // The sheet may have been opened again meanwhile: that opening is the person's now.
+        const auto sameOpening = [&] { return self && self->m_opening == opening; };
+        if (sameOpening()) {
             self->m_saving = false;
             if (!created)
                 self->m_problem = tr("The list could not be saved. Check your connection and try again.");
@@ -283,9 +287,9 @@ void ListEditorSheetModel::create()
             co_return;
         if (fields.backdrop && store)
             store->setBackground(*created, rawValue(*fields.backdrop));
-        if (self) {
+        if (sameOpening()) {
             Q_EMIT self->finished();
-            if (self)
+            if (sameOpening())
                 Q_EMIT self->created(created->id.value);
         }
     });

@@ -26,6 +26,10 @@ class TodoStore;
 /// creation shows "The list could not be saved. Check your connection and try again." and keeps
 /// every field for another Save. An edit sends only what differs from the list (changes()), each
 /// through its own store operation, and closes at once.
+///
+/// Each opening has its own state: a creation that ends after the sheet was opened again still
+/// sends its background, but neither closes the new opening nor touches its fields, nor
+/// announces the list.
 class ListEditorSheetModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -148,6 +152,8 @@ private:
     QMetaObject::Connection m_storeWatch;
     std::optional<TaskList> m_list;
     std::optional<QString> m_openedGroup;
+    /// Counts the openings: a creation answers only the opening it was started from.
+    quint64 m_opening = 0;
     Fields m_fields;
     bool m_saving = false;
     std::optional<QString> m_problem;

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core/model/Promise.h"
+#include "core/model/TodoTask.h"
+#include "core/settings/AppSettings.h"
+
+#include <QDateTime>
+#include <QMap>
+#include <QString>
+
+#include <vector>
+
+namespace velto {
+
+class Calendar;
+
+/// One notification to schedule, as the planner decided it.
+struct PlannedReminder {
+    /// The request id; the same to-do, promise or day gives the same id on every run.
+    QString id;
+    QDateTime fireDate;
+    QString title;
+    /// May hold several lines joined by a line feed.
+    QString body;
+    /// One of the category ids below.
+    QString category;
+    /// May break through a focus mode.
+    bool timeSensitive = false;
+    /// "kind" ("task", "promise" or "plan") and, for to-dos and promises, "id".
+    QMap<QString, QString> userInfo;
+
+    friend bool operator==(const PlannedReminder&, const PlannedReminder&) = default;
+};
+
+/// Which notifications the application keeps scheduled, and the number on its badge. Pure: every
+/// input comes in through the arguments (no clock, no settings), so the same input always gives
+/// the same answer.
+namespace ReminderPlanner {
+
+inline const QString taskCategory = QStringLiteral("VELTO_TASK");
+inline const QString promiseCategory = QStringLiteral("VELTO_PROMISE");
+inline const QString planCategory = QStringLiteral("VELTO_PLAN");
+
+/// The most notifications one plan holds.
+inline constexpr int maxReminders = 50;
+/// How many days ahead daily plans are made, today included.
+inline constexpr int planDays = 7;
+
+/// The plan for the open `tasks` and `promises` at `now`: each to-do's reminder, the warning two
+/// hours before its due time and the due time; each promise's due time; one daily plan per day
+/// for the coming seven days at planHour:planMinute. Sorted by fire time (stable: ties keep the
+/// order of generation) and cut to the earliest maxReminders. Days and wall-clock times are those
+/// of `calendar`.
+std::vector<PlannedReminder> plan(const std::vector<TodoTask>& tasks, const std::vector<Promise>& promises,
+                                  const QDateTime& now, int planHour, int planMinute,
+                                  const Calendar& calendar);
+
+/// The number the badge shows in `mode`, with the days of `calendar`.
+int badgeCount(const std::vector<TodoTask>& tasks, const std::vector<Promise>& promises, const QDateTime& now,
+               BadgeMode mode, const Calendar& calendar);
+/// As above, in the current calendar.
+int badgeCount(const std::vector<TodoTask>& tasks, const std::vector<Promise>& promises, const QDateTime& now,
+               BadgeMode mode);
+
+} // namespace ReminderPlanner
+} // namespace velto

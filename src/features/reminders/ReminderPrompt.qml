@@ -1,0 +1,93 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velto
+
+// The first-run sheet that asks to send notifications. Its rules are in ReminderPromptModel; the
+// sheet closes when the model reports that it finished.
+ModalSheet {
+    id: sheet
+    property alias model: promptModel
+
+    width: 420
+    height: 380
+    padding: 0
+
+    ReminderPromptModel {
+        id: promptModel
+        settings: appSettings
+        engine: reminderEngine
+        onFinished: sheet.close()
+    }
+
+    // Closing by Escape counts as "Not now": the prompt is asked either way.
+    onAboutToHide: if (!appSettings.askedForReminders) promptModel.notNow()
+
+    contentItem: ColumnLayout {
+        spacing: 18
+
+        SymbolImage {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 28
+            symbol: "bell.badge.fill"
+            color: theme.gold
+            size: 46
+        }
+        Label {
+            Layout.alignment: Qt.AlignHCenter
+            text: qsTr("Reminders that reach you")
+            font.pixelSize: 22
+            font.weight: Font.DemiBold
+            color: theme.navy
+        }
+        Label {
+            Layout.fillWidth: true
+            Layout.leftMargin: 28
+            Layout.rightMargin: 28
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: qsTr("One plan each morning, and a reminder before every deadline.")
+            font.pixelSize: 14
+            color: theme.navySoft
+        }
+        Item {
+            Layout.fillHeight: true
+            Layout.minimumHeight: 8
+        }
+        Button {
+            objectName: "turnOnReminders"
+            Layout.fillWidth: true
+            Layout.leftMargin: 24
+            Layout.rightMargin: 24
+            enabled: !promptModel.working
+            onClicked: promptModel.turnOn()
+            contentItem: Label {
+                text: qsTr("Turn on reminders")
+                color: "white"
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+                horizontalAlignment: Text.AlignHCenter
+                topPadding: 15
+                bottomPadding: 15
+            }
+            background: Rectangle {
+                radius: height / 2
+                color: theme.red
+                opacity: parent.enabled ? 1 : 0.6
+            }
+        }
+        Button {
+            objectName: "notNow"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.bottomMargin: 18
+            flat: true
+            enabled: !promptModel.working
+            onClicked: promptModel.notNow()
+            contentItem: Label {
+                text: qsTr("Not now")
+                color: theme.navySoft
+                horizontalAlignment: Text.AlignHCenter
+            }
+        }
+    }
+}

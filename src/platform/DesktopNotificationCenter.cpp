@@ -1,0 +1,333 @@
+#include "platform/DesktopNotificationCenter.h"
+
+#include "platform/Calendar.h"
+#include "platform/UserDefaults.h"
+
+#include <QCoreApplication>
+#include <QCoro/QCoroDBusPendingCall>
+#include <QDBusMessage>
+#include <QDBusPendingReply>
+#include <QDBusVariant>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace velto {
+
+namespace {
+
+const QString notificationsService = QStringLiteral("org.freedesktop.Notifications");
+const QString notificationsPath = QStringLiteral("/org/freedesktop/Notifications");
+const QString notificationsInterface = QStringLiteral("org.freedesktop.Notifications");
+
+QDBusMessage notificationsCall(const QString& method)
+{
+    return QDBusMessage::createMethodCall(notificationsService, notificationsPath, notificationsInterface,
+                                          method);
+}
+
+QString permissionText(NotificationPermission p)
+{
+    switch (p) {
+    case NotificationPermission::authorized:
+        return QStringLiteral("authorized");
+    case NotificationPermission::denied:
+        return QStringLiteral("denied");
+    case NotificationPermission::provisional:
+    case NotificationPermission::ephemeral:
+    case NotificationPermission::notDetermined:
+        break;
+    }
+    return QString();
+}
+
+} // namespace
+
+DesktopNotificationCenter::DesktopNotificationCenter(QObject* parent)
+    : DesktopNotificationCenter(Options{}, parent)
+{
+}
+
+DesktopNotificationCenter::DesktopNotificationCenter(Options options, QObject* parent)
+    : NotificationCenter(parent)
+    , m_options(std::move(options))
+    , m_defaults(m_options.defaults ? m_options.defaults : &UserDefaults::standard())
+{
+    m_timer.setSingleShot(true);
+    m_timer.setTimerType(Qt::CoarseTimer);
+    connect(&m_timer, &QTimer::timeout, this, &DesktopNotificationCenter::recheck);
+
+    QDBusConnection bus = m_options.bus;
+    bus.connect(notificationsService, notificationsPath, notificationsInterface,
+                QStringLiteral("ActionInvoked"), this, SLOT(onActionInvoked(uint, QString)));
+    bus.connect(notificationsService, notificationsPath, notificationsInterface,
+                QStringLiteral("NotificationClosed"), this, SLOT(onNotificationClosed(uint, uint)));
+
+    if (m_options.watchSystem) {
+        QDBusConnection system = QDBusConnection::systemBus();
+        if (system.isConnected()) {
+            system.connect(QStringLiteral("org.freedesktop.login1"),
+                           QStringLiteral("/org/freedesktop/login1"),
+                           QStringLiteral("org.freedesktop.login1.Manager"),
+                           QStringLiteral("PrepareForSleep"), this, SLOT(onPrepareForSleep(bool)));
+            // timedated announces a new time zone or a set clock as a change of its properties.
+            system.connect(QStringLiteral("org.freedesktop.timedate1"),
+                           QStringLiteral("/org/freedesktop/timedate1"),
+                           QStringLiteral("org.freedesktop.DBus.Properties"),
+                           QStringLiteral("PropertiesChanged"), this, SLOT(onTimeChanged()));
+        }
+    }
+}
+
+DesktopNotificationCenter::~DesktopNotificationCenter() = default;
+
+QDateTime DesktopNotificationCenter::now() const
+{
+    return m_options.now ? m_options.now() : QDateTime::currentDateTime();
+}
+
+QDateTime DesktopNotificationCenter::momentOf(const NotificationRequest& request) const
+{
+    // Resolved at every look, in the calendar of the moment: a new time zone moves the moment.
+    return Calendar::current().atTime(request.trigger->date, request.trigger->time);
+}
+
+// ---- permission ----------------------------------------------------------------------------------
+
+QCoro::Task<NotificationPermission> DesktopNotificationCenter::permission()
+{
+    const QString stored = m_defaults->string(permissionKey).value_or(QString());
+    if (stored == QLatin1String("authorized"))
+        co_return NotificationPermission::authorized;
+    if (stored == QLatin1String("denied"))
+        co_return NotificationPermission::denied;
+    co_return NotificationPermission::notDetermined;
+}
+
+QCoro::Task<bool> DesktopNotificationCenter::requestPermission()
+{
+    QPointer<DesktopNotificationCenter> self(this);
+    QDBusPendingCall call =
+        m_options.bus.asyncCall(notificationsCall(QStringLiteral("GetServerInformation")));
+    co_await qCoro(call).waitForFinished();
+    const bool answered = !call.isError();
+    if (!self)
+        co_return answered;
+    m_defaults->set(permissionKey, permissionText(answered ? NotificationPermission::authorized
+                                                           : NotificationPermission::denied));
+    co_return answered;
+}
+
+// ---- pending requests and the scheduler ----------------------------------------------------------
+
+QCoro::Task<> DesktopNotificationCenter::add(NotificationRequest request)
+{
+    if (!request.trigger) {
+        co_await deliver(std::move(request));
+        co_return;
+    }
+    if (!request.trigger->date.isValid() || !request.trigger->time.isValid())
+        throw NotificationError("the trigger is no date and time");
+    m_pending.insert(request.id, std::move(request));
+    arm();
+}
+
+std::vector<NotificationRequest> DesktopNotificationCenter::pending() const
+{
+    std::vector<NotificationRequest> out(m_pending.begin(), m_pending.end());
+    std::stable_sort(out.begin(), out.end(),
+                     [this](const NotificationRequest& a, const NotificationRequest& b) {
+                         return momentOf(a) < momentOf(b);
+                     });
+    return out;
+}
+
+void DesktopNotificationCenter::removeAllPending()
+{
+    m_pending.clear();
+    arm();
+}
+
+void DesktopNotificationCenter::arm()
+{
+    m_timer.stop();
+    if (m_pending.isEmpty())
+        return;
+    QDateTime earliest;
+    for (const NotificationRequest& r : std::as_const(m_pending)) {
+        const QDateTime at = momentOf(r);
+        if (at.isValid() && (!earliest.isValid() || at < earliest))
+            earliest = at;
+    }
+    if (!earliest.isValid())
+        return;
+    const qint64 wait = std::clamp<qint64>(now().msecsTo(earliest), 0, maxArm.count());
+    m_timer.start(int(wait));
+}
+
+void DesktopNotificationCenter::recheck()
+{
+    const QDateTime at = now();
+    std::vector<NotificationRequest> due;
+    for (auto it = m_pending.begin(); it != m_pending.end();) {
+        const QDateTime moment = momentOf(*it);
+        if (moment.isValid() && moment <= at) {
+            due.push_back(*it);
+            it = m_pending.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    std::stable_sort(due.begin(), due.end(),
+                     [this](const NotificationRequest& a, const NotificationRequest& b) {
+                         return momentOf(a) < momentOf(b);
+                     });
+    for (NotificationRequest& r : due)
+        (void)deliverIgnoringFailure(std::move(r));
+    arm();
+}
+
+void DesktopNotificationCenter::onPrepareForSleep(bool sleeping)
+{
+    if (!sleeping)
+        recheck();
+}
+
+void DesktopNotificationCenter::onTimeChanged()
+{
+    recheck();
+}
+
+// ---- delivery ------------------------------------------------------------------------------------
+
+QCoro::Task<> DesktopNotificationCenter::deliverIgnoringFailure(NotificationRequest request)
+{
+    try {
+        co_await deliver(std::move(request));
+    } catch (...) {
+        // A notice that cannot be shown is lost, as a notification the person dismissed would be.
+    }
+}
+
+QCoro::Task<> DesktopNotificationCenter::deliver(NotificationRequest request)
+{
+    QPointer<DesktopNotificationCenter> self(this);
+    const NotificationPermission allowed = co_await permission();
+    if (allowed != NotificationPermission::authorized)
+        throw NotificationError("notifications are not allowed");
+    if (!self)
+        co_return;
+
+    QDBusPendingCall capsCall = m_options.bus.asyncCall(notificationsCall(QStringLiteral("GetCapabilities")));
+    co_await qCoro(capsCall).waitForFinished();
+    if (!self)
+        co_return;
+    const QDBusPendingReply<QStringList> capsReply(capsCall);
+    if (capsReply.isError())
+        throw NotificationError(capsReply.error().message().toStdString());
+    const QStringList caps = capsReply.value();
+
+    const NotificationContent& c = request.content;
+    const bool markup = caps.contains(QStringLiteral("body-markup"));
+    const QString title = markup ? c.title.toHtmlEscaped() : c.title;
+    const QString body = markup ? c.body.toHtmlEscaped() : c.body;
+
+    QStringList actions;
+    if (caps.contains(QStringLiteral("actions"))) {
+        actions << defaultActionID << QCoreApplication::translate("DesktopNotificationCenter", "Open");
+        for (const NotificationCategory& category : std::as_const(m_categories)) {
+            if (category.id != c.categoryID)
+                continue;
+            for (const NotificationAction& a : category.actions)
+                actions << a.id << a.title;
+        }
+    }
+    QVariantMap hints;
+    hints.insert(QStringLiteral("urgency"),
+                 QVariant::fromValue(uchar(c.level == InterruptionLevel::timeSensitive ? 2 : 1)));
+    hints.insert(QStringLiteral("desktop-entry"), m_options.desktopEntry);
+    if (!c.sound)
+        hints.insert(QStringLiteral("suppress-sound"), true);
+
+    // A notice of the same request that still shows is replaced rather than doubled.
+    uint replaces = 0;
+    for (auto it = m_shown.constBegin(); it != m_shown.constEnd(); ++it) {
+        if (it->id == request.id)
+            replaces = it.key();
+    }
+
+    QDBusMessage notify = notificationsCall(QStringLiteral("Notify"));
+    notify << m_options.appName << replaces << m_options.appIcon << title << body << actions << hints
+           << qint32(-1);
+    QDBusPendingCall call = m_options.bus.asyncCall(notify);
+    co_await qCoro(call).waitForFinished();
+    if (!self)
+        co_return;
+    const QDBusPendingReply<uint> reply(call);
+    if (reply.isError())
+        throw NotificationError(reply.error().message().toStdString());
+    if (replaces != 0)
+        m_shown.remove(replaces);
+    const QString requestID = request.id;
+    m_shown.insert(reply.value(), std::move(request));
+    Q_EMIT shown(requestID);
+}
+
+QList<QString> DesktopNotificationCenter::delivered() const
+{
+    QList<QString> ids;
+    for (const NotificationRequest& r : m_shown)
+        ids << r.id;
+    return ids;
+}
+
+void DesktopNotificationCenter::removeAllDelivered()
+{
+    for (auto it = m_shown.constBegin(); it != m_shown.constEnd(); ++it) {
+        QDBusMessage close = notificationsCall(QStringLiteral("CloseNotification"));
+        close << it.key();
+        m_options.bus.asyncCall(close);
+    }
+    m_shown.clear();
+}
+
+void DesktopNotificationCenter::onActionInvoked(uint id, const QString& actionKey)
+{
+    const auto it = m_shown.constFind(id);
+    if (it == m_shown.constEnd())
+        return; // another application's notice
+    Q_EMIT responded(NotificationResponse{it->id, actionKey, it->content.userInfo});
+}
+
+void DesktopNotificationCenter::onNotificationClosed(uint id, uint /*reason*/)
+{
+    m_shown.remove(id);
+}
+
+// ---- badge ---------------------------------------------------------------------------------------
+
+QCoro::Task<> DesktopNotificationCenter::setBadgeCount(int count)
+{
+    m_defaults->set(badgeKey, qint64(std::max(count, 0)));
+    sendBadge(std::max(count, 0));
+    co_return;
+}
+
+void DesktopNotificationCenter::announceBadge()
+{
+    sendBadge(int(std::max<qint64>(m_defaults->integer(badgeKey), 0)));
+}
+
+void DesktopNotificationCenter::sendBadge(int count)
+{
+    QDBusMessage signal = QDBusMessage::createSignal(
+        QStringLiteral("/com/canonical/unity/launcherentry/velto"),
+        QStringLiteral("com.canonical.Unity.LauncherEntry"), QStringLiteral("Update"));
+    QVariantMap properties;
+    properties.insert(QStringLiteral("count"), qint64(count));
+    properties.insert(QStringLiteral("count-visible"), count > 0);
+    signal << QStringLiteral("application://%1.desktop").arg(m_options.desktopEntry) << properties;
+    m_options.bus.send(signal);
+}
+
+} // namespace velto

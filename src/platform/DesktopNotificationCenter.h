@@ -1,0 +1,112 @@
+#pragma once
+
+#include "platform/NotificationCenter.h"
+
+#include <QDBusConnection>
+#include <QMap>
+#include <QTimer>
+
+#include <chrono>
+#include <functional>
+
+namespace velto {
+
+class UserDefaults;
+
+/// The notification centre of a Linux desktop.
+///
+/// Pending requests are kept here, by an in-process scheduler: one timer for the earliest trigger,
+/// armed at most a minute ahead and checked against the wall clock each time it fires, so a clock
+/// that was set or a laptop that slept cannot make a notification late by more than that minute.
+/// It is armed again at once when the machine resumes (logind's PrepareForSleep(false) on the
+/// system bus) and when the clock or the time zone is changed (timedated); triggers that passed
+/// meanwhile fire then. Triggers are wall-clock times resolved through Calendar when checked.
+///
+/// Delivery goes to org.freedesktop.Notifications on the session bus: the category's buttons
+/// (only when the server lists "actions"), "default" for a click on the notice itself, urgency 2
+/// for time-sensitive notices and 1 otherwise, and the desktop-entry hint. Text is escaped for a
+/// server that reads body markup: titles and bodies carry other people's mail. ActionInvoked
+/// becomes responded(); NotificationClosed forgets the notice, so removeAllDelivered() withdraws
+/// only what still shows.
+///
+/// The desktop has no permission of its own: ours is a stored value, "not determined" until asked;
+/// asking grants it when a notification server answers GetServerInformation. Each delivery checks
+/// it again. The badge is the com.canonical.Unity.LauncherEntry Update signal for our desktop entry;
+/// the last count is kept and sent again by announceBadge() at start-up.
+class DesktopNotificationCenter : public NotificationCenter {
+    Q_OBJECT
+public:
+    static inline const QString permissionKey = QStringLiteral("notifications_permission");
+    static inline const QString badgeKey = QStringLiteral("badge_count");
+    /// The longest the scheduler's timer is armed for before it looks at the wall clock again.
+    static constexpr std::chrono::milliseconds maxArm{60'000};
+
+    struct Options {
+        /// The session bus (the notification server and the launcher listen there).
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        /// Our desktop entry's name without ".desktop".
+        QString desktopEntry = QStringLiteral("velto-todo");
+        QString appName = QStringLiteral("Velto To Do");
+        QString appIcon = QStringLiteral("velto-todo");
+        /// Where the permission and the badge are kept; UserDefaults::standard() when null.
+        UserDefaults* defaults = nullptr;
+        /// The wall clock; QDateTime::currentDateTime when empty.
+        std::function<QDateTime()> now;
+        /// Whether to listen on the system bus for resume and clock changes.
+        bool watchSystem = true;
+    };
+
+    explicit DesktopNotificationCenter(QObject* parent = nullptr);
+    explicit DesktopNotificationCenter(Options options, QObject* parent = nullptr);
+    ~DesktopNotificationCenter() override;
+
+    QCoro::Task<NotificationPermission> permission() override;
+    QCoro::Task<bool> requestPermission() override;
+    void setCategories(QList<NotificationCategory> categories) override
+    {
+        m_categories = std::move(categories);
+    }
+    QList<NotificationCategory> categories() const override { return m_categories; }
+    QCoro::Task<> add(NotificationRequest request) override;
+    std::vector<NotificationRequest> pending() const override;
+    void removeAllPending() override;
+    QList<QString> delivered() const override;
+    void removeAllDelivered() override;
+    QCoro::Task<> setBadgeCount(int count) override;
+
+    /// Sends the last badge count again (the launcher forgets it when the program ends).
+    void announceBadge();
+
+    /// When the scheduler's timer fires next, in milliseconds; -1 when it is idle.
+    int armedFor() const { return m_timer.isActive() ? m_timer.remainingTime() : -1; }
+    /// Looks at the wall clock now: delivers what is due and arms the timer again.
+    void recheck();
+
+Q_SIGNALS:
+    /// A notification of ours was handed to the server (id of the request).
+    void shown(const QString& requestID);
+
+private Q_SLOTS:
+    void onActionInvoked(uint id, const QString& actionKey);
+    void onNotificationClosed(uint id, uint reason);
+    void onPrepareForSleep(bool sleeping);
+    void onTimeChanged();
+
+private:
+    QDateTime now() const;
+    QDateTime momentOf(const NotificationRequest& request) const;
+    void arm();
+    QCoro::Task<> deliver(NotificationRequest request);
+    QCoro::Task<> deliverIgnoringFailure(NotificationRequest request);
+    void sendBadge(int count);
+
+    Options m_options;
+    UserDefaults* m_defaults;
+    QList<NotificationCategory> m_categories;
+    QMap<QString, NotificationRequest> m_pending;
+    /// What the server shows now: its id to our request.
+    QMap<uint, NotificationRequest> m_shown;
+    QTimer m_timer;
+};
+
+} // namespace velto

@@ -1,0 +1,316 @@
+// ctest-labels: dbus
+// ctest-env: TZ=Europe/Berlin
+#include "support/SyncAwait.h"
+#include "support/TestEnv.h"
+
+#include "platform/DesktopNotificationCenter.h"
+#include "platform/UserDefaults.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QSignalSpy>
+
+// The desktop notification centre on a private session bus, against a notification server made
+// here: what Notify receives, how actions and closes come back, the scheduler, the permission and
+// the badge signal.
+
+using namespace velto;
+
+namespace {
+struct NotifyCall {
+    QString appName;
+    uint replaces = 0;
+    QString icon;
+    QString summary;
+    QString body;
+    QStringList actions;
+    QVariantMap hints;
+    int timeout = 0;
+};
+
+class NotificationServer : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+public:
+    explicit NotificationServer(QStringList capabilities)
+        : m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus,
+                                              QStringLiteral("notification-server")))
+        , m_capabilities(std::move(capabilities))
+    {
+        m_bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), this,
+                             QDBusConnection::ExportAllSlots);
+        m_registered = m_bus.registerService(QStringLiteral("org.freedesktop.Notifications"));
+    }
+    ~NotificationServer() override
+    {
+        m_bus.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+        m_bus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("notification-server"));
+    }
+
+    bool registered() const { return m_registered; }
+    QDBusConnection& bus() { return m_bus; }
+    void setCapabilities(QStringList caps) { m_capabilities = std::move(caps); }
+
+    QList<NotifyCall> calls;
+    QList<uint> closed;
+
+    void invokeAction(uint id, const QString& key) { emitSignal(QStringLiteral("ActionInvoked"), {id, key}); }
+    void closeNotice(uint id) { emitSignal(QStringLiteral("NotificationClosed"), {id, 2u}); }
+
+public Q_SLOTS:
+    QStringList GetCapabilities() { return m_capabilities; }
+    QString GetServerInformation(QString& vendor, QString& version, QString& specVersion)
+    {
+        vendor = QStringLiteral("test");
+        version = QStringLiteral("1");
+        specVersion = QStringLiteral("1.2");
+        return QStringLiteral("test-server");
+    }
+    uint Notify(const QString& appName, uint replaces, const QString& icon, const QString& summary,
+                const QString& body, const QStringList& actions, const QVariantMap& hints, int timeout)
+    {
+        calls << NotifyCall{appName, replaces, icon, summary, body, actions, hints, timeout};
+        return replaces != 0 ? replaces : uint(calls.size());
+    }
+    void CloseNotification(uint id) { closed << id; }
+
+private:
+    void emitSignal(const QString& name, const QVariantList& args)
+    {
+        QDBusMessage signal =
+            QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"),
+                                       QStringLiteral("org.freedesktop.Notifications"), name);
+        signal.setArguments(args);
+        m_bus.send(signal);
+    }
+
+    QDBusConnection m_bus;
+    QStringList m_capabilities;
+    bool m_registered = false;
+};
+
+/// Receives the launcher's Update signal.
+class LauncherListener : public QObject {
+    Q_OBJECT
+public:
+    QList<QPair<QString, QVariantMap>> updates;
+public Q_SLOTS:
+    void update(const QString& app, const QVariantMap& properties) { updates << qMakePair(app, properties); }
+};
+
+NotificationRequest request(const QString& id, const QString& category, InterruptionLevel level,
+                            std::optional<CalendarTrigger> trigger = std::nullopt)
+{
+    NotificationContent c;
+    c.title = QStringLiteral("Reply to <b>Ann</b> & co");
+    c.body = QStringLiteral("Due now");
+    c.categoryID = category;
+    c.level = level;
+    c.userInfo = {{"kind", "task"}, {"id", "7"}};
+    return NotificationRequest{id, c, trigger};
+}
+
+const QList<NotificationCategory> categories{{QStringLiteral("VELTO_TASK"),
+                                              {{QStringLiteral("VELTO_DONE"), QStringLiteral("Done")},
+                                               {QStringLiteral("VELTO_IN_1H"), QStringLiteral("In 1 hour")}}},
+                                             {QStringLiteral("VELTO_PLAN"), {}}};
+
+} // namespace
+
+class tst_DesktopNotificationCenter : public QObject {
+    Q_OBJECT
+
+    QDateTime m_now = QDateTime(QDate(2024, 3, 5), QTime(10, 0), QTimeZone("Europe/Berlin"));
+
+    std::unique_ptr<DesktopNotificationCenter> makeCenter()
+    {
+        DesktopNotificationCenter::Options options;
+        options.now = [this] { return m_now; };
+        options.watchSystem = false;
+        auto center = std::make_unique<DesktopNotificationCenter>(options);
+        center->setCategories(categories);
+        return center;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (!QDBusConnection::sessionBus().isConnected())
+            QSKIP("no session bus: run under dbus-run-session");
+    }
+    void init()
+    {
+        UserDefaults::standard().remove(DesktopNotificationCenter::permissionKey);
+        UserDefaults::standard().remove(DesktopNotificationCenter::badgeKey);
+    }
+
+    void permissionIsOurOwnStoredAnswer()
+    {
+        auto center = makeCenter();
+        QCOMPARE(test::syncAwait(center->permission()), NotificationPermission::notDetermined);
+        // Nobody serves notifications yet: asking is refused. (Unless the bus can start a daemon
+        // on demand and one can run here.)
+        const bool answered = test::syncAwait(center->requestPermission());
+        if (!answered)
+            QCOMPARE(test::syncAwait(center->permission()), NotificationPermission::denied);
+        if (QDBusConnection::sessionBus().interface()->isServiceRegistered(
+                QStringLiteral("org.freedesktop.Notifications")))
+            QSKIP("a notification daemon was started on demand on this bus");
+        NotificationServer server({QStringLiteral("actions")});
+        QVERIFY(server.registered());
+        QCOMPARE(test::syncAwait(center->requestPermission()), true);
+        QCOMPARE(test::syncAwait(center->permission()), NotificationPermission::authorized);
+        // A second centre (the next start) reads the stored answer.
+        QCOMPARE(test::syncAwait(makeCenter()->permission()), NotificationPermission::authorized);
+    }
+
+    void notify_data()
+    {
+        QTest::addColumn<QStringList>("capabilities");
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<bool>("timeSensitive");
+        QTest::addColumn<QStringList>("actions");
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<int>("urgency");
+
+        const QString plain = QStringLiteral("Reply to <b>Ann</b> & co");
+        const QString escaped = QStringLiteral("Reply to &lt;b&gt;Ann&lt;/b&gt; &amp; co");
+        QTest::newRow("actions offered: the category's buttons after the default")
+            << QStringList{"actions", "body"} << "VELTO_TASK" << true
+            << QStringList{"default", "Open", "VELTO_DONE", "Done", "VELTO_IN_1H", "In 1 hour"} << plain << 2;
+        QTest::newRow("no actions on the server: none sent")
+            << QStringList{"body"} << "VELTO_TASK" << true << QStringList{} << plain << 2;
+        QTest::newRow("a category without buttons still takes a click")
+            << QStringList{"actions"} << "VELTO_PLAN" << false << QStringList{"default", "Open"} << plain
+            << 1;
+        QTest::newRow("body markup: title and body escaped")
+            << QStringList{"actions", "body-markup"} << "VELTO_PLAN" << false
+            << QStringList{"default", "Open"} << escaped << 1;
+    }
+    void notify()
+    {
+        QFETCH(QStringList, capabilities);
+        QFETCH(QString, category);
+        QFETCH(bool, timeSensitive);
+        QFETCH(QStringList, actions);
+        QFETCH(QString, summary);
+        QFETCH(int, urgency);
+
+        NotificationServer server(capabilities);
+        QVERIFY(server.registered());
+        auto center = makeCenter();
+        QVERIFY(test::syncAwait(center->requestPermission()));
+        test::syncAwait(center->add(
+            request(QStringLiteral("task-7-due"), category,
+                    timeSensitive ? InterruptionLevel::timeSensitive : InterruptionLevel::active)));
+        QCOMPARE(server.calls.size(), 1);
+        const NotifyCall call = server.calls.front();
+        QCOMPARE(call.appName, QStringLiteral("Velto To Do"));
+        QCOMPARE(call.icon, QStringLiteral("velto-todo"));
+        QCOMPARE(call.summary, summary);
+        QCOMPARE(call.actions, actions);
+        QCOMPARE(call.hints.value("urgency").toInt(), urgency);
+        QCOMPARE(call.hints.value("urgency").metaType(), QMetaType::fromType<uchar>());
+        QCOMPARE(call.hints.value("desktop-entry").toString(), QStringLiteral("velto-todo"));
+        QCOMPARE(call.timeout, -1);
+        QCOMPARE(center->delivered(), QList<QString>{"task-7-due"});
+    }
+
+    void actionsAndClosesComeBack()
+    {
+        NotificationServer server({QStringLiteral("actions")});
+        auto center = makeCenter();
+        QVERIFY(test::syncAwait(center->requestPermission()));
+        test::syncAwait(
+            center->add(request(QStringLiteral("task-7-due"), "VELTO_TASK", InterruptionLevel::active)));
+        test::syncAwait(
+            center->add(request(QStringLiteral("plan-x"), "VELTO_PLAN", InterruptionLevel::active)));
+        QSignalSpy responses(center.get(), &NotificationCenter::responded);
+
+        server.invokeAction(1, QStringLiteral("VELTO_DONE"));
+        server.invokeAction(2, QStringLiteral("default"));
+        server.invokeAction(99, QStringLiteral("VELTO_DONE")); // another application's notice
+        QTRY_COMPARE(responses.count(), 2);
+        QTest::qWait(50);
+        QCOMPARE(responses.count(), 2);
+        const auto first = responses.at(0).at(0).value<NotificationResponse>();
+        QCOMPARE(first.requestID, QStringLiteral("task-7-due"));
+        QCOMPARE(first.actionID, QStringLiteral("VELTO_DONE"));
+        QCOMPARE(first.userInfo.value("id"), QStringLiteral("7"));
+        QCOMPARE(responses.at(1).at(0).value<NotificationResponse>().actionID,
+                 NotificationCenter::defaultActionID);
+
+        server.closeNotice(1);
+        QTRY_COMPARE(center->delivered(), QList<QString>{"plan-x"});
+        center->removeAllDelivered();
+        QTRY_COMPARE(server.closed, QList<uint>{2});
+        QVERIFY(center->delivered().isEmpty());
+    }
+
+    void schedulerDeliversOnTheWallClock()
+    {
+        NotificationServer server({QStringLiteral("actions")});
+        auto center = makeCenter();
+        QVERIFY(test::syncAwait(center->requestPermission()));
+        test::syncAwait(center->add(request(QStringLiteral("later"), "VELTO_PLAN", InterruptionLevel::active,
+                                            CalendarTrigger{QDate(2024, 3, 5), QTime(12, 0)})));
+        test::syncAwait(center->add(request(QStringLiteral("soon"), "VELTO_PLAN", InterruptionLevel::active,
+                                            CalendarTrigger{QDate(2024, 3, 5), QTime(10, 0, 30)})));
+        // Armed for the earliest, never more than a minute ahead (a coarse timer may add 5 %).
+        QVERIFY2(center->armedFor() > 25'000 && center->armedFor() <= 31'500,
+                 qPrintable(QString::number(center->armedFor())));
+        test::syncAwait(center->add(request(QStringLiteral("far"), "VELTO_PLAN", InterruptionLevel::active,
+                                            CalendarTrigger{QDate(2024, 3, 9), QTime(9, 0)})));
+        QCOMPARE(center->pending().front().id, QStringLiteral("soon"));
+
+        // The clock jumps (or the machine slept) past two triggers: both fire at the next look.
+        m_now = QDateTime(QDate(2024, 3, 5), QTime(13, 0), QTimeZone("Europe/Berlin"));
+        QMetaObject::invokeMethod(center.get(), "onPrepareForSleep", Q_ARG(bool, false));
+        QTRY_COMPARE(server.calls.size(), 2);
+        QCOMPARE(center->pending().size(), std::size_t(1));
+        QVERIFY(center->armedFor() <= 63'000);
+
+        // Nothing is delivered once the permission is withdrawn.
+        UserDefaults::standard().set(DesktopNotificationCenter::permissionKey, QStringLiteral("denied"));
+        m_now = QDateTime(QDate(2024, 3, 10), QTime(13, 0), QTimeZone("Europe/Berlin"));
+        center->recheck();
+        QTest::qWait(100);
+        QCOMPARE(server.calls.size(), 2);
+        QVERIFY(center->pending().empty());
+
+        // A trigger already passed is delivered at once.
+        UserDefaults::standard().set(DesktopNotificationCenter::permissionKey, QStringLiteral("authorized"));
+        test::syncAwait(center->add(request(QStringLiteral("past"), "VELTO_PLAN", InterruptionLevel::active,
+                                            CalendarTrigger{QDate(2024, 3, 1), QTime(9, 0)})));
+        QTRY_COMPARE(server.calls.size(), 3);
+        center->removeAllPending();
+        QCOMPARE(center->armedFor(), -1);
+    }
+
+    void badgeIsTheLauncherSignal()
+    {
+        NotificationServer server({});
+        LauncherListener listener;
+        QVERIFY(
+            server.bus().connect(QString(), QString(), QStringLiteral("com.canonical.Unity.LauncherEntry"),
+                                 QStringLiteral("Update"), &listener, SLOT(update(QString, QVariantMap))));
+        auto center = makeCenter();
+        test::syncAwait(center->setBadgeCount(3));
+        QTRY_COMPARE(listener.updates.size(), 1);
+        QCOMPARE(listener.updates[0].first, QStringLiteral("application://velto-todo.desktop"));
+        QCOMPARE(listener.updates[0].second.value("count").toLongLong(), 3);
+        QCOMPARE(listener.updates[0].second.value("count-visible").toBool(), true);
+        // The next start sends the last count again.
+        makeCenter()->announceBadge();
+        QTRY_COMPARE(listener.updates.size(), 2);
+        QCOMPARE(listener.updates[1].second.value("count").toLongLong(), 3);
+        test::syncAwait(center->setBadgeCount(0));
+        QTRY_COMPARE(listener.updates.size(), 3);
+        QCOMPARE(listener.updates[2].second.value("count-visible").toBool(), false);
+    }
+};
+
+VELTO_TEST_MAIN(tst_DesktopNotificationCenter)
+#include "tst_DesktopNotificationCenter.moc"

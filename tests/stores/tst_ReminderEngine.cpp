@@ -1,0 +1,348 @@
+// ctest-env: TZ=Europe/Berlin
+#include "support/SyncAwait.h"
+#include "support/TestEnv.h"
+#include "support/TestTime.h"
+
+#include "core/async/Launch.h"
+#include "core/dates/ServerDate.h"
+#include "platform/FakeClock.h"
+#include "platform/FakeNotificationCenter.h"
+#include "platform/UserDefaults.h"
+#include "stores/ReminderEngine.h"
+
+#include <QSignalSpy>
+
+// The engine on the fake clock and the fake notification centre: the debounce, what an apply does
+// with and without permission, the notices of assigned to-dos, and clearing at sign-out, also
+// while an apply is under way.
+
+using namespace velto;
+using namespace std::chrono_literals;
+
+namespace {
+
+TodoTask todo(const QString& id, const QString& title, std::optional<QDateTime> due = {},
+              std::optional<QDateTime> reminder = {})
+{
+    TodoTask t;
+    t.id = FlexibleID(id);
+    t.title = title;
+    if (due)
+        t.due_at = isoFractional(*due);
+    if (reminder)
+        t.reminder_at = isoFractional(*reminder);
+    return t;
+}
+
+QStringList pendingIDs(const FakeNotificationCenter& center)
+{
+    QStringList ids;
+    for (const NotificationRequest& r : center.pending())
+        ids << r.id;
+    return ids;
+}
+
+struct Rig {
+    FakeClock clock{Clock::Duration{0}, test::berlin("2024-03-05 10:00")};
+    FakeNotificationCenter center;
+    ReminderEngine engine{&clock, &center};
+    QSignalSpy applied{&engine, &ReminderEngine::applied};
+
+    explicit Rig(NotificationPermission permission = NotificationPermission::authorized)
+    {
+        center.setPermission(permission);
+    }
+
+    void applyNow(std::vector<TodoTask> tasks, std::vector<Promise> promises = {})
+    {
+        test::syncAwait(engine.apply(std::move(tasks), std::move(promises), 8, 0));
+    }
+};
+
+} // namespace
+
+class tst_ReminderEngine : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        UserDefaults::standard().remove(QStringLiteral("plan_hour"));
+        UserDefaults::standard().remove(QStringLiteral("plan_minute"));
+        UserDefaults::standard().remove(QStringLiteral("badge_mode"));
+    }
+
+    void aBurstOfHandOversAppliesOnce()
+    {
+        Rig rig;
+        for (int i = 0; i < 3; ++i) {
+            rig.engine.setTasks(
+                {todo(QString::number(i), QStringLiteral("T"), test::berlin("2024-03-05 15:00"))});
+            rig.clock.advance(100ms);
+        }
+        QTest::qWait(10);
+        QCOMPARE(rig.applied.count(), 0);
+        rig.clock.advance(149ms);
+        QTest::qWait(10);
+        QCOMPARE(rig.applied.count(), 0);
+        rig.clock.advance(1ms);
+        QTRY_COMPARE(rig.applied.count(), 1);
+        // Planned from the lists as they were at the end of the burst.
+        QCOMPARE(pendingIDs(rig.center), (QStringList{"task-2-early", "task-2-due"}));
+        QTest::qWait(20);
+        QCOMPARE(rig.applied.count(), 1);
+    }
+
+    void apply_data()
+    {
+        QTest::addColumn<int>("permission");
+        QTest::addColumn<bool>("replaces");
+        QTest::newRow("not determined") << int(NotificationPermission::notDetermined) << false;
+        QTest::newRow("denied") << int(NotificationPermission::denied) << false;
+        QTest::newRow("ephemeral") << int(NotificationPermission::ephemeral) << false;
+        QTest::newRow("authorised") << int(NotificationPermission::authorized) << true;
+        QTest::newRow("provisional") << int(NotificationPermission::provisional) << true;
+    }
+    void apply()
+    {
+        QFETCH(int, permission);
+        QFETCH(bool, replaces);
+        Rig rig{NotificationPermission(permission)};
+        test::syncAwait(
+            rig.center.add({QStringLiteral("old"), {}, CalendarTrigger{QDate(2024, 3, 9), QTime(9, 0)}}));
+
+        TodoTask due =
+            todo(QStringLiteral("1"), QStringLiteral("Call Ann"), test::berlin("2024-03-05 15:00"));
+        due.in_my_day = true;
+        rig.applyNow({due});
+
+        // Published and counted whatever the permission.
+        QCOMPARE(rig.engine.scheduledCount(), 2);
+        QVERIFY(rig.engine.nextReminder());
+        QCOMPARE(rig.engine.nextReminder()->id, QStringLiteral("task-1-early"));
+        QCOMPARE(rig.center.badge(), std::optional(1));
+        if (!replaces) {
+            QCOMPARE(pendingIDs(rig.center), QStringList{"old"});
+            return;
+        }
+        QCOMPARE(pendingIDs(rig.center), (QStringList{"task-1-early", "task-1-due"}));
+        const NotificationRequest deadline = rig.center.pending().back();
+        QCOMPARE(deadline.trigger, std::optional(CalendarTrigger{QDate(2024, 3, 5), QTime(15, 0)}));
+        QCOMPARE(deadline.content.level, InterruptionLevel::timeSensitive);
+        QCOMPARE(deadline.content.threadID, QStringLiteral("task-1"));
+        QCOMPARE(deadline.content.categoryID, QStringLiteral("VELTO_TASK"));
+        QCOMPARE(deadline.content.title, QStringLiteral("Call Ann"));
+        QCOMPARE(deadline.content.body, QStringLiteral("Due now"));
+        QCOMPARE(deadline.content.userInfo.value("id"), QStringLiteral("1"));
+
+        // An empty plan removes everything pending and publishes nothing next.
+        rig.applyNow({});
+        QVERIFY(rig.center.pending().empty());
+        QCOMPARE(rig.engine.scheduledCount(), 0);
+        QVERIFY(!rig.engine.nextReminder());
+        QCOMPARE(rig.center.badge(), std::optional(0));
+    }
+
+    void thePlanNoticeHasNoThread()
+    {
+        Rig rig;
+        TodoTask t = todo(QStringLiteral("1"), QStringLiteral("A"));
+        t.in_my_day = true;
+        UserDefaults::standard().set(QStringLiteral("plan_hour"), 18);
+        rig.engine.setTasks({t});
+        rig.clock.advance(ReminderEngine::resyncDelay);
+        QTRY_COMPARE(rig.applied.count(), 1);
+        QCOMPARE(pendingIDs(rig.center), QStringList{"plan-2024-03-04"});
+        const NotificationContent plan = rig.center.pending().front().content;
+        QCOMPARE(plan.level, InterruptionLevel::active);
+        QVERIFY(plan.threadID.isEmpty());
+        QCOMPARE(plan.categoryID, QStringLiteral("VELTO_PLAN"));
+    }
+
+    void failuresOfTheCentreAreIgnored()
+    {
+        Rig rig;
+        rig.center.setFailing(true);
+        rig.applyNow({todo(QStringLiteral("1"), QStringLiteral("A"), test::berlin("2024-03-05 15:00"))});
+        QCOMPARE(rig.engine.scheduledCount(), 2);
+        QCOMPARE(rig.applied.count(), 1);
+    }
+
+    void announceAssigned_data()
+    {
+        QTest::addColumn<int>("permission");
+        QTest::addColumn<QString>("by");
+        QTest::addColumn<QString>("body"); // empty: nothing posted
+        QTest::newRow("no name") << int(NotificationPermission::authorized) << QString()
+                                 << "This was assigned to you.";
+        QTest::newRow("with the assigner's name") << int(NotificationPermission::authorized) << "Ann"
+                                                  << "Ann assigned this to you.";
+        QTest::newRow("permission not determined")
+            << int(NotificationPermission::notDetermined) << "Ann" << QString();
+        QTest::newRow("denied") << int(NotificationPermission::denied) << QString() << QString();
+    }
+    void announceAssigned()
+    {
+        QFETCH(int, permission);
+        QFETCH(QString, by);
+        QFETCH(QString, body);
+        Rig rig{NotificationPermission(permission)};
+        test::syncAwait(
+            rig.engine.announceAssigned(todo(QStringLiteral("4"), QStringLiteral("  Plan the trip\n")),
+                                        by.isNull() ? std::nullopt : std::optional(by)));
+        if (body.isEmpty()) {
+            QVERIFY(rig.center.immediate().empty());
+            return;
+        }
+        QCOMPARE(rig.center.immediate().size(), std::size_t(1));
+        const NotificationRequest notice = rig.center.immediate().front();
+        QCOMPARE(notice.id, QStringLiteral("assigned-4"));
+        QVERIFY(!notice.trigger);
+        QCOMPARE(notice.content.title, QStringLiteral("Plan the trip"));
+        QCOMPARE(notice.content.body, body);
+        QCOMPARE(notice.content.categoryID, QStringLiteral("VELTO_TASK"));
+        QCOMPARE(notice.content.threadID, QStringLiteral("task-4"));
+        QCOMPARE(notice.content.userInfo, (QMap<QString, QString>{{"kind", "task"}, {"id", "4"}}));
+    }
+
+    void clearAllLeavesNothing()
+    {
+        Rig rig;
+        rig.engine.setTasks(
+            {todo(QStringLiteral("1"), QStringLiteral("A"), test::berlin("2024-03-05 15:00"))});
+        rig.clock.advance(ReminderEngine::resyncDelay);
+        QTRY_COMPARE(rig.applied.count(), 1);
+        test::syncAwait(
+            rig.engine.announceAssigned(todo(QStringLiteral("2"), QStringLiteral("B")), std::nullopt));
+        QVERIFY(!rig.center.delivered().isEmpty());
+
+        test::syncAwait(rig.engine.clearAll());
+        QVERIFY(rig.center.pending().empty());
+        QVERIFY(rig.center.delivered().isEmpty());
+        QCOMPARE(rig.center.badge(), std::optional(0));
+        QVERIFY(!rig.engine.nextReminder());
+        QCOMPARE(rig.engine.scheduledCount(), 0);
+        QVERIFY(rig.engine.tasks().empty());
+        // Clearing schedules no re-plan.
+        rig.clock.advance(1s);
+        QTest::qWait(10);
+        QCOMPARE(rig.applied.count(), 1);
+    }
+
+    void signOutDuringAnApplyLeavesNothing_data()
+    {
+        QTest::addColumn<int>("passes");
+        QTest::newRow("while the permission is read") << 0;
+        QTest::newRow("while the badge is set") << 1;
+        QTest::newRow("between two additions") << 3;
+    }
+    void signOutDuringAnApplyLeavesNothing()
+    {
+        QFETCH(int, passes);
+        Rig rig;
+        rig.center.holdAfter(passes);
+        bool done = false;
+        const std::vector<TodoTask> tasks{todo(QStringLiteral("1"), QStringLiteral("A"),
+                                               test::berlin("2024-03-05 15:00"),
+                                               test::berlin("2024-03-05 11:00"))};
+        launch([&]() -> QCoro::Task<> {
+            co_await rig.engine.apply(tasks, {}, 8, 0);
+            done = true;
+        });
+        QTRY_COMPARE(rig.center.waiting(), 1);
+        bool cleared = false;
+        launch([&]() -> QCoro::Task<> {
+            co_await rig.engine.clearAll();
+            cleared = true;
+        });
+        QTest::qWait(10);
+        rig.center.release();
+        QTRY_VERIFY(done && cleared);
+        QVERIFY(rig.center.pending().empty());
+        QCOMPARE(rig.center.badge(), std::optional(0));
+        QVERIFY(!rig.engine.nextReminder());
+        QCOMPARE(rig.engine.scheduledCount(), 0);
+    }
+
+    void overlappingAppliesLeaveTheLatestPlanOnly()
+    {
+        Rig rig;
+        rig.center.holdAfter(3); // the first apply stops after its first addition
+        bool firstDone = false;
+        bool secondDone = false;
+        const std::vector<TodoTask> first{todo(QStringLiteral("1"), QStringLiteral("A"),
+                                               test::berlin("2024-03-05 15:00"),
+                                               test::berlin("2024-03-05 11:00"))};
+        const std::vector<TodoTask> second{
+            todo(QStringLiteral("2"), QStringLiteral("B"), test::berlin("2024-03-06 15:00"))};
+        launch([&]() -> QCoro::Task<> {
+            co_await rig.engine.apply(first, {}, 8, 0);
+            firstDone = true;
+        });
+        QTRY_COMPARE(rig.center.waiting(), 1);
+        launch([&]() -> QCoro::Task<> {
+            co_await rig.engine.apply(second, {}, 8, 0);
+            secondDone = true;
+        });
+        QTest::qWait(10);
+        rig.center.release();
+        QTRY_VERIFY(firstDone && secondDone);
+        QCOMPARE(pendingIDs(rig.center), (QStringList{"plan-2024-03-05", "task-2-early", "task-2-due"}));
+        QCOMPARE(rig.engine.nextReminder()->id, QStringLiteral("plan-2024-03-05"));
+    }
+
+    void requestPermission_data()
+    {
+        QTest::addColumn<bool>("grant");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("granted") << true << false << "authorized";
+        QTest::newRow("refused") << false << false << "denied";
+        QTest::newRow("the request fails") << true << true << "notDetermined";
+    }
+    void requestPermission()
+    {
+        QFETCH(bool, grant);
+        QFETCH(bool, fails);
+        QFETCH(QString, status);
+        Rig rig(NotificationPermission::notDetermined);
+        rig.center.setAnswer(grant, fails);
+        rig.engine.setTasks(
+            {todo(QStringLiteral("1"), QStringLiteral("A"), test::berlin("2024-03-05 15:00"))});
+        rig.clock.advance(ReminderEngine::resyncDelay);
+        QTRY_COMPARE(rig.applied.count(), 1);
+        QVERIFY(rig.center.pending().empty());
+
+        const bool granted = test::syncAwait(rig.engine.requestPermission());
+        QCOMPARE(granted, grant && !fails);
+        QCOMPARE(rig.engine.statusKey(), status);
+        rig.clock.advance(ReminderEngine::resyncDelay);
+        if (!granted) {
+            QTest::qWait(20);
+            QCOMPARE(rig.applied.count(), 1);
+            return;
+        }
+        // Granting schedules the current plan without any further hand-over.
+        QTRY_COMPARE(rig.applied.count(), 2);
+        QCOMPARE(pendingIDs(rig.center), (QStringList{"task-1-early", "task-1-due"}));
+    }
+
+    void configureRegistersTheCategories()
+    {
+        Rig rig;
+        rig.engine.configure();
+        const QList<NotificationCategory> categories = rig.center.categories();
+        QCOMPARE(categories.size(), 3);
+        QCOMPARE(categories[0].id, QStringLiteral("VELTO_TASK"));
+        QCOMPARE(categories[0].actions, (QList<NotificationAction>{{"VELTO_DONE", "Done"},
+                                                                   {"VELTO_IN_1H", "In 1 hour"},
+                                                                   {"VELTO_TOMORROW", "Tomorrow morning"}}));
+        QCOMPARE(categories[1].actions,
+                 (QList<NotificationAction>{{"VELTO_DONE", "Done"}, {"VELTO_TOMORROW", "Tomorrow morning"}}));
+        QVERIFY(categories[2].actions.isEmpty());
+        QTRY_COMPARE(rig.engine.statusKey(), QStringLiteral("authorized"));
+    }
+};
+
+VELTO_TEST_MAIN(tst_ReminderEngine)
+#include "tst_ReminderEngine.moc"

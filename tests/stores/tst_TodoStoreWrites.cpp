@@ -1,0 +1,324 @@
+// ctest-labels: net
+// ctest-env: LANG=en_US.UTF-8
+// Writes under faults: a failed edit says what was not saved, a reload never overtakes a later
+// write of the same record, and nothing of an account outlives its sign-out.
+
+#include "support/TestEnv.h"
+
+#include "StoreOpsHarness.h"
+
+#include <QSignalSpy>
+
+using namespace velto;
+using namespace velto::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+const char* account = R"({"tasks": [
+    {"id": 1, "title": "Buy milk"},
+    {"id": 2, "title": "Water plants", "repeat": "daily"},
+    {"id": 5, "title": "Report"}
+]})";
+const char* accountLists = R"({"lists": [{"id": 10, "name": "Home"}], "me": 0, "features": ["files"]})";
+
+/// The index of the first recorded request with this method and path at or after `from`; -1 when none.
+int indexOf(const FakeBackend& backend, const QString& method, const QString& path, int from = 0)
+{
+    const auto requests = backend.service.requests();
+    for (int i = from; i < requests.size(); ++i) {
+        if (requests[i].method == method && requests[i].rawPath == path)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+class tst_TodoStoreWrites : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void aFailedEditSaysWhatWasNotSaved_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("unreachable"); // a broken connection instead of a refusal
+        QTest::addColumn<QString>("sentence");
+
+        const QString again = QStringLiteral(" Check your connection and try again.");
+        QTest::newRow("completing, service unreachable")
+            << "complete"
+            << "PATCH"
+            << "/api/tasks/1" << true << "“Buy milk” was not marked done." + again;
+        QTest::newRow("completing, refused")
+            << "complete"
+            << "PATCH"
+            << "/api/tasks/1" << false << "“Buy milk” was not marked done." + again;
+        QTest::newRow("reopening") << "reopen"
+                                   << "PATCH"
+                                   << "/api/tasks/1" << false << "“Buy milk” was not reopened." + again;
+        QTest::newRow("deleting") << "remove"
+                                  << "DELETE"
+                                  << "/api/tasks/1" << false << "“Buy milk” was not deleted." + again;
+        QTest::newRow("renaming names the old title")
+            << "rename"
+            << "PATCH"
+            << "/api/tasks/1" << false << "Changes to “Buy milk” were not saved." + again;
+        QTest::newRow("a list edit") << "renameList"
+                                     << "PATCH"
+                                     << "/api/tasks/lists/10" << true
+                                     << "Changes to the list “Home” were not saved." + again;
+        QTest::newRow("deleting a list")
+            << "deleteList"
+            << "DELETE"
+            << "/api/tasks/lists/10" << false << "The list “Home” was not deleted." + again;
+    }
+    void aFailedEditSaysWhatWasNotSaved()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, method);
+        QFETCH(QString, path);
+        QFETCH(bool, unreachable);
+        QFETCH(QString, sentence);
+        FakeBackend backend;
+        backend.serveAccount(json(account), json(accountLists));
+        StoreRig rig;
+        rig.load();
+        QCOMPARE(backend.loads(), 1);
+        if (unreachable)
+            backend.service.on(method, path, FakeReply::json(200, "{").cutOff(4096));
+        else
+            backend.refuse(method, path);
+        QSignalSpy problems(rig.store.get(), &TodoStore::editProblemChanged);
+
+        const TodoTask task = *rig.task("1");
+        const TaskList list = *rig.ownList("10");
+        if (edit == "complete") {
+            rig->complete(task);
+        } else if (edit == "reopen") {
+            TodoTask done = task;
+            done.completed_at = QStringLiteral("2024-01-01T10:00:00.000Z");
+            rig->reopen(done);
+        } else if (edit == "remove") {
+            rig->remove(task);
+        } else if (edit == "rename") {
+            rig->rename(task, QStringLiteral("Buy oat milk"));
+        } else if (edit == "renameList") {
+            rig->renameList(list, QStringLiteral("House"));
+        } else if (edit == "deleteList") {
+            rig->deleteList(list);
+        }
+        // Optimistic as ever: nothing is said before the service answered.
+        QCOMPARE(rig->editProblem(), QString());
+
+        QTRY_COMPARE(rig->editProblem(), sentence);
+        QCOMPARE(problems.count(), 1);
+        // The service's state still wins.
+        QTRY_COMPARE(backend.loads(), 2);
+        QTRY_VERIFY(rig.task("1"));
+
+        // The sentence goes by itself, and only after its time.
+        rig.clock.advance(TodoStore::editProblemShown - 1ms);
+        QTest::qWait(20);
+        QCOMPARE(rig->editProblem(), sentence);
+        rig.clock.advance(1ms);
+        QTRY_COMPARE(rig->editProblem(), QString());
+    }
+
+    void aSavedEditSaysNothing()
+    {
+        FakeBackend backend;
+        backend.serveAccount(json(account), json(accountLists));
+        backend.on("PATCH", "/api/tasks/1", 200, json(R"({"id": 1})"));
+        backend.on("PATCH", "/api/tasks/5", 200, json(R"({"id": 5})"));
+        StoreRig rig;
+        rig.load();
+        QSignalSpy problems(rig.store.get(), &TodoStore::editProblemChanged);
+        rig->complete(*rig.task("1"));
+        rig->setImportant(*rig.task("5"), true);
+        QTRY_COMPARE(backend.count("PATCH", "/api/tasks/1"), 1);
+        QTRY_COMPARE(backend.count("PATCH", "/api/tasks/5"), 1);
+        FakeBackend::settle();
+        QVERIFY2(problems.count() == 0, qPrintable(rig->editProblem()));
+        QCOMPARE(backend.loads(), 1);
+    }
+
+    void aNewerFailureReplacesTheSentenceAndRestartsItsTime()
+    {
+        FakeBackend backend;
+        backend.serveAccount(json(account), json(accountLists));
+        backend.refuse("PATCH", "/api/tasks/1");
+        backend.refuse("PATCH", "/api/tasks/5");
+        StoreRig rig;
+        rig.load();
+        rig->setImportant(*rig.task("1"), true);
+        QTRY_VERIFY(rig->editProblem().contains("Buy milk"));
+        rig.clock.advance(TodoStore::editProblemShown / 2);
+        rig->setImportant(*rig.task("5"), true);
+        QTRY_VERIFY(rig->editProblem().contains("Report"));
+        rig.clock.advance(TodoStore::editProblemShown / 2);
+        QTest::qWait(20);
+        QVERIFY(rig->editProblem().contains("Report"));
+        rig->dismissEditProblem();
+        QCOMPARE(rig->editProblem(), QString());
+    }
+
+    void theReloadWaitsForTheRecordsLine_data()
+    {
+        QTest::addColumn<QString>("scenario");
+        QTest::newRow("a failure, then a saved edit") << "failure";
+        QTest::newRow("a repeating to-do completed, then undone") << "repeat";
+    }
+    void theReloadWaitsForTheRecordsLine()
+    {
+        QFETCH(QString, scenario);
+        FakeBackend backend;
+        backend.serveAccount(json(account), json(accountLists));
+        StoreRig rig;
+        rig.load();
+        const QString id = scenario == "failure" ? "1" : "2";
+        const QString path = "/api/tasks/" + id;
+        // The first write is answered slowly, so the second waits in line behind it.
+        backend.service.on(
+            "PATCH", path,
+            FakeReply::json(scenario == "failure" ? 500 : 200, "{\"id\": " + id.toLatin1() + "}")
+                .after(200ms));
+        if (scenario == "failure") {
+            rig->setImportant(*rig.task(id), true);
+            rig->setInToday(*rig.task(id), true);
+        } else {
+            rig->complete(*rig.task(id));
+            rig->undoLastCompletion();
+        }
+        QTRY_COMPARE(backend.count("PATCH", path), 1);
+        backend.on("PATCH", path, 200, json(R"({"id": 1})"));
+        QTRY_COMPARE(backend.count("PATCH", path), 2);
+        QTRY_COMPARE(backend.loads(), 2);
+        FakeBackend::settle();
+
+        // The reload was sent only after the second write had been answered: the service's state
+        // it reads holds both writes.
+        const int secondWrite = indexOf(backend, "PATCH", path, indexOf(backend, "PATCH", path) + 1);
+        const int reload =
+            indexOf(backend, "GET", "/api/tasks/lists", indexOf(backend, "GET", "/api/tasks/lists") + 1);
+        QVERIFY(secondWrite >= 0);
+        QVERIFY2(reload > secondWrite,
+                 qPrintable(QString("reload at %1, second write at %2").arg(reload).arg(secondWrite)));
+        QCOMPARE(backend.loads(), 2);
+    }
+
+    void signOutDropsTheWritesWaitingInLine()
+    {
+        FakeBackend backend;
+        backend.serveAccount(json(account), json(accountLists));
+        backend.service.on("PATCH", "/api/tasks/1", FakeReply::json(500, "{}").after(200ms));
+        backend.on("PATCH", "/api/tasks/5", 200, json(R"({"id": 5})"));
+        StoreRig rig;
+        rig.load();
+        const TodoTask task = *rig.task("1");
+        rig->setImportant(task, true);
+        rig->setInToday(task, true);
+        rig->rename(task, QStringLiteral("Someone else's now"));
+        QTRY_COMPARE(backend.count("PATCH", "/api/tasks/1"), 1);
+
+        rig->signedOut();
+        // Another account's edit right after goes out as usual.
+        TodoTask other;
+        other.id = FlexibleID(QStringLiteral("5"));
+        rig->setImportant(other, true);
+        QTRY_COMPARE(backend.count("PATCH", "/api/tasks/5"), 1);
+        QTest::qWait(500);
+        // Only the write already under way went out; it failed, but neither speaks nor reloads
+        // for the account that left.
+        QCOMPARE(backend.count("PATCH", "/api/tasks/1"), 1);
+        QCOMPARE(backend.loads(), 1);
+        QCOMPARE(rig->editProblem(), QString());
+    }
+
+    void repliesAfterSignOutChangeNothing_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("createList") << "createList"
+                                    << "POST"
+                                    << "/api/tasks/lists" << QByteArray(R"({"id": 44, "name": "Garden"})");
+        QTest::newRow("createCategory")
+            << "createCategory"
+            << "POST"
+            << "/api/tasks/categories" << QByteArray(R"({"id": 4, "name": "Errands", "color": "B28E44"})");
+        QTest::newRow("addStep") << "addStep"
+                                 << "POST"
+                                 << "/api/tasks/5/steps" << QByteArray(R"({"id": 54, "title": "Pack"})");
+        QTest::newRow("loadSteps") << "loadSteps"
+                                   << "GET"
+                                   << "/api/tasks/5/steps"
+                                   << QByteArray(R"({"steps": [{"id": 51, "title": "Call"}]})");
+        QTest::newRow("loadFiles") << "loadFiles"
+                                   << "GET"
+                                   << "/api/tasks/5/files"
+                                   << QByteArray(R"({"files": [{"id": 7, "name": "a.pdf"}]})");
+        QTest::newRow("addFile") << "addFile"
+                                 << "POST"
+                                 << "/api/tasks/5/files" << QByteArray(R"({"id": 9, "name": "a.png"})");
+    }
+    void repliesAfterSignOutChangeNothing()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, method);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, reply);
+        FakeBackend backend;
+        backend.serveAccount(json(account), json(accountLists));
+        backend.service.on(method, path, FakeReply::json(200, reply).after(200ms));
+        StoreRig rig;
+        rig.load();
+        const TodoTask task = *rig.task("5");
+        QSignalSpy changed(rig.store.get(), &TodoStore::changed);
+
+        bool answered = false;
+        // Whatever the operation hands its caller: nothing of the account that left.
+        bool handedSomething = false;
+        const auto run = [&]() -> QCoro::Task<> {
+            if (operation == "createList") {
+                const auto created = co_await rig->createList(QStringLiteral("Garden"));
+                handedSomething = created.has_value();
+            } else if (operation == "createCategory") {
+                const auto created = co_await rig->createCategory(QStringLiteral("Errands"), "B28E44");
+                handedSomething = created.has_value();
+            } else if (operation == "addStep") {
+                co_await rig->addStep(task, QStringLiteral("Pack"));
+            } else if (operation == "loadSteps") {
+                const auto steps = co_await rig->loadSteps(task);
+                handedSomething = !steps.empty();
+            } else if (operation == "loadFiles") {
+                co_await rig->loadFiles(task);
+            } else if (operation == "addFile") {
+                (void)co_await rig->addFile(task, QStringLiteral("a.png"), QStringLiteral("image/png"),
+                                            "png");
+            }
+            answered = true;
+        };
+        auto running = run();
+        QTRY_COMPARE(backend.count(method, path), 1);
+        rig->signedOut();
+        const int afterSignOut = changed.count();
+        syncAwait(std::move(running));
+        QVERIFY(answered);
+        QVERIFY(!handedSomething);
+
+        QCOMPARE(changed.count(), afterSignOut);
+        QVERIFY(rig->lists().empty());
+        QVERIFY(rig->categories().empty());
+        QVERIFY(rig->steps().empty());
+        QVERIFY(rig->files().empty());
+        QCOMPARE(DiskCache::read<std::vector<TaskList>>("lists"), std::nullopt);
+        QCOMPARE(DiskCache::read<std::vector<TodoTask>>("tasks"), std::nullopt);
+    }
+};
+
+VELTO_TEST_MAIN(tst_TodoStoreWrites)
+#include "tst_TodoStoreWrites.moc"
