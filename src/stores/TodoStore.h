@@ -161,6 +161,9 @@ public:
     /// undo window (no undo may reach the next account) and drops the requests still waiting in
     /// their lines (none may go out with the next account's session).
     void signedOut();
+    /// Changes with every sign-out: work begun for one account compares it after each await and
+    /// publishes nothing once the account has left.
+    quint64 account() const { return m_account; }
 
     // ---- look-ups ----------------------------------------------------------------------------
 

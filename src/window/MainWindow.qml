@@ -85,7 +85,7 @@ Item {
                     if (item.editListRequested)
                         item.editListRequested.connect((listId, groupName) => sidebarModel.editList(listId))
                     if (item.shareListRequested)
-                        item.shareListRequested.connect((listId) => sidebarModel.shareList(listId))
+                        item.shareListRequested.connect((listId) => sidebarModel.shareList(listId, true))
                     if (item.dismissRequested)
                         item.dismissRequested.connect(() => windowModel.paneKey = "today")
                     // Pull-to-refresh waits for the refresh it asked for.
@@ -249,14 +249,25 @@ Item {
         onDismissed: windowModel.showImport = false
     }
 
-    SheetPlaceholder {
-        objectName: "peopleSheet"
-        title: qsTr("People")
-        message: windowModel.peopleInvite.length > 0
-                 ? qsTr("You were invited to join a team. People and sharing are not available in this version.")
-                 : qsTr("People and sharing are not available in this version.")
-        shown: windowModel.peopleShown
-        onDismissed: windowModel.closePeople()
+    // The people sheet: built afresh for every request, so each opening starts from nothing.
+    Loader {
+        id: peopleLoader
+        objectName: "peopleLoader"
+        active: false
+        sourceComponent: PeopleSheet {
+            store: todoStore
+            invite: windowModel.peopleInvite
+            onDismissed: windowModel.closePeople()
+        }
+        function follow() {
+            active = false
+            active = windowModel.peopleShown
+        }
+        Connections {
+            target: windowModel
+            function onPeopleChanged() { peopleLoader.follow() }
+        }
+        Component.onCompleted: follow()
     }
 
     ReminderPrompt {

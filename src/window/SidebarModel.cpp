@@ -528,12 +528,15 @@ void SidebarModel::editList(const QString& listID)
         setEditor(Editor{list, list->group()});
 }
 
-void SidebarModel::shareList(const QString& listID)
+void SidebarModel::shareList(const QString& listID, bool fromPage)
 {
-    if (auto list = ownList(listID))
-        setSharing(std::move(list));
-    else if (auto shared = sharedList(listID))
-        setSharing(std::move(shared));
+    auto list = ownList(listID);
+    if (!list)
+        list = sharedList(listID);
+    if (!list)
+        return;
+    setSharing(std::move(list));
+    m_sharingFromPage = fromPage;
 }
 
 QString SidebarModel::editorListID() const
@@ -561,6 +564,7 @@ void SidebarModel::listCreated(const QString& listID)
 void SidebarModel::setSharing(std::optional<TaskList> list)
 {
     m_sharing = std::move(list);
+    m_sharingFromPage = false;
     Q_EMIT sharingChanged();
 }
 
@@ -578,6 +582,14 @@ void SidebarModel::closeSharing()
 {
     if (m_sharing)
         setSharing(std::nullopt);
+}
+
+void SidebarModel::sharingLeft()
+{
+    const bool fromPage = m_sharingFromPage;
+    closeSharing();
+    if (fromPage && m_window)
+        m_window->setPane(DetailPane::today());
 }
 
 // ---- group-name prompt ---------------------------------------------------------------------------

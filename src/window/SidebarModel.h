@@ -209,8 +209,8 @@ public:
 
     /// The list editor for an own list (a list page asks for it); nothing for another id.
     Q_INVOKABLE void editList(const QString& listID);
-    /// The sharing sheet for an own or shared list (a list page asks for it).
-    Q_INVOKABLE void shareList(const QString& listID);
+    /// The sharing sheet for an own or shared list; `fromPage` when the list's page asks for it.
+    Q_INVOKABLE void shareList(const QString& listID, bool fromPage = false);
 
     const std::optional<Editor>& editor() const { return m_editor; }
     bool editorShown() const { return m_editor.has_value(); }
@@ -225,6 +225,9 @@ public:
     QString sharingListID() const;
     QString sharingListName() const;
     Q_INVOKABLE void closeSharing();
+    /// The person left the list on the sharing sheet: a list page that opened it closes (Today
+    /// shows); from the sidebar nothing more happens.
+    Q_INVOKABLE void sharingLeft();
 
     // ---- group-name prompt ----
 
@@ -281,6 +284,8 @@ private:
 
     std::optional<Editor> m_editor;
     std::optional<TaskList> m_sharing;
+    /// The sharing sheet was opened by the list's page.
+    bool m_sharingFromPage = false;
     std::optional<GroupPrompt> m_groupPrompt;
     QString m_groupName;
     std::optional<TaskList> m_deleting;

@@ -34,12 +34,24 @@ Item {
         }
     }
 
-    SheetPlaceholder {
-        objectName: "shareListSheet"
-        title: sheets.sidebarModel ? sheets.sidebarModel.sharingListName : ""
-        message: qsTr("Sharing lists with people is not available in this version.")
-        shown: !!(sheets.sidebarModel && sheets.sidebarModel.sharingShown)
+    // The sharing sheet of one list; leaving the list from a list page closes that page too.
+    ShareListSheet {
+        id: sharing
+        store: todoStore
+        router: appRouter
         onDismissed: sheets.sidebarModel.closeSharing()
+        onLeft: sheets.sidebarModel.sharingLeft()
+    }
+    Connections {
+        target: sheets.sidebarModel
+        function onSharingChanged() {
+            if (sheets.sidebarModel.sharingShown) {
+                sharing.listId = sheets.sidebarModel.sharingListID
+                sharing.open()
+            } else {
+                sharing.close()
+            }
+        }
     }
 
     // The group-name prompt.

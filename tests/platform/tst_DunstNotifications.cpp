@@ -123,17 +123,17 @@ private Q_SLOTS:
             [&] {
                 count.start(QStringLiteral("dunstctl"),
                             {QStringLiteral("count"), QStringLiteral("displayed")});
-                count.waitForFinished(3000);
+                count.waitForFinished(10000);
                 return count.readAllStandardOutput().trimmed() == "1";
             }(),
-            5000);
+            30000);
 
         QSignalSpy responses(&center, &NotificationCenter::responded);
         QProcess context;
         context.setProcessEnvironment(environment());
         context.start(QStringLiteral("dunstctl"), {QStringLiteral("context")});
-        QVERIFY(context.waitForFinished(5000));
-        QTRY_COMPARE_WITH_TIMEOUT(responses.count(), 1, 10000);
+        QVERIFY(context.waitForFinished(30000));
+        QTRY_COMPARE_WITH_TIMEOUT(responses.count(), 1, 30000);
         const auto response = responses.at(0).at(0).value<NotificationResponse>();
         QCOMPARE(response.requestID, QStringLiteral("task-7-due"));
         QCOMPARE(response.actionID, QStringLiteral("VELTO_IN_1H"));

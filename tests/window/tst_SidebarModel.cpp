@@ -469,6 +469,30 @@ private Q_SLOTS:
         QTRY_COMPARE(f.count("DELETE", "/api/tasks/lists/11"), 1);
     }
 
+    // Leaving a list on its sharing sheet closes the list's page when the page opened the sheet,
+    // and only the sheet when the sidebar did.
+    void leavingClosesThePageThatAsked_data()
+    {
+        QTest::addColumn<bool>("fromPage");
+        QTest::addColumn<QString>("pane");
+        QTest::newRow("from the page") << true << QStringLiteral("today");
+        QTest::newRow("from the sidebar") << false << QStringLiteral("scope:list-20");
+    }
+    void leavingClosesThePageThatAsked()
+    {
+        QFETCH(bool, fromPage);
+        QFETCH(QString, pane);
+        test::WindowFixture f;
+        f.load();
+        Sidebar s(f);
+        s.model.select(QStringLiteral("scope:list-20"));
+        s.model.shareList(QStringLiteral("20"), fromPage);
+        QVERIFY(s.model.sharingShown());
+        s.model.sharingLeft();
+        QVERIFY(!s.model.sharingShown());
+        QCOMPARE(s.window.paneKey(), pane);
+    }
+
     void deletingAnotherListKeepsThePage()
     {
         test::WindowFixture f;

@@ -1,0 +1,7 @@
+#include "features/people/PeopleLog.h"
+
+namespace velto {
+
+Q_LOGGING_CATEGORY(lcPeople, "velto.people")
+
+} // namespace velto

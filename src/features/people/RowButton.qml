@@ -1,0 +1,29 @@
+import QtQuick
+import QtQuick.Controls
+
+// A plain button of a section whose face is a RowLabel.
+AbstractButton {
+    id: button
+    property string symbol
+    property color tint: theme.navy
+
+    implicitHeight: 36
+    hoverEnabled: true
+    Accessible.name: button.text
+    opacity: enabled ? 1 : 0.5
+
+    contentItem: RowLabel {
+        text: button.text
+        icon: button.symbol
+        color: button.tint
+    }
+    background: Rectangle {
+        color: button.down ? Qt.darker(theme.paper, 1.06) : button.hovered ? Qt.darker(theme.paper, 1.03) : "transparent"
+        radius: 6
+    }
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.NoButton
+        cursorShape: Qt.PointingHandCursor
+    }
+}

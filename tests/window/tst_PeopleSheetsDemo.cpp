@@ -1,0 +1,149 @@
+// ctest-labels: ui
+// ctest-env: LANG=en_US.UTF-8
+// The people sheet and the sharing sheet in the running window, in demo mode: reached through an
+// invitation link and the sidebar, used end to end, without a QML warning.
+
+#include "support/TestEnv.h"
+
+#include "app/Application.h"
+#include "app/RootModel.h"
+#include "core/router/AppRouter.h"
+#include "features/people/PeopleSheetModel.h"
+#include "features/people/ShareListSheetModel.h"
+#include "platform/UserDefaults.h"
+#include "platform/Workspace.h"
+#include "stores/TodoStore.h"
+#include "window/MainWindowModel.h"
+#include "window/SidebarModel.h"
+
+#include <QQuickWindow>
+#include <QtTest>
+
+using namespace velto;
+
+namespace {
+
+QStringList g_warnings;
+QtMessageHandler g_previous = nullptr;
+
+void collect(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
+        g_warnings << message;
+    if (g_previous)
+        g_previous(type, context, message);
+}
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QTest::qWait(20);
+}
+
+template <typename T>
+T* findIn(QQuickWindow* window, const char* name)
+{
+    return window->findChild<T*>(QString::fromLatin1(name));
+}
+
+} // namespace
+
+class tst_PeopleSheetsDemo : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        g_previous = qInstallMessageHandler(collect);
+        Workspace::setOpener([](const QUrl&) { return true; });
+        UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), true);
+        UserDefaults::standard().set(QStringLiteral("velto_demo_signed_out"), false);
+    }
+    void init() { g_warnings.clear(); }
+    void cleanup()
+    {
+        settle();
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(QLatin1Char('\n'))));
+    }
+
+    void invitationLinkOpensThePeopleSheet()
+    {
+        Application app;
+        QVERIFY(app.start());
+        QTRY_COMPARE(app.root()->screen(), QStringLiteral("main"));
+        QQuickWindow* window = app.window();
+        auto* windowModel = findIn<MainWindowModel>(window, "mainWindowModel");
+        QVERIFY(windowModel);
+        QTRY_VERIFY(app.todo()->loaded());
+
+        app.handleLink(QStringLiteral("veltotodo://invite?code=abcdefghijklmnop_123"));
+        QTRY_VERIFY(findIn<PeopleSheetModel>(window, "peopleSheetModel"));
+        auto* people = findIn<PeopleSheetModel>(window, "peopleSheetModel");
+        QCOMPARE(people->invite(), QStringLiteral("abcdefghijklmnop_123"));
+        QTRY_COMPARE(people->incomingKey(), QStringLiteral("offer"));
+        QVERIFY(!people->members().empty());
+        const size_t before = people->members().size();
+        people->accept();
+        QTRY_COMPARE(people->incomingKey(), QStringLiteral("accepted"));
+        QTRY_COMPARE(people->members().size(), before + 1);
+
+        people->makeInvite();
+        QTRY_VERIFY(!people->link().isEmpty());
+        QVERIFY(people->link().startsWith(QStringLiteral("https://")));
+        people->copyLink();
+        QVERIFY(people->copied());
+        people->askRemove(people->members().front().id.value);
+        settle();
+        people->confirmRemove();
+        QTRY_COMPARE(people->members().size(), before);
+        settle();
+
+        // Closing forgets the sheet; the next request builds a fresh one.
+        windowModel->closePeople();
+        QTRY_VERIFY(!findIn<PeopleSheetModel>(window, "peopleSheetModel"));
+        AppRouter::shared().setPending(AppRouter::Request::people());
+        QTRY_VERIFY(findIn<PeopleSheetModel>(window, "peopleSheetModel"));
+        auto* fresh = findIn<PeopleSheetModel>(window, "peopleSheetModel");
+        QCOMPARE(fresh->incomingKey(), QStringLiteral("none"));
+        QCOMPARE(fresh->link(), QString());
+        QTRY_VERIFY(fresh->loaded());
+        windowModel->closePeople();
+        settle();
+    }
+
+    void sidebarOpensTheSharingSheet()
+    {
+        Application app;
+        QVERIFY(app.start());
+        QTRY_COMPARE(app.root()->screen(), QStringLiteral("main"));
+        QQuickWindow* window = app.window();
+        auto* sidebar = findIn<SidebarModel>(window, "sidebarModel");
+        auto* sharing = findIn<ShareListSheetModel>(window, "shareListSheetModel");
+        QVERIFY(sidebar && sharing);
+        QTRY_VERIFY(app.todo()->loaded());
+
+        const QString own = app.todo()->lists().front().id.value;
+        sidebar->shareList(own);
+        settle();
+        QVERIFY(sharing->own());
+        QCOMPARE(sharing->switchRows().size(), qsizetype(app.todo()->team().size()));
+        sidebar->closeSharing();
+        settle();
+
+        QVERIFY(!app.todo()->sharedLists().empty());
+        const QString shared = app.todo()->sharedLists().front().id.value;
+        sidebar->trigger(QStringLiteral("shared"), shared, QStringLiteral("people"));
+        settle();
+        QVERIFY(!sharing->own());
+        QVERIFY(!sharing->peopleRows().isEmpty());
+        sharing->setConfirmLeave(true);
+        settle();
+        sharing->leave();
+        settle();
+        QVERIFY(!sidebar->sharingShown());
+        QVERIFY(!app.todo()->list(shared));
+    }
+};
+
+VELTO_TEST_MAIN(tst_PeopleSheetsDemo)
+#include "tst_PeopleSheetsDemo.moc"
