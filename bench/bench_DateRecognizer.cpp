@@ -4,7 +4,7 @@
 // same run (a lower-case copy, and one scan with a one-token expression), so the ratios hold on a
 // busy machine. Usage: bench_DateRecognizer [repetitions]
 
-#include "core/add/AddTaskSheetState.h"
+#include "core/quickadd/AddTaskSheetState.h"
 #include "core/dates/DateRecognizer.h"
 
 #include <QCoreApplication>

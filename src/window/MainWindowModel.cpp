@@ -5,7 +5,7 @@
 #include "core/dates/ServerDate.h"
 #include "core/session/SessionStore.h"
 #include "core/settings/AppSettings.h"
-#include "features/add/AddTaskSheetModel.h"
+#include "features/common/AddTaskSheetModel.h"
 #include "platform/AppEvents.h"
 #include "stores/EmailScanStore.h"
 #include "stores/Mailboxes.h"
@@ -219,7 +219,7 @@ void MainWindowModel::connectEvents()
 
 // ---- navigation ----------------------------------------------------------------------------------
 
-void MainWindowModel::setPane(std::optional<MacPane> pane)
+void MainWindowModel::setPane(std::optional<DetailPane> pane)
 {
     if (pane == m_pane)
         return;
@@ -242,7 +242,7 @@ void MainWindowModel::setPaneKey(const QString& key)
         setPane(std::nullopt);
         return;
     }
-    if (const auto pane = MacPane::fromKey(key))
+    if (const auto pane = DetailPane::fromKey(key))
         setPane(*pane);
 }
 
@@ -253,13 +253,13 @@ QString MainWindowModel::page() const
     if (!m_pane)
         return QStringLiteral("today");
     switch (m_pane->kind()) {
-    case MacPane::Kind::today:
+    case DetailPane::Kind::today:
         return QStringLiteral("today");
-    case MacPane::Kind::upcoming:
+    case DetailPane::Kind::upcoming:
         return QStringLiteral("upcoming");
-    case MacPane::Kind::promises:
+    case DetailPane::Kind::promises:
         return QStringLiteral("promises");
-    case MacPane::Kind::scope:
+    case DetailPane::Kind::scope:
         break;
     }
     return QStringLiteral("scope");
@@ -497,7 +497,7 @@ void MainWindowModel::listsChanged(bool shared)
     // another page, or elsewhere) does too; a list the store never knew keeps its page, as a
     // link to it asked.
     if (isList && !known && (shared || m_paneListWasKnown))
-        setPane(MacPane::today());
+        setPane(DetailPane::today());
     m_paneListWasKnown = paneListKnown();
 }
 
@@ -516,7 +516,7 @@ void MainWindowModel::carryOut(const AppRouter::Request& request)
     using Kind = AppRouter::Request::Kind;
     switch (request.kind()) {
     case Kind::list:
-        setPane(MacPane::scope(request.scope().value_or(ListScope())));
+        setPane(DetailPane::scope(request.scope().value_or(ListScope())));
         break;
     case Kind::todo: {
         std::optional<TodoTask> found;
@@ -542,13 +542,13 @@ void MainWindowModel::carryOut(const AppRouter::Request& request)
         setSearching(true);
         break;
     case Kind::today:
-        setPane(MacPane::today());
+        setPane(DetailPane::today());
         break;
     case Kind::upcoming:
-        setPane(MacPane::upcoming());
+        setPane(DetailPane::upcoming());
         break;
     case Kind::promises:
-        setPane(MacPane::promises());
+        setPane(DetailPane::promises());
         break;
     case Kind::importTodos:
         setShowSettings(false);

@@ -11,7 +11,7 @@
 #include "stores/PromisesStore.h"
 #include "stores/ReminderEngine.h"
 #include "stores/TodoStore.h"
-#include "window/MacPane.h"
+#include "window/DetailPane.h"
 #include "window/TaskPane.h"
 
 #include <QCoro/QCoroTask>
@@ -55,7 +55,7 @@ class MainWindowModel : public QObject {
     /// The notification engine whose permission decides the reminders prompt.
     Q_PROPERTY(velto::ReminderEngine* reminders READ reminders WRITE setReminders NOTIFY servicesChanged)
 
-    /// The shown page as a MacPane key ("today", "upcoming", "promises", "scope:<scope key>").
+    /// The shown page as a DetailPane key ("today", "upcoming", "promises", "scope:<scope key>").
     Q_PROPERTY(QString paneKey READ paneKey WRITE setPaneKey NOTIFY paneChanged)
     /// What the detail column shows: "search", "today", "upcoming", "promises" or "scope".
     Q_PROPERTY(QString page READ page NOTIFY pageChanged)
@@ -141,9 +141,9 @@ public:
     // ---- navigation ----
 
     /// The shown pane; none shows Today, like `today`.
-    const std::optional<MacPane>& pane() const { return m_pane; }
+    const std::optional<DetailPane>& pane() const { return m_pane; }
     /// Chooses a page. Choosing another page closes the inspector; choosing the shown one does not.
-    void setPane(std::optional<MacPane> pane);
+    void setPane(std::optional<DetailPane> pane);
     QString paneKey() const;
     /// A key that does not read as a pane is ignored.
     void setPaneKey(const QString& key);
@@ -297,7 +297,7 @@ private:
     Clock* m_clock;
     std::function<CalendarFile::Outcome(const CalendarDraft&)> m_calendar;
 
-    std::optional<MacPane> m_pane = MacPane::today();
+    std::optional<DetailPane> m_pane = DetailPane::today();
     QString m_query;
     bool m_searching = false;
     bool m_quickAdd = false;

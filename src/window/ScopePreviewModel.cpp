@@ -1,8 +1,8 @@
 #include "core/async/Rebind.h"
 #include "window/ScopePreviewModel.h"
 
-#include "core/lists/ScopeStyle.h"
-#include "core/lists/StoreDirectory.h"
+#include "core/presentation/ScopeStyle.h"
+#include "core/presentation/StoreDirectory.h"
 #include "stores/PromisesStore.h"
 #include "stores/TodoStore.h"
 
@@ -33,7 +33,7 @@ void ScopePreviewModel::setPromises(PromisesStore* promises)
 
 void ScopePreviewModel::setPaneKey(const QString& key)
 {
-    const std::optional<MacPane> pane = MacPane::fromKey(key);
+    const std::optional<DetailPane> pane = DetailPane::fromKey(key);
     if (pane == m_pane)
         return;
     m_pane = pane;
@@ -45,7 +45,7 @@ bool ScopePreviewModel::showsEmpty() const
 {
     if (!m_items.empty() || !m_pane)
         return false;
-    if (m_pane->kind() == MacPane::Kind::promises)
+    if (m_pane->kind() == DetailPane::Kind::promises)
         return m_promises && m_promises->loaded();
     return m_todo && m_todo->loaded();
 }
@@ -63,19 +63,19 @@ void ScopePreviewModel::update()
     };
     if (m_pane && m_todo) {
         switch (m_pane->kind()) {
-        case MacPane::Kind::today:
+        case DetailPane::Kind::today:
             title = tr("Today");
             symbol = QStringLiteral("sun.max.fill");
             tint = colorPair(ThemeColor::gold);
             add(m_todo->today());
             break;
-        case MacPane::Kind::upcoming:
+        case DetailPane::Kind::upcoming:
             title = tr("Upcoming");
             symbol = QStringLiteral("calendar");
             tint = colorPair(ThemeColor::red);
             add(m_todo->upcoming());
             break;
-        case MacPane::Kind::promises:
+        case DetailPane::Kind::promises:
             title = tr("Promises");
             symbol = QStringLiteral("hand.raised.fill");
             tint = colorPair(ThemeColor::green);
@@ -85,7 +85,7 @@ void ScopePreviewModel::update()
                         Item{promise.id.value, promise.commitment_text.value_or(QString()), false});
             }
             break;
-        case MacPane::Kind::scope: {
+        case DetailPane::Kind::scope: {
             const ListScope scope = *m_pane->scope();
             const StoreDirectory directory{m_todo->lists(), m_todo->sharedLists(), m_todo->people()};
             const ScopeStyle::Icon icon = ScopeStyle::icon(scope, directory);

@@ -3,7 +3,7 @@
 #include "core/theme/ThemeColor.h"
 #include "stores/PromisesStore.h"
 #include "stores/TodoStore.h"
-#include "window/MacPane.h"
+#include "window/DetailPane.h"
 
 #include <QAbstractListModel>
 #include <QPointer>
@@ -23,7 +23,7 @@ class ScopePreviewModel : public QAbstractListModel {
     QML_ELEMENT
     Q_PROPERTY(velto::TodoStore* todo READ todo WRITE setTodo NOTIFY servicesChanged)
     Q_PROPERTY(velto::PromisesStore* promises READ promises WRITE setPromises NOTIFY servicesChanged)
-    /// A MacPane key.
+    /// A DetailPane key.
     Q_PROPERTY(QString paneKey READ paneKey WRITE setPaneKey NOTIFY paneKeyChanged)
     Q_PROPERTY(QString title READ title NOTIFY contentChanged)
     Q_PROPERTY(QString symbol READ symbol NOTIFY contentChanged)
@@ -75,7 +75,7 @@ private:
 
     QPointer<TodoStore> m_todo;
     QPointer<PromisesStore> m_promises;
-    std::optional<MacPane> m_pane;
+    std::optional<DetailPane> m_pane;
     QString m_title;
     QString m_symbol;
     ColorPair m_tint;

@@ -89,23 +89,42 @@ Item {
             }
         }
 
-        // The row every page shares, which insets itself; results have no swipe actions.
+        // The row every page shares, inset like the pages' rows; results have no swipe actions.
         // The result's own values (taskId, title, completed, …) come from the model's roles.
-        delegate: ListPageRow {
+        delegate: Item {
+            id: result
+            required property string taskId
+            required property string title
+            required property bool completed
+            required property bool important
+            required property var meta
+            required property var categories
+            required property bool calendarCandidate
+            required property bool calendarAdded
+            required property bool checking
+
             width: ListView.view.width
-            kind: "task"
-            key: taskId
-            text: ""
-            subtitle: ""
-            symbol: ""
-            expanded: false
-            selected: false
-            draggable: false
-            section: ""
-            leadingActions: []
-            trailingActions: []
-            theme: page.theme
-            pageModel: results
+            implicitHeight: todo.implicitHeight + 8
+
+            TodoRow {
+                id: todo
+                x: 16
+                y: 4
+                width: result.width - 32
+                taskId: result.taskId
+                title: result.title
+                completed: result.completed
+                important: result.important
+                meta: result.meta
+                categories: result.categories
+                calendarCandidate: result.calendarCandidate
+                calendarAdded: result.calendarAdded
+                checking: result.checking
+                leadingActions: []
+                trailingActions: []
+                theme: page.theme
+                pageModel: results
+            }
         }
     }
 }

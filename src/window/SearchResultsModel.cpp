@@ -3,7 +3,7 @@
 #include "core/async/Launch.h"
 #include "core/async/Rebind.h"
 #include "core/settings/AppSettings.h"
-#include "features/lists/PendingChecks.h"
+#include "features/common/PendingChecks.h"
 #include "platform/Calendar.h"
 #include "platform/Clock.h"
 #include "stores/TodoStore.h"

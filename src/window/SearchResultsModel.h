@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/model/TodoTask.h"
-#include "features/lists/TaskRows.h"
+#include "features/common/TaskRows.h"
 #include "stores/TodoStore.h"
 
 #include <QAbstractListModel>
@@ -22,7 +22,7 @@ class PendingChecks;
 /// Each result is drawn as the to-do row every page shares, with the list name and the Today
 /// marker in its meta line. Rows (role names): taskId, title (trimmed), completed, important,
 /// meta, categories, calendarCandidate, calendarAdded and checking (the circle is filled and the
-/// completion pending). The row's actions are named as ListPageRow.qml calls them; a result has
+/// completion pending). The row's actions are named as TodoRow.qml calls them; a result has
 /// no swipe actions.
 class SearchResultsModel : public QAbstractListModel {
     Q_OBJECT

@@ -2,8 +2,8 @@
 #include "window/SidebarModel.h"
 
 #include "core/async/Launch.h"
-#include "core/lists/ScopeStyle.h"
-#include "core/lists/StoreDirectory.h"
+#include "core/presentation/ScopeStyle.h"
+#include "core/presentation/StoreDirectory.h"
 #include "core/settings/AppSettings.h"
 #include "stores/Mailboxes.h"
 #include "stores/PromisesStore.h"
@@ -61,7 +61,7 @@ QString SidebarModel::GroupPrompt::id() const
 }
 
 SidebarModel::SidebarModel(QObject* parent)
-    : QAbstractListModel(parent)
+    : PageRowsModel(parent)
 {
 }
 
@@ -153,7 +153,7 @@ SidebarModel::Row SidebarModel::scopeRow(RowKind kind, const ListScope& scope) c
     row.symbol = icon.symbol;
     row.emoji = icon.emoji;
     row.tint = icon.tint;
-    row.pane = MacPane::scope(scope);
+    row.pane = DetailPane::scope(scope);
     // Completed never shows a number.
     row.count = scope.kind() == ListScope::Kind::completed ? 0 : m_todo->openCount(scope);
     if (const auto id = scope.listID()) {
@@ -169,7 +169,7 @@ std::vector<SidebarModel::Row> SidebarModel::buildRows() const
     if (!m_todo)
         return rows;
 
-    auto fixed = [](QString title, QString symbol, ThemeColor tint, qsizetype count, MacPane pane) {
+    auto fixed = [](QString title, QString symbol, ThemeColor tint, qsizetype count, DetailPane pane) {
         Row row;
         row.kind = RowKind::fixed;
         row.title = std::move(title);
@@ -180,11 +180,11 @@ std::vector<SidebarModel::Row> SidebarModel::buildRows() const
         return row;
     };
     rows.push_back(fixed(tr("Today"), QStringLiteral("sun.max.fill"), ThemeColor::gold,
-                         qsizetype(m_todo->today().size()), MacPane::today()));
+                         qsizetype(m_todo->today().size()), DetailPane::today()));
     rows.push_back(
-        fixed(tr("Upcoming"), QStringLiteral("calendar"), ThemeColor::red, 0, MacPane::upcoming()));
+        fixed(tr("Upcoming"), QStringLiteral("calendar"), ThemeColor::red, 0, DetailPane::upcoming()));
     rows.push_back(fixed(tr("Promises"), QStringLiteral("hand.raised.fill"), ThemeColor::green,
-                         m_promises ? m_promises->count() : 0, MacPane::promises()));
+                         m_promises ? m_promises->count() : 0, DetailPane::promises()));
 
     SmartListInputs smart;
     smart.hidden = m_settings ? m_settings->hiddenSmartLists() : QSet<QString>();
@@ -239,84 +239,64 @@ std::vector<SidebarModel::Row> SidebarModel::buildRows() const
 
 void SidebarModel::rebuild()
 {
-    std::vector<Row> rows = buildRows();
-    auto identity = [](const Row& row) {
-        return std::make_tuple(row.kind, row.pane ? row.pane->key() : QString(), row.groupName, row.title);
-    };
-    bool sameShape = rows.size() == m_rows.size();
-    for (std::size_t i = 0; sameShape && i < rows.size(); ++i) {
-        // Headers and group labels are identified by their text; other rows by their page.
-        const bool byPage = rows[i].pane.has_value();
-        sameShape = rows[i].kind == m_rows[i].kind &&
-                    (byPage ? rows[i].pane == m_rows[i].pane : identity(rows[i]) == identity(m_rows[i]));
-    }
-    if (!sameShape) {
-        beginResetModel();
-        m_rows = std::move(rows);
-        endResetModel();
-        return;
-    }
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i] == m_rows[i])
-            continue;
-        m_rows[i] = std::move(rows[i]);
-        const QModelIndex at = index(int(i));
-        Q_EMIT dataChanged(at, at);
-    }
+    m_rows = buildRows();
+    std::vector<PageRow> rows;
+    rows.reserve(m_rows.size());
+    for (const Row& row : m_rows)
+        rows.push_back(pageRow(row));
+    setRows(std::move(rows));
+}
+
+PageRow SidebarModel::pageRow(const Row& row)
+{
+    // Rows that select a page are known by it; headers and group labels by their text.
+    const QString pane = row.pane ? row.pane->key() : QString();
+    const QString key = !pane.isEmpty() ? pane
+                        : row.kind == RowKind::groupLabel ? QStringLiteral("group:") + row.groupName
+                                                           : QStringLiteral("header:") + row.title;
+    return PageRow{key,
+                   kindName(row.kind),
+                   {{QStringLiteral("title"), row.title},
+                    {QStringLiteral("symbol"), row.symbol},
+                    {QStringLiteral("emoji"), row.emoji.value_or(QString())},
+                    {QStringLiteral("tintLight"), uint(row.tint.light)},
+                    {QStringLiteral("tintDark"), uint(row.tint.dark)},
+                    {QStringLiteral("count"), qlonglong(row.count)},
+                    {QStringLiteral("paneKey"), pane},
+                    {QStringLiteral("sharedMarker"), row.sharedMarker},
+                    {QStringLiteral("listID"), row.listID},
+                    {QStringLiteral("groupName"), row.groupName},
+                    {QStringLiteral("expanded"), row.expanded},
+                    {QStringLiteral("indented"), row.indented},
+                    {QStringLiteral("sectionStart"), row.sectionStart}},
+                   nullptr};
 }
 
 void SidebarModel::refreshSelection()
 {
-    if (m_rows.empty())
-        return;
-    Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1), {SelectedRole});
-}
-
-int SidebarModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
+    refresh({SelectedRole});
 }
 
 QVariant SidebarModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() < 0 || index.row() >= int(m_rows.size()))
+    const PageRow* row = index.isValid() ? rowAt(index.row()) : nullptr;
+    if (!row)
         return {};
-    const Row& row = m_rows[std::size_t(index.row())];
     switch (role) {
     case KindRole:
-        return kindName(row.kind);
-    case Qt::DisplayRole:
-    case TitleRole:
-        return row.title;
-    case SymbolRole:
-        return row.symbol;
-    case EmojiRole:
-        return row.emoji.value_or(QString());
-    case TintLightRole:
-        return uint(row.tint.light);
-    case TintDarkRole:
-        return uint(row.tint.dark);
-    case CountRole:
-        return qlonglong(row.count);
-    case PaneKeyRole:
-        return row.pane ? row.pane->key() : QString();
-    case SelectedRole:
-        return row.pane && m_window && m_window->pane() == row.pane;
-    case SharedMarkerRole:
-        return row.sharedMarker;
-    case ListIDRole:
-        return row.listID;
-    case GroupNameRole:
-        return row.groupName;
-    case ExpandedRole:
-        return row.expanded;
-    case IndentedRole:
-        return row.indented;
-    case SectionStartRole:
-        return row.sectionStart;
-    default:
-        return {};
+        return row->kind;
+    case SelectedRole: {
+        const QString pane = row->values.value(QStringLiteral("paneKey")).toString();
+        return !pane.isEmpty() && m_window && m_window->pane() && m_window->pane()->key() == pane;
     }
+    case Qt::DisplayRole:
+        role = TitleRole;
+        break;
+    default:
+        break;
+    }
+    const QByteArray name = roleNames().value(role);
+    return name.isEmpty() ? QVariant() : row->values.value(QString::fromLatin1(name));
 }
 
 QHash<int, QByteArray> SidebarModel::roleNames() const
@@ -578,7 +558,7 @@ void SidebarModel::closeEditor()
 void SidebarModel::listCreated(const QString& listID)
 {
     if (m_window && !listID.isEmpty())
-        m_window->setPane(MacPane::scope(ListScope::list(listID)));
+        m_window->setPane(DetailPane::scope(ListScope::list(listID)));
 }
 
 void SidebarModel::setSharing(std::optional<TaskList> list)
@@ -609,7 +589,7 @@ void SidebarModel::sharingLeft()
     const bool fromPage = m_sharingFromPage;
     closeSharing();
     if (fromPage && m_window)
-        m_window->setPane(MacPane::today());
+        m_window->setPane(DetailPane::today());
 }
 
 // ---- group-name prompt ---------------------------------------------------------------------------
@@ -680,8 +660,8 @@ void SidebarModel::confirmDelete()
     if (!list || !m_todo)
         return;
     // The shown page of the list goes first, so the window never shows a page of a list that is gone.
-    if (m_window && m_window->pane() == MacPane::scope(ListScope::list(list->id.value)))
-        m_window->setPane(MacPane::today());
+    if (m_window && m_window->pane() == DetailPane::scope(ListScope::list(list->id.value)))
+        m_window->setPane(DetailPane::today());
     m_todo->deleteList(*list);
 }
 

@@ -3,12 +3,12 @@
 #include "core/model/TaskList.h"
 #include "core/settings/AppSettings.h"
 #include "core/theme/ThemeColor.h"
+#include "features/common/PageRowsModel.h"
 #include "stores/PromisesStore.h"
 #include "stores/TodoStore.h"
-#include "window/MacPane.h"
+#include "window/DetailPane.h"
 #include "window/MainWindowModel.h"
 
-#include <QAbstractListModel>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -33,7 +33,7 @@ namespace velto {
 /// folded) its lists; and, when there are any, the "Shared with me" header and the shared lists.
 /// Every row is derived from the stores and settings anew at each change; the selection is the
 /// main window's pane.
-class SidebarModel : public QAbstractListModel {
+class SidebarModel : public PageRowsModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(velto::TodoStore* todo READ todo WRITE setTodo NOTIFY servicesChanged)
@@ -98,7 +98,7 @@ public:
         /// The number shown at the end of the row; 0 shows none.
         qsizetype count = 0;
         /// The page the row selects; none for group labels and headers.
-        std::optional<MacPane> pane;
+        std::optional<DetailPane> pane;
         bool sharedMarker = false;
         QString listID;
         QString groupName;
@@ -156,11 +156,11 @@ public:
     MainWindowModel* window() const { return m_window; }
     void setWindow(MainWindowModel* window);
 
-    int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    const std::vector<Row>& rows() const { return m_rows; }
+    /// The rows as the sidebar's rules made them, in the order shown.
+    const std::vector<Row>& sidebarRows() const { return m_rows; }
 
     /// What decides which smart lists get a row.
     struct SmartListInputs {
@@ -265,6 +265,7 @@ private:
     void rebuild();
     void refreshSelection();
     std::vector<Row> buildRows() const;
+    static PageRow pageRow(const Row& row);
     Row scopeRow(RowKind kind, const ListScope& scope) const;
     std::optional<TaskList> ownList(const QString& id) const;
     std::optional<TaskList> sharedList(const QString& id) const;

@@ -6,7 +6,7 @@
 
 #include "ScopeFixtures.h"
 
-#include "core/lists/StoreDirectory.h"
+#include "core/presentation/StoreDirectory.h"
 #include "core/model/Person.h"
 #include "core/model/TaskFile.h"
 #include "core/model/TaskList.h"

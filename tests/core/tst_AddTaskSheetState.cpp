@@ -2,8 +2,8 @@
 #include "support/TestEnv.h"
 #include "support/TestTime.h"
 
-#include "core/add/AddTaskSheetState.h"
-#include "core/add/WhenChoice.h"
+#include "core/quickadd/AddTaskSheetState.h"
+#include "core/quickadd/WhenChoice.h"
 
 using namespace velto;
 using namespace velto::test;

@@ -1,6 +1,6 @@
 #include "support/TestEnv.h"
 
-#include "core/lists/ListBackdrop.h"
+#include "core/presentation/ListBackdrop.h"
 
 using namespace velto;
 

@@ -3,7 +3,7 @@
 
 #include "ListFixtures.h"
 
-#include "core/lists/ListExport.h"
+#include "core/presentation/ListExport.h"
 
 using namespace velto;
 using namespace velto::test;

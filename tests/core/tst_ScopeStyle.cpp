@@ -3,8 +3,8 @@
 
 #include "ListFixtures.h"
 
-#include "core/lists/ListBackdrop.h"
-#include "core/lists/ScopeStyle.h"
+#include "core/presentation/ListBackdrop.h"
+#include "core/presentation/ScopeStyle.h"
 
 using namespace velto;
 using namespace velto::test;

@@ -3,7 +3,7 @@
 
 #include "ListFixtures.h"
 
-#include "core/lists/TaskMeta.h"
+#include "core/presentation/TaskMeta.h"
 
 using namespace velto;
 using namespace velto::test;

@@ -3,7 +3,7 @@
 
 #include "ListFixtures.h"
 
-#include "core/lists/TaskSection.h"
+#include "core/presentation/TaskSection.h"
 
 using namespace velto;
 using namespace velto::test;

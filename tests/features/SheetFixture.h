@@ -5,7 +5,7 @@
 
 #include "stores/StoreOpsHarness.h"
 
-#include "features/today/PageRowsModel.h"
+#include "features/common/PageRowsModel.h"
 
 #include <QStringList>
 #include <QVariantMap>

@@ -4,7 +4,7 @@
 
 #include "core/dates/Labels.h"
 #include "core/settings/AppSettings.h"
-#include "features/add/AddTaskSheetModel.h"
+#include "features/common/AddTaskSheetModel.h"
 #include "platform/FakeClock.h"
 #include "platform/UserDefaults.h"
 

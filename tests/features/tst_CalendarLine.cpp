@@ -5,7 +5,7 @@
 #include "support/TestEnv.h"
 
 #include "core/theme/Theme.h"
-#include "features/lists/CalendarLineModel.h"
+#include "features/common/CalendarLineModel.h"
 #include "platform/SystemAppearance.h"
 #include "window/IconProvider.h"
 
@@ -68,6 +68,7 @@ private Q_SLOTS:
         QFETCH(bool, added);
         Theme theme(SystemAppearance::shared());
         QQuickView view;
+        view.engine()->addImportPath(QStringLiteral("qrc:/"));
         view.engine()->addImageProvider(QLatin1String(IconProvider::providerName), new IconProvider);
         QStringList warnings;
         connect(view.engine(), &QQmlEngine::warnings, this, [&warnings](const QList<QQmlError>& errors) {
@@ -85,7 +86,7 @@ private Q_SLOTS:
                      "    CalendarLine { objectName: \"line\"; x: 20; y: 20; theme: parent.theme;\n"
                      "                   added: parent.added; onClicked: parent.clicks++ }\n"
                      "}\n",
-                     QUrl(QStringLiteral("qrc:/Velto/features/lists/CalendarLineHost.qml")));
+                     QUrl(QStringLiteral("qrc:/Velto/features/common/CalendarLineHost.qml")));
         std::unique_ptr<QObject> made(host.createWithInitialProperties(
             {{QStringLiteral("theme"), QVariant::fromValue<QObject*>(&theme)},
              {QStringLiteral("added"), added}}));

@@ -3,7 +3,7 @@
 
 #include "support/TestEnv.h"
 
-#include "features/detail/CategoryChips.h"
+#include "features/common/CategoryChips.h"
 #include "features/detail/CategoryPickerModel.h"
 #include "features/detail/TaskEditorModel.h"
 #include "stores/StoreOpsHarness.h"
@@ -95,7 +95,11 @@ private Q_SLOTS:
         QCOMPARE(made.more, more);
         for (int i = 0; i < chips; ++i)
             QCOMPARE(made.chips[std::size_t(i)], categories[std::size_t(i)]); // the first ones, in order
-        QCOMPARE(made.toMap().value("chips").toList().size(), chips);
+        // The chips, then "+N" as one more entry.
+        const QVariantList list = made.toList();
+        QCOMPARE(list.size(), chips + (more.isEmpty() ? 0 : 1));
+        if (!more.isEmpty())
+            QCOMPARE(list.last().toMap().value("name").toString(), more);
     }
 
     void chipColors_data()
@@ -123,7 +127,7 @@ private Q_SLOTS:
     {
         PickerRig world("[3, 1, 99]");
         TaskEditorModel editor(world.rig.store.get(), QStringLiteral("5"), {});
-        const QVariantList chips = editor.categoryChipsMap().value("chips").toList();
+        const QVariantList chips = editor.categoryChipsList();
         QCOMPARE(chips.size(), 2); // an id without a category yields no chip
         QCOMPARE(chips[0].toMap().value("name").toString(), QStringLiteral("Work"));
         QCOMPARE(chips[1].toMap().value("name").toString(), QStringLiteral("Waiting"));

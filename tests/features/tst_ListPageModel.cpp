@@ -4,11 +4,11 @@
 
 #include "core/dates/ServerDate.h"
 #include "core/demo/Demo.h"
-#include "core/lists/ListBackdrop.h"
+#include "core/presentation/ListBackdrop.h"
 #include "core/settings/AppSettings.h"
-#include "features/add/AddTaskSheetModel.h"
+#include "features/common/AddTaskSheetModel.h"
 #include "features/lists/ListPageModel.h"
-#include "features/lists/PendingChecks.h"
+#include "features/common/PendingChecks.h"
 #include "platform/Calendar.h"
 #include "platform/FakeClock.h"
 #include "platform/Sound.h"
@@ -322,6 +322,37 @@ private Q_SLOTS:
         QVERIFY(f.isOpen(id));
         QVERIFY(!f.page->undoOffered());
         QVERIFY(!f.page->rowValue(f.page->rowOf(id), QStringLiteral("checking")).toBool());
+    }
+
+    void aFilledCircleASelectionOrAnAnnouncedChangeTouchesOneRow()
+    {
+        Fixture f(QStringLiteral("inbox"));
+        const QString id = QStringLiteral("5");
+        QSignalSpy changed(f.page.get(), &QAbstractItemModel::dataChanged);
+        QSignalSpy reset(f.page.get(), &QAbstractItemModel::modelReset);
+        const auto onlyTheRowOf = [&](const QString& taskId) {
+            const int row = f.page->rowOf(taskId);
+            bool only = row >= 0 && !changed.isEmpty();
+            for (const QList<QVariant>& signal : changed)
+                only = only && signal.at(0).value<QModelIndex>().row() == row &&
+                       signal.at(1).value<QModelIndex>().row() == row;
+            changed.clear();
+            return only;
+        };
+
+        f.page->check(id);
+        QVERIFY(onlyTheRowOf(id));
+        QVERIFY(f.page->rowValue(f.page->rowOf(id), QStringLiteral("checking")).toBool());
+        f.page->updateTasks({QStringLiteral("6")});
+        QVERIFY(onlyTheRowOf(QStringLiteral("6")));
+
+        f.page->startSelecting();
+        changed.clear();
+        f.page->toggleSelected(QStringLiteral("6"));
+        QVERIFY(onlyTheRowOf(QStringLiteral("6")));
+        QVERIFY(f.page->rowValue(f.page->rowOf(QStringLiteral("6")), QStringLiteral("selected")).toBool());
+        QCOMPARE(f.page->title(), QStringLiteral("1 selected"));
+        QCOMPARE(reset.count(), 0);
     }
 
     void theUndoToastLeavesFiveSecondsAfterTheLastCompletion()

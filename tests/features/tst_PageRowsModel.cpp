@@ -1,6 +1,6 @@
 #include "support/TestEnv.h"
 
-#include "features/today/PageRowsModel.h"
+#include "features/common/PageRowsModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QRandomGenerator>
@@ -37,6 +37,10 @@ private Q_SLOTS:
     void rowsThatStayAreNotReset();
     void changedValuesAreAnnounced();
     void duplicateKeysKeepTheFirst();
+    void largeStepsTakeFewSignals_data();
+    void largeStepsTakeFewSignals();
+    void updateAnnouncesOnlyTheNamedRows();
+    void randomSequencesStayConsistent_data();
     void randomSequencesStayConsistent();
 };
 
@@ -110,22 +114,134 @@ void tst_PageRowsModel::duplicateKeysKeepTheFirst()
     QCOMPARE(model.get(0).value(QStringLiteral("kind")).toString(), QStringLiteral("task"));
 }
 
+namespace {
+
+QStringList numbered(int from, int to)
+{
+    QStringList keys;
+    for (int i = from; i < to; ++i)
+        keys << QString::number(i);
+    return keys;
+}
+
+} // namespace
+
+void tst_PageRowsModel::largeStepsTakeFewSignals_data()
+{
+    QTest::addColumn<QStringList>("from");
+    QTest::addColumn<QStringList>("to");
+    QTest::addColumn<int>("resets");
+    QTest::addColumn<int>("insertions");
+    QTest::addColumn<int>("removals");
+    QTest::addColumn<int>("moves");
+
+    const QStringList thousand = numbered(0, 1000);
+    QTest::newRow("a page fills at once") << QStringList{} << thousand << 0 << 1 << 0 << 0;
+    QTest::newRow("a block comes in the middle")
+        << (numbered(0, 400) + numbered(600, 1000)) << thousand << 0 << 1 << 0 << 0;
+    QTest::newRow("a block goes") << thousand << (numbered(0, 100) + numbered(900, 1000)) << 0 << 0 << 1 << 0;
+    QTest::newRow("one row goes to the top")
+        << thousand << (QStringList{"999"} + numbered(0, 999)) << 0 << 0 << 0 << 1;
+    QTest::newRow("another page: other rows") << thousand << numbered(5000, 6000) << 1 << 0 << 0 << 0;
+    QTest::newRow("every other row goes") << thousand << [] {
+        QStringList keys;
+        for (int i = 0; i < 1000; i += 2)
+            keys << QString::number(i);
+        return keys;
+    }() << 1 << 0 << 0 << 0;
+    QTest::newRow("reversed") << thousand << [] {
+        QStringList keys = numbered(0, 1000);
+        std::reverse(keys.begin(), keys.end());
+        return keys;
+    }() << 1 << 0 << 0 << 0;
+}
+
+void tst_PageRowsModel::largeStepsTakeFewSignals()
+{
+    // A step between long lists is a few range signals, or one reset when most rows change: never
+    // one signal per row.
+    QFETCH(QStringList, from);
+    QFETCH(QStringList, to);
+    QFETCH(int, resets);
+    QFETCH(int, insertions);
+    QFETCH(int, removals);
+    QFETCH(int, moves);
+    PageRowsModel model;
+    model.setRows(rowsOf(from));
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    model.setRows(rowsOf(to));
+    QCOMPARE(keysOf(model), to);
+    QCOMPARE(reset.count(), resets);
+    QCOMPARE(inserted.count(), insertions);
+    QCOMPARE(removed.count(), removals);
+    QCOMPARE(moved.count(), moves);
+    QCOMPARE(changed.count(), 0);
+    for (int i = 0; i < to.size(); i += 97)
+        QCOMPARE(model.indexOf(to[i]), i);
+}
+
+void tst_PageRowsModel::updateAnnouncesOnlyTheNamedRows()
+{
+    PageRowsModel model;
+    model.setRows(rowsOf({"a", "b", "c"}));
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    model.update({QStringLiteral("c"), QStringLiteral("gone")}, {PageRowsModel::ValuesRole});
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).value<QModelIndex>().row(), 2);
+    QCOMPARE(changed.at(0).at(1).value<QModelIndex>().row(), 2);
+    QCOMPARE(changed.at(0).at(2).value<QList<int>>(), QList<int>{PageRowsModel::ValuesRole});
+}
+
+void tst_PageRowsModel::randomSequencesStayConsistent_data()
+{
+    QTest::addColumn<int>("keyCount");
+    QTest::addColumn<int>("rounds");
+    QTest::newRow("short lists: single steps") << 12 << 200;
+    QTest::newRow("long lists: range steps and resets") << 300 << 60;
+}
+
 void tst_PageRowsModel::randomSequencesStayConsistent()
 {
-    // Whatever the step, the model ends equal to the rows given, and the model tester sees every
-    // step announced correctly.
+    // Whatever the step, the model ends equal to the rows given, finds every row by its key, and
+    // the model tester sees every step announced correctly.
+    QFETCH(int, keyCount);
+    QFETCH(int, rounds);
     PageRowsModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QRandomGenerator random(8);
-    for (int round = 0; round < 200; ++round) {
-        QStringList keys;
-        for (int k = 0; k < 12; ++k)
-            if (random.bounded(3) != 0)
-                keys << QString(QChar(u'a' + k));
-        std::shuffle(keys.begin(), keys.end(), random);
+    QStringList keys;
+    for (int round = 0; round < rounds; ++round) {
+        switch (random.bounded(3)) {
+        case 0: // a fresh draw
+            keys.clear();
+            for (int k = 0; k < keyCount; ++k)
+                if (random.bounded(3) != 0)
+                    keys << QString::number(k);
+            std::shuffle(keys.begin(), keys.end(), random);
+            break;
+        case 1: // a few rows go and come
+            for (int n = 0; n < 3 && !keys.isEmpty(); ++n)
+                keys.removeAt(int(random.bounded(keys.size())));
+            for (int n = 0; n < 3; ++n) {
+                const QString key = QString::number(random.bounded(keyCount));
+                if (!keys.contains(key))
+                    keys.insert(int(random.bounded(keys.size() + 1)), key);
+            }
+            break;
+        default: // a few rows move
+            for (int n = 0; n < 3 && keys.size() > 1; ++n)
+                keys.move(int(random.bounded(keys.size())), int(random.bounded(keys.size())));
+            break;
+        }
         const auto rows = rowsOf(keys, QString::number(random.bounded(2)));
         model.setRows(rows);
         QCOMPARE(model.rows(), rows);
+        for (int i = 0; i < keys.size(); ++i)
+            QCOMPARE(model.indexOf(keys[i]), i);
     }
 }
 

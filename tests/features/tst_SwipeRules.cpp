@@ -1,7 +1,7 @@
 // How far a released drag must go to be a full swipe, and which action that runs.
 #include "support/TestEnv.h"
 
-#include "features/lists/SwipeRules.h"
+#include "features/common/SwipeRules.h"
 
 #include <limits>
 

@@ -93,6 +93,8 @@ class tst_TaskEditorView : public QObject {
     std::unique_ptr<QQuickView> show(const QString& taskID, const QSize& size = QSize(440, 1100))
     {
         auto view = std::make_unique<QQuickView>();
+        // The module's own QML types, as the application finds them.
+        view->engine()->addImportPath(QStringLiteral("qrc:/"));
         view->engine()->addImageProvider(QStringLiteral("icon"), new TestIconProvider);
         connect(view->engine(), &QQmlEngine::warnings, this, [](const QList<QQmlError>& errors) {
             for (const QQmlError& e : errors)
@@ -262,6 +264,7 @@ private Q_SLOTS:
     void theEditorAsASheet()
     {
         QQuickView view;
+        view.engine()->addImportPath(QStringLiteral("qrc:/"));
         view.engine()->addImageProvider(QStringLiteral("icon"), new TestIconProvider);
         view.setInitialProperties({{QStringLiteral("store"), QVariant::fromValue<QObject*>(m_store.get())}});
         view.resize(700, 800);
@@ -303,6 +306,8 @@ private Q_SLOTS:
     void theSheetFormClosesThroughDone()
     {
         auto view = std::make_unique<QQuickView>();
+        // The module's own QML types, as the application finds them.
+        view->engine()->addImportPath(QStringLiteral("qrc:/"));
         view->engine()->addImageProvider(QStringLiteral("icon"), new TestIconProvider);
         view->setInitialProperties({{QStringLiteral("store"), QVariant::fromValue<QObject*>(m_store.get())},
                                     {QStringLiteral("taskID"), QStringLiteral("5")},

@@ -1,7 +1,7 @@
 #include "support/TestEnv.h"
 
 #include "core/model/Audience.h"
-#include "features/lists/TaskRows.h"
+#include "features/common/TaskRows.h"
 
 Q_DECLARE_METATYPE(velto::Audience)
 
@@ -52,7 +52,7 @@ private Q_SLOTS:
         };
         const QVariantList chips = TaskRows::categoriesVariant(categories);
         QCOMPARE(chips.size(), 4);
-        QCOMPARE(chips[0].toMap().value(QStringLiteral("color")).toString(), QStringLiteral("#3B6FB6"));
+        QCOMPARE(chips[0].toMap().value(QStringLiteral("color")).toString(), QStringLiteral("#3b6fb6"));
         // A colour that does not read is left to the view's gold.
         QCOMPARE(chips[1].toMap().value(QStringLiteral("color")).toString(), QString());
         QCOMPARE(chips[2].toMap().value(QStringLiteral("color")).toString(), QString());

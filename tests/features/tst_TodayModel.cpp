@@ -3,7 +3,7 @@
 // store, and the requests each row action sends.
 #include "support/TestEnv.h"
 
-#include "features/add/AddTaskSheetModel.h"
+#include "features/common/AddTaskSheetModel.h"
 #include "features/today/TodayModel.h"
 #include "stores/PromisesStore.h"
 #include "stores/StoreOpsHarness.h"

@@ -1,7 +1,7 @@
 // ctest-env: TZ=Europe/Berlin LANG=en_US.UTF-8
 #include "support/TestEnv.h"
 
-#include "features/add/AddTaskSheetModel.h"
+#include "features/common/AddTaskSheetModel.h"
 #include "features/upcoming/UpcomingModel.h"
 
 #include "SheetFixture.h"

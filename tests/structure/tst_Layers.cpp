@@ -16,7 +16,8 @@
 // src/features, src/intents), each including only its own layer and those below it; and a feature
 // folder (src/features/<name>) uses nothing of another feature folder, neither a C++ header nor a
 // QML component or a type it registers for QML. What the feature folders share belongs below them
-// or in a shared folder that is not a feature.
+// or in features/common, the pages' foundation, which is no feature: every feature may use it, and
+// it uses no feature.
 
 namespace {
 
@@ -36,12 +37,18 @@ std::optional<int> layerOf(const QString& path)
     return layers.value(top);
 }
 
-/// "lists" for "features/lists/…"; empty outside the feature folders.
+/// "lists" for "features/lists/…"; empty outside the feature folders and in features/common.
+/// features/common itself is checked as a feature that may use no other.
 QString featureOf(const QString& path)
 {
     if (!path.startsWith(QLatin1String("features/")) || path.count(QLatin1Char('/')) < 2)
         return {};
     return path.section(QLatin1Char('/'), 1, 1);
+}
+
+bool isShared(const QString& feature)
+{
+    return feature == QLatin1String("common");
 }
 
 QString readText(const QString& file)
@@ -144,7 +151,8 @@ QStringList findViolations(const QString& root)
                     continue;
                 if (*targetLayer > *layer)
                     out << file + QStringLiteral(" includes ") + target;
-                else if (!feature.isEmpty() && !featureOf(target).isEmpty() && featureOf(target) != feature)
+                else if (!feature.isEmpty() && !featureOf(target).isEmpty() && featureOf(target) != feature &&
+                         !isShared(featureOf(target)))
                     out << file + QStringLiteral(" uses ") + target;
             }
             continue;
@@ -156,7 +164,7 @@ QStringList findViolations(const QString& root)
         while (imports.hasNext()) {
             const QString target = resolve(root, file, imports.next().captured(1));
             if (!featureOf(target + QLatin1Char('/')).isEmpty() &&
-                featureOf(target + QLatin1Char('/')) != feature)
+                featureOf(target + QLatin1Char('/')) != feature && !isShared(featureOf(target + QLatin1Char('/'))))
                 out << file + QStringLiteral(" uses ") + target;
         }
         QSet<QString> seen;
@@ -168,7 +176,7 @@ QStringList findViolations(const QString& root)
             seen.insert(type);
             QStringList owners;
             for (auto it = types.cbegin(); it != types.cend(); ++it) {
-                if (it.key() != feature && it.value().contains(type))
+                if (it.key() != feature && !isShared(it.key()) && it.value().contains(type))
                     owners << it.key();
             }
             owners.sort();
@@ -180,56 +188,10 @@ QStringList findViolations(const QString& root)
     return out;
 }
 
-/// Uses of one feature folder by another that were there before this check and are to go when
-/// the pages' shared parts (rows, symbol image, undo toast, swipe rules, pull-to-refresh, the
-/// quick-add host, the card page base) move to a folder of their own. The list only shrinks: a new
-/// use fails, and so does an entry that no longer happens, so it is taken off when its use goes.
-const QStringList knownFeatureUses{
-    // C++: the page base classes, row building and the pending check live in lists and today.
-    QStringLiteral("features/lists/ListPageModel.cpp uses features/add/AddTaskSheetModel.h"),
-    QStringLiteral("features/lists/ListPageModel.h uses features/add/AddTaskSheetModel.h"),
-    QStringLiteral("features/lists/MoveSheetModel.h uses features/today/StoreRowsModel.h"),
-    QStringLiteral("features/today/CardPageModel.cpp uses features/add/AddTaskSheetModel.h"),
-    QStringLiteral("features/today/CardPageModel.cpp uses features/lists/PendingChecks.h"),
-    QStringLiteral("features/today/CardPageModel.cpp uses features/lists/SwipeRules.h"),
-    QStringLiteral("features/today/RedateSheetModel.cpp uses features/lists/TaskRows.h"),
-    QStringLiteral("features/today/SuggestionsSheetModel.cpp uses features/lists/TaskRows.h"),
-    QStringLiteral("features/today/TaskCards.cpp uses features/lists/TaskRows.h"),
-    QStringLiteral("features/today/TodayModel.cpp uses features/lists/TaskRows.h"),
-    QStringLiteral("features/upcoming/UpcomingModel.cpp uses features/lists/TaskRows.h"),
-    QStringLiteral("features/upcoming/UpcomingModel.cpp uses features/today/TaskCards.h"),
-    QStringLiteral("features/upcoming/UpcomingModel.h uses features/today/CardPageModel.h"),
-    // QML: the quick-add sheet is hosted by each page; the shared pieces live in lists.
-    QStringLiteral("features/add/AddTaskSheet.qml uses features/lists"),
-    QStringLiteral("features/add/AddTaskSheet.qml uses features/lists/EntryMenu"),
-    QStringLiteral("features/add/AddTaskSheet.qml uses features/lists/SymbolImage"),
-    QStringLiteral("features/lists/ListPage.qml uses features/add"),
-    QStringLiteral("features/lists/ListPage.qml uses features/add/AddTaskSheet"),
-    QStringLiteral("features/today/ReplanRow.qml uses features/lists/SymbolImage"),
-    QStringLiteral("features/today/RoundSymbolButton.qml uses features/lists/SymbolImage"),
-    QStringLiteral("features/today/SuggestedRow.qml uses features/lists/AudienceLabel"),
-    QStringLiteral("features/today/SuggestedRow.qml uses features/lists/TaskMeta"),
-    QStringLiteral("features/today/SuggestionsSheet.qml uses features/lists/EmptyHint"),
-    QStringLiteral("features/today/SuggestionsSheet.qml uses features/lists/SectionTitle"),
-    QStringLiteral("features/today/SuggestionsSheet.qml uses features/lists/TaskMeta"),
-    QStringLiteral("features/today/TodayPage.qml uses features/add/AddTaskSheet"),
-    QStringLiteral("features/today/TodayPage.qml uses features/lists/AddBar"),
-    QStringLiteral("features/today/TodayPage.qml uses features/lists/PullRefresh"),
-    QStringLiteral("features/today/TodayPage.qml uses features/lists/SymbolImage"),
-    QStringLiteral("features/today/TodayPage.qml uses features/lists/UndoToast"),
-    QStringLiteral("features/today/TodayPageRow.qml uses features/lists/EmptyHint"),
-    QStringLiteral("features/today/TodayPageRow.qml uses features/lists/ListPageRow"),
-    QStringLiteral("features/today/TodayPageRow.qml uses features/lists/SectionTitle"),
-    QStringLiteral("features/today/TodayPageRow.qml uses features/lists/SymbolImage"),
-    QStringLiteral("features/upcoming/UpcomingPage.qml uses features/add/AddTaskSheet"),
-    QStringLiteral("features/upcoming/UpcomingPage.qml uses features/lists/AddBar"),
-    QStringLiteral("features/upcoming/UpcomingPage.qml uses features/lists/EmptyHint"),
-    QStringLiteral("features/upcoming/UpcomingPage.qml uses features/lists/ListPageRow"),
-    QStringLiteral("features/upcoming/UpcomingPage.qml uses features/lists/PullRefresh"),
-    QStringLiteral("features/reminders/ReminderPrompt.qml uses features/lists/SymbolImage"),
-    QStringLiteral("features/upcoming/UpcomingPage.qml uses features/lists/SectionTitle"),
-    QStringLiteral("features/upcoming/UpcomingPage.qml uses features/lists/UndoToast"),
-};
+/// Uses of one feature folder by another that were there before this check. The list only shrinks:
+/// a new use fails, and so does an entry that no longer happens, so it is taken off when its use
+/// goes. The pages' shared parts now live in features/common, so none is left.
+const QStringList knownFeatureUses{};
 
 using Files = QHash<QString, QByteArray>;
 
@@ -288,6 +250,14 @@ private Q_SLOTS:
                       "class C : public QObject {\n    Q_OBJECT\n    QML_NAMED_ELEMENT(Named)\n};\n"}}
             << QStringList{"features/a/Page.qml uses features/b/BModel",
                            "features/a/Page.qml uses features/b/Named"};
+        QTest::newRow("every feature uses the shared folder; the shared folder uses none")
+            << Files{{"features/a/Page.qml", "import \"../common\"\nItem {\n    TodoRow { }\n}\n"},
+                     {"features/a/PageModel.cpp", "#include \"features/common/PageRowsModel.h\"\n"},
+                     {"features/common/TodoRow.qml", "Item {\n    Row { }\n}\n"},
+                     {"features/common/PageRowsModel.h", "#include \"features/b/N.h\"\n"},
+                     {"features/b/Row.qml", ""}}
+            << QStringList{"features/common/PageRowsModel.h uses features/b/N.h",
+                           "features/common/TodoRow.qml uses features/b/Row"};
         QTest::newRow("a name the feature defines itself, or only in a comment")
             << Files{{"features/a/Page.qml",
                       "Item {\n    // Row { } would be the other one\n    Chips { }\n}\n"},

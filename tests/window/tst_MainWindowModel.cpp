@@ -3,7 +3,7 @@
 #include "features/email/MailboxSwitchModel.h"
 #include "support/TestEnv.h"
 
-#include "features/add/AddTaskSheetModel.h"
+#include "features/common/AddTaskSheetModel.h"
 
 #include <QGuiApplication>
 #include <QSignalSpy>
@@ -63,7 +63,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, key);
         QFETCH(bool, valid);
-        const auto pane = MacPane::fromKey(key);
+        const auto pane = DetailPane::fromKey(key);
         QCOMPARE(pane.has_value(), valid);
         if (pane)
             QCOMPARE(pane->key(), key);

@@ -5,7 +5,7 @@
 
 #include "support/TestEnv.h"
 
-#include "features/add/AddTaskSheetModel.h"
+#include "features/common/AddTaskSheetModel.h"
 #include "features/lists/ListPageModel.h"
 #include "features/today/TodayModel.h"
 #include "features/upcoming/UpcomingModel.h"

@@ -5,7 +5,7 @@
 #include "support/TestEnv.h"
 
 #include "core/demo/Demo.h"
-#include "features/lists/PendingChecks.h"
+#include "features/common/PendingChecks.h"
 #include "platform/FakeClock.h"
 #include "platform/Sound.h"
 #include "platform/UserDefaults.h"

@@ -30,7 +30,7 @@ struct Sidebar {
     QStringList outline() const
     {
         QStringList out;
-        for (const auto& row : model.rows()) {
+        for (const auto& row : model.sidebarRows()) {
             QString kind;
             switch (row.kind) {
             case Kind::fixed:
@@ -59,7 +59,7 @@ struct Sidebar {
 
     const SidebarModel::Row* row(const QString& paneKey) const
     {
-        for (const auto& r : model.rows()) {
+        for (const auto& r : model.sidebarRows()) {
             if (r.pane && r.pane->key() == paneKey)
                 return &r;
         }

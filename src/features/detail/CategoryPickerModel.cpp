@@ -3,7 +3,7 @@
 #include "core/theme/ColorPalette.h"
 #include "core/async/Launch.h"
 #include "core/model/TextTrim.h"
-#include "features/detail/CategoryChips.h"
+#include "features/common/CategoryChips.h"
 #include "stores/TodoStore.h"
 
 #include <QVariantMap>

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Velto
 
 // When and where the to-do is planned: Today, reminder, due date, calendar, repeat, assignment,
 // list, mailbox (or the owner line) and categories.
@@ -167,9 +168,10 @@ EditorSection {
                 }
             }
             CategoryChips {
+                Layout.fillWidth: true
                 visible: section.editor.hasCategories
                 theme: section.theme
-                chips: section.editor.categoryChips
+                categories: section.editor.categoryChips
             }
             Label {
                 visible: !section.editor.hasCategories

@@ -8,7 +8,7 @@
 #include "core/model/TextTrim.h"
 #include "core/settings/AppSettings.h"
 #include "core/theme/Theme.h"
-#include "features/detail/CategoryChips.h"
+#include "features/common/CategoryChips.h"
 #include "platform/SystemAppearance.h"
 #include "stores/Mailboxes.h"
 #include "stores/TodoStore.h"
@@ -931,9 +931,9 @@ bool TaskEditorModel::hasCategories() const
     return m_store && !m_store->categoriesOf(live()).empty();
 }
 
-QVariantMap TaskEditorModel::categoryChipsMap() const
+QVariantList TaskEditorModel::categoryChipsList() const
 {
-    return CategoryChips::make(m_store ? m_store->categoriesOf(live()) : std::vector<TaskCategory>{}).toMap();
+    return CategoryChips::make(m_store ? m_store->categoriesOf(live()) : std::vector<TaskCategory>{}).toList();
 }
 
 // ---- other sections ---------------------------------------------------------------------------

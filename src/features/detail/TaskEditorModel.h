@@ -99,7 +99,7 @@ class TaskEditorModel : public QObject {
     Q_PROPERTY(QVariantMap ownerRow READ ownerRowMap NOTIFY changed)
     Q_PROPERTY(bool showsCategoriesRow READ showsCategoriesRow NOTIFY changed)
     Q_PROPERTY(bool hasCategories READ hasCategories NOTIFY changed)
-    Q_PROPERTY(QVariantMap categoryChips READ categoryChipsMap NOTIFY changed)
+    Q_PROPERTY(QVariantList categoryChips READ categoryChipsList NOTIFY changed)
     // Other sections
     Q_PROPERTY(bool showsFiles READ showsFiles NOTIFY changed)
     Q_PROPERTY(bool showsEmail READ showsEmail NOTIFY changed)
@@ -240,7 +240,7 @@ public:
     QVariantMap mailboxRowMap() const { return mailboxRow().toMap(); }
     QVariantList mailboxItemList() const { return MenuEntry::toList(mailboxItems()); }
     QVariantMap ownerRowMap() const { return ownerRow().toMap(); }
-    QVariantMap categoryChipsMap() const;
+    QVariantList categoryChipsList() const;
     QVariantMap emailFactsMap() const;
 
     // ---- the frame ----

@@ -1,4 +1,5 @@
 import QtQuick
+import Velto
 
 // "Completed N" above the completed to-dos; a click folds or unfolds them.
 Item {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/lists/ListBackdrop.h"
+#include "core/presentation/ListBackdrop.h"
 #include "core/model/TaskList.h"
 
 #include <QObject>

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import Velto
-import "../add"
 
 // The page of one list or smart list. Everything it shows and every rule behind it comes from
 // its ListPageModel; the page lays out, binds and hands each action of the person to the model.

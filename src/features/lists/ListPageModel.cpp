@@ -1,17 +1,22 @@
 #include "features/lists/ListPageModel.h"
+#include "features/lists/MoveSheetModel.h"
 
 #include "core/async/Launch.h"
-#include "core/lists/ListExport.h"
-#include "core/lists/ScopeStyle.h"
-#include "core/lists/TaskSection.h"
+#include "core/presentation/ListExport.h"
+#include "core/presentation/ScopeStyle.h"
+#include "core/presentation/TaskSection.h"
 #include "core/settings/AppSettings.h"
 #include "core/theme/ThemeColor.h"
-#include "features/add/AddTaskSheetModel.h"
-#include "features/lists/PendingChecks.h"
+#include "features/common/AddTaskSheetModel.h"
+#include "features/common/PendingChecks.h"
+#include "features/common/SwipeRules.h"
 #include "platform/Printing.h"
 #include "platform/Workspace.h"
 #include "stores/Mailboxes.h"
 #include "stores/TodoStore.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 
 #include <algorithm>
 #include <chrono>
@@ -78,14 +83,48 @@ bool openTask(const TodoTask& task)
     return !task.completed_at.has_value();
 }
 
+
+/// One menu entry; see ListPageModel for the keys.
+QVariantMap entry(const QString& id, const QString& text, const char* icon = "",
+                  const QString& arg = QString())
+{
+    return QVariantMap{
+        {QStringLiteral("id"), id},           {QStringLiteral("arg"), arg},
+        {QStringLiteral("text"), text},       {QStringLiteral("icon"), QString::fromLatin1(icon)},
+        {QStringLiteral("checked"), false},   {QStringLiteral("destructive"), false},
+        {QStringLiteral("separator"), false}, {QStringLiteral("children"), QVariantList()},
+    };
+}
+
+QVariantMap submenu(const QString& text, const char* icon, QVariantList children)
+{
+    QVariantMap e = entry(QString(), text, icon);
+    e.insert(QStringLiteral("children"), children);
+    return e;
+}
+
+QVariantMap separator()
+{
+    QVariantMap e = entry(QString(), QString());
+    e.insert(QStringLiteral("separator"), true);
+    return e;
+}
+
+QVariantMap with(QVariantMap e, const char* key, const QVariant& value)
+{
+    e.insert(QString::fromLatin1(key), value);
+    return e;
+}
+
 } // namespace
 
 // ---- creation and inputs ---------------------------------------------------------------------
 
 ListPageModel::ListPageModel(QObject* parent)
-    : QAbstractListModel(parent)
+    : PageRowsModel(parent)
     , m_clock(&Clock::system())
 {
+    connect(m_quickAdd, &QuickAddHost::changed, this, &ListPageModel::addSheetChanged);
     // Due times turn late and "today" moves on while the page stays open.
     m_minuteTimer.setInterval(std::chrono::minutes(1));
     connect(&m_minuteTimer, &QTimer::timeout, this, &ListPageModel::rebuild);
@@ -94,12 +133,13 @@ ListPageModel::ListPageModel(QObject* parent)
 
 ListPageModel::ListPageModel(TodoStore& store, AppSettings& settings, Clock& clock, const ListScope& scope,
                              QObject* parent)
-    : QAbstractListModel(parent)
+    : PageRowsModel(parent)
     , m_store(&store)
     , m_settings(&settings)
     , m_clock(&clock)
     , m_scope(scope)
 {
+    connect(m_quickAdd, &QuickAddHost::changed, this, &ListPageModel::addSheetChanged);
     connectInputs();
 }
 
@@ -165,7 +205,10 @@ void ListPageModel::connectInputs()
         return;
     }
     m_checks = new PendingChecks(*m_store, *m_clock, this);
-    m_connections.push_back(connect(m_checks, &PendingChecks::pendingChanged, this, &ListPageModel::rebuild));
+    // A filled circle changes one row.
+    m_connections.push_back(connect(m_checks, &PendingChecks::pendingChanged, this, [this](const QString& id) {
+        update({QStringLiteral("open:") + id}, {CheckingRole});
+    }));
     m_connections.push_back(connect(m_store, &TodoStore::changed, this, &ListPageModel::rebuild));
     AppSettings* s = m_settings;
     for (auto signal :
@@ -178,16 +221,110 @@ void ListPageModel::connectInputs()
 
 // ---- rows ------------------------------------------------------------------------------------
 
-int ListPageModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
-
 QVariant ListPageModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() < 0 || index.row() >= int(m_rows.size()))
+    const PageRow* row = index.isValid() ? rowAt(index.row()) : nullptr;
+    if (!row)
         return {};
-    return m_rows[std::size_t(index.row())].values.value(role);
+    switch (role) {
+    case KindRole:
+        return row->kind;
+    case KeyRole:
+        return row->key;
+    case TextRole:
+        return row->values.value(QStringLiteral("text"));
+    case SubtitleRole:
+        return row->values.value(QStringLiteral("subtitle"));
+    case SymbolRole:
+        return row->values.value(QStringLiteral("symbol"));
+    case ExpandedRole:
+        return row->values.value(QStringLiteral("expanded"));
+    case DraggableRole:
+        return row->values.value(QStringLiteral("draggable"));
+    case SectionRole:
+        return row->values.value(QStringLiteral("section"));
+    default:
+        break;
+    }
+    if (!row->task)
+        return {};
+    switch (role) {
+    case TaskIdRole:
+        return row->task->id.value;
+    case CheckingRole:
+        return m_checks && m_checks->isPending(row->task->id.value);
+    case SelectedRole:
+        return m_selection.contains(row->task->id.value);
+    default:
+        break;
+    }
+    const Derived& d = derived(*row);
+    switch (role) {
+    case TitleRole:
+        return d.content.title;
+    case CompletedRole:
+        return d.content.completed;
+    case ImportantRole:
+        return d.content.important;
+    case MetaRole:
+        return d.meta;
+    case CategoriesRole:
+        return d.categories;
+    case CalendarCandidateRole:
+        return d.content.calendarCandidate;
+    case CalendarAddedRole:
+        return d.content.calendarAdded;
+    case LeadingActionsRole:
+        return d.leading;
+    case TrailingActionsRole:
+        return d.trailing;
+    default:
+        return {};
+    }
+}
+
+const ListPageModel::Derived& ListPageModel::derived(const PageRow& row) const
+{
+    static const Derived none;
+    if (!m_store)
+        return none;
+    std::shared_ptr<const Derived>& slot = m_derived[row.key];
+    if (!slot) {
+        // The context is made per row asked for: it holds views into the store, which change with it.
+        const TodoTask& task = *row.task;
+        const MetaContext context =
+            TaskRows::metaContext(*m_store, now(), Calendar::current(), AppSettings::storedPlanTime());
+        auto d = std::make_shared<Derived>();
+        d->content = TaskRows::content(task, TaskMeta::flagsFor(m_scope), *m_store, context);
+        d->meta = TaskRows::metaVariant(d->content.meta);
+        d->categories = TaskRows::categoriesVariant(d->content.categories);
+        // In selection mode a row has no swipe actions (and no context menu).
+        if (!m_selecting) {
+            d->leading = leadingActions(task);
+            d->trailing = trailingActions(task);
+        }
+        slot = std::move(d);
+    }
+    return *slot;
+}
+
+QList<int> ListPageModel::derivedRoles()
+{
+    return {TitleRole,         CompletedRole, ImportantRole, MetaRole,           CategoriesRole,
+            CalendarCandidateRole, CalendarAddedRole, CheckingRole, SelectedRole, LeadingActionsRole,
+            TrailingActionsRole};
+}
+
+void ListPageModel::updateTasks(const QStringList& taskIds)
+{
+    QStringList keys;
+    for (const QString& id : taskIds) {
+        for (const QString& key : {QStringLiteral("open:") + id, QStringLiteral("done:") + id}) {
+            m_derived.remove(key);
+            keys << key;
+        }
+    }
+    update(keys, derivedRoles());
 }
 
 QHash<int, QByteArray> ListPageModel::roleNames() const
@@ -229,11 +366,8 @@ QVariant ListPageModel::rowValue(int row, const QString& roleName) const
 
 int ListPageModel::rowOf(const QString& taskId) const
 {
-    for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        if (m_rows[i].task && m_rows[i].task->id.value == taskId)
-            return int(i);
-    }
-    return -1;
+    const int open = indexOf(QStringLiteral("open:") + taskId);
+    return open >= 0 ? open : indexOf(QStringLiteral("done:") + taskId);
 }
 
 QDateTime ListPageModel::now() const
@@ -318,61 +452,37 @@ QVariantList ListPageModel::trailingActions(const TodoTask& task) const
     return out;
 }
 
-ListPageModel::Row ListPageModel::taskRow(const TodoTask& task, const QString& section, bool draggable,
-                                          const MetaContext& context) const
+PageRow ListPageModel::taskRow(const TodoTask& task, const QString& section, bool draggable) const
 {
-    const TaskRows::Content content = TaskRows::content(task, TaskMeta::flagsFor(m_scope), *m_store, context);
-    Row row;
-    row.key = (content.completed ? QStringLiteral("done:") : QStringLiteral("open:")) + content.id;
-    row.task = task;
-    row.values = {
-        {KindRole, kindName("task")},
-        {KeyRole, row.key},
-        {TaskIdRole, content.id},
-        {TitleRole, content.title},
-        {CompletedRole, content.completed},
-        {ImportantRole, content.important},
-        {MetaRole, TaskRows::metaVariant(content.meta)},
-        {CategoriesRole, TaskRows::categoriesVariant(content.categories)},
-        {CalendarCandidateRole, content.calendarCandidate},
-        {CalendarAddedRole, content.calendarAdded},
-        {CheckingRole, m_checks && m_checks->isPending(content.id)},
-        {SelectedRole, m_selection.contains(content.id)},
-        {DraggableRole, draggable},
-        {SectionRole, section},
-        // In selection mode a row has no swipe actions (and no context menu).
-        {LeadingActionsRole, m_selecting ? QVariantList() : leadingActions(task)},
-        {TrailingActionsRole, m_selecting ? QVariantList() : trailingActions(task)},
-    };
+    PageRow row;
+    row.key = (task.completed_at ? QStringLiteral("done:") : QStringLiteral("open:")) + task.id.value;
+    row.kind = kindName("task");
+    row.values = {{QStringLiteral("section"), section}, {QStringLiteral("draggable"), draggable}};
+    row.task = std::make_shared<const TodoTask>(task);
     return row;
 }
 
-std::vector<ListPageModel::Row> ListPageModel::buildRows() const
+std::vector<PageRow> ListPageModel::buildRows() const
 {
-    std::vector<Row> rows;
+    std::vector<PageRow> rows;
     if (!ready())
         return rows;
-    const auto simple = [](const QString& key, const char* kind, QHash<int, QVariant> values) {
-        Row row;
-        row.key = key;
-        values.insert(KindRole, kindName(kind));
-        values.insert(KeyRole, key);
-        row.values = std::move(values);
-        return row;
+    const auto simple = [](const QString& key, const char* kind, QVariantMap values) {
+        return PageRow{key, kindName(kind), std::move(values), nullptr};
     };
 
     // 1. With whom the list is shared.
     if (const auto list = pageList()) {
         if (!list->memberIDs().isEmpty() || m_store->isOwnedBySomeoneElse(*list))
-            rows.push_back(simple(QStringLiteral("shared"), "shared", {{TextRole, sharedBarText(*list)}}));
+            rows.push_back(simple(QStringLiteral("shared"), "shared", {{QStringLiteral("text"), sharedBarText(*list)}}));
     }
     // 2. The sort, unless in the manual order.
     const ListSort sort = currentSort();
     if (sort.key != ListSort::Key::manual) {
         rows.push_back(simple(
             QStringLiteral("sort"), "sort",
-            {{TextRole, tr("Sorted by %1").arg(ListSort::label(sort.key))},
-             {SymbolRole, sort.ascending ? QStringLiteral("arrow.up") : QStringLiteral("arrow.down")}}));
+            {{QStringLiteral("text"), tr("Sorted by %1").arg(ListSort::label(sort.key))},
+             {QStringLiteral("symbol"), sort.ascending ? QStringLiteral("arrow.up") : QStringLiteral("arrow.down")}}));
     }
     // 3. The empty hint, once the store knows what there is.
     const std::vector<TaskSection> shown = sections();
@@ -382,23 +492,21 @@ std::vector<ListPageModel::Row> ListPageModel::buildRows() const
     if (empty && m_store->loaded() && (!completedPage || m_store->completedLoaded())) {
         const EmptyState hint = emptyState(m_scope.kind());
         rows.push_back(simple(QStringLiteral("empty"), "empty",
-                              {{SymbolRole, QString::fromLatin1(hint.symbol)},
-                               {TextRole, tr(hint.title)},
-                               {SubtitleRole, tr(hint.subtitle)}}));
+                              {{QStringLiteral("symbol"), QString::fromLatin1(hint.symbol)},
+                               {QStringLiteral("text"), tr(hint.title)},
+                               {QStringLiteral("subtitle"), tr(hint.subtitle)}}));
     }
     // 4. The sections; an empty one draws nothing, not even its title.
-    const MetaContext context =
-        TaskRows::metaContext(*m_store, now(), Calendar::current(), AppSettings::storedPlanTime());
     const bool draggable = canReorder();
     for (const TaskSection& section : shown) {
         if (section.tasks.empty())
             continue;
         if (section.title) {
             rows.push_back(
-                simple(QStringLiteral("section:") + section.id, "section", {{TextRole, *section.title}}));
+                simple(QStringLiteral("section:") + section.id, "section", {{QStringLiteral("text"), *section.title}}));
         }
         for (const TodoTask& task : section.tasks)
-            rows.push_back(taskRow(task, section.id, draggable && !completedPage, context));
+            rows.push_back(taskRow(task, section.id, draggable && !completedPage));
     }
     // 5. The completed to-dos under their header.
     if (!completedPage && showsDone()) {
@@ -406,10 +514,11 @@ std::vector<ListPageModel::Row> ListPageModel::buildRows() const
         if (!done.empty()) {
             rows.push_back(simple(
                 QStringLiteral("doneHeader"), "doneHeader",
-                {{TextRole, tr("Completed %n", nullptr, int(done.size()))}, {ExpandedRole, m_doneExpanded}}));
+                {{QStringLiteral("text"), tr("Completed %n", nullptr, int(done.size()))},
+                 {QStringLiteral("expanded"), m_doneExpanded}}));
             if (m_doneExpanded) {
                 for (const TodoTask& task : done)
-                    rows.push_back(taskRow(task, QStringLiteral("done"), false, context));
+                    rows.push_back(taskRow(task, QStringLiteral("done"), false));
             }
         }
     }
@@ -420,52 +529,12 @@ std::vector<ListPageModel::Row> ListPageModel::buildRows() const
 
 void ListPageModel::rebuild()
 {
-    applyRows(buildRows());
+    // What a row derives reads the whole store (lists, people, steps, categories) and the clock:
+    // every shown row is read anew, one signal for all.
+    m_derived.clear();
+    setRows(buildRows());
+    refresh(derivedRoles());
     Q_EMIT pageChanged();
-}
-
-void ListPageModel::applyRows(std::vector<Row> rows)
-{
-    // Rows keep their identity by key: each place is fixed in turn by moving the wanted row up,
-    // inserting a new one, or updating it in place; whatever is left over at the end is removed.
-    // Past a number of moves a reset is cheaper than the moves.
-    constexpr int maxMoves = 64;
-    int moves = 0;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (i < m_rows.size() && m_rows[i].key == rows[i].key)
-            continue;
-        const auto found = std::find_if(m_rows.begin() + std::ptrdiff_t(std::min(i, m_rows.size())),
-                                        m_rows.end(), [&](const Row& r) { return r.key == rows[i].key; });
-        if (found != m_rows.end() && ++moves > maxMoves) {
-            beginResetModel();
-            m_rows = std::move(rows);
-            endResetModel();
-            return;
-        }
-        if (found == m_rows.end()) {
-            beginInsertRows({}, int(i), int(i));
-            m_rows.insert(m_rows.begin() + std::ptrdiff_t(i), rows[i]);
-            endInsertRows();
-            continue;
-        }
-        const int from = int(found - m_rows.begin());
-        beginMoveRows({}, from, from, {}, int(i));
-        Row moved = std::move(*found);
-        m_rows.erase(found);
-        m_rows.insert(m_rows.begin() + std::ptrdiff_t(i), std::move(moved));
-        endMoveRows();
-    }
-    if (m_rows.size() > rows.size()) {
-        beginRemoveRows({}, int(rows.size()), int(m_rows.size()) - 1);
-        m_rows.erase(m_rows.begin() + std::ptrdiff_t(rows.size()), m_rows.end());
-        endRemoveRows();
-    }
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const bool changed = m_rows[i].values != rows[i].values;
-        m_rows[i] = std::move(rows[i]);
-        if (changed)
-            Q_EMIT dataChanged(index(int(i)), index(int(i)));
-    }
 }
 
 // ---- page ------------------------------------------------------------------------------------
@@ -632,37 +701,565 @@ bool ListPageModel::printToPdf(const QString& filePath) const
 
 QObject* ListPageModel::addSheetObject() const
 {
-    return m_addSheet.data();
+    return m_quickAdd->sheet();
 }
 
 void ListPageModel::openAddSheet()
 {
-    if (!ready() || !showsAddBar() || m_addSheetShown)
+    if (!ready() || !showsAddBar())
         return;
     AddTaskSheetModel::Sources sources = AddTaskSheetModel::sourcesFrom(m_store);
     sources.settings = m_settings;
     sources.clock = m_clock;
-    AddTaskSheetModel* previous = m_addSheet;
-    m_addSheet = new AddTaskSheetModel(WhenChoice::none, m_scope, std::move(sources), this);
-    QPointer<AddTaskSheetModel> sheet = m_addSheet;
-    connect(m_addSheet, &AddTaskSheetModel::finished, this, [this, sheet] {
-        // Only the sheet on screen closes it; an earlier sheet's late save does not.
-        if (sheet == m_addSheet)
-            closeAddSheet();
-    });
-    m_addSheetShown = true;
-    Q_EMIT addSheetChanged();
-    // The earlier sheet's save, if one is under way, finishes on its own.
-    if (previous)
-        previous->deleteLater();
+    m_quickAdd->open(WhenChoice::none, m_scope, std::move(sources));
 }
 
 void ListPageModel::closeAddSheet()
 {
-    if (!m_addSheetShown)
+    m_quickAdd->close();
+}
+
+// ---- finding a to-do -------------------------------------------------------------------------
+
+std::optional<TodoTask> ListPageModel::findTask(const QString& taskId) const
+{
+    if (!m_store || taskId.isEmpty())
+        return std::nullopt;
+    for (const auto* group : {&m_store->tasks(), &m_store->completed()}) {
+        const auto it = std::find_if(group->begin(), group->end(),
+                                     [&](const TodoTask& t) { return t.id.value == taskId; });
+        if (it != group->end())
+            return *it;
+    }
+    return std::nullopt;
+}
+
+QDateTime ListPageModel::dueAt(int daysAhead) const
+{
+    const Calendar calendar = Calendar::current();
+    const QDateTime current = now();
+    QDateTime day = calendar.addDays(calendar.startOfDay(current), daysAhead);
+    if (!day.isValid())
+        day = current;
+    const QDateTime at = calendar.atTime(day, QTime(17, 0, 0));
+    return at.isValid() ? at : day;
+}
+
+// ---- the row ---------------------------------------------------------------------------------
+
+void ListPageModel::check(const QString& taskId)
+{
+    const auto task = findTask(taskId);
+    if (!task || task->completed_at || !m_checks)
         return;
-    m_addSheetShown = false;
-    Q_EMIT addSheetChanged();
+    m_checks->check(*task);
+}
+
+void ListPageModel::reopen(const QString& taskId)
+{
+    const auto task = findTask(taskId);
+    if (task && task->completed_at)
+        m_store->reopen(*task);
+}
+
+void ListPageModel::toggleImportant(const QString& taskId)
+{
+    if (const auto task = findTask(taskId))
+        m_store->setImportant(*task, task->important != true);
+}
+
+void ListPageModel::open(const QString& taskId)
+{
+    if (findTask(taskId))
+        Q_EMIT openTaskRequested(taskId);
+}
+
+void ListPageModel::addToCalendar(const QString& taskId)
+{
+    if (findTask(taskId))
+        Q_EMIT calendarRequested(taskId);
+}
+
+QVariantList ListPageModel::assignEntries(const TodoTask& task) const
+{
+    const std::vector<Person> people = m_store->assignable(task);
+    if (!people.empty()) {
+        QVariantList children;
+        const auto& me = m_store->me();
+        for (const Person& person : people) {
+            const bool isMe = me && person.id.value == *me;
+            QVariantMap e =
+                entry(QStringLiteral("assign"), isMe ? tr("Me") : person.name, "", person.id.value);
+            const bool current = task.assigned_to && task.assigned_to->value == person.id.value;
+            e.insert(QStringLiteral("checked"), current);
+            if (current)
+                e.insert(QStringLiteral("icon"), QStringLiteral("checkmark"));
+            children.append(e);
+        }
+        if (task.assigned_to) {
+            children.append(separator());
+            children.append(entry(QStringLiteral("assign"), tr("Nobody"), "person.slash"));
+        }
+        return {submenu(tr("Assign to"), "person.badge.plus", children)};
+    }
+    if (m_store->isOnlyAssigned(task))
+        return {entry(QStringLiteral("handBack"), tr("Hand it back"), "arrow.uturn.backward")};
+    return {};
+}
+
+QVariantList ListPageModel::contextMenu(const QString& taskId) const
+{
+    QVariantList out;
+    const auto found = findTask(taskId);
+    if (!found || m_selecting)
+        return out;
+    const TodoTask& task = *found;
+    if (openTask(task)) {
+        out.append(entry(QStringLiteral("toggleTodayMenu"),
+                         task.in_my_day == true ? tr("Remove from Today") : tr("Add to Today"), "sun.max"));
+        out.append(entry(QStringLiteral("toggleImportant"),
+                         task.important == true ? tr("Remove importance") : tr("Mark as important"), "star"));
+        out.append(entry(QStringLiteral("dueToday"), tr("Due today"), "clock"));
+        out.append(entry(QStringLiteral("dueTomorrow"), tr("Due tomorrow"), "clock.arrow.circlepath"));
+        out.append(entry(QStringLiteral("calendar"), tr("Add to calendar"), "calendar.badge.plus"));
+        if (!m_store->isOwnedBySomeoneElse(task))
+            out.append(entry(QStringLiteral("move"), tr("Move to list"), "arrow.right.square"));
+        out.append(assignEntries(task));
+        out.append(entry(QStringLiteral("duplicate"), tr("Duplicate"), "plus.square.on.square"));
+    }
+    if (m_store->canDelete(task))
+        out.append(with(entry(QStringLiteral("delete"), tr("Delete"), "trash"), "destructive", true));
+    return out;
+}
+
+void ListPageModel::rowAction(const QString& taskId, const QString& actionId, const QString& arg)
+{
+    const auto found = findTask(taskId);
+    if (!found || m_selecting)
+        return;
+    const TodoTask task = *found;
+    const bool open = openTask(task);
+
+    if (actionId == QLatin1String("toggleToday") || actionId == QLatin1String("toggleTodayMenu")) {
+        if (open)
+            m_store->setInToday(task, task.in_my_day != true);
+    } else if (actionId == QLatin1String("move")) {
+        if (open && !m_store->isOwnedBySomeoneElse(task))
+            showMoveSheet({task}, false);
+    } else if (actionId == QLatin1String("swipeDelete")) {
+        // Only the swipe follows the setting; the menu's Delete always asks.
+        if (!m_store->canDelete(task))
+            return;
+        if (m_settings->confirmDelete()) {
+            m_deleting = task;
+            Q_EMIT pageChanged();
+        } else {
+            m_store->remove(task);
+        }
+    } else if (actionId == QLatin1String("delete")) {
+        if (m_store->canDelete(task)) {
+            m_deleting = task;
+            Q_EMIT pageChanged();
+        }
+    } else if (actionId == QLatin1String("toggleImportant")) {
+        if (open)
+            m_store->setImportant(task, task.important != true);
+    } else if (actionId == QLatin1String("dueToday") || actionId == QLatin1String("dueTomorrow")) {
+        if (open)
+            m_store->setDeadline(task, dueAt(actionId == QLatin1String("dueToday") ? 0 : 1));
+    } else if (actionId == QLatin1String("calendar")) {
+        if (open)
+            Q_EMIT calendarRequested(taskId);
+    } else if (actionId == QLatin1String("assign")) {
+        if (open)
+            m_store->assign(task, arg.isEmpty() ? std::nullopt : std::optional<QString>(arg));
+    } else if (actionId == QLatin1String("handBack")) {
+        if (open)
+            m_store->assign(task, std::nullopt);
+    } else if (actionId == QLatin1String("duplicate")) {
+        if (!open)
+            return;
+        QPointer<TodoStore> store = m_store;
+        launch([store, task]() -> QCoro::Task<> {
+            if (store)
+                co_await store->duplicate(task, std::nullopt, true);
+        });
+    }
+}
+
+QString ListPageModel::swipeReleased(const QString& taskId, double distance, double width)
+{
+    const auto task = findTask(taskId);
+    if (!task || m_selecting)
+        return {};
+    const QString actionId = SwipeRules::fullSwipeAction(distance, width, {leadingActions(*task), true},
+                                                         {trailingActions(*task), false});
+    if (!actionId.isEmpty())
+        rowAction(taskId, actionId);
+    return actionId;
+}
+
+bool ListPageModel::moveRow(int from, int to)
+{
+    const PageRow* source = rowAt(from);
+    const PageRow* target = rowAt(to);
+    if (!canReorder() || from == to || !source || !target)
+        return false;
+    const auto draggable = [](const PageRow& row) {
+        return row.task && row.values.value(QStringLiteral("draggable")).toBool();
+    };
+    if (!draggable(*source) || !draggable(*target))
+        return false;
+    const QString section = source->values.value(QStringLiteral("section")).toString();
+    if (target->values.value(QStringLiteral("section")).toString() != section)
+        return false;
+
+    std::vector<TodoTask> ordered;
+    int fromPlace = -1, toPlace = -1;
+    for (int i = 0; i < count(); ++i) {
+        const PageRow& row = *rowAt(i);
+        if (!row.task || row.values.value(QStringLiteral("section")).toString() != section)
+            continue;
+        if (i == from)
+            fromPlace = int(ordered.size());
+        if (i == to)
+            toPlace = int(ordered.size());
+        ordered.push_back(*row.task);
+    }
+    const TodoTask moved = ordered[std::size_t(fromPlace)];
+    ordered.erase(ordered.begin() + fromPlace);
+    ordered.insert(ordered.begin() + toPlace, moved);
+    m_store->saveOrder(ordered);
+    return true;
+}
+
+QString ListPageModel::deletingTaskId() const
+{
+    return m_deleting ? m_deleting->id.value : QString();
+}
+
+void ListPageModel::confirmDeleteTask()
+{
+    if (!m_deleting)
+        return;
+    const TodoTask task = *m_deleting;
+    m_deleting.reset();
+    m_store->remove(task);
+    Q_EMIT pageChanged();
+}
+
+void ListPageModel::cancelDeleteTask()
+{
+    m_deleting.reset();
+    Q_EMIT pageChanged();
+}
+
+// ---- options menu and sort bar ---------------------------------------------------------------
+
+QVariantList ListPageModel::menuEntries() const
+{
+    QVariantList out;
+    if (!ready())
+        return out;
+    const bool completedPage = m_scope.kind() == ListScope::Kind::completed;
+    if (!completedPage) {
+        QVariantList keys;
+        const ListSort::Key current = currentSort().key;
+        for (const ListSort::Key key : ListSort::allKeys()) {
+            keys.append(with(entry(QStringLiteral("sort"), ListSort::label(key), "", ListSort::rawValue(key)),
+                             "checked", key == current));
+        }
+        out.append(submenu(tr("Sort by"), "arrow.up.arrow.down", keys));
+        const bool shows = showsDone();
+        out.append(entry(QStringLiteral("toggleCompleted"),
+                         shows ? tr("Hide completed") : tr("Show completed"), shows ? "eye.slash" : "eye"));
+    }
+    out.append(entry(QStringLiteral("select"), tr("Select to-dos"), "checkmark.circle"));
+    // Sending a copy: this desktop's stand-ins for a share sheet.
+    out.append(submenu(tr("Send a copy"), "square.and.arrow.up",
+                       {entry(QStringLiteral("copy"), tr("Copy"), "doc"),
+                        entry(QStringLiteral("email"), tr("Send by e-mail"), "envelope")}));
+    out.append(entry(QStringLiteral("print"), tr("Print list"), "printer"));
+
+    if (const auto list = pageList()) {
+        out.append(separator());
+        if (m_store->isOwnedBySomeoneElse(*list)) {
+            out.append(entry(QStringLiteral("people"), tr("People in this list"), "person.2"));
+        } else {
+            if (m_store->features().contains(QStringLiteral("team")))
+                out.append(entry(QStringLiteral("share"), tr("Share list"), "person.badge.plus"));
+            out.append(entry(QStringLiteral("edit"), tr("Edit list"), "pencil"));
+            out.append(entry(QStringLiteral("duplicateList"), tr("Duplicate list"), "plus.square.on.square"));
+            out.append(
+                with(entry(QStringLiteral("deleteList"), tr("Delete list"), "trash"), "destructive", true));
+        }
+    }
+    return out;
+}
+
+void ListPageModel::menuAction(const QString& entryId, const QString& arg)
+{
+    if (!ready())
+        return;
+    if (entryId == QLatin1String("sort")) {
+        chooseSort(arg);
+    } else if (entryId == QLatin1String("toggleCompleted")) {
+        toggleShowCompleted();
+    } else if (entryId == QLatin1String("select")) {
+        startSelecting();
+    } else if (entryId == QLatin1String("copy")) {
+        copyText();
+    } else if (entryId == QLatin1String("email")) {
+        sendByEmail();
+    } else if (entryId == QLatin1String("print")) {
+        printList();
+    } else if (entryId == QLatin1String("people") || entryId == QLatin1String("share")) {
+        openSharing();
+    } else if (entryId == QLatin1String("edit")) {
+        if (const auto list = pageList())
+            Q_EMIT editListRequested(list->id.value, list->group_name.value_or(QString()));
+    } else if (entryId == QLatin1String("duplicateList")) {
+        const auto list = pageList();
+        if (!list || m_store->isOwnedBySomeoneElse(*list))
+            return;
+        QPointer<TodoStore> store = m_store;
+        const TaskList copy = *list;
+        launch([store, copy]() -> QCoro::Task<> {
+            if (store)
+                co_await store->duplicateList(copy);
+        });
+    } else if (entryId == QLatin1String("deleteList")) {
+        const auto list = pageList();
+        if (!list || m_store->isOwnedBySomeoneElse(*list))
+            return;
+        m_confirmDeleteList = true;
+        Q_EMIT pageChanged();
+    }
+}
+
+void ListPageModel::chooseSort(const QString& rawKey)
+{
+    const auto key = ListSort::keyFromRawValue(rawKey);
+    if (!key || !m_settings || m_scope.kind() == ListScope::Kind::completed)
+        return;
+    // Newest first is the one useful direction of the creation date.
+    m_settings->setSort(ListSort{*key, *key != ListSort::Key::created}, m_scope);
+}
+
+void ListPageModel::reverseSort()
+{
+    if (!m_settings)
+        return;
+    ListSort sort = currentSort();
+    sort.ascending = !sort.ascending;
+    m_settings->setSort(sort, m_scope);
+}
+
+void ListPageModel::removeSort()
+{
+    if (m_settings)
+        m_settings->setSort(ListSort{ListSort::Key::manual, true}, m_scope);
+}
+
+void ListPageModel::toggleShowCompleted()
+{
+    if (!ready() || m_scope.kind() == ListScope::Kind::completed)
+        return;
+    const bool show = !showsDone();
+    m_settings->setShowsCompleted(show, m_scope.key());
+    if (show)
+        pageShown();
+}
+
+void ListPageModel::copyText()
+{
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        clipboard->setText(exportText());
+}
+
+void ListPageModel::confirmDeleteList()
+{
+    if (!m_confirmDeleteList)
+        return;
+    m_confirmDeleteList = false;
+    if (const auto list = pageList())
+        m_store->deleteList(*list);
+    Q_EMIT pageChanged();
+    Q_EMIT dismissRequested();
+}
+
+void ListPageModel::cancelDeleteList()
+{
+    m_confirmDeleteList = false;
+    Q_EMIT pageChanged();
+}
+
+// ---- selection mode --------------------------------------------------------------------------
+
+void ListPageModel::startSelecting()
+{
+    if (m_selecting)
+        return;
+    m_selecting = true;
+    m_selection.clear();
+    rebuild();
+}
+
+void ListPageModel::endSelecting()
+{
+    m_selecting = false;
+    m_selection.clear();
+    m_confirmDeleteSelection = false;
+    rebuild();
+}
+
+std::vector<TodoTask> ListPageModel::selectedTasks() const
+{
+    std::vector<TodoTask> out;
+    if (!m_store || m_selection.isEmpty())
+        return out;
+    for (const auto& group : {m_store->open(m_scope), m_store->done(m_scope)}) {
+        for (const TodoTask& task : group) {
+            if (m_selection.contains(task.id.value))
+                out.push_back(task);
+        }
+    }
+    return out;
+}
+
+void ListPageModel::toggleSelected(const QString& taskId)
+{
+    if (!m_selecting || taskId.isEmpty())
+        return;
+    if (!m_selection.remove(taskId))
+        m_selection.insert(taskId);
+    update({QStringLiteral("open:") + taskId, QStringLiteral("done:") + taskId}, {SelectedRole});
+    Q_EMIT pageChanged();
+}
+
+bool ListPageModel::canCompleteSelection() const
+{
+    const auto tasks = selectedTasks();
+    return std::any_of(tasks.begin(), tasks.end(), openTask);
+}
+
+bool ListPageModel::canMoveSelection() const
+{
+    const auto tasks = selectedTasks();
+    return !tasks.empty() && std::none_of(tasks.begin(), tasks.end(), [this](const TodoTask& t) {
+        return m_store->isOwnedBySomeoneElse(t);
+    });
+}
+
+bool ListPageModel::canDeleteSelection() const
+{
+    const auto tasks = selectedTasks();
+    return !tasks.empty() && std::all_of(tasks.begin(), tasks.end(),
+                                         [this](const TodoTask& t) { return m_store->canDelete(t); });
+}
+
+void ListPageModel::completeSelection()
+{
+    if (!m_selecting || !canCompleteSelection())
+        return;
+    for (const TodoTask& task : selectedTasks()) {
+        if (openTask(task))
+            m_store->complete(task);
+    }
+    endSelecting();
+}
+
+void ListPageModel::todaySelection()
+{
+    if (!m_selecting || !canCompleteSelection())
+        return;
+    for (const TodoTask& task : selectedTasks()) {
+        if (openTask(task))
+            m_store->setInToday(task, true);
+    }
+    endSelecting();
+}
+
+void ListPageModel::moveSelection()
+{
+    if (!m_selecting || !canMoveSelection())
+        return;
+    showMoveSheet(selectedTasks(), true);
+}
+
+void ListPageModel::askDeleteSelection()
+{
+    if (!m_selecting || !canDeleteSelection())
+        return;
+    m_confirmDeleteSelection = true;
+    Q_EMIT pageChanged();
+}
+
+QString ListPageModel::deleteSelectionTitle() const
+{
+    // Counts the ids, including those whose to-dos left the page meanwhile.
+    return tr("Delete %n to-dos?", nullptr, selectionCount());
+}
+
+void ListPageModel::confirmDeleteSelection()
+{
+    if (!m_confirmDeleteSelection)
+        return;
+    m_confirmDeleteSelection = false;
+    for (const TodoTask& task : selectedTasks()) {
+        if (m_store->canDelete(task))
+            m_store->remove(task);
+    }
+    endSelecting();
+}
+
+void ListPageModel::cancelDeleteSelection()
+{
+    m_confirmDeleteSelection = false;
+    Q_EMIT pageChanged();
+}
+
+// ---- move sheet ------------------------------------------------------------------------------
+
+void ListPageModel::showMoveSheet(std::vector<TodoTask> tasks, bool endsSelection)
+{
+    if (tasks.empty())
+        return;
+    m_moving = std::move(tasks);
+    m_moveEndsSelection = endsSelection;
+    m_moveShown = true;
+    Q_EMIT pageChanged();
+}
+
+QVariantList ListPageModel::moveDestinations() const
+{
+    if (!m_store || !m_moveShown)
+        return {};
+    return MoveSheetModel::destinationsFor(*m_store, m_moving);
+}
+
+void ListPageModel::moveTo(const QString& listId)
+{
+    if (!m_moveShown)
+        return;
+    const std::vector<TodoTask> tasks = std::move(m_moving);
+    const bool endsSelection = m_moveEndsSelection;
+    m_moving.clear();
+    m_moveShown = false;
+    const std::optional<QString> target = listId.isEmpty() ? std::nullopt : std::optional<QString>(listId);
+    for (const TodoTask& task : tasks)
+        m_store->move(task, target);
+    if (endsSelection)
+        endSelecting();
+    else
+        Q_EMIT pageChanged();
+}
+
+void ListPageModel::cancelMove()
+{
+    m_moving.clear();
+    m_moveShown = false;
+    Q_EMIT pageChanged();
 }
 
 } // namespace velto

@@ -1,14 +1,16 @@
 #pragma once
 
-#include "core/lists/ListBackdrop.h"
-#include "core/lists/TaskSection.h"
+#include "core/presentation/ListBackdrop.h"
+#include "core/presentation/TaskSection.h"
 #include "core/model/TaskList.h"
 #include "core/model/TodoTask.h"
 #include "core/scopes/ListScope.h"
 #include "core/scopes/ListSort.h"
 #include "core/settings/AppSettings.h"
-#include "features/add/AddTaskSheetModel.h"
-#include "features/lists/TaskRows.h"
+#include "features/common/AddTaskSheetModel.h"
+#include "features/common/QuickAddHost.h"
+#include "features/common/PageRowsModel.h"
+#include "features/common/TaskRows.h"
 #include "platform/Clock.h"
 #include "stores/TodoStore.h"
 
@@ -24,6 +26,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -59,7 +62,7 @@ class PendingChecks;
 /// Menus (the options menu, a row's context menu) are lists of entries, maps with "id", "arg",
 /// "text", "icon", "checked", "destructive", "separator" (a divider, nothing else) and "children"
 /// (a submenu's entries; its own "id" is empty). A chosen entry is handed back with its id and arg.
-class ListPageModel : public QAbstractListModel {
+class ListPageModel : public PageRowsModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QObject* store READ storeObject WRITE setStoreObject NOTIFY storeChanged)
@@ -144,13 +147,14 @@ public:
 
     // ---- the rows ----
 
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
     /// The role value of row `row` by role name, for tests and QML look-ups.
     Q_INVOKABLE QVariant rowValue(int row, const QString& roleName) const;
     /// The row of the to-do with `taskId`, -1 when none.
     Q_INVOKABLE int rowOf(const QString& taskId) const;
+    /// The to-dos with these ids changed and nothing else did: only their rows are read anew.
+    void updateTasks(const QStringList& taskIds);
 
     /// The open to-dos' sections as the page cuts them (for every scope but Completed), and the
     /// Completed page's sections (its done to-dos by list).
@@ -287,9 +291,9 @@ public:
 
     /// The model of the quick-add sheet last opened. It stays until the next one replaces it
     /// (or the page goes), so a closing sheet never reads a vanished model.
-    AddTaskSheetModel* addSheet() const { return m_addSheet; }
+    AddTaskSheetModel* addSheet() const { return m_quickAdd->sheet(); }
     QObject* addSheetObject() const;
-    bool addSheetShown() const { return m_addSheetShown; }
+    bool addSheetShown() const { return m_quickAdd->shown(); }
     /// The add bar: opens the quick-add sheet with "No date" and the page's scope.
     Q_INVOKABLE void openAddSheet();
     /// Closes the sheet (Cancel, or the to-do was created); a save under way still finishes.
@@ -315,18 +319,22 @@ Q_SIGNALS:
     void dismissRequested();
 
 private:
-    struct Row {
-        QString key;
-        QHash<int, QVariant> values;
-        // For task rows: the to-do as the row shows it.
-        std::optional<TodoTask> task;
+    /// What a to-do row derives from its to-do, computed when a view first asks.
+    struct Derived {
+        TaskRows::Content content;
+        QVariantList meta;
+        QVariantList categories;
+        QVariantList leading;
+        QVariantList trailing;
     };
 
     bool ready() const { return m_store && m_settings; }
     void connectInputs();
     void rebuild();
-    std::vector<Row> buildRows() const;
-    void applyRows(std::vector<Row> rows);
+    std::vector<PageRow> buildRows() const;
+    const Derived& derived(const PageRow& row) const;
+    /// Roles whose values come from the store beyond the row's own to-do, or from the view state.
+    static QList<int> derivedRoles();
 
     QDateTime now() const;
     ListSort currentSort() const;
@@ -334,8 +342,7 @@ private:
     std::optional<TaskList> pageList() const;
     std::vector<TaskSection> openSections() const;
     QString sharedBarText(const TaskList& list) const;
-    Row taskRow(const TodoTask& task, const QString& section, bool draggable,
-                const MetaContext& context) const;
+    PageRow taskRow(const TodoTask& task, const QString& section, bool draggable) const;
     QVariantList leadingActions(const TodoTask& task) const;
     QVariantList trailingActions(const TodoTask& task) const;
     QVariantList assignEntries(const TodoTask& task) const;
@@ -354,7 +361,8 @@ private:
     QTimer m_minuteTimer;
     std::vector<QMetaObject::Connection> m_connections;
 
-    std::vector<Row> m_rows;
+    /// Derived values by row key; emptied whenever the rows are composed anew.
+    mutable QHash<QString, std::shared_ptr<const Derived>> m_derived;
 
     bool m_doneExpanded = true;
     std::optional<TodoTask> m_deleting;
@@ -365,8 +373,7 @@ private:
     bool m_moveShown = false;
     bool m_moveEndsSelection = false;
     std::vector<TodoTask> m_moving;
-    QPointer<AddTaskSheetModel> m_addSheet;
-    bool m_addSheetShown = false;
+    QuickAddHost* m_quickAdd = new QuickAddHost(this);
 };
 
 } // namespace velto

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Velto
 
 // "Move to": Tasks and the person's lists of the shown mailbox; a choice moves the to-dos there.
 Dialog {

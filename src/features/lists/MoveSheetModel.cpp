@@ -1,7 +1,7 @@
 #include "features/lists/MoveSheetModel.h"
 
-#include "core/lists/ScopeStyle.h"
-#include "features/lists/TaskRows.h"
+#include "core/presentation/ScopeStyle.h"
+#include "features/common/TaskRows.h"
 #include "stores/TodoStore.h"
 
 #include <utility>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/model/TodoTask.h"
-#include "features/today/StoreRowsModel.h"
+#include "features/common/StoreRowsModel.h"
 
 #include <QObject>
 #include <QString>

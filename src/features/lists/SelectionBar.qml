@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Velto
 
 // The bar of selection mode: Done, Today, Move and Delete for the selected to-dos.
 Item {

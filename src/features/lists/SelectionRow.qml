@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Velto
 
 // The row of a to-do in selection mode: a tap selects or deselects it.
 Rectangle {

@@ -1,4 +1,5 @@
 import QtQuick
+import Velto
 
 // With whom the page's list is shared; a click opens the sharing sheet.
 Item {

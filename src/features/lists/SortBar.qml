@@ -1,4 +1,5 @@
 import QtQuick
+import Velto
 
 // Above the to-dos of a page that is not in the manual order: the sort, with a button that
 // reverses its direction and one that goes back to the manual order.

@@ -3,7 +3,7 @@
 #include "core/dates/Labels.h"
 #include "core/dates/ServerDate.h"
 #include "core/settings/AppSettings.h"
-#include "features/lists/TaskRows.h"
+#include "features/common/TaskRows.h"
 #include "features/today/RedateRules.h"
 #include "stores/TodoStore.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/today/StoreRowsModel.h"
+#include "features/common/StoreRowsModel.h"
 
 #include <QString>
 #include <QtQml/qqmlregistration.h>

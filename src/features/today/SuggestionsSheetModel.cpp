@@ -2,8 +2,8 @@
 
 #include "core/scopes/Suggestions.h"
 #include "core/settings/AppSettings.h"
-#include "features/lists/TaskRows.h"
-#include "features/today/TaskCards.h"
+#include "features/common/TaskRows.h"
+#include "features/common/TaskCards.h"
 #include "stores/TodoStore.h"
 
 namespace velto {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/lists/TaskMeta.h"
+#include "core/presentation/TaskMeta.h"
 #include "core/model/Promise.h"
 #include "core/model/TodoTask.h"
-#include "features/today/PageRowsModel.h"
+#include "features/common/PageRowsModel.h"
 
 #include <QString>
 #include <QVariantMap>

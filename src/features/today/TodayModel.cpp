@@ -4,9 +4,9 @@
 #include "core/dates/Labels.h"
 #include "core/scopes/Suggestions.h"
 #include "core/settings/AppSettings.h"
-#include "features/lists/TaskRows.h"
+#include "features/common/TaskRows.h"
 #include "features/today/RedateRules.h"
-#include "features/today/TaskCards.h"
+#include "features/common/TaskCards.h"
 #include "features/today/TodayLayout.h"
 #include "stores/TodoStore.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/model/Promise.h"
-#include "features/today/CardPageModel.h"
+#include "features/common/CardPageModel.h"
 #include "stores/PromisesStore.h"
 
 #include <QPointer>

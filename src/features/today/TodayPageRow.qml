@@ -20,7 +20,7 @@ Item {
 
     signal replanClicked()
 
-    implicitHeight: root.rowKind === "task" ? taskLoader.implicitHeight : loader.implicitHeight + 8
+    implicitHeight: (root.rowKind === "task" ? taskLoader.implicitHeight : loader.implicitHeight) + 8
 
     Loader {
         id: loader
@@ -43,19 +43,14 @@ Item {
         }
     }
 
-    // A to-do of the day: the row every page shares, which insets itself.
+    // A to-do of the day: the row every page shares, with its swipes.
     Loader {
         id: taskLoader
-        width: root.width
+        x: 16
+        y: 4
+        width: root.width - 32
         active: root.rowKind === "task"
-        sourceComponent: ListPageRow {
-            index: root.index
-            kind: "task"
-            key: root.rowKey
-            text: ""
-            subtitle: ""
-            symbol: ""
-            expanded: false
+        sourceComponent: TodoRow {
             taskId: root.rowValues.taskId
             title: root.rowValues.title
             completed: root.rowValues.completed
@@ -65,9 +60,6 @@ Item {
             calendarCandidate: root.rowValues.calendarCandidate
             calendarAdded: root.rowValues.calendarAdded
             checking: root.rowValues.checking
-            selected: false
-            draggable: false
-            section: ""
             leadingActions: root.rowValues.leadingActions
             trailingActions: root.rowValues.trailingActions
             theme: root.theme

@@ -1,8 +1,8 @@
 #include "features/upcoming/UpcomingModel.h"
 
 #include "core/settings/AppSettings.h"
-#include "features/lists/TaskRows.h"
-#include "features/today/TaskCards.h"
+#include "features/common/TaskRows.h"
+#include "features/common/TaskCards.h"
 #include "features/upcoming/UpcomingDays.h"
 #include "stores/TodoStore.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/today/CardPageModel.h"
+#include "features/common/CardPageModel.h"
 
 #include <QtQml/qqmlregistration.h>
 

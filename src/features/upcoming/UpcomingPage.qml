@@ -82,7 +82,7 @@ Page {
             required property var rowValues
 
             width: ListView.view.width
-            implicitHeight: row.rowKind === "task" ? taskLoader.implicitHeight : loader.implicitHeight + 8
+            implicitHeight: (row.rowKind === "task" ? taskLoader.implicitHeight : loader.implicitHeight) + 8
 
             Loader {
                 id: loader
@@ -92,19 +92,14 @@ Page {
                 active: row.rowKind !== "task"
                 sourceComponent: row.rowKind === "empty" ? emptyHint : sectionTitle
             }
-            // The row every page shares, which insets itself; no swipes here.
+            // The row every page shares; no swipes here.
             Loader {
                 id: taskLoader
-                width: row.width
+                x: 16
+                y: 4
+                width: row.width - 32
                 active: row.rowKind === "task"
-                sourceComponent: ListPageRow {
-                    index: row.index
-                    kind: "task"
-                    key: row.rowKey
-                    text: ""
-                    subtitle: ""
-                    symbol: ""
-                    expanded: false
+                sourceComponent: TodoRow {
                     taskId: row.rowValues.taskId
                     title: row.rowValues.title
                     completed: row.rowValues.completed
@@ -114,9 +109,6 @@ Page {
                     calendarCandidate: row.rowValues.calendarCandidate
                     calendarAdded: row.rowValues.calendarAdded
                     checking: row.rowValues.checking
-                    selected: false
-                    draggable: false
-                    section: ""
                     leadingActions: []
                     trailingActions: []
                     theme: page.theme

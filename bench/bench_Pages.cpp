@@ -1,0 +1,131 @@
+// What the pages ask of the row models at 1k, 10k and 50k to-dos: the list page composing the All
+// page, switching a page from Inbox to All, recomposing the All page after a change that leaves
+// its rows as they are, one to-do's row read anew, and the sidebar composing its rows. Each figure
+// is the median of several runs, printed next to a baseline from the same run (copying the
+// store's open to-dos of the All page, which every composition starts from), then the growth from
+// 1k to 10k and from 10k to 50k: work linear in the to-dos grows about 10x and 5x.
+// Usage: bench_Pages [repetitions]
+
+#include "BenchAccount.h"
+#include "core/cache/DiskCache.h"
+#include "core/settings/AppSettings.h"
+#include "features/lists/ListPageModel.h"
+#include "platform/Clock.h"
+#include "stores/TodoStore.h"
+#include "window/SidebarModel.h"
+
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <map>
+#include <string>
+
+using namespace velto;
+using namespace velto::bench;
+
+namespace {
+
+/// The median of `repetitions` runs of `work`, in milliseconds; `prepare` runs untimed before each.
+double medianOf(int repetitions, const std::function<void()>& prepare, const std::function<std::size_t()>& work)
+{
+    std::vector<double> times;
+    for (int i = 0; i < repetitions; ++i) {
+        prepare();
+        QElapsedTimer timer;
+        timer.start();
+        sink = sink + work();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    return median(std::move(times));
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    // The cache and settings files go to a throw-away folder, never the person's own.
+    QTemporaryDir home;
+    qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    QGuiApplication app(argc, argv);
+    const int repetitions = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const auto nothing = [] {};
+
+    const std::vector<int> counts{1000, 10000, 50000};
+    std::vector<std::string> order;
+    std::map<std::string, std::map<int, double>> figures;
+
+    for (const int count : counts) {
+        const Account account = generate(count, now);
+        DiskCache::write(QStringLiteral("tasks"), account.tasks);
+        DiskCache::write(QStringLiteral("lists"), account.lists);
+        TodoStore store;
+        AppSettings& settings = AppSettings::shared();
+        const ListScope all = ListScope::all();
+
+        const double baseline = medianOf(repetitions, nothing, [&] { return store.open(all).size(); });
+        std::printf("\n== %d to-dos; baseline: copy the All page's open to-dos %.2f ms\n", count, baseline);
+        const auto report = [&](const char* name, double ms) {
+            if (figures.find(name) == figures.end())
+                order.emplace_back(name);
+            figures[name][count] = ms;
+            std::printf("%-48s %9.2f ms  %6.2fx\n", name, ms, ms / baseline);
+        };
+
+        std::unique_ptr<ListPageModel> page;
+        report("list page: compose the All page", medianOf(
+                                                      repetitions, [&] { page.reset(); },
+                                                      [&] {
+                                                          page = std::make_unique<ListPageModel>(
+                                                              store, settings, Clock::system(), all);
+                                                          return std::size_t(page->rowCount());
+                                                      }));
+
+        report("list page: switch Inbox -> All", medianOf(
+                                                     repetitions, [&] { page->setScopeKey(QStringLiteral("inbox")); },
+                                                     [&] {
+                                                         page->setScopeKey(QStringLiteral("all"));
+                                                         return std::size_t(page->rowCount());
+                                                     }));
+
+        // Folding the completed part recomposes the whole page; with nothing completed loaded the
+        // rows stay as they are, as after most changes of the store.
+        report("list page: recompose, rows unchanged", medianOf(repetitions, nothing, [&] {
+                   page->toggleDoneExpanded();
+                   return std::size_t(page->rowCount());
+               }));
+
+        const QString someId = store.tasks()[store.tasks().size() / 2].id.value;
+        report("list page: one to-do's row read anew", medianOf(repetitions, nothing, [&] {
+                   page->updateTasks({someId});
+                   const int row = page->rowOf(someId);
+                   return std::size_t(page->rowValue(row, QStringLiteral("meta")).toList().size());
+               }));
+
+        report("list page: read the 30 rows on screen", medianOf(repetitions, [&] { page->updateTasks({}); }, [&] {
+                   std::size_t n = 0;
+                   const auto roles = page->roleNames();
+                   for (int row = 0; row < 30 && row < page->rowCount(); ++row)
+                       for (auto it = roles.begin(); it != roles.end(); ++it)
+                           n += page->data(page->index(row), it.key()).isValid() ? 1 : 0;
+                   return n;
+               }));
+
+        std::unique_ptr<SidebarModel> sidebar;
+        report("sidebar: compose the rows", medianOf(
+                                                repetitions, [&] { sidebar = std::make_unique<SidebarModel>(); },
+                                                [&] {
+                                                    sidebar->setTodo(&store);
+                                                    return std::size_t(sidebar->rowCount());
+                                                }));
+    }
+
+    std::printf("\n== growth (linear: about 10x from 1k to 10k, 5x from 10k to 50k)\n");
+    for (const std::string& name : order) {
+        const auto& f = figures[name];
+        std::printf("%-48s 1k->10k %6.1fx   10k->50k %6.1fx\n", name.c_str(),
+                    f.at(10000) / std::max(f.at(1000), 1e-6), f.at(50000) / std::max(f.at(10000), 1e-6));
+    }
+    return 0;
+}

@@ -1,0 +1,103 @@
+#include "core/presentation/TaskSection.h"
+
+#include "core/dates/ServerDate.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+namespace velto::TaskSections {
+
+std::optional<QDateTime> plannedDate(const TodoTask& task)
+{
+    if (auto due = parseServerDate(task.due_at))
+        return due;
+    return parseServerDate(task.reminder_at);
+}
+
+std::vector<TodoTask> sortedByPlannedDate(std::span<const TodoTask> tasks)
+{
+    // Keys are taken once; an undated to-do sorts after every date.
+    struct Keyed {
+        qint64 key;
+        const TodoTask* task;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(tasks.size());
+    for (const TodoTask& task : tasks) {
+        const auto date = plannedDate(task);
+        keyed.push_back({date ? date->toMSecsSinceEpoch() : std::numeric_limits<qint64>::max(), &task});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+    std::vector<TodoTask> out;
+    out.reserve(keyed.size());
+    for (const Keyed& each : keyed)
+        out.push_back(*each.task);
+    return out;
+}
+
+std::vector<TaskSection> byDate(std::span<const TodoTask> tasks, const QDateTime& now,
+                                const Calendar& calendar)
+{
+    const QDate today = calendar.dateOf(now);
+    // Should the moment be unusable, every bound is the moment itself.
+    const auto startOf = [&](int days) {
+        return today.isValid() ? calendar.startOfDay(today.addDays(days)) : now;
+    };
+    const QDateTime todayStart = startOf(0);
+    const QDateTime tomorrowStart = startOf(1);
+    const QDateTime dayAfterStart = startOf(2);
+    // Days gone since the week began, counted from the calendar's first weekday.
+    const int intoWeek = (calendar.weekday(now) - calendar.firstWeekday() + 7) % 7;
+    const QDateTime weekEnd = today.isValid() ? startOf(7 - intoWeek) : dayAfterStart;
+
+    const std::array<const char*, 5> names{
+        QT_TRANSLATE_NOOP("TaskSections", "Earlier"), QT_TRANSLATE_NOOP("TaskSections", "Today"),
+        QT_TRANSLATE_NOOP("TaskSections", "Tomorrow"), QT_TRANSLATE_NOOP("TaskSections", "This week"),
+        QT_TRANSLATE_NOOP("TaskSections", "Later")};
+    std::vector<TaskSection> sections;
+    for (const char* name : names) {
+        const QString title = QCoreApplication::translate("TaskSections", name);
+        sections.push_back(TaskSection{title, title, {}});
+    }
+
+    const std::array<QDateTime, 4> bounds{todayStart, tomorrowStart, dayAfterStart, weekEnd};
+    for (TodoTask& task : sortedByPlannedDate(tasks)) {
+        const auto date = plannedDate(task);
+        if (!date)
+            continue;
+        std::size_t bucket = 0;
+        while (bucket < bounds.size() && !(*date < bounds[bucket]))
+            ++bucket;
+        sections[bucket].tasks.push_back(std::move(task));
+    }
+    return sections;
+}
+
+std::vector<TaskSection> grouped(std::span<const TodoTask> tasks, std::span<const TaskList> shownLists,
+                                 const StoreDirectory& directory)
+{
+    std::vector<TaskSection> sections;
+    TaskSection inbox{QStringLiteral("inbox"), QCoreApplication::translate("TaskSections", "Tasks"), {}};
+    for (const TodoTask& task : tasks) {
+        if (!directory.list(task.list_id))
+            inbox.tasks.push_back(task);
+    }
+    sections.push_back(std::move(inbox));
+    for (const auto group : {shownLists, directory.sharedLists}) {
+        for (const TaskList& list : group) {
+            TaskSection section{list.id.value, list.name, {}};
+            for (const TodoTask& task : tasks) {
+                if (task.list_id && task.list_id->value == list.id.value)
+                    section.tasks.push_back(task);
+            }
+            sections.push_back(std::move(section));
+        }
+    }
+    return sections;
+}
+
+} // namespace velto::TaskSections

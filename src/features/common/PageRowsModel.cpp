@@ -1,0 +1,229 @@
+#include "features/common/PageRowsModel.h"
+
+#include <algorithm>
+
+namespace velto {
+
+PageRowsModel::PageRowsModel(QObject* parent)
+    : QAbstractListModel(parent)
+{
+}
+
+int PageRowsModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+const PageRow* PageRowsModel::rowAt(int index) const
+{
+    if (index < 0 || index >= count())
+        return nullptr;
+    return &m_rows[size_t(index)];
+}
+
+QVariant PageRowsModel::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const PageRow& row = m_rows[size_t(index.row())];
+    switch (role) {
+    case KeyRole:
+        return row.key;
+    case KindRole:
+        return row.kind;
+    case ValuesRole:
+        return row.values;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> PageRowsModel::roleNames() const
+{
+    return {{KeyRole, "rowKey"}, {KindRole, "rowKind"}, {ValuesRole, "rowValues"}};
+}
+
+void PageRowsModel::setRows(std::vector<PageRow> incoming)
+{
+    // Keys identify rows: keep the first row of each key.
+    std::vector<PageRow> rows;
+    rows.reserve(incoming.size());
+    QHash<QString, int> wanted;
+    wanted.reserve(qsizetype(incoming.size()));
+    for (PageRow& row : incoming) {
+        if (wanted.contains(row.key))
+            continue;
+        wanted.insert(row.key, int(rows.size()));
+        rows.push_back(std::move(row));
+    }
+    const int before = count();
+
+    if (m_rows.empty() && !rows.empty()) {
+        beginInsertRows({}, 0, int(rows.size()) - 1);
+        m_rows = std::move(rows);
+        endInsertRows();
+    } else if (rows.empty() && !m_rows.empty()) {
+        beginRemoveRows({}, 0, int(m_rows.size()) - 1);
+        m_rows.clear();
+        endRemoveRows();
+    } else if (!rows.empty()) {
+        applySteps(rows, wanted);
+    }
+    m_index = std::move(wanted);
+
+    if (count() != before)
+        Q_EMIT countChanged();
+}
+
+void PageRowsModel::applySteps(std::vector<PageRow>& rows, const QHash<QString, int>& wanted)
+{
+    // Count the steps first: runs of rows that go, runs of rows that come, and rows that stay but
+    // are out of place. Many steps: one reset instead.
+    int steps = 0;
+    std::vector<int> stayingAt; // the new index of each row that stays, in the old order
+    stayingAt.reserve(m_rows.size());
+    bool inRun = false;
+    for (const PageRow& row : m_rows) {
+        const auto found = wanted.constFind(row.key);
+        if (found == wanted.constEnd()) {
+            steps += inRun ? 0 : 1;
+            inRun = true;
+        } else {
+            inRun = false;
+            stayingAt.push_back(found.value());
+        }
+    }
+    inRun = false;
+    for (const PageRow& row : rows) {
+        if (m_index.contains(row.key)) {
+            inRun = false;
+        } else {
+            steps += inRun ? 0 : 1;
+            inRun = true;
+        }
+    }
+    std::vector<int> order = stayingAt;
+    if (!std::is_sorted(stayingAt.begin(), stayingAt.end())) {
+        // The moves step 2 makes: walking the new order, a row is moved up unless it is the first
+        // of the old order not placed yet.
+        std::vector<size_t> oldPlace(stayingAt.size());
+        for (size_t i = 0; i < oldPlace.size(); ++i)
+            oldPlace[i] = i;
+        std::sort(oldPlace.begin(), oldPlace.end(),
+                  [&](size_t a, size_t b) { return stayingAt[a] < stayingAt[b]; });
+        std::vector<bool> placed(oldPlace.size(), false);
+        size_t next = 0;
+        for (const size_t place : oldPlace) {
+            while (next < placed.size() && placed[next])
+                ++next;
+            steps += place == next ? 0 : 1;
+            placed[place] = true;
+        }
+        std::sort(order.begin(), order.end());
+    }
+    // Rows come and go and fewer than half of them stay (another page): the view is better off
+    // building anew.
+    const bool come = rows.size() > stayingAt.size();
+    const bool go = m_rows.size() > stayingAt.size();
+    const bool mostChange = come && go && stayingAt.size() * 2 < std::max(m_rows.size(), rows.size());
+    if (mostChange || steps > maxSteps) {
+        beginResetModel();
+        m_rows = std::move(rows);
+        endResetModel();
+        return;
+    }
+
+    // 1. Rows that go, in runs from the end so the indexes ahead stay valid.
+    for (int i = int(m_rows.size()) - 1; i >= 0;) {
+        if (wanted.contains(m_rows[size_t(i)].key)) {
+            --i;
+            continue;
+        }
+        int first = i;
+        while (first > 0 && !wanted.contains(m_rows[size_t(first - 1)].key))
+            --first;
+        beginRemoveRows({}, first, i);
+        m_rows.erase(m_rows.begin() + first, m_rows.begin() + i + 1);
+        endRemoveRows();
+        i = first - 1;
+    }
+
+    // 2. The rows that stay, into the new order: few are out of place (else it was a reset).
+    for (size_t i = 0; i < order.size(); ++i) {
+        const QString& key = rows[size_t(order[i])].key;
+        if (m_rows[i].key == key)
+            continue;
+        size_t from = i + 1;
+        while (m_rows[from].key != key)
+            ++from;
+        beginMoveRows({}, int(from), int(from), {}, int(i));
+        std::rotate(m_rows.begin() + qsizetype(i), m_rows.begin() + qsizetype(from),
+                    m_rows.begin() + qsizetype(from) + 1);
+        endMoveRows();
+    }
+
+    // 3. The rows that come, in runs.
+    for (size_t i = 0; i < rows.size();) {
+        if (i < m_rows.size() && m_rows[i].key == rows[i].key) {
+            ++i;
+            continue;
+        }
+        size_t end = i + 1;
+        while (end < rows.size() && !m_index.contains(rows[end].key))
+            ++end;
+        beginInsertRows({}, int(i), int(end) - 1);
+        // Copies: step 4 compares every row with the one given.
+        m_rows.insert(m_rows.begin() + qsizetype(i), rows.begin() + qsizetype(i), rows.begin() + qsizetype(end));
+        endInsertRows();
+        i = end;
+    }
+
+    // 4. Changed values, in runs of neighbouring rows.
+    for (size_t i = 0; i < rows.size();) {
+        if (m_rows[i] == rows[i]) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < rows.size() && !(m_rows[end] == rows[end])) {
+            m_rows[end] = std::move(rows[end]);
+            ++end;
+        }
+        Q_EMIT dataChanged(index(int(i)), index(int(end) - 1));
+        i = end;
+    }
+}
+
+void PageRowsModel::update(const QStringList& keys, const QList<int>& roles)
+{
+    for (const QString& key : keys) {
+        const auto found = m_index.constFind(key);
+        if (found == m_index.constEnd())
+            continue;
+        const QModelIndex at = index(found.value());
+        Q_EMIT dataChanged(at, at, roles);
+    }
+}
+
+void PageRowsModel::refresh(const QList<int>& roles)
+{
+    if (!m_rows.empty())
+        Q_EMIT dataChanged(index(0), index(count() - 1), roles);
+}
+
+QVariantMap PageRowsModel::get(int index) const
+{
+    const PageRow* row = rowAt(index);
+    if (!row)
+        return {};
+    return {{QStringLiteral("key"), row->key},
+            {QStringLiteral("kind"), row->kind},
+            {QStringLiteral("values"), row->values}};
+}
+
+int PageRowsModel::indexOf(const QString& key) const
+{
+    return m_index.value(key, -1);
+}
+
+} // namespace velto

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "core/model/TodoTask.h"
+
+#include <QAbstractListModel>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <vector>
+
+namespace velto {
+
+/// One row of a page or of the sidebar: a key that identifies it while the model lives (the same
+/// to-do keeps the same key), its kind (which delegate draws it), the plain values it shows, and
+/// for a row that shows a to-do, that to-do. What a row derives from its to-do (the meta line, the
+/// chips, the swipe actions) is computed by the model when a view asks for it, not up front.
+struct PageRow {
+    QString key;
+    QString kind;
+    QVariantMap values;
+    /// The to-do the row shows; none for rows that show no to-do.
+    std::shared_ptr<const TodoTask> task;
+
+    friend bool operator==(const PageRow& a, const PageRow& b)
+    {
+        if (a.key != b.key || a.kind != b.kind || a.values != b.values)
+            return false;
+        if (a.task == b.task)
+            return true;
+        return a.task && b.task && *a.task == *b.task;
+    }
+};
+
+/// The keyed rows of one view as a list model. The page or sidebar composes its whole row list
+/// anew on every change; setRows() turns the step from the old list to the new one into range
+/// removals, a few moves, range insertions and changes of single rows, matched by key, so rows
+/// that stay keep their delegates (and the list its scroll position). When most rows change the
+/// model resets instead: that costs the view one rebuild of the rows on screen rather than one
+/// signal per row. Every step is linear in the number of rows.
+///
+/// The card pages (Today, Upcoming) and their sheets read the rows through the roles below; the
+/// list page and the sidebar name their own roles and compute them in data().
+class PageRowsModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the page's view model")
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    enum Role { KeyRole = Qt::UserRole + 1, KindRole, ValuesRole };
+
+    /// Past this many separate steps (runs of removals or insertions, rows out of place), or when rows
+    /// both come and go and fewer than half stay, a reset replaces them.
+    static constexpr int maxSteps = 64;
+
+    explicit PageRowsModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    int count() const { return int(m_rows.size()); }
+    const std::vector<PageRow>& rows() const { return m_rows; }
+    /// The row at `index`; null outside the rows.
+    const PageRow* rowAt(int index) const;
+
+    /// Makes the model hold `rows`. Keys must be unique; a later row with a key already used is
+    /// dropped.
+    void setRows(std::vector<PageRow> rows);
+    /// Announces the rows with these keys as changed (their derived values read anew); keys
+    /// without a row are ignored.
+    void update(const QStringList& keys, const QList<int>& roles = {});
+    /// Announces every row as changed in `roles`: one signal, the views re-read the rows they show.
+    void refresh(const QList<int>& roles = {});
+
+    /// The row at `index` as {key, kind, values}; empty outside the rows.
+    Q_INVOKABLE QVariantMap get(int index) const;
+    /// The index of the row with `key`; -1 when none has it.
+    Q_INVOKABLE int indexOf(const QString& key) const;
+
+Q_SIGNALS:
+    void countChanged();
+
+private:
+    void applySteps(std::vector<PageRow>& rows, const QHash<QString, int>& wanted);
+
+    std::vector<PageRow> m_rows;
+    /// Key → row index of m_rows.
+    QHash<QString, int> m_index;
+};
+
+} // namespace velto
