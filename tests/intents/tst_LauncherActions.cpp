@@ -55,8 +55,8 @@ private Q_SLOTS:
                               QStringLiteral(" today --notify\n")));
         QVERIFY(text.contains(QStringLiteral("[Desktop Action open-today]\nName=Open Today\nExec=") +
                               program + QStringLiteral(" open-today\n")));
-        QVERIFY(text.contains(QStringLiteral("[Desktop Action add-todo]\nName=Add a to-do\nExec=") +
-                              program + QStringLiteral(" veltotodo://new\n")));
+        QVERIFY(text.contains(QStringLiteral("[Desktop Action add-todo]\nName=Add a to-do\nExec=") + program +
+                              QStringLiteral(" veltotodo://new\n")));
         QCOMPARE(text.count(QStringLiteral("Exec=")), int(todoShortcuts().size()) + 1);
     }
 };

@@ -203,8 +203,8 @@ private Q_SLOTS:
         QVERIFY(bad.err.startsWith(QLatin1String("Not a to-do id.")));
 
         const QStringList demo{QStringLiteral("-velto_demo_mode"), QStringLiteral("YES")};
-        const Result added = runProgram(QStringList{QStringLiteral("add"), QStringLiteral(" Buy milk ")} + demo,
-                                        m_home.path());
+        const Result added = runProgram(
+            QStringList{QStringLiteral("add"), QStringLiteral(" Buy milk ")} + demo, m_home.path());
         QCOMPARE(added.out, QStringLiteral("Added: Buy milk\n"));
         QCOMPARE(added.status, 0);
 
@@ -217,13 +217,13 @@ private Q_SLOTS:
             QCOMPARE(line.count(QLatin1Char('\t')), 1);
 
         // The sample account knows no such to-do: marking it done is a failure, not a success.
-        const Result unknown =
-            runProgram(QStringList{QStringLiteral("complete"), QStringLiteral("no-such-todo")} + demo,
-                       m_home.path());
+        const Result unknown = runProgram(
+            QStringList{QStringLiteral("complete"), QStringLiteral("no-such-todo")} + demo, m_home.path());
         QCOMPARE(unknown.status, 1);
         QCOMPARE(unknown.out, QString());
-        QVERIFY2(unknown.err.endsWith(QLatin1String("That did not work. Check the connection and try again.\n")),
-                 qPrintable(unknown.err));
+        QVERIFY2(
+            unknown.err.endsWith(QLatin1String("That did not work. Check the connection and try again.\n")),
+            qPrintable(unknown.err));
     }
 
     void theProgramGoesThroughTheRunningInstance()
