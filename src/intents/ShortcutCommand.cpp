@@ -1,5 +1,6 @@
 #include "intents/ShortcutCommand.h"
 
+#include "core/api/FailureLog.h"
 #include "core/bridge/OutsideID.h"
 #include "core/demo/DemoBackend.h"
 #include "intents/IntentProblem.h"
@@ -372,6 +373,7 @@ int ShortcutCommand::runHere(QTextStream& out, QTextStream& err) const
         } catch (const IntentProblem& problem) {
             outcome = Outcome::of(problem);
         } catch (...) {
+            qCInfo(lcShortcutCommand) << "The command failed:" << currentFailure();
             outcome = Outcome::of(IntentProblem(IntentProblem::Case::failed));
         }
         done = true;
