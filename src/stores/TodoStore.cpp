@@ -30,36 +30,6 @@ const QString tasksCache = QStringLiteral("tasks");
 const QString listsCache = QStringLiteral("lists");
 const QString sharingCache = QStringLiteral("sharing");
 
-template <typename T>
-bool assignIfDifferent(T& field, T value)
-{
-    if (field == value)
-        return false;
-    field = std::move(value);
-    return true;
-}
-
-bool sameID(const TodoTask& task, const QString& id)
-{
-    return task.id.value == id;
-}
-
-/// Sleeps on `clock` and then runs `then`, unless the sleep was cut short or `token` cancelled.
-/// Started eagerly, so the time counts from the call.
-QCoro::Task<> afterDelay(Clock& clock, Clock::Duration delay, CancelToken token, std::function<void()> then)
-{
-    const bool elapsed = co_await clock.sleepFor(delay, token);
-    if (!elapsed || token.isCancelled())
-        co_return;
-    then();
-}
-
-template <typename T>
-QCoro::Task<> ignoringReply(QCoro::Task<T> request)
-{
-    co_await std::move(request);
-}
-
 QCoro::Task<std::optional<std::vector<TodoTask>>> fetchOpenTasks()
 {
     try {
@@ -80,13 +50,6 @@ QCoro::Task<std::optional<TodoAPI::Lists>> fetchLists()
     }
 }
 
-std::optional<QString> dateText(const std::optional<QDateTime>& date)
-{
-    if (!date || !date->isValid())
-        return std::nullopt;
-    return isoFractional(*date);
-}
-
 } // namespace
 
 // ---- creation --------------------------------------------------------------------------------
@@ -101,9 +64,13 @@ TodoStore::TodoStore(const Services& services, QObject* parent)
     , m_clock(services.clock ? services.clock : &Clock::system())
     , m_reminders(services.reminders ? services.reminders : &ReminderEngine::shared())
     , m_mailboxes(services.mailboxes ? services.mailboxes : &Mailboxes::shared())
+    , m_writes(*this, *m_clock)
+    , m_todos(*this, *m_clock)
+    , m_listRecords(*this)
+    , m_parts(*this)
 {
     // The derived views follow the picked mailbox; the connection ends with the store.
-    m_mailboxWatch = connect(m_mailboxes, &Mailboxes::changed, this, [this] { announce(false); });
+    m_mailboxWatch = connect(m_mailboxes, &Mailboxes::changed, this, [this] { m_todos.announce(false); });
     restoreFromCache();
     // Copies of attachments from earlier runs are only left-overs by now. Their age is the file
     // system's, so it is measured against the real time.
@@ -120,286 +87,19 @@ void TodoStore::restoreFromCache()
 {
     // Each file stands alone: a bad one leaves only its own fields empty. DiskCache reads
     // nothing in demo mode.
-    if (auto tasks = DiskCache::read<std::vector<TodoTask>>(tasksCache)) {
-        m_tasks = std::move(*tasks);
-        m_loaded = true;
-    }
-    if (auto lists = DiskCache::read<std::vector<TaskList>>(listsCache))
-        m_lists = std::move(*lists);
-    if (auto sharing = DiskCache::read<Sharing>(sharingCache)) {
-        m_sharedLists = std::move(sharing->lists);
-        m_people = std::move(sharing->people);
-        m_me = std::move(sharing->me);
-    }
-}
-
-// ---- publishing --------------------------------------------------------------------------------
-
-#define VELTO_ASSIGN(member, value, signal)                                                                  \
-    do {                                                                                                     \
-        if (assignIfDifferent(member, std::move(value))) {                                                   \
-            Q_EMIT signal();                                                                                 \
-            announce(false);                                                                                 \
-        }                                                                                                    \
-    } while (false)
-
-void TodoStore::announce(bool onlyTasks)
-{
-    ++m_revision;
-    m_changedTaskIDs = onlyTasks ? m_editedTaskIDs : std::nullopt;
-    if (m_changedTaskIDs)
-        Q_EMIT tasksEdited(*m_changedTaskIDs);
-    Q_EMIT changed();
-    m_changedTaskIDs.reset();
-}
-
-void TodoStore::editingTasks(const QStringList& ids, const std::function<void()>& change)
-{
-    // Nested edits keep the outer one's ids: the outer edit names every to-do it touches.
-    if (m_editedTaskIDs) {
-        change();
-        return;
-    }
-    m_editedTaskIDs = ids;
-    change();
-    m_editedTaskIDs.reset();
-}
-
-void TodoStore::assignTasks(std::vector<TodoTask> tasks)
-{
-    if (assignIfDifferent(m_tasks, std::move(tasks))) {
-        Q_EMIT tasksChanged();
-        announce(true);
-    }
-}
-
-void TodoStore::assignCompleted(std::vector<TodoTask> completed)
-{
-    if (assignIfDifferent(m_completed, std::move(completed))) {
-        Q_EMIT completedChanged();
-        announce(true);
-    }
-}
-
-void TodoStore::assignCompletedLoaded(bool loaded)
-{
-    VELTO_ASSIGN(m_completedLoaded, loaded, completedLoadedChanged);
-}
-
-void TodoStore::assignLists(std::vector<TaskList> lists)
-{
-    VELTO_ASSIGN(m_lists, lists, listsChanged);
-}
-
-void TodoStore::assignSharedLists(std::vector<TaskList> lists)
-{
-    VELTO_ASSIGN(m_sharedLists, lists, sharedListsChanged);
-}
-
-void TodoStore::assignPeople(std::vector<Person> people)
-{
-    VELTO_ASSIGN(m_people, people, peopleChanged);
-}
-
-void TodoStore::assignMe(std::optional<QString> me)
-{
-    VELTO_ASSIGN(m_me, me, meChanged);
-}
-
-void TodoStore::assignSteps(TaskStepsByID steps)
-{
-    VELTO_ASSIGN(m_steps, steps, stepsChanged);
-}
-
-void TodoStore::assignCategories(std::vector<TaskCategory> categories)
-{
-    VELTO_ASSIGN(m_categories, categories, categoriesChanged);
-}
-
-void TodoStore::assignFiles(TaskFilesByID files)
-{
-    VELTO_ASSIGN(m_files, files, filesChanged);
-}
-
-void TodoStore::assignFeatures(QSet<QString> features)
-{
-    VELTO_ASSIGN(m_features, features, featuresChanged);
-}
-
-void TodoStore::assignLoaded(bool loaded)
-{
-    VELTO_ASSIGN(m_loaded, loaded, loadedChanged);
-}
-
-void TodoStore::assignJustCompleted(std::optional<TodoTask> task)
-{
-    // The undo offer changes no to-do's record: outside an edit it announces none.
-    editingTasks({}, [&] {
-        if (assignIfDifferent(m_justCompleted, std::move(task))) {
-            Q_EMIT justCompletedChanged();
-            announce(true);
-        }
-    });
-}
-
-#undef VELTO_ASSIGN
-
-void TodoStore::publishOpenTasks(std::vector<TodoTask> tasks)
-{
-    assignTasks(std::move(tasks));
-    DiskCache::write(tasksCache, m_tasks);
-    m_reminders->setTasks(m_tasks);
-    publishSnapshot(true);
-}
-
-void TodoStore::writeListsCache() const
-{
-    DiskCache::write(listsCache, m_lists);
-}
-
-void TodoStore::replace(TodoTask task)
-{
-    const QString id = task.id.value;
-    editingTasks({id}, [&] { replaceTask(std::move(task)); });
-}
-
-void TodoStore::replaceTask(TodoTask task)
-{
-    const QString id = task.id.value;
-    if (task.completed_at) {
-        const auto it = std::find_if(m_completed.begin(), m_completed.end(),
-                                     [&](const TodoTask& t) { return sameID(t, id); });
-        if (it == m_completed.end())
-            return;
-        auto completed = m_completed;
-        completed[std::size_t(it - m_completed.begin())] = std::move(task);
-        assignCompleted(std::move(completed));
-        return;
-    }
-    auto tasks = m_tasks;
-    const auto it =
-        std::find_if(tasks.begin(), tasks.end(), [&](const TodoTask& t) { return sameID(t, id); });
-    if (it != tasks.end())
-        *it = std::move(task);
+    if (auto tasks = DiskCache::read<std::vector<TodoTask>>(tasksCache))
+        m_todos.restore(std::move(*tasks));
+    auto lists = DiskCache::read<std::vector<TaskList>>(listsCache);
+    if (auto sharing = DiskCache::read<Sharing>(sharingCache))
+        m_listRecords.restore(std::move(lists), std::move(sharing->lists), std::move(sharing->people),
+                              std::move(sharing->me));
     else
-        tasks.push_back(std::move(task));
-    publishOpenTasks(std::move(tasks));
-}
-
-// ---- request lines -------------------------------------------------------------------------------
-
-void TodoStore::sendInLine(const QString& key, std::function<QCoro::Task<>()> request, QString failure,
-                           bool reloadAlways)
-{
-    QPointer<TodoStore> self(this);
-    const quint64 account = m_account;
-    m_writes.send(key, std::move(request),
-                  [self, key, account, failure, reloadAlways](bool ok) -> QCoro::Task<> {
-                      // A write of the account that left says nothing to the next one.
-                      if (!self || self->m_account != account)
-                          co_return;
-                      if (!ok && !failure.isEmpty())
-                          self->reportEditFailure(failure);
-                      if (!ok || reloadAlways)
-                          co_await self->reloadWhenIdle(key);
-                  });
-}
-
-QCoro::Task<> TodoStore::reloadWhenIdle(QString key)
-{
-    QPointer<TodoStore> self(this);
-    const quint64 account = m_account;
-    for (;;) {
-        // A later write of the same record that is still on its way would be missing from a
-        // reload answered now, and nothing would bring it back.
-        co_await m_writes.idle(key);
-        if (!self || self->m_account != account)
-            co_return;
-        co_await self->load();
-        if (!self || self->m_account != account || self->m_writes.pending(key) == 0)
-            co_return;
-    }
-}
-
-void TodoStore::sendPatch(const QString& id, Json fields, QString failure, bool reloadOnSuccess)
-{
-    sendInLine(
-        RequestChain::taskKey(id), [id, fields] { return ignoringReply(TodoAPI::patch(id, fields)); },
-        std::move(failure), reloadOnSuccess);
-}
-
-// ---- failed edits --------------------------------------------------------------------------------
-
-namespace {
-
-QString nameOrUntitled(const std::optional<QString>& name)
-{
-    const QString trimmed = name.value_or(QString()).trimmed();
-    return trimmed.isEmpty() ? TodoStore::tr("Untitled") : trimmed;
-}
-
-} // namespace
-
-QString TodoStore::taskFailure(const TodoTask& task, Failed what)
-{
-    const QString title = nameOrUntitled(task.title);
-    switch (what) {
-    case Failed::complete:
-        return tr("“%1” was not marked done. Check your connection and try again.").arg(title);
-    case Failed::reopen:
-        return tr("“%1” was not reopened. Check your connection and try again.").arg(title);
-    case Failed::remove:
-        return tr("“%1” was not deleted. Check your connection and try again.").arg(title);
-    case Failed::change:
-        break;
-    }
-    return tr("Changes to “%1” were not saved. Check your connection and try again.").arg(title);
-}
-
-QString TodoStore::listFailure(const TaskList& list, Failed what)
-{
-    const QString name = nameOrUntitled(list.name);
-    if (what == Failed::remove)
-        return tr("The list “%1” was not deleted. Check your connection and try again.").arg(name);
-    return tr("Changes to the list “%1” were not saved. Check your connection and try again.").arg(name);
-}
-
-QString TodoStore::categoryFailure(const TaskCategory& category, Failed what)
-{
-    const QString name = nameOrUntitled(category.name);
-    if (what == Failed::remove)
-        return tr("The category “%1” was not deleted. Check your connection and try again.").arg(name);
-    return tr("Changes to the category “%1” were not saved. Check your connection and try again.").arg(name);
-}
-
-void TodoStore::reportEditFailure(const QString& sentence)
-{
-    if (m_editProblemTimer)
-        m_editProblemTimer->cancel();
-    if (m_editProblem != sentence) {
-        m_editProblem = sentence;
-        Q_EMIT editProblemChanged();
-    }
-    // The sentence goes by itself; a newer failure replaces it and restarts the time.
-    CancelToken token;
-    m_editProblemTimer = token;
-    QPointer<TodoStore> self(this);
-    launch(afterDelay(*m_clock, editProblemShown, token, [self] {
-        if (self)
-            self->dismissEditProblem();
-    }));
+        m_listRecords.restore(std::move(lists), std::nullopt, std::nullopt, std::nullopt);
 }
 
 void TodoStore::dismissEditProblem()
 {
-    if (m_editProblemTimer) {
-        m_editProblemTimer->cancel();
-        m_editProblemTimer.reset();
-    }
-    if (m_editProblem.isEmpty())
-        return;
-    m_editProblem.clear();
-    Q_EMIT editProblemChanged();
+    m_writes.dismissEditProblem();
 }
 
 // ---- load cycle and sign-out ---------------------------------------------------------------------
@@ -407,8 +107,8 @@ void TodoStore::dismissEditProblem()
 QCoro::Task<> TodoStore::load()
 {
     QPointer<TodoStore> self(this);
-    const quint64 account = m_account;
-    const auto stillCurrent = [&] { return self && self->m_account == account; };
+    const quint64 account = m_writes.account();
+    const auto stillCurrent = [&] { return self && self->account() == account; };
 
     co_await sendQueued();
     if (!stillCurrent())
@@ -425,37 +125,29 @@ QCoro::Task<> TodoStore::load()
         co_return;
 
     if (lists) {
-        assignLists(lists->lists);
-        assignSharedLists(lists->shared);
-        assignPeople(lists->people);
-        assignMe(lists->me);
-        assignFeatures(lists->features);
-        writeListsCache();
+        m_listRecords.assignLists(lists->lists);
+        m_listRecords.assignSharedLists(lists->shared);
+        m_listRecords.assignPeople(lists->people);
+        m_listRecords.assignMe(lists->me);
+        m_listRecords.assignFeatures(lists->features);
+        m_listRecords.writeListsCache();
         DiskCache::write(sharingCache, Sharing{lists->shared, lists->people, lists->me});
     }
 
     if (open) {
-        assignTasks(*open);
-        DiskCache::write(tasksCache, m_tasks);
-        m_reminders->setTasks(m_tasks);
-        publishSnapshot(true);
-        auto steps = m_steps;
-        for (const auto& task : *open) {
-            if (task.steps)
-                steps[task.id.value] = *task.steps;
-        }
-        assignSteps(std::move(steps));
-        assignLoaded(true);
-        if (m_me) {
+        m_todos.publishOpenTasks(*open);
+        m_parts.takeSteps(*open);
+        m_todos.assignLoaded(true);
+        if (me()) {
             // The check announces before it remembers: a sign-out meanwhile must find the
             // remembered ids gone for good.
-            co_await AssignmentNotice::check(*open, *m_me, m_people, stillCurrent);
+            co_await AssignmentNotice::check(*open, *me(), people(), stillCurrent);
             if (!stillCurrent())
                 co_return;
         }
     }
 
-    if (m_features.contains(QStringLiteral("categories"))) {
+    if (features().contains(QStringLiteral("categories"))) {
         std::optional<std::vector<TaskCategory>> categories;
         try {
             categories = co_await TodoAPI::categories();
@@ -465,10 +157,10 @@ QCoro::Task<> TodoStore::load()
         if (!stillCurrent())
             co_return;
         if (categories)
-            assignCategories(std::move(*categories));
+            m_parts.assignCategories(std::move(*categories));
     }
 
-    if (m_completedLoaded) {
+    if (completedLoaded()) {
         std::optional<std::vector<TodoTask>> completed;
         try {
             completed = co_await TodoAPI::completedTasks();
@@ -478,38 +170,37 @@ QCoro::Task<> TodoStore::load()
         if (!stillCurrent())
             co_return;
         if (completed) {
-            assignCompleted(std::move(*completed));
-            assignCompletedLoaded(true);
+            m_todos.assignCompleted(std::move(*completed));
+            m_todos.assignCompletedLoaded(true);
         }
     }
 }
 
 void TodoStore::signedOut()
 {
-    // A load still under way belongs to the account that just left: it must publish nothing.
-    ++m_account;
-    // Nor may its writes that still wait for their turn go out with the next account's session.
-    m_writes.dropWaiting();
+    // A load still under way belongs to the account that just left, and so do its writes that
+    // still wait for their turn: neither may reach the next account.
+    m_writes.signedOut();
     // No undo may reach the next account.
-    closeUndoWindow();
+    m_todos.closeUndoWindow();
     dismissEditProblem();
 
-    assignTasks({});
-    assignCompleted({});
-    assignCompletedLoaded(false);
-    assignLists({});
-    assignSharedLists({});
-    assignPeople({});
-    assignMe(std::nullopt);
-    assignSteps({});
-    assignCategories({});
-    assignFiles({});
-    assignFeatures({});
+    m_todos.assignTasks({});
+    m_todos.assignCompleted({});
+    m_todos.assignCompletedLoaded(false);
+    m_listRecords.assignLists({});
+    m_listRecords.assignSharedLists({});
+    m_listRecords.assignPeople({});
+    m_listRecords.assignMe(std::nullopt);
+    m_parts.assignSteps({});
+    m_parts.assignCategories({});
+    m_parts.assignFiles({});
+    m_listRecords.assignFeatures({});
 
     m_mailboxes->signedOut();
 
     publishSnapshot(false);
-    assignLoaded(false);
+    m_todos.assignLoaded(false);
 
     DiskCache::remove(tasksCache);
     DiskCache::remove(listsCache);
@@ -518,364 +209,189 @@ void TodoStore::signedOut()
     removeLocalCopies();
 }
 
-void TodoStore::closeUndoWindow()
-{
-    if (m_undoTimer) {
-        m_undoTimer->cancel();
-        m_undoTimer.reset();
-    }
-    assignJustCompleted(std::nullopt);
-}
-
-// ---- look-ups ------------------------------------------------------------------------------------
+// ---- the to-dos (TodoRecords) ----------------------------------------------------------------------
 
 std::optional<TaskList> TodoStore::list(const std::optional<QString>& id) const
 {
-    if (!id)
-        return std::nullopt;
-    for (const auto* group : {&m_lists, &m_sharedLists}) {
-        const auto it =
-            std::find_if(group->begin(), group->end(), [&](const TaskList& l) { return l.id.value == *id; });
-        if (it != group->end())
-            return *it;
-    }
-    return std::nullopt;
+    return m_listRecords.list(id);
 }
 
 TodoTask TodoStore::current(const TodoTask& task) const
 {
-    for (const auto* group : {&m_tasks, &m_completed}) {
-        const auto it = std::find_if(group->begin(), group->end(),
-                                     [&](const TodoTask& t) { return sameID(t, task.id.value); });
-        if (it != group->end())
-            return *it;
-    }
-    return task;
+    return m_todos.current(task);
 }
 
 bool TodoStore::isKnown(const TodoTask& task) const
 {
-    const auto known = [&](const std::vector<TodoTask>& group) {
-        return std::any_of(group.begin(), group.end(),
-                           [&](const TodoTask& t) { return sameID(t, task.id.value); });
-    };
-    return known(m_tasks) || known(m_completed);
+    return m_todos.isKnown(task);
 }
 
 bool TodoStore::canDelete(const TodoTask& task) const
 {
-    if (!task.owner_id || !m_me || task.owner_id->value == *m_me)
-        return true;
-    const bool createdByMe = task.created_by && task.created_by->value == *m_me;
-    const std::optional<QString> listID =
-        task.list_id ? std::optional<QString>(task.list_id->value) : std::nullopt;
-    return createdByMe && list(listID).has_value();
+    return m_todos.canDelete(task);
 }
-
-// ---- adding, completing, reopening, removing -----------------------------------------------------
 
 QCoro::Task<std::optional<TodoTask>> TodoStore::add(TodoAPI::Draft draft)
 {
-    draft.title = draft.title.trimmed();
-    draft.atTop = AppSettings::shared().addOnTop();
-    if (!draft.mailboxChosen && !draft.mailboxID) {
-        if (const auto shown = m_mailboxes->shown()) {
-            const bool intoSharedList =
-                draft.listID && std::any_of(m_sharedLists.begin(), m_sharedLists.end(),
-                                            [&](const TaskList& l) { return l.id.value == *draft.listID; });
-            if (!intoSharedList)
-                draft.mailboxID = shown->id.value;
-        }
-    }
-    if (draft.title.isEmpty())
-        co_return std::nullopt;
-
-    QPointer<TodoStore> self(this);
-    const quint64 account = m_account;
-    std::optional<TodoTask> created;
-    try {
-        created = co_await TodoAPI::create(std::move(draft));
-    } catch (...) {
-        qCInfo(lcStore) << "A to-do could not be added:" << currentFailure();
-        co_return std::nullopt;
-    }
-    if (self && self->m_account == account)
-        self->replace(*created);
-    co_return created;
+    return m_todos.add(std::move(draft));
 }
 
 void TodoStore::complete(TodoTask task)
 {
-    const QString id = task.id.value;
-    editingTasks({id}, [&] { completeTask(task); });
-}
-
-void TodoStore::completeTask(const TodoTask& task)
-{
-    const QString id = task.id.value;
-    TodoTask stamped = task;
-    stamped.completed_at = isoFractional(m_clock->currentDateTime());
-
-    auto open = m_tasks;
-    std::erase_if(open, [&](const TodoTask& t) { return sameID(t, id); });
-    publishOpenTasks(std::move(open));
-
-    if (m_completedLoaded) {
-        auto completed = m_completed;
-        completed.insert(completed.begin(), stamped);
-        assignCompleted(std::move(completed));
-    }
-
-    Feedback::completed();
-    assignJustCompleted(task);
-
-    // A newer completion replaces the older one in the toast and restarts the time.
-    if (m_undoTimer)
-        m_undoTimer->cancel();
-    CancelToken token;
-    m_undoTimer = token;
-    QPointer<TodoStore> self(this);
-    launch(afterDelay(*m_clock, undoWindow, token, [self] {
-        if (self)
-            self->assignJustCompleted(std::nullopt);
-    }));
-
-    // A repeating to-do reloads after the service accepted it, to receive its next occurrence.
-    sendPatch(id, Json{{"completed", true}}, taskFailure(task, Failed::complete), task.repeat.has_value());
+    m_todos.complete(std::move(task));
 }
 
 void TodoStore::undoLastCompletion()
 {
-    if (!m_justCompleted)
-        return;
-    const TodoTask task = *m_justCompleted;
-    closeUndoWindow();
-    reopen(task);
+    m_todos.undoLastCompletion();
 }
 
 void TodoStore::reopen(TodoTask task)
 {
-    const QString id = task.id.value;
-    editingTasks({id}, [&] { reopenTask(task); });
-}
-
-void TodoStore::reopenTask(const TodoTask& task)
-{
-    const QString id = task.id.value;
-    TodoTask open = task;
-    open.completed_at.reset();
-
-    auto completed = m_completed;
-    std::erase_if(completed, [&](const TodoTask& t) { return sameID(t, id); });
-    assignCompleted(std::move(completed));
-
-    replace(open);
-    sendPatch(id, Json{{"completed", false}}, taskFailure(task, Failed::reopen));
+    m_todos.reopen(std::move(task));
 }
 
 void TodoStore::remove(TodoTask task)
 {
-    if (!canDelete(task))
-        return;
-    const QString id = task.id.value;
-    editingTasks({id}, [&] { removeTask(task); });
-}
-
-void TodoStore::removeTask(const TodoTask& task)
-{
-    const QString id = task.id.value;
-    auto open = m_tasks;
-    std::erase_if(open, [&](const TodoTask& t) { return sameID(t, id); });
-    publishOpenTasks(std::move(open));
-
-    auto completed = m_completed;
-    std::erase_if(completed, [&](const TodoTask& t) { return sameID(t, id); });
-    assignCompleted(std::move(completed));
-
-    auto steps = m_steps;
-    steps.erase(id);
-    assignSteps(std::move(steps));
-
-    sendInLine(
-        RequestChain::taskKey(id), [id] { return TodoAPI::deleteTask(id); },
-        taskFailure(task, Failed::remove));
+    m_todos.remove(std::move(task));
 }
 
 QCoro::Task<> TodoStore::loadCompleted(bool force)
 {
-    if (!force && m_completedLoaded)
-        co_return;
-    QPointer<TodoStore> self(this);
-    const quint64 account = m_account;
-    std::optional<std::vector<TodoTask>> completed;
-    try {
-        completed = co_await TodoAPI::completedTasks();
-    } catch (...) {
-        qCInfo(lcStore) << "The completed to-dos could not be loaded:" << currentFailure();
-        co_return;
-    }
-    if (!self || self->m_account != account)
-        co_return;
-    self->assignCompleted(std::move(*completed));
-    self->assignCompletedLoaded(true);
+    return m_todos.loadCompleted(force);
 }
-
-// ---- optimistic to-do edits ------------------------------------------------------------------------
 
 void TodoStore::update(TodoTask task, Json fields, std::function<void(TodoTask&)> apply)
 {
-    // Named as the person knew it before the change.
-    const QString failure = taskFailure(current(task), Failed::change);
-    if (isKnown(task)) {
-        TodoTask live = current(task);
-        if (apply)
-            apply(live);
-        replace(live);
-    }
-    sendPatch(task.id.value, std::move(fields), failure);
+    m_todos.update(std::move(task), std::move(fields), std::move(apply));
 }
 
 void TodoStore::setImportant(const TodoTask& task, bool important)
 {
-    update(task, Json{{"important", important}}, [important](TodoTask& t) { t.important = important; });
+    m_todos.setImportant(task, important);
 }
 
 void TodoStore::setInCalendar(const TodoTask& task)
 {
-    const QString now = isoFractional(m_clock->currentDateTime());
-    update(task, Json{{"calendar_added", true}}, [now](TodoTask& t) { t.calendar_added_at = now; });
+    m_todos.setInCalendar(task);
 }
 
 void TodoStore::accept(const TodoTask& task)
 {
-    update(task, Json{{"suggested", false}}, [](TodoTask& t) { t.suggested = false; });
+    m_todos.accept(task);
 }
 
 void TodoStore::setInToday(const TodoTask& task, bool inToday)
 {
-    const QString now = isoFractional(m_clock->currentDateTime());
-    update(task, Json{{"in_my_day", inToday}}, [inToday, now](TodoTask& t) {
-        t.in_my_day = inToday;
-        t.my_day_added_at = inToday ? std::optional<QString>(now) : std::nullopt;
-    });
+    m_todos.setInToday(task, inToday);
 }
 
 void TodoStore::setRepeat(const TodoTask& task, const std::optional<RepeatSpec>& repeat)
 {
-    const std::optional<QString> stored = repeat ? std::optional<QString>(repeat->stored()) : std::nullopt;
-    Json fields = Json::object();
-    fields["repeat"] = stored ? Json(stored->toStdString()) : Json(nullptr);
-    update(task, std::move(fields), [stored](TodoTask& t) { t.repeat = stored; });
+    m_todos.setRepeat(task, repeat);
 }
 
 void TodoStore::setDeadline(const TodoTask& task, const std::optional<QDateTime>& deadline)
 {
-    const auto text = dateText(deadline);
-    Json fields = Json::object();
-    fields["due_at"] = TaskFields::date(deadline);
-    update(task, std::move(fields), [text](TodoTask& t) {
-        t.due_at = text;
-        t.deadline_inferred = false;
-    });
+    m_todos.setDeadline(task, deadline);
 }
 
 void TodoStore::setReminder(const TodoTask& task, const std::optional<QDateTime>& reminder)
 {
-    const auto text = dateText(reminder);
-    Json fields = Json::object();
-    fields["reminder_at"] = TaskFields::date(reminder);
-    update(task, std::move(fields), [text](TodoTask& t) { t.reminder_at = text; });
+    m_todos.setReminder(task, reminder);
 }
 
 void TodoStore::replan(const TodoTask& task, const std::optional<QDateTime>& doDate,
                        const std::optional<QDateTime>& deadline)
 {
-    const auto reminderText = dateText(doDate);
-    const auto dueText = dateText(deadline);
-    Json fields = Json::object();
-    fields["reminder_at"] = TaskFields::date(doDate);
-    fields["due_at"] = TaskFields::date(deadline);
-    update(task, std::move(fields), [reminderText, dueText](TodoTask& t) {
-        t.reminder_at = reminderText;
-        t.due_at = dueText;
-    });
+    m_todos.replan(task, doDate, deadline);
 }
 
-// ---- derived views ---------------------------------------------------------------------------------
-
-MailboxFilter TodoStore::mailboxFilter() const
+void TodoStore::move(const TodoTask& task, const std::optional<QString>& listID)
 {
-    return MailboxFilter(m_mailboxes->shown(), m_me, m_lists, m_sharedLists);
+    m_todos.move(task, listID);
 }
+
+void TodoStore::move(const TodoTask& task, const Mailbox& mailbox)
+{
+    m_todos.move(task, mailbox);
+}
+
+void TodoStore::assign(const TodoTask& task, const std::optional<QString>& personID)
+{
+    m_todos.assign(task, personID);
+}
+
+void TodoStore::rename(const TodoTask& task, const QString& title)
+{
+    m_todos.rename(task, title);
+}
+
+void TodoStore::setNotes(const TodoTask& task, const QString& notes)
+{
+    m_todos.setNotes(task, notes);
+}
+
+QCoro::Task<> TodoStore::duplicate(TodoTask task, std::optional<QString> listID, bool keepList)
+{
+    return m_todos.duplicate(std::move(task), std::move(listID), keepList);
+}
+
+void TodoStore::saveOrder(const std::vector<TodoTask>& ordered)
+{
+    m_todos.saveOrder(ordered);
+}
+
+// ---- views -------------------------------------------------------------------------------------------
 
 ScopeContext TodoStore::scopeContext() const
 {
-    return AppSettings::shared().scopeContext(m_me, m_features, m_clock->currentDateTime(),
-                                              Calendar::current());
-}
-
-const TodoStore::Views& TodoStore::views() const
-{
-    if (!m_views.valid || m_views.revision != m_revision) {
-        const MailboxFilter filter = mailboxFilter();
-        m_views.active = TaskViews::activeRefs(m_tasks, filter);
-        m_views.shownCompleted = TaskViews::shownCompletedRefs(m_completed, filter);
-        m_views.revision = m_revision;
-        m_views.valid = true;
-    }
-    return m_views;
+    return m_todos.scopeContext();
 }
 
 const TaskRefs& TodoStore::activeRefs() const
 {
-    return views().active;
+    return m_todos.activeRefs();
 }
 
 const TaskRefs& TodoStore::shownCompletedRefs() const
 {
-    return views().shownCompleted;
+    return m_todos.shownCompletedRefs();
 }
 
 TaskRefs TodoStore::openRefs(const ListScope& scope) const
 {
-    return ScopeRules::openRefsIn(scope, TaskRefSpan(activeRefs()), scopeContext());
+    return m_todos.openRefs(scope);
 }
 
 TaskRefs TodoStore::doneRefs(const ListScope& scope) const
 {
-    return ScopeRules::doneRefsIn(scope, TaskRefSpan(shownCompletedRefs()), scopeContext());
+    return m_todos.doneRefs(scope);
 }
 
 TaskRefs TodoStore::todayRefs() const
 {
-    return TaskViews::todayRefs(TaskRefSpan(activeRefs()), scopeContext());
+    return m_todos.todayRefs();
 }
 
 TaskRefs TodoStore::upcomingRefs() const
 {
-    return TaskViews::upcomingRefs(TaskRefSpan(activeRefs()), scopeContext());
-}
-
-std::vector<qsizetype> TodoStore::openCounts(std::span<const ListScope> scopes) const
-{
-    return ScopeRules::openCounts(scopes, activeRefs(), qsizetype(shownCompletedRefs().size()),
-                                  scopeContext());
+    return m_todos.upcomingRefs();
 }
 
 TaskRefs TodoStore::searchRefs(const QString& text, bool includeDone) const
 {
-    ScopeRules::SearchSources sources;
-    sources.categories = m_categories;
-    sources.stepsOf = [this](const FlexibleID& id) -> const std::vector<TaskStep>* {
-        const auto it = m_steps.find(id.value);
-        return it == m_steps.end() ? nullptr : &it->second;
-    };
-    return ScopeRules::searchRefs(text, includeDone, activeRefs(), shownCompletedRefs(), sources);
+    return m_todos.searchRefs(text, includeDone);
+}
+
+std::vector<qsizetype> TodoStore::openCounts(std::span<const ListScope> scopes) const
+{
+    return m_todos.openCounts(scopes);
 }
 
 std::vector<TodoTask> TodoStore::everyActive() const
 {
-    return TaskViews::everyActive(m_tasks);
+    return TaskViews::everyActive(tasks());
 }
 
 std::vector<TodoTask> TodoStore::active() const
@@ -885,7 +401,7 @@ std::vector<TodoTask> TodoStore::active() const
 
 bool TodoStore::shows(const TodoTask& task) const
 {
-    return mailboxFilter().shows(task);
+    return m_todos.mailboxFilter().shows(task);
 }
 
 std::vector<TodoTask> TodoStore::shownCompleted() const
@@ -895,7 +411,7 @@ std::vector<TodoTask> TodoStore::shownCompleted() const
 
 std::vector<TodoTask> TodoStore::suggested() const
 {
-    return TaskViews::suggested(m_tasks, mailboxFilter());
+    return TaskViews::suggested(tasks(), m_todos.mailboxFilter());
 }
 
 std::vector<TodoTask> TodoStore::today() const
@@ -905,7 +421,17 @@ std::vector<TodoTask> TodoStore::today() const
 
 std::vector<TodoTask> TodoStore::stale() const
 {
-    return TaskViews::stale(active(), scopeContext());
+    return copiesOf(staleRefs());
+}
+
+TaskRefs TodoStore::staleRefs() const
+{
+    return TaskViews::staleRefs(activeRefs(), scopeContext());
+}
+
+TaskRefs TodoStore::anytimeRefs() const
+{
+    return TaskViews::anytimeRefs(activeRefs(), scopeContext());
 }
 
 std::vector<TodoTask> TodoStore::upcoming() const
@@ -915,22 +441,17 @@ std::vector<TodoTask> TodoStore::upcoming() const
 
 std::vector<TodoTask> TodoStore::anytime() const
 {
-    return TaskViews::anytime(active(), scopeContext());
+    return copiesOf(anytimeRefs());
 }
 
 Suggestions TodoStore::suggestionsForToday() const
 {
-    return Suggestions::forToday(active(), scopeContext());
+    return Suggestions::forToday(TaskRefSpan(activeRefs()), scopeContext());
 }
 
 bool TodoStore::belongs(const TodoTask& task, const ListScope& scope) const
 {
     return ScopeRules::belongs(task, scope, scopeContext());
-}
-
-std::vector<TodoTask> TodoStore::sorted(const std::vector<TodoTask>& tasks, const ListScope& scope) const
-{
-    return ScopeRules::sorted(tasks, scope, scopeContext());
 }
 
 std::vector<TodoTask> TodoStore::open(const ListScope& scope) const
@@ -949,11 +470,6 @@ qsizetype TodoStore::openCount(const ListScope& scope) const
     return openCounts(one).front();
 }
 
-std::vector<TodoTask> TodoStore::search(const QString& text, bool includeDone) const
-{
-    return copiesOf(searchRefs(text, includeDone));
-}
-
 bool TodoStore::todayOrder(const TodoTask& a, const TodoTask& b)
 {
     return TaskViews::todayOrder(a, b);
@@ -963,38 +479,12 @@ bool TodoStore::todayOrder(const TodoTask& a, const TodoTask& b)
 
 SharedStore::Snapshot TodoStore::makeSnapshot(bool signedIn) const
 {
-    SharedStore::Snapshot snapshot;
-    snapshot.signedIn = signedIn;
-    snapshot.updated = m_clock->currentDateTime();
-    if (!signedIn)
-        return snapshot;
-    // Across all mailboxes: the widget does not follow the mailbox shown in the window.
-    for (const auto& task : TaskViews::today(everyActive(), scopeContext())) {
-        SharedStore::Item item;
-        item.id = task.id.value;
-        item.title = task.title.value_or(QString()).trimmed();
-        item.due = parseServerDate(task.due_at);
-        item.important = task.important.value_or(false);
-        const std::optional<QString> listID =
-            task.list_id ? std::optional<QString>(task.list_id->value) : std::nullopt;
-        if (const auto list = this->list(listID))
-            item.list = list->plainName();
-        snapshot.today.push_back(std::move(item));
-    }
-    for (const auto& list : m_lists)
-        snapshot.lists.push_back({list.id.value, list.name});
-    return snapshot;
+    return m_todos.makeSnapshot(signedIn);
 }
 
 void TodoStore::publishSnapshot(bool signedIn)
 {
-    // Without an app-group container the snapshot would leave the process nowhere.
-    if (!SharedStore::available())
-        return;
-    const auto snapshot = makeSnapshot(signedIn);
-    SharedStore::storeSnapshot(snapshot);
-    if (signedIn || !snapshot.today.empty() || !snapshot.lists.empty())
-        SharedStore::reloadWidgets();
+    m_todos.publishSnapshot(signedIn);
 }
 
 QCoro::Task<> TodoStore::sendQueued()
@@ -1044,6 +534,223 @@ QCoro::Task<> TodoStore::sendQueued()
         std::erase(queued, add);
         SharedStore::setPendingAdds(queued);
     }
+}
+
+// ---- lists, groups and sharing (ListRecords) --------------------------------------------------------
+
+std::vector<TaskList> TodoStore::shownLists() const
+{
+    return m_listRecords.shownLists();
+}
+
+std::vector<TaskList> TodoStore::ungroupedLists() const
+{
+    return m_listRecords.ungroupedLists();
+}
+
+QStringList TodoStore::groupNames() const
+{
+    return m_listRecords.groupNames();
+}
+
+std::vector<TaskList> TodoStore::listsInGroup(const QString& group) const
+{
+    return m_listRecords.listsInGroup(group);
+}
+
+void TodoStore::updateList(const TaskList& list, Json fields, std::function<void(TaskList&)> apply)
+{
+    m_listRecords.updateList(list, std::move(fields), std::move(apply));
+}
+
+QCoro::Task<std::optional<TaskList>> TodoStore::createList(QString name, std::optional<QString> color,
+                                                           std::optional<QString> group)
+{
+    return m_listRecords.createList(std::move(name), std::move(color), std::move(group));
+}
+
+void TodoStore::renameList(const TaskList& list, const QString& name)
+{
+    m_listRecords.renameList(list, name);
+}
+
+void TodoStore::setColor(const TaskList& list, const QString& color)
+{
+    m_listRecords.setColor(list, color);
+}
+
+void TodoStore::setBackground(const TaskList& list, const std::optional<QString>& background)
+{
+    m_listRecords.setBackground(list, background);
+}
+
+void TodoStore::setGroup(const TaskList& list, const std::optional<QString>& group)
+{
+    m_listRecords.setGroup(list, group);
+}
+
+void TodoStore::ungroup(const QString& group)
+{
+    m_listRecords.ungroup(group);
+}
+
+void TodoStore::renameGroup(const QString& oldName, const QString& newName)
+{
+    m_listRecords.renameGroup(oldName, newName);
+}
+
+void TodoStore::move(const TaskList& list, const Mailbox& mailbox)
+{
+    m_listRecords.move(list, mailbox);
+}
+
+void TodoStore::deleteList(const TaskList& list)
+{
+    m_listRecords.deleteList(list);
+}
+
+QCoro::Task<> TodoStore::duplicateList(TaskList list)
+{
+    return m_listRecords.duplicateList(std::move(list));
+}
+
+std::vector<Person> TodoStore::team() const
+{
+    return m_listRecords.team();
+}
+
+std::optional<Person> TodoStore::person(const std::optional<QString>& id) const
+{
+    return m_listRecords.person(id);
+}
+
+void TodoStore::setMembers(const TaskList& list, const QStringList& memberIDs)
+{
+    m_listRecords.setMembers(list, memberIDs);
+}
+
+void TodoStore::leave(const TaskList& list)
+{
+    m_listRecords.leave(list);
+}
+
+bool TodoStore::isOwnedBySomeoneElse(const TodoTask& task) const
+{
+    return m_listRecords.isOwnedBySomeoneElse(task);
+}
+
+bool TodoStore::isOwnedBySomeoneElse(const TaskList& list) const
+{
+    return m_listRecords.isOwnedBySomeoneElse(list);
+}
+
+bool TodoStore::isOnlyAssigned(const TodoTask& task) const
+{
+    return m_listRecords.isOnlyAssigned(task);
+}
+
+std::vector<Person> TodoStore::assignable(const TodoTask& task) const
+{
+    return m_listRecords.assignable(task);
+}
+
+// ---- steps, categories and files (TaskParts) ----------------------------------------------------------
+
+QCoro::Task<std::vector<TaskStep>> TodoStore::loadSteps(TodoTask task)
+{
+    return m_parts.loadSteps(std::move(task));
+}
+
+QCoro::Task<> TodoStore::addStep(TodoTask task, QString title)
+{
+    return m_parts.addStep(std::move(task), std::move(title));
+}
+
+void TodoStore::changeStep(const TaskStep& step, const TodoTask& task, Json fields,
+                           std::function<void(TaskStep&)> apply)
+{
+    m_parts.changeStep(step, task, std::move(fields), std::move(apply));
+}
+
+void TodoStore::renameStep(const TaskStep& step, const TodoTask& task, const QString& title)
+{
+    m_parts.renameStep(step, task, title);
+}
+
+void TodoStore::setStepDone(const TaskStep& step, const TodoTask& task, bool done)
+{
+    m_parts.setStepDone(step, task, done);
+}
+
+QCoro::Task<> TodoStore::promoteStep(TaskStep step, TodoTask task)
+{
+    return m_parts.promoteStep(std::move(step), std::move(task));
+}
+
+void TodoStore::deleteStep(const TaskStep& step, const TodoTask& task)
+{
+    m_parts.deleteStep(step, task);
+}
+
+std::vector<TaskCategory> TodoStore::categoriesOf(const TodoTask& task) const
+{
+    return m_parts.categoriesOf(task);
+}
+
+QCoro::Task<std::optional<TaskCategory>> TodoStore::createCategory(QString name, QString color)
+{
+    return m_parts.createCategory(std::move(name), std::move(color));
+}
+
+void TodoStore::updateCategory(const TaskCategory& category, const QString& name, const QString& color)
+{
+    m_parts.updateCategory(category, name, color);
+}
+
+void TodoStore::deleteCategory(const TaskCategory& category)
+{
+    m_parts.deleteCategory(category);
+}
+
+void TodoStore::setCategories(const TodoTask& task, const QStringList& categoryIDs)
+{
+    m_parts.setCategories(task, categoryIDs);
+}
+
+QString TodoStore::uploadTooLargeMessage()
+{
+    return tr("The files of one to-do can be 25 MB together.");
+}
+
+QCoro::Task<> TodoStore::loadFiles(TodoTask task)
+{
+    return m_parts.loadFiles(std::move(task));
+}
+
+QCoro::Task<std::optional<QString>> TodoStore::addFile(TodoTask task, QString name, QString mime,
+                                                       QByteArray data)
+{
+    return m_parts.addFile(std::move(task), std::move(name), std::move(mime), std::move(data));
+}
+
+void TodoStore::deleteFile(const TaskFile& file, const TodoTask& task)
+{
+    m_parts.deleteFile(file, task);
+}
+
+QCoro::Task<std::optional<QUrl>> TodoStore::localCopy(TaskFile file, TodoTask task)
+{
+    return m_parts.localCopy(std::move(file), std::move(task));
+}
+
+QString TodoStore::localCopyFolderName(const QString& fileID)
+{
+    return TaskParts::localCopyFolderName(fileID);
+}
+
+void TodoStore::removeLocalCopies(std::optional<QDateTime> before)
+{
+    TaskParts::removeLocalCopies(std::move(before));
 }
 
 // ---- the sharing record ----------------------------------------------------------------------------

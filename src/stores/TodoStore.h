@@ -16,7 +16,11 @@
 #include "core/scopes/Suggestions.h"
 #include "core/scopes/TaskRefs.h"
 #include "platform/Clock.h"
+#include "stores/ListRecords.h"
 #include "stores/RequestChain.h"
+#include "stores/StoreWrites.h"
+#include "stores/TaskParts.h"
+#include "stores/TodoRecords.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -41,10 +45,6 @@ class Mailboxes;
 class MailboxFilter;
 class ReminderEngine;
 
-/// Steps or files of to-dos, by the to-do's id (text).
-using TaskStepsByID = std::map<QString, std::vector<TaskStep>>;
-using TaskFilesByID = std::map<QString, std::vector<TaskFile>>;
-
 /// The one observable store of the signed-in person's server state: open and completed to-dos,
 /// own and shared lists, people, the person's id, steps, categories, files and the service's
 /// feature names.
@@ -67,6 +67,11 @@ using TaskFilesByID = std::map<QString, std::vector<TaskFile>>;
 ///
 /// Creation reads the disk caches synchronously (outside demo mode) so the window shows the last
 /// known state before the service answers.
+///
+/// The store is a façade over its records, each a class of its own: the to-dos (TodoRecords), the
+/// lists with sharing (ListRecords), the steps, categories and files (TaskParts), and the request
+/// lines they share (StoreWrites). The store owns them, forwards its operations to them and
+/// coordinates the load cycle and sign-out; the signals stay the store's.
 class TodoStore : public QObject {
     Q_OBJECT
     Q_PROPERTY(std::vector<velto::TodoTask> tasks READ tasks NOTIFY tasksChanged)
@@ -120,31 +125,31 @@ public:
     // ---- published state -------------------------------------------------------------------
 
     /// The open to-dos and the e-mail suggestions, as last loaded or locally edited.
-    const std::vector<TodoTask>& tasks() const { return m_tasks; }
+    const std::vector<TodoTask>& tasks() const { return m_todos.tasks(); }
     /// Completed to-dos in the service's order; local completions are put at the front.
-    const std::vector<TodoTask>& completed() const { return m_completed; }
+    const std::vector<TodoTask>& completed() const { return m_todos.completed(); }
     /// Whether `completed` was loaded since start or sign-out.
-    bool completedLoaded() const { return m_completedLoaded; }
+    bool completedLoaded() const { return m_todos.completedLoaded(); }
     /// The person's own lists.
-    const std::vector<TaskList>& lists() const { return m_lists; }
+    const std::vector<TaskList>& lists() const { return m_listRecords.lists(); }
     /// Lists other people share with the person.
-    const std::vector<TaskList>& sharedLists() const { return m_sharedLists; }
-    const std::vector<Person>& people() const { return m_people; }
+    const std::vector<TaskList>& sharedLists() const { return m_listRecords.sharedLists(); }
+    const std::vector<Person>& people() const { return m_listRecords.people(); }
     /// The signed-in person's id; absent until known.
-    const std::optional<QString>& me() const { return m_me; }
+    const std::optional<QString>& me() const { return m_listRecords.me(); }
     /// The steps of each to-do whose steps are known.
-    const TaskStepsByID& steps() const { return m_steps; }
-    const std::vector<TaskCategory>& categories() const { return m_categories; }
+    const TaskStepsByID& steps() const { return m_parts.steps(); }
+    const std::vector<TaskCategory>& categories() const { return m_parts.categories(); }
     /// The attached files of each to-do whose files were loaded.
-    const TaskFilesByID& files() const { return m_files; }
+    const TaskFilesByID& files() const { return m_parts.files(); }
     /// The service's feature names (core/api/Features.h).
-    const QSet<QString>& features() const { return m_features; }
+    const QSet<QString>& features() const { return m_listRecords.features(); }
     /// True once open to-dos are known, from the cache or from the service.
-    bool loaded() const { return m_loaded; }
+    bool loaded() const { return m_todos.loaded(); }
     /// The to-do of the last completion, as it was handed in, while its undo window is open.
-    const std::optional<TodoTask>& justCompleted() const { return m_justCompleted; }
+    const std::optional<TodoTask>& justCompleted() const { return m_todos.justCompleted(); }
     /// The sentence about the last failed edit, while it is shown; empty otherwise.
-    const QString& editProblem() const { return m_editProblem; }
+    const QString& editProblem() const { return m_writes.editProblem(); }
     /// Takes the sentence about a failed edit away before its time.
     Q_INVOKABLE void dismissEditProblem();
     /// The mailbox list the store follows (fixed at creation).
@@ -165,7 +170,7 @@ public:
     void signedOut();
     /// Changes with every sign-out: work begun for one account compares it after each await and
     /// publishes nothing once the account has left.
-    quint64 account() const { return m_account; }
+    quint64 account() const { return m_writes.account(); }
 
     // ---- look-ups ----------------------------------------------------------------------------
 
@@ -229,13 +234,15 @@ public:
     // apply their rule to them at each call (the rules in core/scopes, as below).
 
     /// Counts the store's changes: it moves with every `changed`.
-    quint64 revision() const { return m_revision; }
+    quint64 revision() const { return m_todos.revision(); }
     const TaskRefs& activeRefs() const;
     const TaskRefs& shownCompletedRefs() const;
     TaskRefs openRefs(const ListScope& scope) const;
     TaskRefs doneRefs(const ListScope& scope) const;
     TaskRefs todayRefs() const;
     TaskRefs upcomingRefs() const;
+    TaskRefs staleRefs() const;
+    TaskRefs anytimeRefs() const;
     TaskRefs searchRefs(const QString& text, bool includeDone) const;
     /// The sidebar counts of `scopes` (as openCount() gives each), read in one pass.
     std::vector<qsizetype> openCounts(std::span<const ListScope> scopes) const;
@@ -244,7 +251,7 @@ public:
     /// went when nothing else the views read changed (a single edit, a completion, a removal);
     /// none when anything may have changed (a load, lists, settings of the mailbox, sign-out).
     /// A page then composes its rows anew but reads only these rows' derived values again.
-    const std::optional<QStringList>& changedTaskIDs() const { return m_changedTaskIDs; }
+    const std::optional<QStringList>& changedTaskIDs() const { return m_todos.changedTaskIDs(); }
 
     // ---- derived views (computed on every read; rules in core/scopes) -------------------------
 
@@ -264,15 +271,13 @@ public:
     std::vector<TodoTask> anytime() const;
     Suggestions suggestionsForToday() const;
 
-    /// Scope membership and page order, as the settings and the store's `me` and features shape them.
+    /// Scope membership, as the settings and the store's `me` and features shape it.
     bool belongs(const TodoTask& task, const ListScope& scope) const;
-    std::vector<TodoTask> sorted(const std::vector<TodoTask>& tasks, const ListScope& scope) const;
     /// The open to-dos of a page, in its order (nothing for the completed page).
     std::vector<TodoTask> open(const ListScope& scope) const;
     /// The done to-dos of a page; empty until completed to-dos were loaded.
     std::vector<TodoTask> done(const ListScope& scope) const;
     qsizetype openCount(const ListScope& scope) const;
-    std::vector<TodoTask> search(const QString& text, bool includeDone) const;
     /// The Today order (also the widget snapshot's): true when `a` comes before `b`.
     static bool todayOrder(const TodoTask& a, const TodoTask& b);
     /// The rules' context for this moment: `me`, features and the settings.
@@ -291,7 +296,7 @@ public:
 
     // ---- Lists, groups, sharing, steps, categories, files, moving, order -------------------------
 
-    // Lists and groups (TodoStoreLists.cpp). A group is the common trimmed `group_name` of own
+    // Lists and groups (ListRecords). A group is the common trimmed `group_name` of own
     // lists; shared lists never form groups. List edits are optimistic: the "lists" cache changes
     // first, the request follows in the list's request line, a failure reloads everything.
 
@@ -336,7 +341,7 @@ public:
     /// it in the order its page shows them. Undoes nothing on failure.
     QCoro::Task<> duplicateList(TaskList list);
 
-    // Sharing (TodoStoreLists.cpp). Both operations reload after their request, whatever it gave.
+    // Sharing (ListRecords). Both operations reload after their request, whatever it gave.
 
     /// The people whose `connected` is true, in the order of `people`.
     std::vector<Person> team() const;
@@ -350,7 +355,7 @@ public:
     bool isOwnedBySomeoneElse(const TodoTask& task) const;
     bool isOwnedBySomeoneElse(const TaskList& list) const;
 
-    // Steps (TodoStoreSteps.cpp). Kept per to-do, never cached. Renames, ticks and deletions are
+    // Steps (TaskParts). Kept per to-do, never cached. Renames, ticks and deletions are
     // optimistic; a failure reads that to-do's steps again instead of reloading everything.
 
     /// Reads the to-do's steps and stores them; on failure keeps and answers the steps held
@@ -369,7 +374,7 @@ public:
     /// Removes the step and sends the deletion, also when the to-do's steps are not held.
     void deleteStep(const TaskStep& step, const TodoTask& task);
 
-    // Categories (TodoStoreCategories.cpp).
+    // Categories (TaskParts).
 
     /// The store's categories whose ids the to-do carries, in the store's order.
     std::vector<TaskCategory> categoriesOf(const TodoTask& task) const;
@@ -383,7 +388,7 @@ public:
     /// Sets the to-do's category ids (ids that are no integers stay local only).
     void setCategories(const TodoTask& task, const QStringList& categoryIDs);
 
-    // Files (TodoStoreFiles.cpp).
+    // Files (TaskParts).
 
     /// The most bytes the attachment section offers to upload (25 MiB); the service enforces
     /// its own limits.
@@ -409,7 +414,7 @@ public:
     /// Removes the attachment copies last written before `before`, or all of them without it.
     static void removeLocalCopies(std::optional<QDateTime> before = std::nullopt);
 
-    // Moving, assigning, renaming and copying to-dos (TodoStoreMoves.cpp). Edits go through
+    // Moving, assigning, renaming and copying to-dos (TodoRecords). Edits go through
     // update() and so through the to-do's request line.
 
     /// Nothing when the to-do is in that list already or is owned by someone else.
@@ -432,7 +437,7 @@ public:
     /// it the source's step titles, not done. Fails silently.
     QCoro::Task<> duplicate(TodoTask task, std::optional<QString> listID, bool keepList);
 
-    // Manual order (TodoStoreOrder.cpp).
+    // Manual order (TodoRecords).
 
     /// Numbers the held to-dos 1, 2, 3 … by their place in `ordered` at once, then sends the
     /// order; a failure reloads.
@@ -463,106 +468,24 @@ Q_SIGNALS:
     void tasksEdited(const QStringList& ids);
 
 private:
-    // Publishing: each sets the field and emits its signal (and `changed`) when the value differs.
-    void assignTasks(std::vector<TodoTask> tasks);
-    void assignCompleted(std::vector<TodoTask> completed);
-    void assignCompletedLoaded(bool loaded);
-    void assignLists(std::vector<TaskList> lists);
-    void assignSharedLists(std::vector<TaskList> lists);
-    void assignPeople(std::vector<Person> people);
-    void assignMe(std::optional<QString> me);
-    void assignSteps(TaskStepsByID steps);
-    void assignCategories(std::vector<TaskCategory> categories);
-    void assignFiles(TaskFilesByID files);
-    void assignFeatures(QSet<QString> features);
-    void assignLoaded(bool loaded);
-    void assignJustCompleted(std::optional<TodoTask> task);
+    // The records reach each other, the signals and the services through the store.
+    friend class TodoRecords;
+    friend class ListRecords;
+    friend class TaskParts;
+    friend class StoreWrites;
 
-    /// After a local change of the open to-dos: publishes them, writes the "tasks" cache, hands
-    /// them to the reminder engine and rebuilds the snapshot (signed in).
-    void publishOpenTasks(std::vector<TodoTask> tasks);
-    /// Writes the "lists" cache with `lists`.
-    void writeListsCache() const;
-    /// Puts a changed copy back: a completed one replaces its copy in `completed` (nothing else);
-    /// an open one replaces its copy in `tasks` or is appended, then publishOpenTasks().
-    void replace(TodoTask task);
-    // The bodies of replace(), complete(), reopen() and remove(), run as edits of one to-do.
-    void replaceTask(TodoTask task);
-    void completeTask(const TodoTask& task);
-    void reopenTask(const TodoTask& task);
-    void removeTask(const TodoTask& task);
-
-    /// Sends a change of one to-do in its request line; reloads and publishes `failure` when it
-    /// fails.
-    void sendPatch(const QString& id, Json fields, QString failure, bool reloadOnSuccess = false);
-    /// Runs `request` in the request line of `key` (RequestChain); afterwards, out of the line,
-    /// publishes `failure` (when not empty) and reloads when it failed, or reloads always with
-    /// `reloadAlways`. The reload waits until the line is empty (reloadWhenIdle()).
-    void sendInLine(const QString& key, std::function<QCoro::Task<>()> request, QString failure = {},
-                    bool reloadAlways = false);
-    /// Awaits load() once the line `key` is empty, and again while writes joined the line during
-    /// the load, so the last reload sees every write of that record. Nothing after a sign-out.
-    QCoro::Task<> reloadWhenIdle(QString key);
-    /// Publishes the sentence about a failed edit for `editProblemShown`.
-    void reportEditFailure(const QString& sentence);
-    /// What a failed edit did not do.
-    enum class Failed { complete, reopen, remove, change };
-    /// The sentences about a failed edit of a to-do, a list or a category, naming it.
-    static QString taskFailure(const TodoTask& task, Failed what);
-    static QString listFailure(const TaskList& list, Failed what);
-    static QString categoryFailure(const TaskCategory& category, Failed what);
-
-    /// The mailbox filter of this moment.
-    MailboxFilter mailboxFilter() const;
+    /// Takes the "tasks", "lists" and "sharing" caches; a bad file leaves only its own fields empty.
     void restoreFromCache();
-    /// Runs `change`, announcing the changes of `tasks` and `completed` it makes as changes of
-    /// the to-dos `ids` alone.
-    void editingTasks(const QStringList& ids, const std::function<void()>& change);
-    /// Announces a change of a field: `tasksEdited` when only to-dos changed, then `changed`.
-    void announce(bool onlyTasks);
-    void closeUndoWindow();
 
     Clock* m_clock;
     ReminderEngine* m_reminders;
     Mailboxes* m_mailboxes;
     QMetaObject::Connection m_mailboxWatch;
 
-    std::vector<TodoTask> m_tasks;
-    std::vector<TodoTask> m_completed;
-    bool m_completedLoaded = false;
-    std::vector<TaskList> m_lists;
-    std::vector<TaskList> m_sharedLists;
-    std::vector<Person> m_people;
-    std::optional<QString> m_me;
-    TaskStepsByID m_steps;
-    std::vector<TaskCategory> m_categories;
-    TaskFilesByID m_files;
-    QSet<QString> m_features;
-    bool m_loaded = false;
-    std::optional<TodoTask> m_justCompleted;
-    /// Cancels the running undo window; absent when none runs.
-    std::optional<CancelToken> m_undoTimer;
-    QString m_editProblem;
-    /// Cancels the timer that takes `m_editProblem` away; absent when none runs.
-    std::optional<CancelToken> m_editProblemTimer;
-    /// One line of requests per record, so they reach the service in the order they were made.
-    RequestChain m_writes;
-    /// Counts sign-outs: a load that began before one must not publish the previous account.
-    quint64 m_account = 0;
-
-    quint64 m_revision = 0;
-    /// The to-dos the running edit changes (editingTasks()); none outside one.
-    std::optional<QStringList> m_editedTaskIDs;
-    std::optional<QStringList> m_changedTaskIDs;
-    /// active and shownCompleted of one revision.
-    struct Views {
-        quint64 revision = 0;
-        bool valid = false;
-        TaskRefs active;
-        TaskRefs shownCompleted;
-    };
-    mutable Views m_views;
-    const Views& views() const;
+    StoreWrites m_writes;
+    TodoRecords m_todos;
+    ListRecords m_listRecords;
+    TaskParts m_parts;
 };
 
 template <>

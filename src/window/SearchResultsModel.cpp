@@ -20,12 +20,6 @@ QCoro::Task<> loadCompletedThrough(QPointer<TodoStore> todo)
         co_await todo->loadCompleted(false);
 }
 
-bool sameIDs(const std::vector<TodoTask>& a, const std::vector<TodoTask>& b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](const TodoTask& x, const TodoTask& y) { return x.id.value == y.id.value; });
-}
-
 } // namespace
 
 SearchResultsModel::SearchResultsModel(QObject* parent)
@@ -78,7 +72,10 @@ void SearchResultsModel::setIncludeDone(bool include)
 
 void SearchResultsModel::update()
 {
-    std::vector<TodoTask> results = m_todo ? m_todo->search(m_query, m_includeDone) : std::vector<TodoTask>();
+    // The store's results by address: nothing is copied but what the rows show.
+    const TaskRefs results = m_todo ? m_todo->searchRefs(m_query, m_includeDone) : TaskRefs();
+    QStringList ids;
+    ids.reserve(qsizetype(results.size()));
     std::vector<TaskRows::Content> rows;
     if (m_todo) {
         const MetaContext context = TaskRows::metaContext(*m_todo, m_clock->currentDateTime(),
@@ -86,19 +83,20 @@ void SearchResultsModel::update()
         // Search results name the list and say when a to-do is in Today.
         const TaskMeta::Flags flags{true, true};
         rows.reserve(results.size());
-        for (const TodoTask& task : results)
-            rows.push_back(TaskRows::content(task, flags, *m_todo, context));
+        for (const TodoTask* task : results) {
+            ids.append(task->id.value);
+            rows.push_back(TaskRows::content(*task, flags, *m_todo, context));
+        }
     }
-    if (!sameIDs(results, m_results)) {
+    if (ids != m_resultIDs) {
         beginResetModel();
-        m_results = std::move(results);
+        m_resultIDs = std::move(ids);
         m_rows = std::move(rows);
         endResetModel();
         Q_EMIT resultsChanged();
         return;
     }
     // The same to-dos: only what their rows show may have changed.
-    m_results = std::move(results);
     if (rows == m_rows)
         return;
     m_rows = std::move(rows);

@@ -63,9 +63,8 @@ public:
     /// they arrive. Turning it off fetches nothing.
     void setIncludeDone(bool include);
 
-    const std::vector<TodoTask>& results() const { return m_results; }
-    int count() const { return int(m_results.size()); }
-    bool empty() const { return m_results.empty(); }
+    int count() const { return int(m_resultIDs.size()); }
+    bool empty() const { return m_resultIDs.empty(); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -112,8 +111,9 @@ private:
     PendingChecks* m_checks = nullptr;
     QString m_query;
     bool m_includeDone = false;
-    std::vector<TodoTask> m_results;
-    /// What each result's row shows, in the order of m_results.
+    /// The ids of the results, in order.
+    QStringList m_resultIDs;
+    /// What each result's row shows, in the order of m_resultIDs.
     std::vector<TaskRows::Content> m_rows;
 };
 

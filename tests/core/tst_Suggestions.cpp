@@ -126,7 +126,7 @@ private Q_SLOTS:
 
     void nothingOpen()
     {
-        const Suggestions groups = Suggestions::forToday({}, contextAt());
+        const Suggestions groups = Suggestions::forToday(Tasks{}, contextAt());
         QVERIFY(groups.isEmpty());
     }
 

@@ -16,7 +16,7 @@ QStringList describe(const std::vector<TaskSection>& sections)
     QStringList out;
     for (const TaskSection& section : sections)
         out.append(section.id + u'|' + section.title.value_or(QStringLiteral("-")) + u':' +
-                   ids(section.tasks).join(u' '));
+                   ids(copiesOf(section.tasks)).join(u' '));
     return out;
 }
 
@@ -108,7 +108,7 @@ private Q_SLOTS:
                           Task("sunday").due("2024-06-16T09:00:00Z"),
                           Task("saturday").reminder("2024-06-15T21:00:00Z"),
                           Task("tomorrow").due("2024-06-13T10:00:00Z")};
-        QCOMPARE(describe(TaskSections::byDate(tasks, now, berlin().withFirstWeekday(firstWeekday))),
+        QCOMPARE(describe(TaskSections::byDate(refsOf(tasks), now, berlin().withFirstWeekday(firstWeekday))),
                  expected);
     }
 
@@ -118,7 +118,7 @@ private Q_SLOTS:
         const QDateTime now = QDateTime::fromString(QStringLiteral("2024-03-30T12:00:00Z"), Qt::ISODate);
         const Tasks tasks{Task("sunday-late").due("2024-03-31T21:30:00Z"), // 23:30 summer time
                           Task("monday-start").due("2024-03-31T22:00:00Z")};
-        QCOMPARE(describe(TaskSections::byDate(tasks, now, berlin().withFirstWeekday(2))),
+        QCOMPARE(describe(TaskSections::byDate(refsOf(tasks), now, berlin().withFirstWeekday(2))),
                  (QStringList{"Earlier|Earlier:", "Today|Today:", "Tomorrow|Tomorrow:sunday-late",
                               "This week|This week:", "Later|Later:monday-start"}));
     }
@@ -132,7 +132,7 @@ private Q_SLOTS:
         const Tasks tasks{Task("a").list("L1"), Task("b"),
                           Task("c").list("S1"), Task("d").list("gone"),
                           Task("e").list("L3"), Task("f").list("L1")};
-        QCOMPARE(describe(TaskSections::grouped(tasks, shown, directory)),
+        QCOMPARE(describe(TaskSections::grouped(refsOf(tasks), shown, directory)),
                  (QStringList{"inbox|Tasks:b d", "L2|Errands:", "L1|🏠 Home:a f", "S1|Team:c"}));
     }
 };

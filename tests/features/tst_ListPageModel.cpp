@@ -189,7 +189,7 @@ private Q_SLOTS:
         // order of the sections), then the completed part.
         QStringList open;
         for (const auto& section : f.page->sections())
-            open << ids(section.tasks);
+            open << ids(copiesOf(section.tasks));
         QCOMPARE(taskIDs(*f.page), open + ids(f.store.done(s)));
         const QStringList storeOpen = ids(f.store.open(s));
         QCOMPARE(QSet<QString>(open.begin(), open.end()), QSet<QString>(storeOpen.begin(), storeOpen.end()));

@@ -100,7 +100,8 @@ void tst_TodayLayout::dayRowsAndTheirMoreButton()
     QFETCH(QString, more);
 
     TodayLayout::Inputs in;
-    in.today = tasks(QStringLiteral("d"), count);
+    const std::vector<TodoTask> today = tasks(QStringLiteral("d"), count);
+    in.today = refsOf(today);
     in.loaded = true;
     TodayLayout::View view;
     view.visibleLimit = limit;
@@ -213,7 +214,8 @@ void tst_TodayLayout::emptyHintRule()
 
     TodayLayout::Inputs in;
     in.loaded = loaded;
-    in.today = tasks(QStringLiteral("d"), dayCount);
+    const std::vector<TodoTask> today = tasks(QStringLiteral("d"), dayCount);
+    in.today = refsOf(today);
     for (int i = 0; i < promiseCount; ++i)
         in.duePromises.push_back(promise(QStringLiteral("p%1").arg(i)));
     // Overdue to-dos and suggestions do not affect the hint.
@@ -238,7 +240,8 @@ void tst_TodayLayout::fullPageOrder()
     in.staleCount = 2;
     in.suggestedForMe = tasks(QStringLiteral("s"), 1);
     in.copiedIn = tasks(QStringLiteral("c"), 1);
-    in.today = tasks(QStringLiteral("d"), 2);
+    const std::vector<TodoTask> today = tasks(QStringLiteral("d"), 2);
+    in.today = refsOf(today);
     in.duePromises = {promise(QStringLiteral("p1"))};
     in.loaded = true;
     TodayLayout::View view;
@@ -273,7 +276,8 @@ void tst_TodayLayout::describeGetsTheRowFlags()
     TodayLayout::Inputs in;
     in.suggestedForMe = tasks(QStringLiteral("s"), 1);
     in.copiedIn = tasks(QStringLiteral("c"), 1);
-    in.today = tasks(QStringLiteral("d"), 1);
+    const std::vector<TodoTask> today = tasks(QStringLiteral("d"), 1);
+    in.today = refsOf(today);
     in.describe = [](const TodoTask& t, TaskMeta::Flags flags) {
         return QVariantMap{
             {QStringLiteral("taskId"), t.id.value},

@@ -41,8 +41,8 @@ QString describe(const std::vector<UpcomingDays::DayGroup>& groups)
     QStringList days;
     for (const auto& g : groups) {
         QStringList ids;
-        for (const TodoTask& t : g.tasks)
-            ids << t.id.value;
+        for (const TodoTask* t : g.tasks)
+            ids << t->id.value;
         days << g.day.toString(Qt::ISODate) + QStringLiteral(": ") + ids.join(u' ');
     }
     return days.join(QStringLiteral(" | "));
@@ -78,7 +78,7 @@ void tst_UpcomingDays::groupsByPlanDay()
         // A reminder on an earlier day (setting "show_due_in_today" off): its day comes first.
         task(QStringLiteral("e"), QStringLiteral("2025-06-09T08:00:00Z")),
     };
-    const auto groups = UpcomingDays::group(upcoming, now, calendar());
+    const auto groups = UpcomingDays::group(refsOf(upcoming), now, calendar());
     QCOMPARE(describe(groups),
              QStringLiteral("2025-06-09: e | 2025-06-11: a c | 2025-06-12: d | 2025-06-13: b"));
     QCOMPARE(groups.front().start, berlin(QStringLiteral("2025-06-09 00:00")));
@@ -96,7 +96,7 @@ void tst_UpcomingDays::clockChangeWeek()
         task(QStringLiteral("mon"), QStringLiteral("2025-03-30T22:00:00Z")),       // Mon 00:00 (UTC+2)
         task(QStringLiteral("fri"), QStringLiteral("2025-04-04T06:00:00Z")),       // next Friday 08:00
     };
-    const auto groups = UpcomingDays::group(upcoming, now, calendar());
+    const auto groups = UpcomingDays::group(refsOf(upcoming), now, calendar());
     QCOMPARE(describe(groups),
              QStringLiteral("2025-03-29: sat-late | 2025-03-30: sun-early sun-after sun-late | "
                             "2025-03-31: mon | 2025-04-04: fri"));
@@ -117,7 +117,7 @@ void tst_UpcomingDays::clockChangeWeek()
         task(QStringLiteral("second"), QStringLiteral("2025-10-26T01:30:00Z")), // 02:30 (UTC+1)
         task(QStringLiteral("late"), QStringLiteral("2025-10-26T22:59:00Z")),   // 23:59 (UTC+1)
     };
-    QCOMPARE(describe(UpcomingDays::group(autumn, autumnNow, calendar())),
+    QCOMPARE(describe(UpcomingDays::group(refsOf(autumn), autumnNow, calendar())),
              QStringLiteral("2025-10-26: first second late"));
 }
 

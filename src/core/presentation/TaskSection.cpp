@@ -3,6 +3,8 @@
 #include "core/dates/ServerDate.h"
 
 #include <QCoreApplication>
+#include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <array>
@@ -19,6 +21,11 @@ std::optional<QDateTime> plannedDate(const TodoTask& task)
 
 std::vector<TodoTask> sortedByPlannedDate(std::span<const TodoTask> tasks)
 {
+    return copiesOf(sortedRefsByPlannedDate(refsOf(tasks)));
+}
+
+TaskRefs sortedRefsByPlannedDate(TaskRefSpan tasks)
+{
     // Keys are taken once; an undated to-do sorts after every date.
     struct Keyed {
         qint64 key;
@@ -26,21 +33,20 @@ std::vector<TodoTask> sortedByPlannedDate(std::span<const TodoTask> tasks)
     };
     std::vector<Keyed> keyed;
     keyed.reserve(tasks.size());
-    for (const TodoTask& task : tasks) {
-        const auto date = plannedDate(task);
-        keyed.push_back({date ? date->toMSecsSinceEpoch() : std::numeric_limits<qint64>::max(), &task});
+    for (const TodoTask* task : tasks) {
+        const auto date = plannedDate(*task);
+        keyed.push_back({date ? date->toMSecsSinceEpoch() : std::numeric_limits<qint64>::max(), task});
     }
     std::stable_sort(keyed.begin(), keyed.end(),
                      [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
-    std::vector<TodoTask> out;
+    TaskRefs out;
     out.reserve(keyed.size());
     for (const Keyed& each : keyed)
-        out.push_back(*each.task);
+        out.push_back(each.task);
     return out;
 }
 
-std::vector<TaskSection> byDate(std::span<const TodoTask> tasks, const QDateTime& now,
-                                const Calendar& calendar)
+std::vector<TaskSection> byDate(TaskRefSpan tasks, const QDateTime& now, const Calendar& calendar)
 {
     const QDate today = calendar.dateOf(now);
     // Should the moment be unusable, every bound is the moment itself.
@@ -65,37 +71,48 @@ std::vector<TaskSection> byDate(std::span<const TodoTask> tasks, const QDateTime
     }
 
     const std::array<QDateTime, 4> bounds{todayStart, tomorrowStart, dayAfterStart, weekEnd};
-    for (TodoTask& task : sortedByPlannedDate(tasks)) {
-        const auto date = plannedDate(task);
+    for (const TodoTask* task : sortedRefsByPlannedDate(tasks)) {
+        const auto date = plannedDate(*task);
         if (!date)
             continue;
         std::size_t bucket = 0;
         while (bucket < bounds.size() && !(*date < bounds[bucket]))
             ++bucket;
-        sections[bucket].tasks.push_back(std::move(task));
+        sections[bucket].tasks.push_back(task);
     }
     return sections;
 }
 
-std::vector<TaskSection> grouped(std::span<const TodoTask> tasks, std::span<const TaskList> shownLists,
+std::vector<TaskSection> grouped(TaskRefSpan tasks, std::span<const TaskList> shownLists,
                                  const StoreDirectory& directory)
 {
     std::vector<TaskSection> sections;
-    TaskSection inbox{QStringLiteral("inbox"), QCoreApplication::translate("TaskSections", "Tasks"), {}};
-    for (const TodoTask& task : tasks) {
-        if (!directory.list(task.list_id))
-            inbox.tasks.push_back(task);
-    }
-    sections.push_back(std::move(inbox));
+    sections.push_back(
+        TaskSection{QStringLiteral("inbox"), QCoreApplication::translate("TaskSections", "Tasks"), {}});
+    // The sections of each list id (a list in both groups has two), so the to-dos are dealt out
+    // in one pass, each section keeping the input order.
+    QHash<QString, std::vector<std::size_t>> sectionsOf;
     for (const auto group : {shownLists, directory.sharedLists}) {
         for (const TaskList& list : group) {
-            TaskSection section{list.id.value, list.name, {}};
-            for (const TodoTask& task : tasks) {
-                if (task.list_id && task.list_id->value == list.id.value)
-                    section.tasks.push_back(task);
-            }
-            sections.push_back(std::move(section));
+            sectionsOf[list.id.value].push_back(sections.size());
+            sections.push_back(TaskSection{list.id.value, list.name, {}});
         }
+    }
+    QSet<QString> known;
+    for (const auto group : {directory.lists, directory.sharedLists}) {
+        for (const TaskList& list : group)
+            known.insert(list.id.value);
+    }
+    for (const TodoTask* task : tasks) {
+        if (!task->list_id || !known.contains(task->list_id->value)) {
+            sections.front().tasks.push_back(task);
+            continue;
+        }
+        const auto at = sectionsOf.constFind(task->list_id->value);
+        if (at == sectionsOf.cend())
+            continue;
+        for (const std::size_t index : *at)
+            sections[index].tasks.push_back(task);
     }
     return sections;
 }

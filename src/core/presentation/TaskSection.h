@@ -1,7 +1,8 @@
 #pragma once
 
-#include "core/presentation/StoreDirectory.h"
 #include "core/model/TodoTask.h"
+#include "core/presentation/StoreDirectory.h"
+#include "core/scopes/TaskRefs.h"
 #include "platform/Calendar.h"
 
 #include <QDateTime>
@@ -14,11 +15,12 @@
 namespace velto {
 
 /// One section of a list page: its identity, its header (none = no header) and its to-dos in
-/// display order. A section without to-dos draws nothing, header included.
+/// display order, by address into the to-dos the sections were cut from. A section without
+/// to-dos draws nothing, header included.
 struct TaskSection {
     QString id;
     std::optional<QString> title;
-    std::vector<TodoTask> tasks;
+    TaskRefs tasks;
 
     friend bool operator==(const TaskSection&, const TaskSection&) = default;
 };
@@ -35,6 +37,8 @@ std::optional<QDateTime> plannedDate(const TodoTask& task);
 /// instants; a to-do without a date counts as later than every date. Stable: equal dates, and
 /// all undated to-dos, keep their input order.
 std::vector<TodoTask> sortedByPlannedDate(std::span<const TodoTask> tasks);
+/// sortedByPlannedDate by address.
+TaskRefs sortedRefsByPlannedDate(TaskRefSpan tasks);
 
 /// The five dated sections of the Planned page, always in the order "Earlier", "Today",
 /// "Tomorrow", "This week", "Later" (translated; each title is also the id). The to-dos, in the
@@ -42,15 +46,14 @@ std::vector<TodoTask> sortedByPlannedDate(std::span<const TodoTask> tasks);
 /// of tomorrow, of the day after, of the next week of `calendar` (its first weekday decides);
 /// the rest to "Later". "This week" stays empty when the week ends today or tomorrow. Undated
 /// to-dos are in no section.
-std::vector<TaskSection> byDate(std::span<const TodoTask> tasks, const QDateTime& now,
-                                const Calendar& calendar);
+std::vector<TaskSection> byDate(TaskRefSpan tasks, const QDateTime& now, const Calendar& calendar);
 
 /// The sections by list: first "inbox" titled "Tasks" with the to-dos whose list the directory
 /// does not know; then one section per list of `shownLists` and then of the directory's shared
 /// lists, id and title the list's id and name, with the to-dos of that list. Every list gets its
 /// section, empty or not; a to-do of a known list in neither group is in no section. Each keeps
 /// the input order.
-std::vector<TaskSection> grouped(std::span<const TodoTask> tasks, std::span<const TaskList> shownLists,
+std::vector<TaskSection> grouped(TaskRefSpan tasks, std::span<const TaskList> shownLists,
                                  const StoreDirectory& directory);
 
 } // namespace TaskSections

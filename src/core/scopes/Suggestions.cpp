@@ -42,7 +42,24 @@ void sortGroup(std::vector<TodoTask>& group, const std::vector<Key>& keys, Less 
 
 } // namespace
 
-Suggestions Suggestions::forToday(std::span<const TodoTask> active, const ScopeContext& context)
+namespace {
+
+const TodoTask& taskAt(const TodoTask& task)
+{
+    return task;
+}
+
+const TodoTask& taskAt(const TodoTask* task)
+{
+    return *task;
+}
+
+} // namespace
+
+// One body for to-dos and for their addresses: the store hands out addresses, so a page asking
+// for the groups copies only the to-dos that land in one.
+template <typename Range>
+Suggestions Suggestions::forTodayOf(const Range& active, const ScopeContext& context)
 {
     const DayBoundaries& day = context.day();
     const qint64 startOfToday = day.startOfToday.toMSecsSinceEpoch();
@@ -53,7 +70,8 @@ Suggestions Suggestions::forToday(std::span<const TodoTask> active, const ScopeC
     std::vector<qint64> earlierKeys;
     std::vector<qint64> comingUpKeys;
     std::vector<QString> recentKeys;
-    for (const TodoTask& task : active) {
+    for (const auto& entry : active) {
+        const TodoTask& task = taskAt(entry);
         if (isSet(task.in_my_day))
             continue; // in Today already
         if (context.showDueInToday && bucketOf(task, day) == TaskBucket::today)
@@ -84,6 +102,16 @@ Suggestions Suggestions::forToday(std::span<const TodoTask> active, const ScopeC
     sortGroup(groups.recent, recentKeys,
               [](const QString& a, const QString& b) { return compareCodePoints(a, b) > 0; });
     return groups;
+}
+
+Suggestions Suggestions::forToday(std::span<const TodoTask> active, const ScopeContext& context)
+{
+    return forTodayOf(active, context);
+}
+
+Suggestions Suggestions::forToday(TaskRefSpan active, const ScopeContext& context)
+{
+    return forTodayOf(active, context);
 }
 
 std::vector<TodoTask> Suggestions::forMe(std::span<const TodoTask> suggested)

@@ -2,6 +2,7 @@
 
 #include "core/model/TodoTask.h"
 #include "core/scopes/ScopeContext.h"
+#include "core/scopes/TaskRefs.h"
 
 #include <span>
 #include <vector>
@@ -28,12 +29,18 @@ struct Suggestions {
     /// grouped by its `due_at`, else its `reminder_at`; an undated one by its `created_at`. Day
     /// boundaries come from the context's moment and calendar, taken once.
     static Suggestions forToday(std::span<const TodoTask> active, const ScopeContext& context);
+    /// forToday of to-dos by address.
+    static Suggestions forToday(TaskRefSpan active, const ScopeContext& context);
 
     /// The e-mail suggestions asked of the person (copied or not), of everyone or of no one known:
     /// every audience but someone else; in the order of `suggested`.
     static std::vector<TodoTask> forMe(std::span<const TodoTask> suggested);
     /// The e-mail suggestions that asked someone else while the person was copied in.
     static std::vector<TodoTask> copiedIn(std::span<const TodoTask> suggested);
+
+private:
+    template <typename Range>
+    static Suggestions forTodayOf(const Range& active, const ScopeContext& context);
 };
 
 } // namespace velto

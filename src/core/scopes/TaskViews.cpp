@@ -251,6 +251,20 @@ std::vector<TodoTask> anytime(std::span<const TodoTask> active, const ScopeConte
     });
 }
 
+TaskRefs staleRefs(TaskRefSpan active, const ScopeContext& context)
+{
+    return whereRefs(active, [&context](const TodoTask& task) {
+        return !isSet(task.in_my_day) && bucketOf(task, context.day()) == TaskBucket::overdue;
+    });
+}
+
+TaskRefs anytimeRefs(TaskRefSpan active, const ScopeContext& context)
+{
+    return whereRefs(active, [&context](const TodoTask& task) {
+        return !isSet(task.in_my_day) && bucketOf(task, context.day()) == TaskBucket::undated;
+    });
+}
+
 bool todayOrder(const TodoTask& a, const TodoTask& b)
 {
     return todayLess(todayKeyOf(a), todayKeyOf(b));

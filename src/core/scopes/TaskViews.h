@@ -75,6 +75,9 @@ std::vector<TodoTask> stale(std::span<const TodoTask> active, const ScopeContext
 std::vector<TodoTask> upcoming(std::span<const TodoTask> active, const ScopeContext& context);
 /// The undated to-dos of `active` not put into Today ("No date" of Upcoming), in `active`'s order.
 std::vector<TodoTask> anytime(std::span<const TodoTask> active, const ScopeContext& context);
+/// stale and anytime by address.
+TaskRefs staleRefs(TaskRefSpan active, const ScopeContext& context);
+TaskRefs anytimeRefs(TaskRefSpan active, const ScopeContext& context);
 
 /// The Today order: important first; then the earlier `due_at` (unreadable or missing is the
 /// distant future; the reminder plays no part); then the smaller `created_at` text (code points;

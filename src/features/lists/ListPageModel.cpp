@@ -393,12 +393,12 @@ std::optional<TaskList> ListPageModel::pageList() const
 
 std::vector<TaskSection> ListPageModel::openSections() const
 {
-    const std::vector<TodoTask> open = m_store->open(m_scope);
+    TaskRefs open = m_store->openRefs(m_scope);
     if (inManualOrder() && m_scope.kind() == ListScope::Kind::planned)
         return TaskSections::byDate(open, now(), m_settings->calendar());
     if (inManualOrder() && m_scope.kind() == ListScope::Kind::all)
         return TaskSections::grouped(open, m_store->shownLists(), TaskRows::directory(*m_store));
-    return {TaskSection{QStringLiteral("all"), std::nullopt, open}};
+    return {TaskSection{QStringLiteral("all"), std::nullopt, std::move(open)}};
 }
 
 std::vector<TaskSection> ListPageModel::sections() const
@@ -406,7 +406,7 @@ std::vector<TaskSection> ListPageModel::sections() const
     if (!ready())
         return {};
     if (m_scope.kind() == ListScope::Kind::completed)
-        return TaskSections::grouped(m_store->done(m_scope), m_store->shownLists(),
+        return TaskSections::grouped(m_store->doneRefs(m_scope), m_store->shownLists(),
                                      TaskRows::directory(*m_store));
     return openSections();
 }
@@ -505,19 +505,19 @@ std::vector<PageRow> ListPageModel::buildRows() const
             rows.push_back(simple(QStringLiteral("section:") + section.id, "section",
                                   {{QStringLiteral("text"), *section.title}}));
         }
-        for (const TodoTask& task : section.tasks)
-            rows.push_back(taskRow(task, section.id, draggable && !completedPage));
+        for (const TodoTask* task : section.tasks)
+            rows.push_back(taskRow(*task, section.id, draggable && !completedPage));
     }
     // 5. The completed to-dos under their header.
     if (!completedPage && showsDone()) {
-        const std::vector<TodoTask> done = m_store->done(m_scope);
+        const TaskRefs done = m_store->doneRefs(m_scope);
         if (!done.empty()) {
             rows.push_back(simple(QStringLiteral("doneHeader"), "doneHeader",
                                   {{QStringLiteral("text"), tr("Completed %n", nullptr, int(done.size()))},
                                    {QStringLiteral("expanded"), m_doneExpanded}}));
             if (m_doneExpanded) {
-                for (const TodoTask& task : done)
-                    rows.push_back(taskRow(task, QStringLiteral("done"), false));
+                for (const TodoTask* task : done)
+                    rows.push_back(taskRow(*task, QStringLiteral("done"), false));
             }
         }
     }
@@ -1131,10 +1131,10 @@ std::vector<TodoTask> ListPageModel::selectedTasks() const
     std::vector<TodoTask> out;
     if (!m_store || m_selection.isEmpty())
         return out;
-    for (const auto& group : {m_store->open(m_scope), m_store->done(m_scope)}) {
-        for (const TodoTask& task : group) {
-            if (m_selection.contains(task.id.value))
-                out.push_back(task);
+    for (const TaskRefs& group : {m_store->openRefs(m_scope), m_store->doneRefs(m_scope)}) {
+        for (const TodoTask* task : group) {
+            if (m_selection.contains(task->id.value))
+                out.push_back(*task);
         }
     }
     return out;

@@ -128,7 +128,7 @@ std::vector<PageRow> rows(const Inputs& in, const View& view)
     const qsizetype dayTotal = qsizetype(in.today.size());
     const qsizetype dayShown = listed(dayTotal, view.visibleLimit, view.showAll);
     for (qsizetype i = 0; i < dayShown; ++i) {
-        const TodoTask& task = in.today[size_t(i)];
+        const TodoTask& task = *in.today[size_t(i)];
         QVariantMap values = describe(task, false);
         values.insert(QStringLiteral("trailingActions"), QVariantList{tomorrowAction()});
         // Only a to-do put into Today can be taken out; one there by its date stays.

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "core/presentation/TaskMeta.h"
 #include "core/model/Promise.h"
 #include "core/model/TodoTask.h"
+#include "core/presentation/TaskMeta.h"
+#include "core/scopes/TaskRefs.h"
 #include "features/common/PageRowsModel.h"
 
 #include <QString>
@@ -40,8 +41,8 @@ struct Inputs {
     qsizetype staleCount = 0;
     std::vector<TodoTask> suggestedForMe;
     std::vector<TodoTask> copiedIn;
-    /// The day's to-dos in Today's order.
-    std::vector<TodoTask> today;
+    /// The day's to-dos in Today's order, by address (the store's, read while composing).
+    TaskRefs today;
     std::vector<Promise> duePromises;
     bool loaded = false;
     /// The card values of a to-do with the meta line's flags (TaskCards::describe): suggestion

@@ -4,9 +4,9 @@
 #include "core/dates/Labels.h"
 #include "core/scopes/Suggestions.h"
 #include "core/settings/AppSettings.h"
+#include "features/common/TaskCards.h"
 #include "features/common/TaskRows.h"
 #include "features/today/RedateRules.h"
-#include "features/common/TaskCards.h"
 #include "features/today/TodayLayout.h"
 #include "stores/TodoStore.h"
 
@@ -150,11 +150,11 @@ std::vector<PageRow> TodayModel::compose()
     inputs.duePromises = m_duePromises;
     std::optional<MetaContext> context;
     if (const TodoStore* s = store()) {
-        inputs.staleCount = qsizetype(s->stale().size());
+        inputs.staleCount = qsizetype(s->staleRefs().size());
         const std::vector<TodoTask> suggested = s->suggested();
         inputs.suggestedForMe = Suggestions::forMe(suggested);
         inputs.copiedIn = Suggestions::copiedIn(suggested);
-        inputs.today = s->today();
+        inputs.today = s->todayRefs();
         inputs.loaded = s->loaded();
         context = TaskRows::metaContext(*s, moment, cal, AppSettings::storedPlanTime());
         inputs.describe = [this, s, &context](const TodoTask& task, TaskMeta::Flags flags) {

@@ -17,14 +17,13 @@ QDateTime planDate(const TodoTask& task, const QDateTime& now)
     return now;
 }
 
-std::vector<DayGroup> group(std::span<const TodoTask> upcoming, const QDateTime& now,
-                            const Calendar& calendar)
+std::vector<DayGroup> group(TaskRefSpan upcoming, const QDateTime& now, const Calendar& calendar)
 {
     // Keyed by the calendar day, not by the moment of its start: two moments of one day always
     // meet in one group, clock changes or not.
-    std::map<QDate, std::vector<TodoTask>> days;
-    for (const TodoTask& task : upcoming)
-        days[calendar.dateOf(planDate(task, now))].push_back(task);
+    std::map<QDate, TaskRefs> days;
+    for (const TodoTask* task : upcoming)
+        days[calendar.dateOf(planDate(*task, now))].push_back(task);
 
     std::vector<DayGroup> out;
     out.reserve(days.size());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/TodoTask.h"
+#include "core/scopes/TaskRefs.h"
 #include "platform/Calendar.h"
 
 #include <QDate>
@@ -22,7 +23,8 @@ struct DayGroup {
     QDate day;
     /// The first moment of that day (midnight, or the first existing time after a clock change).
     QDateTime start;
-    std::vector<TodoTask> tasks;
+    /// By address into the to-dos the groups were made from.
+    TaskRefs tasks;
 
     friend bool operator==(const DayGroup&, const DayGroup&) = default;
 };
@@ -33,8 +35,7 @@ QDateTime planDate(const TodoTask& task, const QDateTime& now);
 
 /// `upcoming` (the store's upcoming to-dos in their order) grouped by the calendar day of their
 /// plan date; the days ascending, each keeping the to-dos' order.
-std::vector<DayGroup> group(std::span<const TodoTask> upcoming, const QDateTime& now,
-                            const Calendar& calendar);
+std::vector<DayGroup> group(TaskRefSpan upcoming, const QDateTime& now, const Calendar& calendar);
 
 /// The header of a day: the day label (Labels::day: "Today", "Tomorrow", "Yesterday", a weekday
 /// name from two to six days ahead) and, two spaces after it, the day with the abbreviated month;

@@ -1,8 +1,8 @@
 #include "features/upcoming/UpcomingModel.h"
 
 #include "core/settings/AppSettings.h"
-#include "features/common/TaskRows.h"
 #include "features/common/TaskCards.h"
+#include "features/common/TaskRows.h"
 #include "features/upcoming/UpcomingDays.h"
 #include "stores/TodoStore.h"
 
@@ -32,8 +32,8 @@ std::vector<PageRow> UpcomingModel::compose()
         return rows;
     const QDateTime moment = now();
     const Calendar cal = calendar();
-    const std::vector<TodoTask> upcoming = s->upcoming();
-    const std::vector<TodoTask> anytime = s->anytime();
+    const TaskRefs upcoming = s->upcomingRefs();
+    const TaskRefs anytime = s->anytimeRefs();
     const std::vector<UpcomingDays::DayGroup> days = UpcomingDays::group(upcoming, moment, cal);
     const MetaContext context = TaskRows::metaContext(*s, moment, cal, AppSettings::storedPlanTime());
     const TaskMeta::Flags flags{false, true};
@@ -53,13 +53,13 @@ std::vector<PageRow> UpcomingModel::compose()
     for (const UpcomingDays::DayGroup& day : days) {
         rows.push_back(title(QStringLiteral("day-") + day.day.toString(Qt::ISODate),
                              UpcomingDays::header(day.start, moment, cal)));
-        for (const TodoTask& task : day.tasks)
-            rows.push_back(taskRow(task));
+        for (const TodoTask* task : day.tasks)
+            rows.push_back(taskRow(*task));
     }
     if (!anytime.empty()) {
         rows.push_back(title(QStringLiteral("no-date"), tr("No date")));
-        for (const TodoTask& task : anytime)
-            rows.push_back(taskRow(task));
+        for (const TodoTask* task : anytime)
+            rows.push_back(taskRow(*task));
     }
     return rows;
 }

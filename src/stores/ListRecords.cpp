@@ -1,15 +1,14 @@
-// The store's lists and groups, and sharing: readings of the own lists of the shown mailbox, the
+#include "stores/ListRecords.h"
 
-#include "stores/StoreLog.h"
-// optimistic list edits, creating, deleting and duplicating lists, and the two sharing operations.
-
-#include "stores/TodoStore.h"
-
+#include "core/api/Features.h"
 #include "core/api/TaskFields.h"
 #include "core/api/TodoAPI.h"
+#include "core/cache/DiskCache.h"
 #include "core/model/TextTrim.h"
 #include "core/settings/AppSettings.h"
 #include "stores/Mailboxes.h"
+#include "stores/StoreLog.h"
+#include "stores/TodoStore.h"
 
 #include <QPointer>
 
@@ -18,6 +17,8 @@
 namespace velto {
 
 namespace {
+
+const QString listsCache = QStringLiteral("lists");
 
 bool sameID(const std::optional<FlexibleID>& id, const QString& other)
 {
@@ -34,11 +35,91 @@ Json mailboxField(const QString& id)
 
 } // namespace
 
+ListRecords::ListRecords(TodoStore& store)
+    : m_store(store)
+{
+}
+
+// ---- publishing --------------------------------------------------------------------------------
+
+template <typename T>
+void ListRecords::assign(T& field, T value, void (TodoStore::*signal)())
+{
+    if (field == value)
+        return;
+    field = std::move(value);
+    Q_EMIT(m_store.*signal)();
+    m_store.m_todos.announce(false);
+}
+
+void ListRecords::assignLists(std::vector<TaskList> lists)
+{
+    assign(m_lists, std::move(lists), &TodoStore::listsChanged);
+}
+
+void ListRecords::assignSharedLists(std::vector<TaskList> lists)
+{
+    assign(m_sharedLists, std::move(lists), &TodoStore::sharedListsChanged);
+}
+
+void ListRecords::assignPeople(std::vector<Person> people)
+{
+    assign(m_people, std::move(people), &TodoStore::peopleChanged);
+}
+
+void ListRecords::assignMe(std::optional<QString> me)
+{
+    assign(m_me, std::move(me), &TodoStore::meChanged);
+}
+
+void ListRecords::assignFeatures(QSet<QString> features)
+{
+    assign(m_features, std::move(features), &TodoStore::featuresChanged);
+}
+
+void ListRecords::restore(std::optional<std::vector<TaskList>> lists,
+                          std::optional<std::vector<TaskList>> shared,
+                          std::optional<std::vector<Person>> people, std::optional<QString> me)
+{
+    if (lists)
+        m_lists = std::move(*lists);
+    if (shared)
+        m_sharedLists = std::move(*shared);
+    if (people)
+        m_people = std::move(*people);
+    m_me = std::move(me);
+}
+
+void ListRecords::writeListsCache() const
+{
+    DiskCache::write(listsCache, m_lists);
+}
+
 // ---- readings ----------------------------------------------------------------------------------
 
-std::vector<TaskList> TodoStore::shownLists() const
+std::optional<TaskList> ListRecords::list(const std::optional<QString>& id) const
 {
-    const auto shown = m_mailboxes->shown();
+    if (!id)
+        return std::nullopt;
+    for (const auto* group : {&m_lists, &m_sharedLists}) {
+        const auto it =
+            std::find_if(group->begin(), group->end(), [&](const TaskList& l) { return l.id.value == *id; });
+        if (it != group->end())
+            return *it;
+    }
+    return std::nullopt;
+}
+
+const TaskList* ListRecords::ownList(const FlexibleID& id) const
+{
+    const auto it =
+        std::find_if(m_lists.begin(), m_lists.end(), [&](const TaskList& l) { return l.id == id; });
+    return it == m_lists.end() ? nullptr : &*it;
+}
+
+std::vector<TaskList> ListRecords::shownLists() const
+{
+    const auto shown = m_store.mailboxes().shown();
     if (!shown)
         return m_lists;
     const bool primary = shown->isPrimary.value_or(false);
@@ -50,7 +131,7 @@ std::vector<TaskList> TodoStore::shownLists() const
     return result;
 }
 
-std::vector<TaskList> TodoStore::ungroupedLists() const
+std::vector<TaskList> ListRecords::ungroupedLists() const
 {
     std::vector<TaskList> result;
     for (const TaskList& list : shownLists()) {
@@ -60,7 +141,7 @@ std::vector<TaskList> TodoStore::ungroupedLists() const
     return result;
 }
 
-QStringList TodoStore::groupNames() const
+QStringList ListRecords::groupNames() const
 {
     QStringList names;
     for (const TaskList& list : shownLists()) {
@@ -71,7 +152,7 @@ QStringList TodoStore::groupNames() const
     return names;
 }
 
-std::vector<TaskList> TodoStore::listsInGroup(const QString& group) const
+std::vector<TaskList> ListRecords::listsInGroup(const QString& group) const
 {
     std::vector<TaskList> result;
     for (const TaskList& list : shownLists()) {
@@ -81,19 +162,77 @@ std::vector<TaskList> TodoStore::listsInGroup(const QString& group) const
     return result;
 }
 
-bool TodoStore::isOwnedBySomeoneElse(const TodoTask& task) const
+bool ListRecords::isOwnedBySomeoneElse(const TodoTask& task) const
 {
     return task.owner_id && m_me && task.owner_id->value != *m_me;
 }
 
-bool TodoStore::isOwnedBySomeoneElse(const TaskList& list) const
+bool ListRecords::isOwnedBySomeoneElse(const TaskList& list) const
 {
     return list.owner_id && m_me && list.owner_id->value != *m_me;
 }
 
+std::vector<Person> ListRecords::team() const
+{
+    std::vector<Person> result;
+    for (const Person& p : m_people) {
+        if (p.connected.value_or(false))
+            result.push_back(p);
+    }
+    return result;
+}
+
+std::optional<Person> ListRecords::person(const std::optional<QString>& id) const
+{
+    if (!id)
+        return std::nullopt;
+    for (const Person& p : m_people) {
+        if (p.id.value == *id)
+            return p;
+    }
+    return std::nullopt;
+}
+
+bool ListRecords::isOnlyAssigned(const TodoTask& task) const
+{
+    if (!isOwnedBySomeoneElse(task))
+        return false;
+    return !list(task.list_id ? std::optional<QString>(task.list_id->value) : std::nullopt);
+}
+
+std::vector<Person> ListRecords::assignable(const TodoTask& task) const
+{
+    if (!Features::has(m_features, Features::team) || isOnlyAssigned(task))
+        return {};
+
+    QStringList ids;
+    const auto taskList = list(task.list_id ? std::optional<QString>(task.list_id->value) : std::nullopt);
+    if (taskList) {
+        const QStringList members = taskList->memberIDs();
+        const bool shared = !members.isEmpty() || isOwnedBySomeoneElse(*taskList);
+        if (shared) {
+            if (taskList->owner_id)
+                ids.append(taskList->owner_id->value);
+            ids.append(members);
+        }
+    }
+    if (!isOwnedBySomeoneElse(task)) {
+        for (const Person& p : team())
+            ids.append(p.id.value);
+    }
+    ids.removeDuplicates(); // keeps the first occurrence
+
+    std::vector<Person> result;
+    for (const QString& id : std::as_const(ids)) {
+        if (auto p = person(id))
+            result.push_back(std::move(*p));
+    }
+    return result;
+}
+
 // ---- the list edit -------------------------------------------------------------------------------
 
-void TodoStore::updateList(const TaskList& list, Json fields, std::function<void(TaskList&)> apply)
+void ListRecords::updateList(const TaskList& list, Json fields, std::function<void(TaskList&)> apply)
 {
     const QString id = list.id.value;
     auto lists = m_lists;
@@ -101,21 +240,20 @@ void TodoStore::updateList(const TaskList& list, Json fields, std::function<void
         std::find_if(lists.begin(), lists.end(), [&](const TaskList& l) { return l.id.value == id; });
     if (it == lists.end())
         return;
-    const QString failure = listFailure(*it, Failed::change);
+    const QString failure = StoreWrites::listFailure(*it, StoreWrites::Failed::change);
     apply(*it);
     assignLists(std::move(lists));
     writeListsCache();
-    sendInLine(
+    m_store.m_writes.send(
         RequestChain::listKey(id),
         [id, fields = std::move(fields)]() -> QCoro::Task<> { co_await TodoAPI::updateList(id, fields); },
         failure);
 }
 
-void TodoStore::renameList(const TaskList& list, const QString& name)
+void ListRecords::renameList(const TaskList& list, const QString& name)
 {
-    const auto stored =
-        std::find_if(m_lists.begin(), m_lists.end(), [&](const TaskList& l) { return l.id == list.id; });
-    if (stored == m_lists.end())
+    const TaskList* stored = ownList(list.id);
+    if (!stored)
         return;
     const QString trimmed = trimmedWhitespaceAndNewlines(name);
     if (trimmed.isEmpty() || trimmed == stored->name)
@@ -123,23 +261,22 @@ void TodoStore::renameList(const TaskList& list, const QString& name)
     updateList(list, Json{{"name", trimmed.toStdString()}}, [trimmed](TaskList& l) { l.name = trimmed; });
 }
 
-void TodoStore::setColor(const TaskList& list, const QString& color)
+void ListRecords::setColor(const TaskList& list, const QString& color)
 {
-    const auto stored =
-        std::find_if(m_lists.begin(), m_lists.end(), [&](const TaskList& l) { return l.id == list.id; });
-    if (stored == m_lists.end() || stored->color.value_or(QString()) == color)
+    const TaskList* stored = ownList(list.id);
+    if (!stored || stored->color.value_or(QString()) == color)
         return;
     updateList(list, Json{{"color", color.toStdString()}}, [color](TaskList& l) { l.color = color; });
 }
 
-void TodoStore::setBackground(const TaskList& list, const std::optional<QString>& background)
+void ListRecords::setBackground(const TaskList& list, const std::optional<QString>& background)
 {
     Json value = background ? Json(background->toStdString()) : Json(nullptr);
     updateList(list, Json{{"background", std::move(value)}},
                [background](TaskList& l) { l.background = background; });
 }
 
-void TodoStore::setGroup(const TaskList& list, const std::optional<QString>& group)
+void ListRecords::setGroup(const TaskList& list, const std::optional<QString>& group)
 {
     std::optional<QString> trimmed;
     if (group) {
@@ -152,13 +289,13 @@ void TodoStore::setGroup(const TaskList& list, const std::optional<QString>& gro
                [trimmed](TaskList& l) { l.group_name = trimmed; });
 }
 
-void TodoStore::ungroup(const QString& group)
+void ListRecords::ungroup(const QString& group)
 {
     for (const TaskList& list : listsInGroup(group))
         updateList(list, Json{{"group_name", nullptr}}, [](TaskList& l) { l.group_name.reset(); });
 }
 
-void TodoStore::renameGroup(const QString& oldName, const QString& newName)
+void ListRecords::renameGroup(const QString& oldName, const QString& newName)
 {
     const QString trimmed = trimmedWhitespaceAndNewlines(newName);
     if (trimmed.isEmpty() || trimmed == oldName)
@@ -168,19 +305,18 @@ void TodoStore::renameGroup(const QString& oldName, const QString& newName)
                    [trimmed](TaskList& l) { l.group_name = trimmed; });
 }
 
-void TodoStore::move(const TaskList& list, const Mailbox& mailbox)
+void ListRecords::move(const TaskList& list, const Mailbox& mailbox)
 {
     // `list` may be an element of `lists`, which the edit below replaces.
     const QString listID = list.id.value;
-    const auto stored =
-        std::find_if(m_lists.begin(), m_lists.end(), [&](const TaskList& l) { return l.id == list.id; });
-    const TaskList& source = stored != m_lists.end() ? *stored : list;
+    const TaskList* stored = ownList(list.id);
+    const TaskList& source = stored ? *stored : list;
 
     std::optional<QString> currentMailbox;
     if (source.mailbox_id) {
         currentMailbox = source.mailbox_id->value;
     } else {
-        for (const Mailbox& m : m_mailboxes->all()) {
+        for (const Mailbox& m : m_store.mailboxes().all()) {
             if (m.isPrimary.value_or(false)) {
                 currentMailbox = m.id.value;
                 break;
@@ -198,23 +334,20 @@ void TodoStore::move(const TaskList& list, const Mailbox& mailbox)
 
     // The service moves the list's to-dos with it; locally they follow at once. Completed to-dos
     // and to-dos of other owners keep their mailbox until the next load.
-    auto tasks = m_tasks;
-    for (TodoTask& task : tasks) {
-        if (sameID(task.list_id, listID) && !isOwnedBySomeoneElse(task))
-            task.mailbox_id = FlexibleID(target);
-    }
-    publishOpenTasks(std::move(tasks));
+    m_store.m_todos.changeOpen(
+        [&](const TodoTask& task) { return sameID(task.list_id, listID) && !isOwnedBySomeoneElse(task); },
+        [&](TodoTask& task) { task.mailbox_id = FlexibleID(target); });
 }
 
 // ---- creating, deleting, duplicating ----------------------------------------------------------------
 
-QCoro::Task<std::optional<TaskList>> TodoStore::createList(QString name, std::optional<QString> color,
-                                                           std::optional<QString> group)
+QCoro::Task<std::optional<TaskList>> ListRecords::createList(QString name, std::optional<QString> color,
+                                                             std::optional<QString> group)
 {
-    QPointer<TodoStore> self(this);
-    const quint64 account = m_account;
+    QPointer<TodoStore> self(&m_store);
+    const quint64 account = m_store.account();
     const QString trimmed = trimmedWhitespaceAndNewlines(name);
-    const auto shown = m_mailboxes->shown();
+    const auto shown = m_store.mailboxes().shown();
     if (trimmed.isEmpty())
         co_return std::nullopt;
 
@@ -231,68 +364,57 @@ QCoro::Task<std::optional<TaskList>> TodoStore::createList(QString name, std::op
     if (!created || !self)
         co_return created;
     // A list of the account that left: nothing of it reaches the next one, nor its caller.
-    if (self->m_account != account)
+    if (self->account() != account)
         co_return std::nullopt;
 
     // A service that files new lists under the primary mailbox leaves `mailbox_id` out; a list
     // made while another mailbox is shown belongs to that one.
     if (!created->mailbox_id && shown && !shown->isPrimary.value_or(false))
         created->mailbox_id = shown->id;
-    auto lists = m_lists;
+    ListRecords& records = self->m_listRecords;
+    auto lists = records.m_lists;
     lists.push_back(*created);
-    assignLists(std::move(lists));
-    writeListsCache();
+    records.assignLists(std::move(lists));
+    records.writeListsCache();
     co_return created;
 }
 
-void TodoStore::deleteList(const TaskList& list)
+void ListRecords::deleteList(const TaskList& list)
 {
     const QString id = list.id.value;
     // Taken now: `list` may be an element of the collection the change replaces.
-    const QString failure = listFailure(list, Failed::remove);
+    const QString failure = StoreWrites::listFailure(list, StoreWrites::Failed::remove);
 
     auto lists = m_lists;
     std::erase_if(lists, [&](const TaskList& l) { return l.id.value == id; });
     assignLists(std::move(lists));
     writeListsCache();
 
-    auto tasks = m_tasks;
-    for (TodoTask& task : tasks) {
-        if (sameID(task.list_id, id))
-            task.list_id.reset();
-    }
-    publishOpenTasks(std::move(tasks));
+    m_store.m_todos.clearList(id);
 
-    auto completed = m_completed;
-    for (TodoTask& task : completed) {
-        if (sameID(task.list_id, id))
-            task.list_id.reset();
-    }
-    assignCompleted(std::move(completed));
-
-    sendInLine(
+    m_store.m_writes.send(
         RequestChain::listKey(id), [id]() -> QCoro::Task<> { co_await TodoAPI::deleteList(id); }, failure);
 }
 
-QCoro::Task<> TodoStore::duplicateList(TaskList list)
+QCoro::Task<> ListRecords::duplicateList(TaskList list)
 {
-    QPointer<TodoStore> self(this);
-    const QString name = tr("%1 copy").arg(list.name);
+    QPointer<TodoStore> self(&m_store);
+    const QString name = TodoStore::tr("%1 copy").arg(list.name);
     std::optional<QString> color = list.color;
     std::optional<QString> group = list.group();
-    const auto created = co_await createList(name, std::move(color), std::move(group));
+    const auto created = co_await self->createList(name, std::move(color), std::move(group));
     if (!created || !self)
         co_return;
 
     // Every copy goes through add(), which puts a new to-do on top or at the bottom by the
     // "add_on_top" setting. Walking the page from the end when new to-dos go on top, and from the
     // start when they go to the bottom, leaves the copies in the page's order either way.
-    std::vector<TodoTask> sources = open(ListScope::list(list.id.value));
+    std::vector<TodoTask> sources = copiesOf(self->openRefs(ListScope::list(list.id.value)));
     if (AppSettings::shared().addOnTop())
         std::reverse(sources.begin(), sources.end());
     const std::optional<QString> target = created->id.value;
     for (const TodoTask& source : sources) {
-        co_await duplicate(source, target, false);
+        co_await self->duplicate(source, target, false);
         if (!self)
             co_return;
     }
@@ -300,32 +422,11 @@ QCoro::Task<> TodoStore::duplicateList(TaskList list)
 
 // ---- sharing ----------------------------------------------------------------------------------------
 
-std::vector<Person> TodoStore::team() const
-{
-    std::vector<Person> result;
-    for (const Person& p : m_people) {
-        if (p.connected.value_or(false))
-            result.push_back(p);
-    }
-    return result;
-}
-
-std::optional<Person> TodoStore::person(const std::optional<QString>& id) const
-{
-    if (!id)
-        return std::nullopt;
-    for (const Person& p : m_people) {
-        if (p.id.value == *id)
-            return p;
-    }
-    return std::nullopt;
-}
-
-void TodoStore::setMembers(const TaskList& list, const QStringList& memberIDs)
+void ListRecords::setMembers(const TaskList& list, const QStringList& memberIDs)
 {
     const QString id = list.id.value;
     // Taken now: `list` may be an element of the collection the change replaces.
-    const QString failure = listFailure(list, Failed::change);
+    const QString failure = StoreWrites::listFailure(list, StoreWrites::Failed::change);
     auto lists = m_lists;
     const auto it =
         std::find_if(lists.begin(), lists.end(), [&](const TaskList& l) { return l.id.value == id; });
@@ -338,17 +439,17 @@ void TodoStore::setMembers(const TaskList& list, const QStringList& memberIDs)
     it->member_ids = std::move(members);
     assignLists(std::move(lists));
     writeListsCache();
-    sendInLine(
+    m_store.m_writes.send(
         RequestChain::listKey(id),
         [id, memberIDs]() -> QCoro::Task<> { co_await TodoAPI::setListMembers(id, memberIDs); }, failure,
         /*reloadAlways=*/true);
 }
 
-void TodoStore::leave(const TaskList& list)
+void ListRecords::leave(const TaskList& list)
 {
     const QString id = list.id.value;
     // Taken now: `list` may be an element of the collection the change replaces.
-    const QString failure = listFailure(list, Failed::change);
+    const QString failure = StoreWrites::listFailure(list, StoreWrites::Failed::change);
 
     auto shared = m_sharedLists;
     std::erase_if(shared, [&](const TaskList& l) { return l.id.value == id; });
@@ -356,17 +457,10 @@ void TodoStore::leave(const TaskList& list)
 
     // The person's own to-dos in the list stay; with `me` unknown nothing counts as someone
     // else's, so nothing goes.
-    const auto goesWithList = [&](const TodoTask& task) {
-        return sameID(task.list_id, id) && isOwnedBySomeoneElse(task);
-    };
-    auto tasks = m_tasks;
-    std::erase_if(tasks, goesWithList);
-    publishOpenTasks(std::move(tasks));
-    auto completed = m_completed;
-    std::erase_if(completed, goesWithList);
-    assignCompleted(std::move(completed));
+    m_store.m_todos.removeWhere(
+        [&](const TodoTask& task) { return sameID(task.list_id, id) && isOwnedBySomeoneElse(task); });
 
-    sendInLine(
+    m_store.m_writes.send(
         RequestChain::listKey(id), [id]() -> QCoro::Task<> { co_await TodoAPI::leaveList(id); }, failure,
         /*reloadAlways=*/true);
 }

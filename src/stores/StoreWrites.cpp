@@ -1,0 +1,145 @@
+#include "stores/StoreWrites.h"
+
+#include "core/async/Launch.h"
+#include "stores/TodoStore.h"
+
+#include <QPointer>
+
+namespace velto {
+
+QCoro::Task<> afterDelay(Clock& clock, Clock::Duration delay, CancelToken token, std::function<void()> then)
+{
+    const bool elapsed = co_await clock.sleepFor(delay, token);
+    if (!elapsed || token.isCancelled())
+        co_return;
+    then();
+}
+
+StoreWrites::StoreWrites(TodoStore& store, Clock& clock)
+    : m_store(store)
+    , m_clock(clock)
+{
+}
+
+void StoreWrites::send(const QString& key, std::function<QCoro::Task<>()> request, QString failure,
+                       bool reloadAlways)
+{
+    // The writes live as long as the store; the store's address is what outlives it safely.
+    QPointer<TodoStore> self(&m_store);
+    const quint64 account = m_account;
+    m_lines.send(key, std::move(request),
+                 [self, key, account, failure, reloadAlways](bool ok) -> QCoro::Task<> {
+                     // A write of the account that left says nothing to the next one.
+                     if (!self || self->account() != account)
+                         co_return;
+                     if (!ok && !failure.isEmpty())
+                         self->m_writes.reportFailure(failure);
+                     if (!ok || reloadAlways)
+                         co_await self->m_writes.reloadWhenIdle(key);
+                 });
+}
+
+QCoro::Task<> StoreWrites::reloadWhenIdle(QString key)
+{
+    QPointer<TodoStore> self(&m_store);
+    const quint64 account = m_account;
+    for (;;) {
+        // A later write of the same record that is still on its way would be missing from a
+        // reload answered now, and nothing would bring it back.
+        co_await m_lines.idle(key);
+        if (!self || self->account() != account)
+            co_return;
+        co_await self->load();
+        if (!self || self->account() != account || self->m_writes.m_lines.pending(key) == 0)
+            co_return;
+    }
+}
+
+void StoreWrites::signedOut()
+{
+    // A load still under way belongs to the account that just left: it must publish nothing.
+    ++m_account;
+    // Nor may its writes that still wait for their turn go out with the next account's session.
+    m_lines.dropWaiting();
+}
+
+// ---- failed edits --------------------------------------------------------------------------------
+
+namespace {
+
+QString nameOrUntitled(const std::optional<QString>& name)
+{
+    const QString trimmed = name.value_or(QString()).trimmed();
+    return trimmed.isEmpty() ? TodoStore::tr("Untitled") : trimmed;
+}
+
+} // namespace
+
+// The sentences keep the store's translation context: they are the store's words.
+
+QString StoreWrites::taskFailure(const TodoTask& task, Failed what)
+{
+    const QString title = nameOrUntitled(task.title);
+    switch (what) {
+    case Failed::complete:
+        return TodoStore::tr("“%1” was not marked done. Check your connection and try again.").arg(title);
+    case Failed::reopen:
+        return TodoStore::tr("“%1” was not reopened. Check your connection and try again.").arg(title);
+    case Failed::remove:
+        return TodoStore::tr("“%1” was not deleted. Check your connection and try again.").arg(title);
+    case Failed::change:
+        break;
+    }
+    return TodoStore::tr("Changes to “%1” were not saved. Check your connection and try again.").arg(title);
+}
+
+QString StoreWrites::listFailure(const TaskList& list, Failed what)
+{
+    const QString name = nameOrUntitled(list.name);
+    if (what == Failed::remove)
+        return TodoStore::tr("The list “%1” was not deleted. Check your connection and try again.").arg(name);
+    return TodoStore::tr("Changes to the list “%1” were not saved. Check your connection and try again.")
+        .arg(name);
+}
+
+QString StoreWrites::categoryFailure(const TaskCategory& category, Failed what)
+{
+    const QString name = nameOrUntitled(category.name);
+    if (what == Failed::remove)
+        return TodoStore::tr("The category “%1” was not deleted. Check your connection and try again.")
+            .arg(name);
+    return TodoStore::tr("Changes to the category “%1” were not saved. Check your connection and try again.")
+        .arg(name);
+}
+
+void StoreWrites::reportFailure(const QString& sentence)
+{
+    if (m_editProblemTimer)
+        m_editProblemTimer->cancel();
+    if (m_editProblem != sentence) {
+        m_editProblem = sentence;
+        Q_EMIT m_store.editProblemChanged();
+    }
+    // The sentence goes by itself; a newer failure replaces it and restarts the time.
+    CancelToken token;
+    m_editProblemTimer = token;
+    QPointer<TodoStore> self(&m_store);
+    launch(afterDelay(m_clock, TodoStore::editProblemShown, token, [self] {
+        if (self)
+            self->dismissEditProblem();
+    }));
+}
+
+void StoreWrites::dismissEditProblem()
+{
+    if (m_editProblemTimer) {
+        m_editProblemTimer->cancel();
+        m_editProblemTimer.reset();
+    }
+    if (m_editProblem.isEmpty())
+        return;
+    m_editProblem.clear();
+    Q_EMIT m_store.editProblemChanged();
+}
+
+} // namespace velto

@@ -1,0 +1,780 @@
+#include "stores/TodoRecords.h"
+
+#include "core/api/APIError.h"
+#include "core/api/TaskFields.h"
+#include "core/api/TodoAPI.h"
+#include "core/async/Launch.h"
+#include "core/cache/DiskCache.h"
+#include "core/dates/ServerDate.h"
+#include "core/model/TextTrim.h"
+#include "core/scopes/ScopeRules.h"
+#include "core/scopes/TaskViews.h"
+#include "core/settings/AppSettings.h"
+#include "platform/Calendar.h"
+#include "stores/Feedback.h"
+#include "stores/Mailboxes.h"
+#include "stores/ReminderEngine.h"
+#include "stores/StoreLog.h"
+#include "stores/TodoStore.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace velto {
+
+namespace {
+
+const QString tasksCache = QStringLiteral("tasks");
+
+template <typename T>
+QCoro::Task<> ignoringReply(QCoro::Task<T> request)
+{
+    co_await std::move(request);
+}
+
+std::optional<QString> dateText(const std::optional<QDateTime>& date)
+{
+    if (!date || !date->isValid())
+        return std::nullopt;
+    return isoFractional(*date);
+}
+
+std::optional<QString> idText(const std::optional<FlexibleID>& id)
+{
+    return id ? std::optional<QString>(id->value) : std::nullopt;
+}
+
+/// Each id's first index in `tasks` (an id the service sent twice is found where find_if would).
+QHash<QString, qsizetype> indexOf(const std::vector<TodoTask>& tasks)
+{
+    QHash<QString, qsizetype> index;
+    index.reserve(qsizetype(tasks.size()));
+    for (qsizetype i = 0; i < qsizetype(tasks.size()); ++i) {
+        const QString& id = tasks[std::size_t(i)].id.value;
+        if (!index.contains(id))
+            index.insert(id, i);
+    }
+    return index;
+}
+
+} // namespace
+
+TodoRecords::TodoRecords(TodoStore& store, Clock& clock)
+    : m_store(store)
+    , m_clock(clock)
+{
+}
+
+// ---- publishing --------------------------------------------------------------------------------
+
+void TodoRecords::announce(bool onlyTasks)
+{
+    ++m_revision;
+    m_changedTaskIDs = onlyTasks ? m_editedTaskIDs : std::nullopt;
+    if (m_changedTaskIDs)
+        Q_EMIT m_store.tasksEdited(*m_changedTaskIDs);
+    Q_EMIT m_store.changed();
+    m_changedTaskIDs.reset();
+}
+
+void TodoRecords::editingTasks(const QStringList& ids, const std::function<void()>& change)
+{
+    // Nested edits keep the outer one's ids: the outer edit names every to-do it touches.
+    if (m_editedTaskIDs) {
+        change();
+        return;
+    }
+    m_editedTaskIDs = ids;
+    change();
+    m_editedTaskIDs.reset();
+}
+
+void TodoRecords::reindexOpen()
+{
+    m_openIndex = indexOf(m_tasks);
+}
+
+void TodoRecords::reindexCompleted()
+{
+    m_completedIndex = indexOf(m_completed);
+}
+
+void TodoRecords::restore(std::vector<TodoTask> tasks)
+{
+    m_tasks = std::move(tasks);
+    reindexOpen();
+    m_loaded = true;
+}
+
+void TodoRecords::assignTasks(std::vector<TodoTask> tasks)
+{
+    if (m_tasks == tasks)
+        return;
+    m_tasks = std::move(tasks);
+    reindexOpen();
+    Q_EMIT m_store.tasksChanged();
+    announce(true);
+}
+
+void TodoRecords::assignCompleted(std::vector<TodoTask> completed)
+{
+    if (m_completed == completed)
+        return;
+    m_completed = std::move(completed);
+    reindexCompleted();
+    Q_EMIT m_store.completedChanged();
+    announce(true);
+}
+
+void TodoRecords::assignCompletedLoaded(bool loaded)
+{
+    if (m_completedLoaded == loaded)
+        return;
+    m_completedLoaded = loaded;
+    Q_EMIT m_store.completedLoadedChanged();
+    announce(false);
+}
+
+void TodoRecords::assignLoaded(bool loaded)
+{
+    if (m_loaded == loaded)
+        return;
+    m_loaded = loaded;
+    Q_EMIT m_store.loadedChanged();
+    announce(false);
+}
+
+void TodoRecords::assignJustCompleted(std::optional<TodoTask> task)
+{
+    // The undo offer changes no to-do's record: outside an edit it announces none.
+    editingTasks({}, [&] {
+        if (m_justCompleted == task)
+            return;
+        m_justCompleted = std::move(task);
+        Q_EMIT m_store.justCompletedChanged();
+        announce(true);
+    });
+}
+
+void TodoRecords::publishOpenTasks(std::vector<TodoTask> tasks)
+{
+    assignTasks(std::move(tasks));
+    writeOpenTasks();
+}
+
+void TodoRecords::writeOpenTasks()
+{
+    DiskCache::write(tasksCache, m_tasks);
+    m_store.m_reminders->setTasks(m_tasks);
+    publishSnapshot(true);
+}
+
+void TodoRecords::replace(TodoTask task)
+{
+    const QString id = task.id.value;
+    editingTasks({id}, [&] { replaceTask(std::move(task)); });
+}
+
+void TodoRecords::replaceTask(TodoTask task)
+{
+    // In place: one record is compared and swapped, the rest of the collection stays untouched.
+    const QString id = task.id.value;
+    if (task.completed_at) {
+        const auto at = m_completedIndex.constFind(id);
+        if (at == m_completedIndex.cend())
+            return;
+        TodoTask& held = m_completed[std::size_t(*at)];
+        if (held == task)
+            return;
+        held = std::move(task);
+        Q_EMIT m_store.completedChanged();
+        announce(true);
+        return;
+    }
+    const auto at = m_openIndex.constFind(id);
+    bool changed = true;
+    if (at == m_openIndex.cend()) {
+        m_openIndex.insert(id, qsizetype(m_tasks.size()));
+        m_tasks.push_back(std::move(task));
+    } else if (TodoTask& held = m_tasks[std::size_t(*at)]; held == task) {
+        changed = false;
+    } else {
+        held = std::move(task);
+    }
+    if (changed) {
+        Q_EMIT m_store.tasksChanged();
+        announce(true);
+    }
+    writeOpenTasks();
+}
+
+// ---- the optimistic edit -------------------------------------------------------------------------
+
+void TodoRecords::edit(const std::optional<QStringList>& ids, const std::function<void()>& change,
+                       const QString& key, std::function<QCoro::Task<>()> request, QString failure,
+                       bool reloadAlways)
+{
+    if (ids)
+        editingTasks(*ids, change);
+    else
+        change();
+    m_store.m_writes.send(key, std::move(request), std::move(failure), reloadAlways);
+}
+
+void TodoRecords::patch(const QString& id, const std::function<void()>& change, Json fields, QString failure,
+                        bool reloadAlways)
+{
+    edit(
+        QStringList{id}, change, RequestChain::taskKey(id),
+        [id, fields = std::move(fields)] { return ignoringReply(TodoAPI::patch(id, fields)); },
+        std::move(failure), reloadAlways);
+}
+
+// ---- look-ups ------------------------------------------------------------------------------------
+
+const TodoTask* TodoRecords::find(const QString& id) const
+{
+    if (const auto at = m_openIndex.constFind(id); at != m_openIndex.cend())
+        return &m_tasks[std::size_t(*at)];
+    if (const auto at = m_completedIndex.constFind(id); at != m_completedIndex.cend())
+        return &m_completed[std::size_t(*at)];
+    return nullptr;
+}
+
+TodoTask TodoRecords::current(const TodoTask& task) const
+{
+    const TodoTask* held = find(task.id.value);
+    return held ? *held : task;
+}
+
+bool TodoRecords::isKnown(const TodoTask& task) const
+{
+    return find(task.id.value) != nullptr;
+}
+
+bool TodoRecords::canDelete(const TodoTask& task) const
+{
+    const auto& me = m_store.me();
+    if (!task.owner_id || !me || task.owner_id->value == *me)
+        return true;
+    const bool createdByMe = task.created_by && task.created_by->value == *me;
+    return createdByMe && m_store.list(idText(task.list_id)).has_value();
+}
+
+// ---- adding, completing, reopening, removing -----------------------------------------------------
+
+QCoro::Task<std::optional<TodoTask>> TodoRecords::add(TodoAPI::Draft draft)
+{
+    draft.title = draft.title.trimmed();
+    draft.atTop = AppSettings::shared().addOnTop();
+    if (!draft.mailboxChosen && !draft.mailboxID) {
+        if (const auto shown = m_store.mailboxes().shown()) {
+            const auto& shared = m_store.sharedLists();
+            const bool intoSharedList =
+                draft.listID && std::any_of(shared.begin(), shared.end(),
+                                            [&](const TaskList& l) { return l.id.value == *draft.listID; });
+            if (!intoSharedList)
+                draft.mailboxID = shown->id.value;
+        }
+    }
+    if (draft.title.isEmpty())
+        co_return std::nullopt;
+
+    QPointer<TodoStore> self(&m_store);
+    const quint64 account = m_store.account();
+    std::optional<TodoTask> created;
+    try {
+        created = co_await TodoAPI::create(std::move(draft));
+    } catch (...) {
+        qCInfo(lcStore) << "A to-do could not be added:" << currentFailure();
+        co_return std::nullopt;
+    }
+    if (self && self->account() == account)
+        self->m_todos.replace(*created);
+    co_return created;
+}
+
+void TodoRecords::complete(TodoTask task)
+{
+    const QString id = task.id.value;
+    // A repeating to-do reloads after the service accepted it, to receive its next occurrence.
+    patch(
+        id, [&] { completeTask(task); }, Json{{"completed", true}},
+        StoreWrites::taskFailure(task, StoreWrites::Failed::complete), task.repeat.has_value());
+}
+
+void TodoRecords::completeTask(const TodoTask& task)
+{
+    const QString id = task.id.value;
+    TodoTask stamped = task;
+    stamped.completed_at = isoFractional(m_clock.currentDateTime());
+
+    auto open = m_tasks;
+    std::erase_if(open, [&](const TodoTask& t) { return t.id.value == id; });
+    publishOpenTasks(std::move(open));
+
+    if (m_completedLoaded) {
+        auto completed = m_completed;
+        completed.insert(completed.begin(), stamped);
+        assignCompleted(std::move(completed));
+    }
+
+    Feedback::completed();
+    assignJustCompleted(task);
+
+    // A newer completion replaces the older one in the toast and restarts the time.
+    if (m_undoTimer)
+        m_undoTimer->cancel();
+    CancelToken token;
+    m_undoTimer = token;
+    QPointer<TodoStore> self(&m_store);
+    launch(afterDelay(m_clock, TodoStore::undoWindow, token, [self] {
+        if (self)
+            self->m_todos.assignJustCompleted(std::nullopt);
+    }));
+}
+
+void TodoRecords::undoLastCompletion()
+{
+    if (!m_justCompleted)
+        return;
+    const TodoTask task = *m_justCompleted;
+    closeUndoWindow();
+    reopen(task);
+}
+
+void TodoRecords::closeUndoWindow()
+{
+    if (m_undoTimer) {
+        m_undoTimer->cancel();
+        m_undoTimer.reset();
+    }
+    assignJustCompleted(std::nullopt);
+}
+
+void TodoRecords::reopen(TodoTask task)
+{
+    patch(
+        task.id.value, [&] { reopenTask(task); }, Json{{"completed", false}},
+        StoreWrites::taskFailure(task, StoreWrites::Failed::reopen));
+}
+
+void TodoRecords::reopenTask(const TodoTask& task)
+{
+    const QString id = task.id.value;
+    TodoTask open = task;
+    open.completed_at.reset();
+
+    auto completed = m_completed;
+    std::erase_if(completed, [&](const TodoTask& t) { return t.id.value == id; });
+    assignCompleted(std::move(completed));
+
+    replace(open);
+}
+
+void TodoRecords::remove(TodoTask task)
+{
+    if (!canDelete(task))
+        return;
+    const QString id = task.id.value;
+    edit(
+        QStringList{id}, [&] { removeTask(task); }, RequestChain::taskKey(id),
+        [id] { return TodoAPI::deleteTask(id); },
+        StoreWrites::taskFailure(task, StoreWrites::Failed::remove));
+}
+
+void TodoRecords::removeTask(const TodoTask& task)
+{
+    const QString id = task.id.value;
+    auto open = m_tasks;
+    std::erase_if(open, [&](const TodoTask& t) { return t.id.value == id; });
+    publishOpenTasks(std::move(open));
+
+    auto completed = m_completed;
+    std::erase_if(completed, [&](const TodoTask& t) { return t.id.value == id; });
+    assignCompleted(std::move(completed));
+
+    m_store.m_parts.forgetSteps(id);
+}
+
+QCoro::Task<> TodoRecords::loadCompleted(bool force)
+{
+    if (!force && m_completedLoaded)
+        co_return;
+    QPointer<TodoStore> self(&m_store);
+    const quint64 account = m_store.account();
+    std::optional<std::vector<TodoTask>> completed;
+    try {
+        completed = co_await TodoAPI::completedTasks();
+    } catch (...) {
+        qCInfo(lcStore) << "The completed to-dos could not be loaded:" << currentFailure();
+        co_return;
+    }
+    if (!self || self->account() != account)
+        co_return;
+    self->m_todos.assignCompleted(std::move(*completed));
+    self->m_todos.assignCompletedLoaded(true);
+}
+
+void TodoRecords::changeOpen(const std::function<bool(const TodoTask&)>& matches,
+                             const std::function<void(TodoTask&)>& apply)
+{
+    auto tasks = m_tasks;
+    for (TodoTask& task : tasks) {
+        if (matches(task))
+            apply(task);
+    }
+    publishOpenTasks(std::move(tasks));
+}
+
+void TodoRecords::removeWhere(const std::function<bool(const TodoTask&)>& goes)
+{
+    auto tasks = m_tasks;
+    std::erase_if(tasks, goes);
+    publishOpenTasks(std::move(tasks));
+    auto completed = m_completed;
+    std::erase_if(completed, goes);
+    assignCompleted(std::move(completed));
+}
+
+void TodoRecords::clearList(const QString& listID)
+{
+    const auto inList = [&](const TodoTask& task) { return task.list_id && task.list_id->value == listID; };
+    const auto clear = [](TodoTask& task) { task.list_id.reset(); };
+    changeOpen(inList, clear);
+    auto completed = m_completed;
+    for (TodoTask& task : completed) {
+        if (inList(task))
+            clear(task);
+    }
+    assignCompleted(std::move(completed));
+}
+
+// ---- optimistic to-do edits ------------------------------------------------------------------------
+
+void TodoRecords::update(TodoTask task, Json fields, std::function<void(TodoTask&)> apply)
+{
+    // Named as the person knew it before the change.
+    const QString id = task.id.value;
+    const QString failure = StoreWrites::taskFailure(current(task), StoreWrites::Failed::change);
+    patch(
+        id,
+        [&] {
+            const TodoTask* held = find(id);
+            if (!held)
+                return;
+            TodoTask live = *held;
+            if (apply)
+                apply(live);
+            replaceTask(std::move(live));
+        },
+        std::move(fields), failure);
+}
+
+void TodoRecords::setImportant(const TodoTask& task, bool important)
+{
+    update(task, Json{{"important", important}}, [important](TodoTask& t) { t.important = important; });
+}
+
+void TodoRecords::setInCalendar(const TodoTask& task)
+{
+    const QString now = isoFractional(m_clock.currentDateTime());
+    update(task, Json{{"calendar_added", true}}, [now](TodoTask& t) { t.calendar_added_at = now; });
+}
+
+void TodoRecords::accept(const TodoTask& task)
+{
+    update(task, Json{{"suggested", false}}, [](TodoTask& t) { t.suggested = false; });
+}
+
+void TodoRecords::setInToday(const TodoTask& task, bool inToday)
+{
+    const QString now = isoFractional(m_clock.currentDateTime());
+    update(task, Json{{"in_my_day", inToday}}, [inToday, now](TodoTask& t) {
+        t.in_my_day = inToday;
+        t.my_day_added_at = inToday ? std::optional<QString>(now) : std::nullopt;
+    });
+}
+
+void TodoRecords::setRepeat(const TodoTask& task, const std::optional<RepeatSpec>& repeat)
+{
+    const std::optional<QString> stored = repeat ? std::optional<QString>(repeat->stored()) : std::nullopt;
+    Json fields = Json::object();
+    fields["repeat"] = stored ? Json(stored->toStdString()) : Json(nullptr);
+    update(task, std::move(fields), [stored](TodoTask& t) { t.repeat = stored; });
+}
+
+void TodoRecords::setDeadline(const TodoTask& task, const std::optional<QDateTime>& deadline)
+{
+    const auto text = dateText(deadline);
+    Json fields = Json::object();
+    fields["due_at"] = TaskFields::date(deadline);
+    update(task, std::move(fields), [text](TodoTask& t) {
+        t.due_at = text;
+        t.deadline_inferred = false;
+    });
+}
+
+void TodoRecords::setReminder(const TodoTask& task, const std::optional<QDateTime>& reminder)
+{
+    const auto text = dateText(reminder);
+    Json fields = Json::object();
+    fields["reminder_at"] = TaskFields::date(reminder);
+    update(task, std::move(fields), [text](TodoTask& t) { t.reminder_at = text; });
+}
+
+void TodoRecords::replan(const TodoTask& task, const std::optional<QDateTime>& doDate,
+                         const std::optional<QDateTime>& deadline)
+{
+    const auto reminderText = dateText(doDate);
+    const auto dueText = dateText(deadline);
+    Json fields = Json::object();
+    fields["reminder_at"] = TaskFields::date(doDate);
+    fields["due_at"] = TaskFields::date(deadline);
+    update(task, std::move(fields), [reminderText, dueText](TodoTask& t) {
+        t.reminder_at = reminderText;
+        t.due_at = dueText;
+    });
+}
+
+// ---- moving, assigning, renaming, copying, ordering --------------------------------------------------
+
+void TodoRecords::move(const TodoTask& task, const std::optional<QString>& listID)
+{
+    const TodoTask live = current(task);
+    if (idText(live.list_id) == listID || m_store.isOwnedBySomeoneElse(live))
+        return;
+    update(task, Json{{"list_id", TaskFields::list(listID)}}, [listID](TodoTask& t) {
+        if (listID)
+            t.list_id = FlexibleID(*listID);
+        else
+            t.list_id.reset();
+    });
+}
+
+void TodoRecords::move(const TodoTask& task, const Mailbox& mailbox)
+{
+    const QString target = mailbox.id.value;
+    Json value = nullptr;
+    if (const auto number = integerID(target))
+        value = *number;
+    update(task, Json{{"mailbox_id", std::move(value)}},
+           [target](TodoTask& t) { t.mailbox_id = FlexibleID(target); });
+}
+
+void TodoRecords::assign(const TodoTask& task, const std::optional<QString>& personID)
+{
+    if (!personID && m_store.isOnlyAssigned(current(task))) {
+        // The person sees this to-do only because it was assigned to them: handing it back takes
+        // it out of their view at once.
+        const QString id = task.id.value;
+        edit(
+            std::nullopt, [&] { removeWhere([&](const TodoTask& t) { return t.id.value == id; }); },
+            RequestChain::taskKey(id),
+            [id] {
+                return ignoringReply(TodoAPI::patch(id, Json{{"assigned_to", nullptr}}));
+            },
+            StoreWrites::taskFailure(current(task), StoreWrites::Failed::change));
+        return;
+    }
+    const std::optional<QString> me = m_store.me();
+    update(task, Json{{"assigned_to", TaskFields::person(personID)}}, [personID, me](TodoTask& t) {
+        if (personID) {
+            t.assigned_to = FlexibleID(*personID);
+            t.assigned_by = me ? std::optional<FlexibleID>(FlexibleID(*me)) : std::nullopt;
+        } else {
+            t.assigned_to.reset();
+            t.assigned_by.reset();
+        }
+    });
+}
+
+void TodoRecords::rename(const TodoTask& task, const QString& title)
+{
+    const QString trimmed = trimmedWhitespaceAndNewlines(title);
+    if (trimmed.isEmpty() || trimmed == trimmedWhitespaceAndNewlines(current(task).title.value_or(QString())))
+        return;
+    update(task, Json{{"title", trimmed.toStdString()}}, [trimmed](TodoTask& t) { t.title = trimmed; });
+}
+
+void TodoRecords::setNotes(const TodoTask& task, const QString& notes)
+{
+    const QString trimmed = trimmedWhitespaceAndNewlines(notes);
+    if (trimmed == trimmedWhitespaceAndNewlines(current(task).notes.value_or(QString())))
+        return;
+    Json value = trimmed.isEmpty() ? Json(nullptr) : Json(trimmed.toStdString());
+    update(task, Json{{"notes", std::move(value)}}, [trimmed](TodoTask& t) {
+        if (trimmed.isEmpty())
+            t.notes.reset();
+        else
+            t.notes = trimmed;
+    });
+}
+
+QCoro::Task<> TodoRecords::duplicate(TodoTask task, std::optional<QString> listID, bool keepList)
+{
+    QPointer<TodoStore> self(&m_store);
+    const TodoTask source = current(task);
+
+    TodoAPI::Draft draft;
+    draft.title = trimmedWhitespaceAndNewlines(source.title.value_or(QString()));
+    if (keepList)
+        draft.listID = idText(source.list_id);
+    else
+        draft.listID = listID;
+    draft.notes = source.notes;
+    draft.remindAt = parseServerDate(source.reminder_at);
+    draft.deadline = parseServerDate(source.due_at);
+    draft.important = source.important.value_or(false);
+    draft.inToday = false;
+    draft.repeatRaw = source.repeat;
+    draft.atTop = false;
+    draft.categoryIDs = source.categoryIDs();
+    draft.mailboxID.reset();
+    draft.mailboxChosen = false;
+
+    const auto created = co_await self->add(std::move(draft));
+    if (!self || !created)
+        co_return;
+    const std::vector<TaskStep> steps = co_await self->loadSteps(source);
+    for (const TaskStep& step : steps) {
+        if (!self)
+            co_return;
+        co_await self->addStep(*created, step.title);
+    }
+}
+
+void TodoRecords::saveOrder(const std::vector<TodoTask>& ordered)
+{
+    QStringList ids;
+    ids.reserve(qsizetype(ordered.size()));
+    for (const TodoTask& task : ordered)
+        ids.append(task.id.value);
+    // One line for every order saved, so quick drags reach the service in the order they were
+    // made and the last one is the order that stays.
+    edit(
+        std::nullopt,
+        [&] {
+            auto tasks = m_tasks;
+            for (qsizetype i = 0; i < ids.size(); ++i) {
+                // A to-do the store does not hold (a completed one) still uses up its number.
+                if (const auto at = m_openIndex.constFind(ids[i]); at != m_openIndex.cend())
+                    tasks[std::size_t(*at)].position = std::int64_t(i) + 1;
+            }
+            publishOpenTasks(std::move(tasks));
+        },
+        QStringLiteral("order/tasks"), [ids]() -> QCoro::Task<> { co_await TodoAPI::reorder(ids); },
+        TodoStore::tr("The new order was not saved. Check your connection and try again."));
+}
+
+// ---- views -------------------------------------------------------------------------------------------
+
+MailboxFilter TodoRecords::mailboxFilter() const
+{
+    return MailboxFilter(m_store.mailboxes().shown(), m_store.me(), m_store.lists(), m_store.sharedLists());
+}
+
+ScopeContext TodoRecords::scopeContext() const
+{
+    return AppSettings::shared().scopeContext(m_store.me(), m_store.features(), m_clock.currentDateTime(),
+                                              Calendar::current());
+}
+
+const TodoRecords::Views& TodoRecords::views() const
+{
+    if (!m_views.valid || m_views.revision != m_revision) {
+        const MailboxFilter filter = mailboxFilter();
+        m_views.active = TaskViews::activeRefs(m_tasks, filter);
+        m_views.shownCompleted = TaskViews::shownCompletedRefs(m_completed, filter);
+        m_views.revision = m_revision;
+        m_views.valid = true;
+    }
+    return m_views;
+}
+
+const TaskRefs& TodoRecords::activeRefs() const
+{
+    return views().active;
+}
+
+const TaskRefs& TodoRecords::shownCompletedRefs() const
+{
+    return views().shownCompleted;
+}
+
+TaskRefs TodoRecords::openRefs(const ListScope& scope) const
+{
+    return ScopeRules::openRefsIn(scope, TaskRefSpan(activeRefs()), scopeContext());
+}
+
+TaskRefs TodoRecords::doneRefs(const ListScope& scope) const
+{
+    return ScopeRules::doneRefsIn(scope, TaskRefSpan(shownCompletedRefs()), scopeContext());
+}
+
+TaskRefs TodoRecords::todayRefs() const
+{
+    return TaskViews::todayRefs(TaskRefSpan(activeRefs()), scopeContext());
+}
+
+TaskRefs TodoRecords::upcomingRefs() const
+{
+    return TaskViews::upcomingRefs(TaskRefSpan(activeRefs()), scopeContext());
+}
+
+std::vector<qsizetype> TodoRecords::openCounts(std::span<const ListScope> scopes) const
+{
+    return ScopeRules::openCounts(scopes, activeRefs(), qsizetype(shownCompletedRefs().size()),
+                                  scopeContext());
+}
+
+TaskRefs TodoRecords::searchRefs(const QString& text, bool includeDone) const
+{
+    const TaskStepsByID& steps = m_store.steps();
+    ScopeRules::SearchSources sources;
+    sources.categories = m_store.categories();
+    sources.stepsOf = [&steps](const FlexibleID& id) -> const std::vector<TaskStep>* {
+        const auto it = steps.find(id.value);
+        return it == steps.end() ? nullptr : &it->second;
+    };
+    return ScopeRules::searchRefs(text, includeDone, activeRefs(), shownCompletedRefs(), sources);
+}
+
+// ---- widget bridge ---------------------------------------------------------------------------------
+
+SharedStore::Snapshot TodoRecords::makeSnapshot(bool signedIn) const
+{
+    SharedStore::Snapshot snapshot;
+    snapshot.signedIn = signedIn;
+    snapshot.updated = m_clock.currentDateTime();
+    if (!signedIn)
+        return snapshot;
+    // Across all mailboxes: the widget does not follow the mailbox shown in the window.
+    for (const auto& task : TaskViews::today(TaskViews::everyActive(m_tasks), scopeContext())) {
+        SharedStore::Item item;
+        item.id = task.id.value;
+        item.title = task.title.value_or(QString()).trimmed();
+        item.due = parseServerDate(task.due_at);
+        item.important = task.important.value_or(false);
+        if (const auto list = m_store.list(idText(task.list_id)))
+            item.list = list->plainName();
+        snapshot.today.push_back(std::move(item));
+    }
+    for (const auto& list : m_store.lists())
+        snapshot.lists.push_back({list.id.value, list.name});
+    return snapshot;
+}
+
+void TodoRecords::publishSnapshot(bool signedIn)
+{
+    // Without an app-group container the snapshot would leave the process nowhere.
+    if (!SharedStore::available())
+        return;
+    const auto snapshot = makeSnapshot(signedIn);
+    SharedStore::storeSnapshot(snapshot);
+    if (signedIn || !snapshot.today.empty() || !snapshot.lists.empty())
+        SharedStore::reloadWidgets();
+}
+
+} // namespace velto

@@ -1,0 +1,189 @@
+#pragma once
+
+#include "core/api/TodoAPIDraft.h"
+#include "core/bridge/SharedStore.h"
+#include "core/dates/Repeat.h"
+#include "core/json/Json.h"
+#include "core/model/Mailbox.h"
+#include "core/model/TodoTask.h"
+#include "core/scopes/ListScope.h"
+#include "core/scopes/ScopeContext.h"
+#include "core/scopes/Suggestions.h"
+#include "core/scopes/TaskRefs.h"
+#include "platform/Clock.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace velto {
+
+class MailboxFilter;
+class TodoStore;
+
+/// The to-do store's to-dos: the open and the completed ones with an id → index map each, the
+/// undo window of the last completion, the views the pages read (cached per revision) and the
+/// announcement of which to-dos a change touched.
+///
+/// Every change of a to-do is an optimistic edit (edit()): applied and published at once (which
+/// writes the "tasks" cache, hands the to-dos to the reminder engine and rebuilds the widget
+/// snapshot), then sent in the record's request line; a failure names what was not saved and
+/// reloads. TodoStore forwards its to-do operations here; their documentation is there.
+class TodoRecords {
+public:
+    TodoRecords(TodoStore& store, Clock& clock);
+
+    const std::vector<TodoTask>& tasks() const { return m_tasks; }
+    const std::vector<TodoTask>& completed() const { return m_completed; }
+    bool completedLoaded() const { return m_completedLoaded; }
+    bool loaded() const { return m_loaded; }
+    const std::optional<TodoTask>& justCompleted() const { return m_justCompleted; }
+
+    // ---- publishing ------------------------------------------------------------------------------
+    // Each sets the field and announces it when the value differs.
+
+    void assignTasks(std::vector<TodoTask> tasks);
+    void assignCompleted(std::vector<TodoTask> completed);
+    void assignCompletedLoaded(bool loaded);
+    void assignLoaded(bool loaded);
+    void assignJustCompleted(std::optional<TodoTask> task);
+    /// Takes the to-dos of the "tasks" cache without announcing them (the store is being made).
+    void restore(std::vector<TodoTask> tasks);
+
+    /// After a local change of the open to-dos: publishes them and writes them on
+    /// (writeOpenTasks()).
+    void publishOpenTasks(std::vector<TodoTask> tasks);
+    /// Writes the open to-dos as they are to the "tasks" cache, the reminder engine and the
+    /// widget snapshot (signed in).
+    void writeOpenTasks();
+
+    /// Announces a change: a new revision, `tasksEdited` when only the to-dos of the running edit
+    /// changed, then `changed`.
+    void announce(bool onlyTasks);
+    /// Runs `change`, announcing the changes of `tasks` and `completed` it makes as changes of
+    /// the to-dos `ids` alone.
+    void editingTasks(const QStringList& ids, const std::function<void()>& change);
+
+    /// The optimistic edit: runs `change` at once — as an edit of the to-dos `ids` alone, or of
+    /// anything when none — then sends `request` in the request line `key`. When the request
+    /// fails, `failure` is published and the store reloads (with `reloadAlways`, also when it
+    /// worked).
+    void edit(const std::optional<QStringList>& ids, const std::function<void()>& change, const QString& key,
+              std::function<QCoro::Task<>()> request, QString failure, bool reloadAlways = false);
+    /// edit() of one to-do whose request is a PATCH of `fields` in its own line.
+    void patch(const QString& id, const std::function<void()>& change, Json fields, QString failure,
+               bool reloadAlways = false);
+
+    // ---- look-ups --------------------------------------------------------------------------------
+
+    /// The held record with that id, open first, else completed; null when neither holds it.
+    const TodoTask* find(const QString& id) const;
+    TodoTask current(const TodoTask& task) const;
+    bool isKnown(const TodoTask& task) const;
+    bool canDelete(const TodoTask& task) const;
+
+    // ---- adding, completing, reopening, removing, editing ------------------------------------------
+
+    QCoro::Task<std::optional<TodoTask>> add(TodoAPI::Draft draft);
+    void complete(TodoTask task);
+    void undoLastCompletion();
+    void reopen(TodoTask task);
+    void remove(TodoTask task);
+    QCoro::Task<> loadCompleted(bool force);
+    void closeUndoWindow();
+
+    /// Puts a changed copy back (see TodoStore::replace).
+    void replace(TodoTask task);
+    void update(TodoTask task, Json fields, std::function<void(TodoTask&)> apply);
+    void setImportant(const TodoTask& task, bool important);
+    void setInCalendar(const TodoTask& task);
+    void accept(const TodoTask& task);
+    void setInToday(const TodoTask& task, bool inToday);
+    void setRepeat(const TodoTask& task, const std::optional<RepeatSpec>& repeat);
+    void setDeadline(const TodoTask& task, const std::optional<QDateTime>& deadline);
+    void setReminder(const TodoTask& task, const std::optional<QDateTime>& reminder);
+    void replan(const TodoTask& task, const std::optional<QDateTime>& doDate,
+                const std::optional<QDateTime>& deadline);
+    void move(const TodoTask& task, const std::optional<QString>& listID);
+    void move(const TodoTask& task, const Mailbox& mailbox);
+    void assign(const TodoTask& task, const std::optional<QString>& personID);
+    void rename(const TodoTask& task, const QString& title);
+    void setNotes(const TodoTask& task, const QString& notes);
+    QCoro::Task<> duplicate(TodoTask task, std::optional<QString> listID, bool keepList);
+    void saveOrder(const std::vector<TodoTask>& ordered);
+
+    /// Changes the open to-dos matching `matches` with `apply` and publishes them (one list's
+    /// to-dos moving with it, a category taken away).
+    void changeOpen(const std::function<bool(const TodoTask&)>& matches,
+                    const std::function<void(TodoTask&)>& apply);
+    /// Removes the open and completed to-dos matching `goes`.
+    void removeWhere(const std::function<bool(const TodoTask&)>& goes);
+    /// Takes the list away from the open and completed to-dos in it.
+    void clearList(const QString& listID);
+
+    // ---- views -----------------------------------------------------------------------------------
+
+    quint64 revision() const { return m_revision; }
+    const std::optional<QStringList>& changedTaskIDs() const { return m_changedTaskIDs; }
+    MailboxFilter mailboxFilter() const;
+    ScopeContext scopeContext() const;
+    const TaskRefs& activeRefs() const;
+    const TaskRefs& shownCompletedRefs() const;
+    TaskRefs openRefs(const ListScope& scope) const;
+    TaskRefs doneRefs(const ListScope& scope) const;
+    TaskRefs todayRefs() const;
+    TaskRefs upcomingRefs() const;
+    TaskRefs searchRefs(const QString& text, bool includeDone) const;
+    std::vector<qsizetype> openCounts(std::span<const ListScope> scopes) const;
+
+    // ---- widget bridge -----------------------------------------------------------------------------
+
+    void publishSnapshot(bool signedIn);
+    SharedStore::Snapshot makeSnapshot(bool signedIn) const;
+
+private:
+    /// Puts a changed copy back in place (its index), or appends an open one not held.
+    void replaceTask(TodoTask task);
+    void completeTask(const TodoTask& task);
+    void reopenTask(const TodoTask& task);
+    void removeTask(const TodoTask& task);
+    void reindexOpen();
+    void reindexCompleted();
+
+    TodoStore& m_store;
+    Clock& m_clock;
+
+    std::vector<TodoTask> m_tasks;
+    std::vector<TodoTask> m_completed;
+    /// The index of each id's first record in `m_tasks` and `m_completed`.
+    QHash<QString, qsizetype> m_openIndex;
+    QHash<QString, qsizetype> m_completedIndex;
+    bool m_completedLoaded = false;
+    bool m_loaded = false;
+    std::optional<TodoTask> m_justCompleted;
+    /// Cancels the running undo window; absent when none runs.
+    std::optional<CancelToken> m_undoTimer;
+
+    quint64 m_revision = 0;
+    /// The to-dos the running edit changes (editingTasks()); none outside one.
+    std::optional<QStringList> m_editedTaskIDs;
+    std::optional<QStringList> m_changedTaskIDs;
+    /// active and shownCompleted of one revision.
+    struct Views {
+        quint64 revision = 0;
+        bool valid = false;
+        TaskRefs active;
+        TaskRefs shownCompleted;
+    };
+    mutable Views m_views;
+    const Views& views() const;
+};
+
+} // namespace velto
