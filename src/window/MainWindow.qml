@@ -10,11 +10,10 @@ Item {
     id: main
     objectName: "mainWindow"
 
-    // The pages of the detail column and the inspector's editor. Until the promises page is part
-    // of the build, Promises shows a plain page.
+    // The pages of the detail column and the inspector's editor.
     readonly property url todayPage: "qrc:/Velto/features/today/TodayPage.qml"
     readonly property url upcomingPage: "qrc:/Velto/features/upcoming/UpcomingPage.qml"
-    readonly property url promisesPage: "qrc:/Velto/window/ScopePlaceholder.qml"
+    readonly property url promisesPage: "qrc:/Velto/features/email/PromisesPage.qml"
     readonly property url listPage: "qrc:/Velto/features/lists/ListPage.qml"
     readonly property url inspectorPage: "qrc:/Velto/features/detail/TaskEditor.qml"
     // The palette under a name no page's own property hides.
@@ -98,6 +97,8 @@ Item {
                         item.calendarRequested.connect((taskId) => windowModel.addToCalendar(taskId))
                     if (item.settingsRequested)
                         item.settingsRequested.connect(() => windowModel.showSettings = true)
+                    if (item.suggestionRequested)
+                        item.suggestionRequested.connect((taskId) => suggestionLoader.show(taskId))
                 }
             }
 
@@ -118,7 +119,7 @@ Item {
                     show(main.upcomingPage, "upcoming")
                     break
                 case "promises":
-                    page.setSource(main.promisesPage, { paneKey: "promises" })
+                    page.setSource(main.promisesPage, { promises: promisesStore, theme: main.appTheme })
                     break
                 default:
                     page.setSource(main.todayPage, { scopeKey: "today", store: todoStore, settings: appSettings,
@@ -269,6 +270,25 @@ Item {
             function onPeopleChanged() { peopleLoader.follow() }
         }
         Component.onCompleted: follow()
+    }
+
+    // The sheet of one suggestion from mail: built afresh for every suggestion opened.
+    Loader {
+        id: suggestionLoader
+        objectName: "suggestionLoader"
+        active: false
+        property string taskId
+        sourceComponent: SuggestionSheet {
+            store: todoStore
+            taskId: suggestionLoader.taskId
+            theme: main.appTheme
+            onDismissed: suggestionLoader.active = false
+        }
+        function show(taskId) {
+            active = false
+            suggestionLoader.taskId = taskId
+            active = true
+        }
     }
 
     ReminderPrompt {

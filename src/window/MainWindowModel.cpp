@@ -80,8 +80,22 @@ MainWindowModel::MainWindowModel(const Services& services, QObject* parent)
     : QObject(parent)
     , m_events(services.events ? services.events : &AppEvents::shared())
     , m_clock(services.clock ? services.clock : &Clock::system())
-    , m_calendar(services.calendar)
+    , m_handOver(std::nullopt, services.calendar)
 {
+    connect(&m_handOver, &CalendarHandOver::finished, this,
+            [this](const CalendarDraft&, CalendarFile::Outcome outcome) {
+                const QString problem = CalendarFile::problemText(outcome);
+                if (problem != m_calendarProblem) {
+                    m_calendarProblem = problem;
+                    Q_EMIT calendarProblemChanged();
+                }
+            });
+    // Marked only when a calendar application took the file; the store may have changed while
+    // the desktop answered.
+    connect(&m_handOver, &CalendarHandOver::saved, this, [this](const CalendarDraft& draft) {
+        if (const TodoTask* source = draft.task(); source && m_todo && m_todo->isKnown(*source))
+            m_todo->setInCalendar(m_todo->current(*source));
+    });
     setTodo(services.todo);
     setPromises(services.promises);
     setScan(services.scan);
@@ -458,18 +472,7 @@ void MainWindowModel::addToCalendar(const QString& taskID)
         std::find_if(open.begin(), open.end(), [&](const TodoTask& t) { return t.id.value == taskID; });
     if (it == open.end())
         return;
-    const CalendarDraft draft = CalendarDraft::fromTask(*it, m_clock->currentDateTime(), Calendar::current());
-    const CalendarFile::Outcome outcome = m_calendar ? m_calendar(draft) : CalendarFile::hand(draft);
-    const QString problem = CalendarFile::problemText(outcome);
-    if (problem != m_calendarProblem) {
-        m_calendarProblem = problem;
-        Q_EMIT calendarProblemChanged();
-    }
-    // Marked only when a calendar application took the file; the store may have changed while
-    // the desktop answered.
-    if (outcome == CalendarFile::Outcome::handedOver && m_todo)
-        if (const TodoTask* source = draft.task(); source && m_todo->isKnown(*source))
-            m_todo->setInCalendar(m_todo->current(*source));
+    m_handOver.setEvent(CalendarDraft::fromTask(*it, m_clock->currentDateTime(), Calendar::current()));
 }
 
 void MainWindowModel::dismissCalendarProblem()

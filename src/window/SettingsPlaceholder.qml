@@ -8,9 +8,11 @@ import Velto
 ModalSheet {
     id: sheet
     property MainWindowModel windowModel
+    // The palette under a name no section's own property hides.
+    readonly property QtObject appTheme: theme
 
     title: qsTr("Settings")
-    width: 420
+    width: 480
 
     contentItem: ColumnLayout {
         spacing: 16
@@ -22,6 +24,12 @@ ModalSheet {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             color: theme.navy
+        }
+        MailboxesSection {
+            Layout.fillWidth: true
+            boxes: sheet.windowModel ? sheet.windowModel.mailboxes : null
+            session: sessionStore
+            theme: sheet.appTheme
         }
         Label {
             Layout.fillWidth: true

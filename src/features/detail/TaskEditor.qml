@@ -162,52 +162,12 @@ Rectangle {
                     objectName: "emailSection"
                     visible: editor.showsEmail
                     theme: root.theme
-                    spacing: 4
-                    Label {
-                        text: editor.emailFacts.title || ""
-                        font.pixelSize: 11
-                        font.weight: Font.DemiBold
-                        color: root.theme.navySoft
-                    }
-                    Label {
-                        visible: !!editor.emailFacts.sender
+                    EmailFacts {
                         Layout.fillWidth: true
-                        text: editor.emailFacts.sender || ""
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        color: root.theme.navy
-                    }
-                    Label {
-                        visible: !!editor.emailFacts.audience
-                        Layout.fillWidth: true
-                        text: editor.emailFacts.audience || ""
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        color: root.theme.navySoft
-                    }
-                    Label {
-                        visible: !!editor.emailFacts.summary
                         Layout.topMargin: 4
-                        text: editor.emailFacts.summaryTitle || ""
-                        font.pixelSize: 11
-                        font.weight: Font.DemiBold
-                        color: root.theme.navySoft
-                    }
-                    Label {
-                        visible: !!editor.emailFacts.summary
-                        Layout.fillWidth: true
-                        text: editor.emailFacts.summary || ""
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        color: root.theme.navy
-                    }
-                    Label {
-                        visible: !!editor.emailFacts.ticked
-                        Layout.fillWidth: true
-                        text: editor.emailFacts.ticked || ""
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        color: root.theme.green
+                        Layout.bottomMargin: 4
+                        theme: root.theme
+                        blocks: editor.emailFacts
                     }
                 }
 
