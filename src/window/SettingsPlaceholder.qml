@@ -8,8 +8,6 @@ import Velto
 ModalSheet {
     id: sheet
     property MainWindowModel windowModel
-    // The palette under a name no section's own property hides.
-    readonly property QtObject appTheme: theme
 
     title: qsTr("Settings")
     width: 480
@@ -23,19 +21,18 @@ ModalSheet {
                   ? qsTr("Signed in as %1").arg(sessionStore.user.email) : ""
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            color: theme.navy
+            color: Theme.navy
         }
         MailboxesSection {
             Layout.fillWidth: true
             boxes: sheet.windowModel ? sheet.windowModel.mailboxes : null
             session: sessionStore
-            theme: sheet.appTheme
         }
         Label {
             Layout.fillWidth: true
             text: qsTr("More settings are not available in this version.")
             wrapMode: Text.Wrap
-            color: theme.navySoft
+            color: Theme.navySoft
             font.pixelSize: 12
         }
         RowLayout {

@@ -16,7 +16,8 @@ namespace velto {
 /// A convenience, never a source of truth: nothing is read or written in demo mode (removals
 /// still happen), every error is dropped, and a missing, unreadable or undecodable file reads as
 /// none (so does one nested deeper than `maxJsonDepth`). A link planted at a file's path is
-/// replaced by the next write, never written through. Names are fixed literals of the callers; a name is reduced to one safe file-name part.
+/// replaced by the next write, never written through. Names are fixed literals of the callers; a name is
+/// reduced to one safe file-name part.
 namespace DiskCache {
 
 /// The largest cache file that is read; a larger one counts as none. Real caches of large
@@ -34,6 +35,10 @@ std::optional<QByteArray> readBytes(const QString& name);
 /// Deletes the file of `name`, also in demo mode; a missing file or a failed deletion is ignored.
 void remove(const QString& name);
 
+/// Logs that the cache file `name` could not be `what` ("encoded", "decoded"), with the failure
+/// being handled; call only inside a catch block.
+void logFailure(const char* what, const QString& name);
+
 /// Encodes `value` with its codec (compact JSON) and writes it (not in demo mode).
 template <typename T>
 void write(const QString& name, const T& value)
@@ -42,6 +47,7 @@ void write(const QString& name, const T& value)
     try {
         bytes = jsonBytes(encodeJson(value));
     } catch (...) {
+        logFailure("encoded", name);
         return;
     }
     writeBytes(name, bytes);
@@ -58,6 +64,7 @@ std::optional<T> read(const QString& name)
     try {
         return decodeJsonBytes<T>(*bytes);
     } catch (...) {
+        logFailure("decoded", name);
         return std::nullopt;
     }
 }

@@ -8,13 +8,12 @@ import QtQuick.Layouts
 ColumnLayout {
     id: root
 
-    property QtObject theme
     // The blocks, each {kind, text, symbol, color, heading?, quote?, note?}.
     property var blocks: []
 
     spacing: 8
 
-    function tint(name) { return root.theme ? root.theme.named(name) : "black" }
+    function tint(name) { return Theme.named(name) }
 
     Repeater {
         model: root.blocks

@@ -5,16 +5,15 @@ import Velto
 
 // The settings' "Email accounts" section: the connected mailboxes, connecting one again, adding
 // another through the service's consent page, and removing one after a confirmation. It is
-// self-contained: the host gives it the mailbox list and the session (and the palette); the
+// self-contained: the host gives it the mailbox list and the session; the
 // rules are in MailboxesSectionModel.
 ColumnLayout {
     id: section
     objectName: "mailboxesSection"
 
-    // The Mailboxes list, the SessionStore and the palette.
+    // The Mailboxes list and the SessionStore.
     property Mailboxes boxes
     property SessionStore session
-    property QtObject theme
 
     readonly property alias model: sectionModel
 
@@ -39,15 +38,15 @@ ColumnLayout {
         textFormat: Text.PlainText
         font.pixelSize: 11
         font.weight: Font.DemiBold
-        color: section.theme.navySoft
+        color: Theme.navySoft
     }
 
     Rectangle {
         Layout.fillWidth: true
         implicitHeight: rows.implicitHeight + 16
         radius: 10
-        color: section.theme.paper
-        border.color: section.theme.line
+        color: Theme.paper
+        border.color: Theme.line
 
         ColumnLayout {
             id: rows
@@ -73,7 +72,7 @@ ColumnLayout {
                     SymbolImage {
                         Layout.preferredWidth: 24
                         symbol: "envelope"
-                        color: section.theme.navySoft
+                        color: Theme.navySoft
                         size: 16
                         fillMode: Image.Pad
                     }
@@ -87,14 +86,14 @@ ColumnLayout {
                             elide: Text.ElideMiddle
                             maximumLineCount: 1
                             font.pixelSize: 13
-                            color: section.theme.navy
+                            color: Theme.navy
                         }
                         Text {
                             visible: row.modelData.status !== ""
                             text: row.modelData.status
                             textFormat: Text.PlainText
                             font.pixelSize: 11
-                            color: row.modelData.statusColor !== "" ? section.theme.named(row.modelData.statusColor) : "transparent"
+                            color: row.modelData.statusColor !== "" ? Theme.named(row.modelData.statusColor) : "transparent"
                         }
                     }
                     Item { Layout.minimumWidth: 8 }
@@ -111,7 +110,7 @@ ColumnLayout {
                             text: connectButton.text
                             textFormat: Text.PlainText
                             font.pixelSize: 13
-                            color: section.theme.red
+                            color: Theme.red
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
                         }
@@ -129,7 +128,7 @@ ColumnLayout {
                             SymbolImage {
                                 anchors.centerIn: parent
                                 symbol: "ellipsis.circle"
-                                color: section.theme.navySoft
+                                color: Theme.navySoft
                                 size: 16
                             }
                         }
@@ -146,7 +145,7 @@ ColumnLayout {
                                     SymbolImage {
                                         anchors.verticalCenter: parent.verticalCenter
                                         symbol: "minus.circle"
-                                        color: section.theme.red
+                                        color: Theme.red
                                         size: 14
                                     }
                                     Text {
@@ -154,7 +153,7 @@ ColumnLayout {
                                         text: removeItem.text
                                         textFormat: Text.PlainText
                                         font.pixelSize: 13
-                                        color: section.theme.red
+                                        color: Theme.red
                                     }
                                 }
                             }
@@ -175,7 +174,7 @@ ColumnLayout {
                     SymbolImage {
                         Layout.preferredWidth: 24
                         symbol: "plus.circle"
-                        color: section.theme.red
+                        color: Theme.red
                         size: 16
                         fillMode: Image.Pad
                     }
@@ -184,7 +183,7 @@ ColumnLayout {
                         text: addButton.text
                         textFormat: Text.PlainText
                         font.pixelSize: 13
-                        color: section.theme.navy
+                        color: Theme.navy
                     }
                 }
                 background: null
@@ -201,14 +200,13 @@ ColumnLayout {
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.pixelSize: 11
-        color: sectionModel.failed ? section.theme.red : section.theme.navySoft
+        color: sectionModel.failed ? Theme.red : Theme.navySoft
     }
 
     ConfirmDialog {
         id: confirm
         objectName: "removeMailboxConfirmation"
         parent: Overlay.overlay
-        theme: section.theme
         title: qsTr("Remove this email?")
         message: sectionModel.confirmMessage
         destructiveText: qsTr("Remove this email")

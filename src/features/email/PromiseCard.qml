@@ -12,7 +12,6 @@ SwipeDelegate {
 
     required property string promiseId
     required property var values
-    property QtObject theme
     property QtObject pageModel
 
     signal contextMenuRequested(string promiseId)
@@ -58,7 +57,7 @@ SwipeDelegate {
                     width: 76
                     height: parent ? parent.height : 0
                     radius: 14
-                    color: root.theme.named(button.modelData.tint)
+                    color: Theme.named(button.modelData.tint)
                     Accessible.role: Accessible.Button
                     Accessible.name: button.modelData.text
                     Column {
@@ -94,7 +93,7 @@ SwipeDelegate {
         id: card
         implicitHeight: layout.implicitHeight + 16
         radius: 14
-        color: root.theme.paper
+        color: Theme.paper
 
         TapHandler {
             acceptedButtons: Qt.RightButton
@@ -116,7 +115,6 @@ SwipeDelegate {
             CheckCircle {
                 objectName: "keptCircle"
                 Layout.alignment: Qt.AlignTop
-                theme: root.theme
                 filled: !!root.values.filled
                 Accessible.name: qsTr("Mark as kept")
                 onClicked: root.pageModel.check(root.promiseId)
@@ -137,7 +135,7 @@ SwipeDelegate {
                     elide: Text.ElideRight
                     font.pixelSize: 11
                     font.weight: Font.DemiBold
-                    color: root.theme.goldDark
+                    color: Theme.goldDark
                 }
                 Text {
                     objectName: "promiseText"
@@ -146,7 +144,7 @@ SwipeDelegate {
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     font.pixelSize: 14
-                    color: root.theme.navy
+                    color: Theme.navy
                 }
                 Row {
                     spacing: 10
@@ -160,7 +158,7 @@ SwipeDelegate {
                         SymbolImage {
                             anchors.verticalCenter: parent.verticalCenter
                             symbol: dueLabel.visible ? root.values.due.symbol : ""
-                            color: dueLabel.visible ? root.theme.named(root.values.due.color) : "transparent"
+                            color: dueLabel.visible ? Theme.named(root.values.due.color) : "transparent"
                             size: 11
                         }
                         Text {
@@ -168,7 +166,7 @@ SwipeDelegate {
                             text: dueLabel.visible ? root.values.due.text : ""
                             textFormat: Text.PlainText
                             font.pixelSize: 11
-                            color: dueLabel.visible ? root.theme.named(root.values.due.color) : "transparent"
+                            color: dueLabel.visible ? Theme.named(root.values.due.color) : "transparent"
                         }
                     }
                     Row {
@@ -178,7 +176,7 @@ SwipeDelegate {
                         SymbolImage {
                             anchors.verticalCenter: parent.verticalCenter
                             symbol: "arrowshape.turn.up.left.fill"
-                            color: root.theme.green
+                            color: Theme.green
                             size: 11
                         }
                         Text {
@@ -186,7 +184,7 @@ SwipeDelegate {
                             text: qsTr("They replied")
                             textFormat: Text.PlainText
                             font.pixelSize: 11
-                            color: root.theme.green
+                            color: Theme.green
                         }
                     }
                 }
@@ -195,7 +193,6 @@ SwipeDelegate {
                     Layout.topMargin: 3
                     Layout.bottomMargin: 2
                     visible: !!root.values.showsCalendarLine
-                    theme: root.theme
                     added: !!root.values.calendarAdded
                     onClicked: root.pageModel.addToCalendar(root.promiseId)
                 }

@@ -9,9 +9,8 @@ Page {
     id: page
     objectName: "promisesPage"
 
-    // The PromisesStore and the palette.
+    // The PromisesStore.
     property PromisesStore promises
-    property QtObject theme
     // The refresh this page asked for is still running: its indicator stays until it ends.
     property bool refreshing: false
     signal refreshRequested()
@@ -27,7 +26,7 @@ Page {
     }
 
     background: Rectangle {
-        color: page.theme.cream
+        color: Theme.cream
     }
 
     header: Item {
@@ -45,7 +44,7 @@ Page {
             elide: Text.ElideRight
             font.pixelSize: 22
             font.weight: Font.Bold
-            color: page.theme.navy
+            color: Theme.navy
         }
     }
 
@@ -78,7 +77,6 @@ Page {
                 id: emptyHint
                 EmptyHint {
                     objectName: "promisesEmpty"
-                    theme: page.theme
                     systemImage: row.rowValues.symbol
                     title: row.rowValues.title
                     subtitle: row.rowValues.subtitle
@@ -89,7 +87,6 @@ Page {
                 PromiseCard {
                     promiseId: row.rowValues.promiseId
                     values: row.rowValues
-                    theme: page.theme
                     pageModel: page.model
                     onContextMenuRequested: (promiseId) => {
                         cardMenu.promiseId = promiseId
@@ -113,7 +110,6 @@ Page {
         y: list.y + 8
         z: 2
         flickable: list
-        theme: page.theme
         refreshing: page.refreshing
         onPulled: page.refreshRequested()
     }
@@ -121,7 +117,6 @@ Page {
     EntryMenu {
         id: cardMenu
         property string promiseId
-        theme: page.theme
         entries: pageModel.menuEntries()
         onChosen: (entryId, arg) => pageModel.menuChosen(entryId, cardMenu.promiseId)
     }
@@ -139,8 +134,8 @@ Page {
         width: Math.min(parent.width - 32, problemRow.implicitWidth + 28)
         height: problemRow.implicitHeight + 20
         radius: 12
-        color: page.theme.paper
-        border.color: page.theme.line
+        color: Theme.paper
+        border.color: Theme.line
 
         Row {
             id: problemRow
@@ -152,7 +147,7 @@ Page {
                 text: pageModel.calendarProblem
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                color: page.theme.navy
+                color: Theme.navy
             }
             Button {
                 anchors.verticalCenter: parent.verticalCenter

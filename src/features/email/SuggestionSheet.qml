@@ -10,10 +10,9 @@ Dialog {
     id: sheet
     objectName: "suggestionSheet"
 
-    // The TodoStore, the suggested to-do's id and the palette.
+    // The TodoStore and the suggested to-do's id.
     property QtObject store
     property string taskId
-    property QtObject theme
     signal dismissed()
 
     readonly property alias model: suggestion
@@ -37,9 +36,9 @@ Dialog {
     }
 
     background: Rectangle {
-        color: sheet.theme.cream
+        color: Theme.cream
         radius: 12
-        border.color: sheet.theme.line
+        border.color: Theme.line
     }
 
     header: Item {
@@ -50,7 +49,7 @@ Dialog {
             textFormat: Text.PlainText
             font.pixelSize: 15
             font.weight: Font.DemiBold
-            color: sheet.theme.navy
+            color: Theme.navy
         }
         AbstractButton {
             id: doneButton
@@ -68,7 +67,7 @@ Dialog {
                 textFormat: Text.PlainText
                 font.pixelSize: 14
                 font.weight: Font.DemiBold
-                color: sheet.theme.red
+                color: Theme.red
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
             }
@@ -81,7 +80,7 @@ Dialog {
         id: section
         property string headerText
         property string footerText
-        property color footerColor: sheet.theme.navySoft
+        property color footerColor: Theme.navySoft
         default property alias rows: card.data
         Layout.fillWidth: true
         spacing: 6
@@ -92,14 +91,14 @@ Dialog {
             textFormat: Text.PlainText
             font.pixelSize: 11
             font.weight: Font.DemiBold
-            color: sheet.theme.navySoft
+            color: Theme.navySoft
         }
         Rectangle {
             Layout.fillWidth: true
             implicitHeight: card.implicitHeight + 20
             radius: 10
-            color: sheet.theme.paper
-            border.color: sheet.theme.line
+            color: Theme.paper
+            border.color: Theme.line
             ColumnLayout {
                 id: card
                 anchors {
@@ -175,7 +174,7 @@ Dialog {
                     wrapMode: Text.Wrap
                     font.pixelSize: 18
                     font.weight: Font.DemiBold
-                    color: sheet.theme.navy
+                    color: Theme.navy
                 }
                 RowLayout {
                     objectName: "suggestionDue"
@@ -183,7 +182,7 @@ Dialog {
                     spacing: 6
                     SymbolImage {
                         symbol: suggestion.dueRow.symbol || ""
-                        color: sheet.theme.goldDark
+                        color: Theme.goldDark
                         size: 14
                     }
                     Text {
@@ -192,7 +191,7 @@ Dialog {
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         font.pixelSize: 13
-                        color: sheet.theme.goldDark
+                        color: Theme.goldDark
                     }
                 }
             }
@@ -210,7 +209,7 @@ Dialog {
                         spacing: 8
                         SymbolImage {
                             symbol: "circle"
-                            color: sheet.theme.gold
+                            color: Theme.gold
                             size: 14
                         }
                         Text {
@@ -219,7 +218,7 @@ Dialog {
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             font.pixelSize: 13
-                            color: sheet.theme.navy
+                            color: Theme.navy
                         }
                     }
                 }
@@ -231,7 +230,6 @@ Dialog {
                 EmailFacts {
                     objectName: "suggestionFacts"
                     Layout.fillWidth: true
-                    theme: sheet.theme
                     blocks: suggestion.emailFacts
                 }
             }
@@ -240,12 +238,12 @@ Dialog {
                 Layout.leftMargin: 20
                 Layout.rightMargin: 20
                 footerText: suggestion.problem
-                footerColor: sheet.theme.red
+                footerColor: Theme.red
                 ActionRow {
                     objectName: "addToMyList"
                     text: qsTr("Add to my list")
                     symbol: "plus.circle.fill"
-                    tint: sheet.theme.red
+                    tint: Theme.red
                     enabled: !suggestion.busy
                     onClicked: suggestion.accept()
                 }
@@ -254,14 +252,14 @@ Dialog {
                     visible: suggestion.calendarRow.text !== undefined
                     text: suggestion.calendarRow.text || ""
                     symbol: suggestion.calendarRow.symbol || ""
-                    tint: suggestion.calendarRow.color ? sheet.theme.named(suggestion.calendarRow.color) : sheet.theme.navy
+                    tint: suggestion.calendarRow.color ? Theme.named(suggestion.calendarRow.color) : Theme.navy
                     onClicked: suggestion.addToCalendar()
                 }
                 ActionRow {
                     objectName: "notForMe"
                     text: qsTr("Not for me")
                     symbol: "xmark.circle"
-                    tint: sheet.theme.red
+                    tint: Theme.red
                     enabled: !suggestion.busy
                     onClicked: suggestion.decline()
                 }
