@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Velto
 
 // What a to-do made from mail says about that mail: the sender, whom it asks, the reply that
 // ticked it off, the service's summary and the sentence it rests on. The blocks and their order
