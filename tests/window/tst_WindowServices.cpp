@@ -3,7 +3,7 @@
 #include "platform/AppEvents.h"
 #include "window/IconProvider.h"
 #include "window/MenuCommands.h"
-#include "window/SystemSettings.h"
+#include "platform/SystemSettings.h"
 
 #include <QKeySequence>
 #include <QSignalSpy>

@@ -16,7 +16,8 @@ namespace velto {
 /// A convenience, never a source of truth: nothing is read or written in demo mode (removals
 /// still happen), every error is dropped, and a missing, unreadable or undecodable file reads as
 /// none (so does one nested deeper than `maxJsonDepth`). A link planted at a file's path is
-/// replaced by the next write, never written through. Names are fixed literals of the callers; a name is reduced to one safe file-name part.
+/// replaced by the next write, never written through. Names are fixed literals of the callers; a name is
+/// reduced to one safe file-name part.
 namespace DiskCache {
 
 /// The largest cache file that is read; a larger one counts as none. Real caches of large
@@ -33,6 +34,10 @@ void writeBytes(const QString& name, const QByteArray& bytes);
 std::optional<QByteArray> readBytes(const QString& name);
 /// Deletes the file of `name`, also in demo mode; a missing file or a failed deletion is ignored.
 void remove(const QString& name);
+/// Deletes every cache file of the application ("velto-todo-*.json" in the cache location),
+/// whatever its name: the account's last state must not outlive a sign-out, also in a cache
+/// that an earlier version wrote. Links are removed, never followed. Errors are ignored.
+void removeAll();
 
 /// Encodes `value` with its codec (compact JSON) and writes it (not in demo mode).
 template <typename T>

@@ -1,0 +1,30 @@
+import QtQuick
+import QtQuick.Layouts
+
+// A labelled value: the label at the leading edge, the value at the trailing edge.
+RowLayout {
+    id: row
+    property string label
+    property string value
+
+    Layout.fillWidth: true
+    Layout.minimumHeight: 36
+    spacing: 10
+
+    Text {
+        text: row.label
+        textFormat: Text.PlainText
+        font.pixelSize: 14
+        color: theme.navy
+    }
+    Item { Layout.fillWidth: true }
+    Text {
+        Layout.maximumWidth: row.width * 0.65
+        text: row.value
+        textFormat: Text.PlainText
+        elide: Text.ElideMiddle
+        horizontalAlignment: Text.AlignRight
+        font.pixelSize: 14
+        color: theme.navySoft
+    }
+}
