@@ -207,10 +207,10 @@ Dialog {
                                 font.pixelSize: 14
                                 color: theme.navy
                             }
-                            Switch {
+                            ToggleSwitch {
                                 objectName: "includeDone"
                                 checked: importModel.includeDone
-                                palette.dark: theme.gold
+                                tint: theme.gold
                                 Accessible.name: qsTr("Also bring finished to-dos")
                                 onToggled: importModel.includeDone = checked
                             }

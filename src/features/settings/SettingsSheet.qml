@@ -123,17 +123,46 @@ Dialog {
                     label: qsTr("Next reminder")
                     value: settingsModel.nextReminderText
                 }
-                Button {
+                AbstractButton {
                     id: turnOn
                     objectName: "turnOnReminders"
                     visible: !settingsModel.remindersAllowed
-                    Layout.topMargin: 4
-                    Layout.bottomMargin: 4
+                    Layout.topMargin: 6
+                    Layout.bottomMargin: 2
+                    implicitWidth: turnOnRow.implicitWidth + 24
+                    implicitHeight: 32
                     text: qsTr("Turn on reminders")
-                    icon.source: "image://icon/bell.badge?color=ffffff"
-                    palette.button: theme.red
-                    palette.buttonText: "white"
                     onClicked: settingsModel.turnOnReminders()
+                    contentItem: Item {
+                        Row {
+                            id: turnOnRow
+                            anchors.centerIn: parent
+                            spacing: 6
+                            SymbolImage {
+                                anchors.verticalCenter: parent.verticalCenter
+                                symbol: "bell.badge"
+                                color: "white"
+                                size: 14
+                            }
+                            Text {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: turnOn.text
+                                textFormat: Text.PlainText
+                                font.pixelSize: 14
+                                font.weight: Font.Medium
+                                color: "white"
+                            }
+                        }
+                    }
+                    background: Rectangle {
+                        radius: 7
+                        color: turnOn.down ? Qt.darker(theme.red, 1.1) : theme.red
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        acceptedButtons: Qt.NoButton
+                        cursorShape: Qt.PointingHandCursor
+                    }
                 }
                 RowLayout {
                     Layout.fillWidth: true

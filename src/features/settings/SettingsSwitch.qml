@@ -34,11 +34,11 @@ RowLayout {
         font.pixelSize: 14
         color: theme.navy
     }
-    Switch {
+    ToggleSwitch {
         id: control
         objectName: row.objectName.length > 0 ? row.objectName + "Switch" : ""
         checked: row.checked
-        palette.dark: row.tint
+        tint: row.tint
         Accessible.name: row.text
         onToggled: {
             const wanted = control.checked

@@ -17,9 +17,8 @@ RowLayout {
         font.pixelSize: 14
         color: theme.navy
     }
-    Item { Layout.fillWidth: true }
     Text {
-        Layout.maximumWidth: row.width * 0.65
+        Layout.fillWidth: true
         text: row.value
         textFormat: Text.PlainText
         elide: Text.ElideMiddle
