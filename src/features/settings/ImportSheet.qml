@@ -47,7 +47,7 @@ Dialog {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.pixelSize: 13
-            color: theme.navy
+            color: Theme.navy
         }
     }
 
@@ -58,7 +58,7 @@ Dialog {
         wrapMode: Text.Wrap
         font.pixelSize: 15
         font.weight: Font.DemiBold
-        color: theme.navy
+        color: Theme.navy
     }
 
     component Explanation: Text {
@@ -67,13 +67,13 @@ Dialog {
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.pixelSize: 13
-        color: theme.navySoft
+        color: Theme.navySoft
     }
 
     background: Rectangle {
-        color: theme.cream
+        color: Theme.cream
         radius: 12
-        border.color: theme.line
+        border.color: Theme.line
     }
 
     header: Item {
@@ -84,7 +84,7 @@ Dialog {
             textFormat: Text.PlainText
             font.pixelSize: 15
             font.weight: Font.DemiBold
-            color: theme.navy
+            color: Theme.navy
         }
         AbstractButton {
             id: closeButton
@@ -102,7 +102,7 @@ Dialog {
                 textFormat: Text.PlainText
                 font.pixelSize: 14
                 font.weight: Font.DemiBold
-                color: theme.red
+                color: Theme.red
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
             }
@@ -144,7 +144,7 @@ Dialog {
                     SymbolImage {
                         Layout.alignment: Qt.AlignHCenter
                         symbol: "square.and.arrow.down.on.square"
-                        color: theme.gold
+                        color: Theme.gold
                         size: 42
                     }
                     Text {
@@ -155,7 +155,7 @@ Dialog {
                         wrapMode: Text.Wrap
                         font.pixelSize: 20
                         font.weight: Font.DemiBold
-                        color: theme.navy
+                        color: Theme.navy
                     }
                     Explanation {
                         text: qsTr("Copy the lists and to-dos you keep in a Microsoft account into Velto To Do. You sign in at Microsoft and allow reading your tasks. Nothing is changed or removed there.")
@@ -164,7 +164,7 @@ Dialog {
                         Layout.fillWidth: true
                         implicitHeight: facts.implicitHeight + 28
                         radius: 14
-                        color: theme.paper
+                        color: Theme.paper
                         ColumnLayout {
                             id: facts
                             anchors.fill: parent
@@ -173,17 +173,17 @@ Dialog {
                             Fact {
                                 text: qsTr("Comes over: lists, to-dos, steps, notes, due dates, reminders, repeats, importance and categories.")
                                 symbol: "checkmark.circle"
-                                tint: theme.green
+                                tint: Theme.green
                             }
                             Fact {
                                 text: qsTr("Does not come over: files, groups of lists and the order you dragged things into. A shared list arrives as your own copy.")
                                 symbol: "minus.circle"
-                                tint: theme.navySoft
+                                tint: Theme.navySoft
                             }
                             Fact {
                                 text: qsTr("You can run it again later. Only what is new is added.")
                                 symbol: "arrow.triangle.2.circlepath"
-                                tint: theme.navySoft
+                                tint: Theme.navySoft
                             }
                         }
                     }
@@ -191,7 +191,7 @@ Dialog {
                         Layout.fillWidth: true
                         implicitHeight: includeRow.implicitHeight + 20
                         radius: 14
-                        color: theme.paper
+                        color: Theme.paper
                         RowLayout {
                             id: includeRow
                             anchors.fill: parent
@@ -205,12 +205,12 @@ Dialog {
                                 textFormat: Text.PlainText
                                 wrapMode: Text.Wrap
                                 font.pixelSize: 14
-                                color: theme.navy
+                                color: Theme.navy
                             }
                             ToggleSwitch {
                                 objectName: "includeDone"
                                 checked: importModel.includeDone
-                                tint: theme.gold
+                                tint: Theme.gold
                                 Accessible.name: qsTr("Also bring finished to-dos")
                                 onToggled: importModel.includeDone = checked
                             }
@@ -234,7 +234,7 @@ Dialog {
                         }
                         background: Rectangle {
                             radius: height / 2
-                            color: continueButton.down ? Qt.darker(theme.red, 1.1) : theme.red
+                            color: continueButton.down ? Qt.darker(Theme.red, 1.1) : Theme.red
                         }
                     }
                 }
@@ -304,7 +304,7 @@ Dialog {
                     SymbolImage {
                         Layout.alignment: Qt.AlignHCenter
                         symbol: "checkmark.circle.fill"
-                        color: theme.green
+                        color: Theme.green
                         size: 44
                     }
                     Text {
@@ -316,7 +316,7 @@ Dialog {
                         wrapMode: Text.Wrap
                         font.pixelSize: 17
                         font.weight: Font.DemiBold
-                        color: theme.navy
+                        color: Theme.navy
                     }
                     ColumnLayout {
                         Layout.fillWidth: true
@@ -327,7 +327,7 @@ Dialog {
                                 required property var modelData
                                 text: modelData.text
                                 symbol: modelData.symbol
-                                tint: modelData.tint === "goldDark" ? theme.goldDark : theme.navySoft
+                                tint: modelData.tint === "goldDark" ? Theme.goldDark : Theme.navySoft
                             }
                         }
                     }
@@ -344,7 +344,7 @@ Dialog {
                     SymbolImage {
                         Layout.alignment: Qt.AlignHCenter
                         symbol: "exclamationmark.circle"
-                        color: theme.goldDark
+                        color: Theme.goldDark
                         size: 42
                     }
                     Text {
@@ -355,7 +355,7 @@ Dialog {
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         font.pixelSize: 14
-                        color: theme.navy
+                        color: Theme.navy
                     }
                     Button {
                         objectName: "startAgain"

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Velto
 
 // A picker row: the label, and a menu of choices at the trailing edge. Choosing reports
 // `chosen`; the owner stores it and the shown choice follows the stored one.
@@ -21,7 +22,7 @@ RowLayout {
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.pixelSize: 14
-        color: theme.navy
+        color: Theme.navy
     }
     ComboBox {
         id: box

@@ -16,8 +16,6 @@ Dialog {
     signal dismissed()
 
     readonly property alias model: settingsModel
-    // The palette under a name the dialogs' own `theme` property does not hide.
-    readonly property QtObject appTheme: theme
 
     modal: true
     anchors.centerIn: Overlay.overlay
@@ -45,9 +43,9 @@ Dialog {
     function shows(name) { return settingsModel.sections.indexOf(name) >= 0 }
 
     background: Rectangle {
-        color: theme.cream
+        color: Theme.cream
         radius: 12
-        border.color: theme.line
+        border.color: Theme.line
     }
 
     header: Item {
@@ -58,7 +56,7 @@ Dialog {
             textFormat: Text.PlainText
             font.pixelSize: 15
             font.weight: Font.DemiBold
-            color: theme.navy
+            color: Theme.navy
         }
         AbstractButton {
             id: doneButton
@@ -76,7 +74,7 @@ Dialog {
                 textFormat: Text.PlainText
                 font.pixelSize: 14
                 font.weight: Font.DemiBold
-                color: theme.red
+                color: Theme.red
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
             }
@@ -109,13 +107,13 @@ Dialog {
                     Layout.fillWidth: true
                     Layout.minimumHeight: 36
                     spacing: 10
-                    SymbolImage { symbol: "bell.badge.fill"; color: theme.green; size: 16 }
+                    SymbolImage { symbol: "bell.badge.fill"; color: Theme.green; size: 16 }
                     Text {
                         Layout.fillWidth: true
                         text: qsTr("Reminders are on")
                         textFormat: Text.PlainText
                         font.pixelSize: 14
-                        color: theme.green
+                        color: Theme.green
                     }
                 }
                 SettingsValueRow {
@@ -156,7 +154,7 @@ Dialog {
                     }
                     background: Rectangle {
                         radius: 7
-                        color: turnOn.down ? Qt.darker(theme.red, 1.1) : theme.red
+                        color: turnOn.down ? Qt.darker(Theme.red, 1.1) : Theme.red
                     }
                     MouseArea {
                         anchors.fill: parent
@@ -173,7 +171,7 @@ Dialog {
                         text: qsTr("Morning plan")
                         textFormat: Text.PlainText
                         font.pixelSize: 14
-                        color: theme.navy
+                        color: Theme.navy
                     }
                     SpinBox {
                         id: planHour
@@ -182,12 +180,12 @@ Dialog {
                         to: 23
                         value: settingsModel.planHour
                         editable: true
-                        palette.highlight: theme.red
+                        palette.highlight: Theme.red
                         Accessible.name: qsTr("Morning plan hour")
                         textFromValue: (v, locale) => (v < 10 ? "0" : "") + v
                         onValueModified: settingsModel.setPlanTime(planHour.value, planMinute.value)
                     }
-                    Text { text: ":"; color: theme.navy; font.pixelSize: 14 }
+                    Text { text: ":"; color: Theme.navy; font.pixelSize: 14 }
                     SpinBox {
                         id: planMinute
                         objectName: "planMinute"
@@ -195,7 +193,7 @@ Dialog {
                         to: 59
                         value: settingsModel.planMinute
                         editable: true
-                        palette.highlight: theme.red
+                        palette.highlight: Theme.red
                         Accessible.name: qsTr("Morning plan minute")
                         textFromValue: (v, locale) => (v < 10 ? "0" : "") + v
                         onValueModified: settingsModel.setPlanTime(planHour.value, planMinute.value)
@@ -222,13 +220,13 @@ Dialog {
                     onClicked: settingsModel.connectMailbox()
                     contentItem: RowLayout {
                         spacing: 10
-                        SymbolImage { symbol: "envelope.badge"; color: theme.navy; size: 16 }
+                        SymbolImage { symbol: "envelope.badge"; color: Theme.navy; size: 16 }
                         Text {
                             Layout.fillWidth: true
                             text: connectButton.text
                             textFormat: Text.PlainText
                             font.pixelSize: 14
-                            color: theme.navy
+                            color: Theme.navy
                         }
                     }
                     background: null
@@ -238,8 +236,8 @@ Dialog {
                     visible: settingsModel.emailRow === "toggle"
                     text: qsTr("To-dos from my email")
                     symbol: "envelope.badge"
-                    symbolTint: theme.red
-                    tint: theme.red
+                    symbolTint: Theme.red
+                    tint: Theme.red
                     checked: settingsModel.emailEnabled
                     enabled: settingsModel.emailSwitchable
                     onToggled: on => settingsModel.setEmailReading(on)
@@ -402,20 +400,20 @@ Dialog {
                     onClicked: settingsModel.openPeople()
                     contentItem: RowLayout {
                         spacing: 10
-                        SymbolImage { symbol: "person.2"; color: theme.navy; size: 16 }
+                        SymbolImage { symbol: "person.2"; color: Theme.navy; size: 16 }
                         Text {
                             Layout.fillWidth: true
                             text: peopleButton.text
                             textFormat: Text.PlainText
                             font.pixelSize: 14
-                            color: theme.navy
+                            color: Theme.navy
                         }
                         Text {
                             visible: settingsModel.peopleCount > 0
                             text: settingsModel.peopleCount.toLocaleString(Qt.locale(), "f", 0)
                             textFormat: Text.PlainText
                             font.pixelSize: 14
-                            color: theme.navySoft
+                            color: Theme.navySoft
                         }
                     }
                     background: null
@@ -445,7 +443,7 @@ Dialog {
                         text: signOutButton.text
                         textFormat: Text.PlainText
                         font.pixelSize: 14
-                        color: theme.red
+                        color: Theme.red
                         verticalAlignment: Text.AlignVCenter
                     }
                     background: null
@@ -479,13 +477,13 @@ Dialog {
                             visible: !settingsModel.deleting
                             anchors.fill: parent
                             spacing: 10
-                            SymbolImage { symbol: "person.crop.circle.badge.xmark"; color: theme.red; size: 16 }
+                            SymbolImage { symbol: "person.crop.circle.badge.xmark"; color: Theme.red; size: 16 }
                             Text {
                                 Layout.fillWidth: true
                                 text: deleteButton.text
                                 textFormat: Text.PlainText
                                 font.pixelSize: 14
-                                color: theme.red
+                                color: Theme.red
                             }
                         }
                     }
@@ -500,7 +498,7 @@ Dialog {
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     font.pixelSize: 12
-                    color: theme.navySoft
+                    color: Theme.navySoft
                 }
             }
 
@@ -523,7 +521,6 @@ Dialog {
     ConfirmDialog {
         id: confirmDeletion
         objectName: "confirmDeletion"
-        theme: sheet.appTheme
         title: qsTr("Delete your account?")
         message: qsTr("Your to-dos, lists, promises and settings are deleted at once, together with your Velto Post data. This cannot be undone.")
         destructiveText: qsTr("Delete my account")

@@ -11,8 +11,8 @@ RowLayout {
     property string text
     property string symbol
     property bool checked
-    property color tint: theme.gold
-    property color symbolTint: theme.navySoft
+    property color tint: Theme.gold
+    property color symbolTint: Theme.navySoft
     signal toggled(bool on)
 
     Layout.fillWidth: true
@@ -32,7 +32,7 @@ RowLayout {
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.pixelSize: 14
-        color: theme.navy
+        color: Theme.navy
     }
     ToggleSwitch {
         id: control

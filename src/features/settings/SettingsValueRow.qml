@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Velto
 
 // A labelled value: the label at the leading edge, the value at the trailing edge.
 RowLayout {
@@ -15,7 +16,7 @@ RowLayout {
         text: row.label
         textFormat: Text.PlainText
         font.pixelSize: 14
-        color: theme.navy
+        color: Theme.navy
     }
     Text {
         Layout.fillWidth: true
@@ -24,6 +25,6 @@ RowLayout {
         elide: Text.ElideMiddle
         horizontalAlignment: Text.AlignRight
         font.pixelSize: 14
-        color: theme.navySoft
+        color: Theme.navySoft
     }
 }

@@ -1,10 +1,11 @@
 import QtQuick
 import QtQuick.Controls
+import Velto
 
 // A switch drawn as a rounded track in `tint` when on, with a white knob.
 Switch {
     id: control
-    property color tint: theme.gold
+    property color tint: Theme.gold
 
     padding: 0
     spacing: 0
@@ -17,7 +18,7 @@ Switch {
         x: control.leftPadding
         y: control.topPadding + (control.availableHeight - height) / 2
         radius: height / 2
-        color: control.checked ? control.tint : theme.line
+        color: control.checked ? control.tint : Theme.line
         opacity: control.enabled ? 1 : 0.5
         Behavior on color { ColorAnimation { duration: 120 } }
 
