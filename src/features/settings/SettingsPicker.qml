@@ -20,7 +20,7 @@ RowLayout {
         Layout.fillWidth: true
         text: row.label
         textFormat: Text.PlainText
-        wrapMode: Text.Wrap
+        elide: Text.ElideRight
         font.pixelSize: 14
         color: Theme.navy
     }

@@ -334,15 +334,19 @@ Dialog {
                 Layout.rightMargin: 20
                 header: qsTr("Shown on the Lists screen")
 
-                Repeater {
-                    model: settingsModel.smartLists
-                    delegate: SettingsSwitch {
-                        required property var modelData
-                        objectName: "smartList-" + modelData.key
-                        text: modelData.title
-                        symbol: modelData.symbol
-                        checked: modelData.shown
-                        onToggled: on => settingsModel.setSmartListShown(modelData.key, on)
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 2
+                    Repeater {
+                        model: settingsModel.smartLists
+                        delegate: SettingsSwitch {
+                            required property var modelData
+                            objectName: "smartList-" + modelData.key
+                            text: modelData.title
+                            symbol: modelData.symbol
+                            checked: modelData.shown
+                            onToggled: on => settingsModel.setSmartListShown(modelData.key, on)
+                        }
                     }
                 }
                 SettingsSwitch {

@@ -30,7 +30,7 @@ RowLayout {
         Layout.fillWidth: true
         text: row.text
         textFormat: Text.PlainText
-        wrapMode: Text.Wrap
+        elide: Text.ElideRight
         font.pixelSize: 14
         color: Theme.navy
     }
