@@ -18,7 +18,8 @@ Dialog {
     width: Math.min(500, Overlay.overlay ? Overlay.overlay.width - 40 : 500)
     height: Math.max(Math.min(600, Overlay.overlay ? Overlay.overlay.height - 40 : 600), 360)
     padding: 0
-    closePolicy: Popup.NoAutoClose
+    // Escape only closes the sheet; what closing does to the flow is the toolbar button's alone.
+    closePolicy: Popup.CloseOnEscape
     onClosed: sheet.dismissed()
     Component.onCompleted: open()
 
@@ -108,13 +109,6 @@ Dialog {
             }
             background: null
         }
-    }
-
-    // Escape closes as the toolbar button does, with the same effect on the flow.
-    Shortcut {
-        sequence: StandardKey.Cancel
-        enabled: sheet.opened
-        onActivated: importModel.close()
     }
 
     contentItem: ScrollView {
