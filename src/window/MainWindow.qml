@@ -207,6 +207,7 @@ Item {
     AddTaskSheet {
         id: quickAdd
         objectName: "quickAddSheet"
+        model: windowModel.quickAddSheet
         onCancelled: windowModel.quickAdd = false
         onClosed: {
             if (windowModel.quickAdd)
@@ -214,20 +215,12 @@ Item {
         }
     }
     Connections {
-        target: quickAdd.model
-        ignoreUnknownSignals: true
-        function onFinished() { windowModel.quickAdd = false }
-    }
-    Connections {
         target: windowModel
         function onQuickAddChanged() {
-            if (windowModel.quickAdd) {
-                quickAdd.model = windowModel.newAddTaskSheet()
+            if (windowModel.quickAdd)
                 quickAdd.open()
-            } else {
+            else
                 quickAdd.close()
-                quickAdd.model = null
-            }
         }
     }
 

@@ -10,6 +10,7 @@
 #include "window/MainWindowModel.h"
 
 #include <QPointer>
+#include <QQmlParserStatus>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -18,6 +19,7 @@
 #include <QSet>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -33,8 +35,9 @@ namespace velto {
 /// folded) its lists; and, when there are any, the "Shared with me" header and the shared lists.
 /// Every row is derived from the stores and settings anew at each change; the selection is the
 /// main window's pane.
-class SidebarModel : public PageRowsModel {
+class SidebarModel : public PageRowsModel, public QQmlParserStatus {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(velto::TodoStore* todo READ todo WRITE setTodo NOTIFY servicesChanged)
     Q_PROPERTY(velto::PromisesStore* promises READ promises WRITE setPromises NOTIFY servicesChanged)
@@ -263,6 +266,8 @@ Q_SIGNALS:
 
 private:
     void rebuild();
+    void classBegin() override;
+    void componentComplete() override;
     void refreshSelection();
     std::vector<Row> buildRows() const;
     static PageRow pageRow(const Row& row);
@@ -281,6 +286,10 @@ private:
     QPointer<MainWindowModel> m_window;
     std::vector<Row> m_rows;
     bool m_rebuildQueued = false;
+    /// True while QML sets the properties: the rows are built once, when all are set.
+    bool m_settingUp = false;
+    /// The open counts of the last rebuild, by scope key; read while the rows are built.
+    mutable std::map<QString, qsizetype> m_counts;
 
     std::optional<Editor> m_editor;
     std::optional<TaskList> m_sharing;

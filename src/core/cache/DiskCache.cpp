@@ -1,13 +1,26 @@
 #include "core/cache/DiskCache.h"
 
+#include "core/api/FailureLog.h"
 #include "core/demo/Demo.h"
 #include "platform/PrivateFiles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QStandardPaths>
 
 namespace velto::DiskCache {
+
+namespace {
+Q_LOGGING_CATEGORY(lcCache, "velto.cache", QtInfoMsg)
+}
+
+void logFailure(const char* what, const QString& name)
+{
+    // A decoding error names the path inside the file and the expected type, never its content.
+    qCInfo(lcCache) << "The cache file" << name << "could not be" << what << ":"
+                    << failureSummary(std::current_exception());
+}
 
 std::optional<QString> url(const QString& name)
 {

@@ -39,6 +39,10 @@ void remove(const QString& name);
 /// that an earlier version wrote. Links are removed, never followed. Errors are ignored.
 void removeAll();
 
+/// Logs that the cache file `name` could not be `what` ("encoded", "decoded"), with the failure
+/// being handled; call only inside a catch block.
+void logFailure(const char* what, const QString& name);
+
 /// Encodes `value` with its codec (compact JSON) and writes it (not in demo mode).
 template <typename T>
 void write(const QString& name, const T& value)
@@ -47,6 +51,7 @@ void write(const QString& name, const T& value)
     try {
         bytes = jsonBytes(encodeJson(value));
     } catch (...) {
+        logFailure("encoded", name);
         return;
     }
     writeBytes(name, bytes);
@@ -63,6 +68,7 @@ std::optional<T> read(const QString& name)
     try {
         return decodeJsonBytes<T>(*bytes);
     } catch (...) {
+        logFailure("decoded", name);
         return std::nullopt;
     }
 }
