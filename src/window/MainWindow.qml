@@ -225,19 +225,30 @@ Item {
         }
     }
 
-    SettingsPlaceholder {
-        objectName: "settingsSheet"
-        windowModel: windowModel
-        shown: windowModel.showSettings
-        onDismissed: windowModel.showSettings = false
+    // The settings and import sheets: built afresh for every opening, so each starts from its
+    // initial state. The import flow itself outlives its sheet.
+    Loader {
+        id: settingsLoader
+        objectName: "settingsLoader"
+        active: windowModel.showSettings
+        sourceComponent: SettingsSheet {
+            onDismissed: windowModel.showSettings = false
+            mailboxesSection: Component {
+                MailboxesSection {
+                    boxes: windowModel.mailboxes
+                    session: sessionStore
+                }
+            }
+        }
     }
 
-    SheetPlaceholder {
-        objectName: "importSheet"
-        title: qsTr("Import to-dos")
-        message: qsTr("Importing from another account is not available in this version.")
-        shown: windowModel.showImport
-        onDismissed: windowModel.showImport = false
+    Loader {
+        id: importLoader
+        objectName: "importLoader"
+        active: windowModel.showImport
+        sourceComponent: ImportSheet {
+            onDismissed: windowModel.showImport = false
+        }
     }
 
     // The people sheet: built afresh for every request, so each opening starts from nothing.

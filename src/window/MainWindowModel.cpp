@@ -8,6 +8,7 @@
 #include "features/common/AddTaskSheetModel.h"
 #include "features/common/QuickAddHost.h"
 #include "platform/AppEvents.h"
+#include "stores/AccountCleanup.h"
 #include "stores/EmailScanStore.h"
 #include "stores/Mailboxes.h"
 #include "stores/PromisesStore.h"
@@ -54,19 +55,6 @@ QCoro::Task<> loadStores(QPointer<TodoStore> todo, QPointer<PromisesStore> promi
         co_await std::move(*promisesLoad);
     if (scanLoad)
         co_await std::move(*scanLoad);
-}
-
-QCoro::Task<> signOutThrough(QPointer<SessionStore> session, QPointer<TodoStore> todo,
-                             QPointer<PromisesStore> promises, QPointer<EmailScanStore> scan)
-{
-    if (session)
-        co_await session->signOut();
-    if (todo)
-        todo->signedOut();
-    if (promises)
-        promises->clear();
-    if (scan)
-        scan->reset();
 }
 
 } // namespace
@@ -744,7 +732,7 @@ void MainWindowModel::signOut()
     // On the next turn: signing out replaces the window content, which must not happen inside the
     // click that asked for it.
     launch([session = m_session, todo = m_todo, promises = m_promises, scan = m_scan] {
-        return signOutThrough(session, todo, promises, scan);
+        return AccountCleanup::signOut(session, todo, promises, scan);
     });
 }
 
