@@ -113,9 +113,10 @@ private Q_SLOTS:
             QVERIFY2(section && section->isVisible(), name);
             QVERIFY2(section->width() > 200, name);
         }
-        // The mailboxes section waits for its maker: nothing in its place yet.
+        // The window fills the mailboxes slot with the e-mail feature's section.
         auto* slot = window->findChild<QQuickItem*>(QStringLiteral("mailboxesSlot"));
-        QVERIFY(slot && !slot->isVisible());
+        QVERIFY(slot && slot->isVisible());
+        QVERIFY(window->findChild<QQuickItem*>(QStringLiteral("mailboxesSection")));
 
         // A switch takes a click, and the setting follows at once.
         const bool before = app.settings()->addOnTop();
