@@ -384,6 +384,31 @@ void TodoRecords::remove(TodoTask task)
         StoreWrites::taskFailure(task, StoreWrites::Failed::remove));
 }
 
+QCoro::Task<bool> TodoRecords::removeAnswered(TodoTask task)
+{
+    if (!canDelete(task))
+        co_return false;
+    QPointer<TodoStore> self(&m_store);
+    const quint64 account = m_store.account();
+    const QString id = task.id.value;
+
+    // Behind the earlier writes of the same to-do, so an edit still on its way is not overtaken.
+    const RequestChain::Turn turn = m_store.m_writes.lines().enter(RequestChain::taskKey(id));
+    co_await turn.ready();
+    bool deleted = false;
+    try {
+        co_await TodoAPI::deleteTask(id);
+        deleted = true;
+    } catch (...) {
+        qCInfo(lcStore) << "A to-do was not deleted:" << currentFailure();
+    }
+    turn.finish();
+    if (!self || self->account() != account || !deleted)
+        co_return false;
+    self->m_todos.removeTask(task);
+    co_return true;
+}
+
 void TodoRecords::removeTask(const TodoTask& task)
 {
     const QString id = task.id.value;

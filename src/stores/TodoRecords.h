@@ -96,10 +96,12 @@ public:
     void undoLastCompletion();
     void reopen(TodoTask task);
     void remove(TodoTask task);
+    QCoro::Task<bool> removeAnswered(TodoTask task);
     QCoro::Task<> loadCompleted(bool force);
     void closeUndoWindow();
 
-    /// Puts a changed copy back (see TodoStore::replace).
+    /// Puts a changed copy back: a completed one replaces its copy in `completed` (nothing when not
+    /// held); an open one replaces its copy in `tasks` or is appended, then is written on.
     void replace(TodoTask task);
     void update(TodoTask task, Json fields, std::function<void(TodoTask&)> apply);
     void setImportant(const TodoTask& task, bool important);

@@ -256,6 +256,11 @@ void TodoStore::remove(TodoTask task)
     m_todos.remove(std::move(task));
 }
 
+QCoro::Task<bool> TodoStore::removeAnswered(TodoTask task)
+{
+    return m_todos.removeAnswered(std::move(task));
+}
+
 QCoro::Task<> TodoStore::loadCompleted(bool force)
 {
     return m_todos.loadCompleted(force);

@@ -202,14 +202,19 @@ public:
     void reopen(TodoTask task);
     /// Removes a to-do the person may delete and sends the deletion.
     void remove(TodoTask task);
+    /// Like remove(), but asks the service first, in the to-do's request line: only when the
+    /// service deleted it does the to-do leave the store. False, and nothing changes, when the
+    /// person may not delete it or the service refused (for a view that must not report a
+    /// refusal as done).
+    QCoro::Task<bool> removeAnswered(TodoTask task);
     /// Loads the completed to-dos unless they are loaded and `force` is false. Never fails.
     QCoro::Task<> loadCompleted(bool force = false);
 
     // ---- optimistic to-do edits ---------------------------------------------------------------
 
     /// The one entry of every change of a to-do: applies `apply` to the live copy when the store
-    /// holds the to-do (replace()), then sends PATCH with `fields` in the to-do's request line; a
-    /// failure reloads. Returns at once.
+    /// holds the to-do (swapped in place), then sends PATCH with `fields` in the to-do's request
+    /// line; a failure reloads. Returns at once.
     void update(TodoTask task, Json fields, std::function<void(TodoTask&)> apply);
 
     void setImportant(const TodoTask& task, bool important);
