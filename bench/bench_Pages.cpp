@@ -1,6 +1,8 @@
 // What the pages ask of the row models at 1k, 10k and 50k to-dos: the list page composing the All
 // page, switching a page from Inbox to All, recomposing the All page after a change that leaves
-// its rows as they are, one to-do's row read anew, and the sidebar composing its rows. Each figure
+// its rows as they are, one to-do's row read anew, one to-do edited through the store (with the
+// rows the page changed for it), Today and Upcoming composing their rows, one search keystroke,
+// and the sidebar composing its rows. Each figure
 // is the median of several runs, printed next to a baseline from the same run (copying the
 // store's open to-dos of the All page, which every composition starts from), then the growth from
 // 1k to 10k and from 10k to 50k: work linear in the to-dos grows about 10x and 5x.
@@ -10,8 +12,11 @@
 #include "core/cache/DiskCache.h"
 #include "core/settings/AppSettings.h"
 #include "features/lists/ListPageModel.h"
+#include "features/today/TodayModel.h"
+#include "features/upcoming/UpcomingModel.h"
 #include "platform/Clock.h"
 #include "stores/TodoStore.h"
+#include "window/SearchResultsModel.h"
 #include "window/SidebarModel.h"
 
 #include <QGuiApplication>
@@ -26,7 +31,8 @@ using namespace velto::bench;
 namespace {
 
 /// The median of `repetitions` runs of `work`, in milliseconds; `prepare` runs untimed before each.
-double medianOf(int repetitions, const std::function<void()>& prepare, const std::function<std::size_t()>& work)
+double medianOf(int repetitions, const std::function<void()>& prepare,
+                const std::function<std::size_t()>& work)
 {
     std::vector<double> times;
     for (int i = 0; i < repetitions; ++i) {
@@ -74,20 +80,21 @@ int main(int argc, char* argv[])
         };
 
         std::unique_ptr<ListPageModel> page;
-        report("list page: compose the All page", medianOf(
-                                                      repetitions, [&] { page.reset(); },
-                                                      [&] {
-                                                          page = std::make_unique<ListPageModel>(
-                                                              store, settings, Clock::system(), all);
-                                                          return std::size_t(page->rowCount());
-                                                      }));
+        report("list page: compose the All page",
+               medianOf(
+                   repetitions, [&] { page.reset(); },
+                   [&] {
+                       page = std::make_unique<ListPageModel>(store, settings, Clock::system(), all);
+                       return std::size_t(page->rowCount());
+                   }));
 
-        report("list page: switch Inbox -> All", medianOf(
-                                                     repetitions, [&] { page->setScopeKey(QStringLiteral("inbox")); },
-                                                     [&] {
-                                                         page->setScopeKey(QStringLiteral("all"));
-                                                         return std::size_t(page->rowCount());
-                                                     }));
+        report("list page: switch Inbox -> All",
+               medianOf(
+                   repetitions, [&] { page->setScopeKey(QStringLiteral("inbox")); },
+                   [&] {
+                       page->setScopeKey(QStringLiteral("all"));
+                       return std::size_t(page->rowCount());
+                   }));
 
         // Folding the completed part recomposes the whole page; with nothing completed loaded the
         // rows stay as they are, as after most changes of the store.
@@ -103,22 +110,77 @@ int main(int argc, char* argv[])
                    return std::size_t(page->rowValue(row, QStringLiteral("meta")).toList().size());
                }));
 
-        report("list page: read the 30 rows on screen", medianOf(repetitions, [&] { page->updateTasks({}); }, [&] {
-                   std::size_t n = 0;
-                   const auto roles = page->roleNames();
-                   for (int row = 0; row < 30 && row < page->rowCount(); ++row)
-                       for (auto it = roles.begin(); it != roles.end(); ++it)
-                           n += page->data(page->index(row), it.key()).isValid() ? 1 : 0;
-                   return n;
+        report("list page: read the 30 rows on screen",
+               medianOf(
+                   repetitions, [&] { page->updateTasks({}); },
+                   [&] {
+                       std::size_t n = 0;
+                       const auto roles = page->roleNames();
+                       for (int row = 0; row < 30 && row < page->rowCount(); ++row)
+                           for (auto it = roles.begin(); it != roles.end(); ++it)
+                               n += page->data(page->index(row), it.key()).isValid() ? 1 : 0;
+                       return n;
+                   }));
+
+        // One to-do edited through the store, as a tap on its star: the store applies it, writes
+        // its cache and announces the one id; the page re-reads that row and leaves the rest. The
+        // request waits for an event loop this program never runs, so no service is asked.
+        {
+            const QString editedId = store.activeRefs()[store.activeRefs().size() / 2]->id.value;
+            int resets = 0, inserted = 0, removed = 0, changed = 0, edits = 0;
+            QObject::connect(page.get(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+            QObject::connect(page.get(), &QAbstractItemModel::rowsInserted,
+                             [&](const QModelIndex&, int first, int last) { inserted += last - first + 1; });
+            QObject::connect(page.get(), &QAbstractItemModel::rowsRemoved,
+                             [&](const QModelIndex&, int first, int last) { removed += last - first + 1; });
+            QObject::connect(
+                page.get(), &QAbstractItemModel::dataChanged,
+                [&](const QModelIndex& a, const QModelIndex& b) { changed += b.row() - a.row() + 1; });
+            report("store + list page: one to-do edited", medianOf(repetitions, nothing, [&] {
+                       ++edits;
+                       TodoTask edited;
+                       edited.id = FlexibleID(editedId);
+                       store.setImportant(store.current(edited), edits % 2 == 1);
+                       return std::size_t(page->rowCount());
+                   }));
+            std::printf(
+                "    per edit: %.1f rows changed, %.1f inserted, %.1f removed, %.1f resets (of %d rows)\n",
+                double(changed) / edits, double(inserted) / edits, double(removed) / edits,
+                double(resets) / edits, page->rowCount());
+            QObject::disconnect(page.get(), nullptr, nullptr, nullptr);
+        }
+
+        report("Today: compose the rows", medianOf(repetitions, nothing, [&] {
+                   TodayModel today;
+                   today.setStore(&store);
+                   return std::size_t(today.rows()->rowCount());
                }));
 
+        report("Upcoming: compose the rows", medianOf(repetitions, nothing, [&] {
+                   UpcomingModel upcoming;
+                   upcoming.setStore(&store);
+                   return std::size_t(upcoming.rows()->rowCount());
+               }));
+
+        SearchResultsModel search;
+        search.setTodo(&store);
+        search.setQuery(QStringLiteral("pla"));
+        report("search: one keystroke (\"plan\")",
+               medianOf(
+                   repetitions, [&] { search.setQuery(QStringLiteral("pla")); },
+                   [&] {
+                       search.setQuery(QStringLiteral("plan"));
+                       return std::size_t(search.rowCount());
+                   }));
+
         std::unique_ptr<SidebarModel> sidebar;
-        report("sidebar: compose the rows", medianOf(
-                                                repetitions, [&] { sidebar = std::make_unique<SidebarModel>(); },
-                                                [&] {
-                                                    sidebar->setTodo(&store);
-                                                    return std::size_t(sidebar->rowCount());
-                                                }));
+        report("sidebar: compose the rows",
+               medianOf(
+                   repetitions, [&] { sidebar = std::make_unique<SidebarModel>(); },
+                   [&] {
+                       sidebar->setTodo(&store);
+                       return std::size_t(sidebar->rowCount());
+                   }));
     }
 
     std::printf("\n== growth (linear: about 10x from 1k to 10k, 5x from 10k to 50k)\n");
