@@ -210,14 +210,14 @@ void TodoStore::assignJustCompleted(std::optional<TodoTask> task)
 void TodoStore::publishOpenTasks(std::vector<TodoTask> tasks)
 {
     assignTasks(std::move(tasks));
-    DiskCache::write(tasksCache, m_tasks);
+    DiskCache::writeLater(tasksCache, m_tasks);
     m_reminders->setTasks(m_tasks);
     publishSnapshot(true);
 }
 
 void TodoStore::writeListsCache() const
 {
-    DiskCache::write(listsCache, m_lists);
+    DiskCache::writeLater(listsCache, m_lists);
 }
 
 void TodoStore::replace(TodoTask task)
@@ -388,12 +388,14 @@ QCoro::Task<> TodoStore::load()
         assignMe(lists->me);
         assignFeatures(lists->features);
         writeListsCache();
-        DiskCache::write(sharingCache, Sharing{lists->shared, lists->people, lists->me});
+        DiskCache::writeLater(sharingCache, Sharing{lists->shared, lists->people, lists->me});
     }
 
     if (open) {
+        // A reload that brought the same to-dos leaves the cache file as it is.
+        const bool tasksChanged = m_tasks != *open;
         assignTasks(*open);
-        DiskCache::write(tasksCache, m_tasks);
+        DiskCache::writeLater(tasksCache, m_tasks, tasksChanged);
         m_reminders->setTasks(m_tasks);
         publishSnapshot(true);
         auto steps = m_steps;
