@@ -9,6 +9,7 @@
 #include "core/session/SessionStore.h"
 #include "core/settings/AppSettings.h"
 #include "core/theme/Theme.h"
+#include "features/common/ThemeSingleton.h"
 #include "intents/ShortcutsBus.h"
 #include "platform/AppActivation.h"
 #include "platform/DesktopNotificationCenter.h"
@@ -103,6 +104,7 @@ bool Application::start()
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/"));
     m_engine->addImageProvider(QLatin1String(IconProvider::providerName), new IconProvider);
+    ThemeSingleton::use(*m_engine, *m_theme);
     QQmlContext* context = m_engine->rootContext();
     context->setContextProperty(QStringLiteral("sessionStore"), m_session.get());
     context->setContextProperty(QStringLiteral("todoStore"), m_todo.get());
@@ -110,7 +112,6 @@ bool Application::start()
     context->setContextProperty(QStringLiteral("scanStore"), m_scan.get());
     context->setContextProperty(QStringLiteral("appSettings"), m_settings);
     context->setContextProperty(QStringLiteral("appRouter"), m_router);
-    context->setContextProperty(QStringLiteral("theme"), m_theme.get());
     context->setContextProperty(QStringLiteral("taskPane"), m_taskPane.get());
     context->setContextProperty(QStringLiteral("menuCommands"), m_commands.get());
     context->setContextProperty(QStringLiteral("rootModel"), m_root.get());

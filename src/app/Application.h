@@ -30,9 +30,9 @@ class TodoStore;
 /// The objects come to life in start(), in this order, and live until the application ends; none
 /// is ever replaced: the session, the to-do store, the promises store, the mail-reading store,
 /// then the shared settings and router. The views reach them as `sessionStore`, `todoStore`,
-/// `promisesStore`, `scanStore`, `appSettings` and `appRouter`, with the palette as `theme`, the
-/// inspector's `taskPane`, the menu commands as `menuCommands` and the root view's rule as
-/// `rootModel`. (The names differ from the view models' own properties, so a binding such as
+/// `promisesStore`, `scanStore`, `appSettings` and `appRouter`, with the palette as the `Theme`
+/// singleton, the inspector's `taskPane`, the menu commands as `menuCommands` and the root view's
+/// rule as `rootModel`. (The names differ from the view models' own properties, so a binding such as
 /// `todo: todoStore` never reads itself.)
 class Application : public QObject {
     Q_OBJECT

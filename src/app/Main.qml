@@ -13,26 +13,26 @@ ApplicationWindow {
     minimumWidth: 820
     minimumHeight: 520
     visible: true
-    color: rootModel.screen === "main" ? theme.cream : "black"
+    color: rootModel.screen === "main" ? Theme.cream : "black"
 
-    palette.window: theme.cream
-    palette.windowText: theme.navy
-    palette.base: theme.paper
-    palette.alternateBase: theme.cream
-    palette.text: theme.navy
-    palette.button: theme.paper
-    palette.buttonText: theme.navy
-    palette.highlight: theme.red
+    palette.window: Theme.cream
+    palette.windowText: Theme.navy
+    palette.base: Theme.paper
+    palette.alternateBase: Theme.cream
+    palette.text: Theme.navy
+    palette.button: Theme.paper
+    palette.buttonText: Theme.navy
+    palette.highlight: Theme.red
     palette.highlightedText: "white"
-    palette.placeholderText: theme.navySoft
-    palette.light: theme.paper
-    palette.midlight: theme.line
-    palette.mid: theme.line
-    palette.dark: theme.navySoft
-    palette.shadow: theme.line
-    palette.toolTipBase: theme.paper
-    palette.toolTipText: theme.navy
-    palette.link: theme.red
+    palette.placeholderText: Theme.navySoft
+    palette.light: Theme.paper
+    palette.midlight: Theme.line
+    palette.mid: Theme.line
+    palette.dark: Theme.navySoft
+    palette.shadow: Theme.line
+    palette.toolTipBase: Theme.paper
+    palette.toolTipText: Theme.navy
+    palette.link: Theme.red
 
     menuBar: AppMenuBar {}
 

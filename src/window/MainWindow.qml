@@ -17,8 +17,6 @@ Item {
     readonly property url promisesPage: "qrc:/Velto/window/ScopePlaceholder.qml"
     readonly property url listPage: "qrc:/Velto/features/lists/ListPage.qml"
     readonly property url inspectorPage: "qrc:/Velto/features/detail/TaskEditor.qml"
-    // The palette under a name no page's own property hides.
-    readonly property QtObject appTheme: theme
 
     property alias windowModel: windowModel
     property alias sidebarModel: sidebarModel
@@ -54,7 +52,7 @@ Item {
 
         handle: Rectangle {
             implicitWidth: 1
-            color: theme.line
+            color: Theme.line
         }
 
         Sidebar {
@@ -71,7 +69,7 @@ Item {
             objectName: "detailColumn"
             SplitView.fillWidth: true
             SplitView.minimumWidth: 300
-            color: theme.cream
+            color: Theme.cream
             clip: true
 
             Loader {
@@ -102,14 +100,14 @@ Item {
             }
 
             function show(url, scopeKey) {
-                page.setSource(url, { scopeKey: scopeKey, store: todoStore, settings: appSettings, theme: main.appTheme })
+                page.setSource(url, { scopeKey: scopeKey, store: todoStore, settings: appSettings })
             }
 
             // The page is built anew for every page and scope, so each starts with fresh view state.
             function reload() {
                 switch (windowModel.page) {
                 case "search":
-                    page.setSource("qrc:/Velto/window/SearchResults.qml", { query: windowModel.query, theme: main.appTheme })
+                    page.setSource("qrc:/Velto/window/SearchResults.qml", { query: windowModel.query })
                     break
                 case "scope":
                     show(main.listPage, windowModel.pageScopeKey)
@@ -121,8 +119,7 @@ Item {
                     page.setSource(main.promisesPage, { paneKey: "promises" })
                     break
                 default:
-                    page.setSource(main.todayPage, { scopeKey: "today", store: todoStore, settings: appSettings,
-                                                     theme: main.appTheme, promises: promisesStore })
+                    page.setSource(main.todayPage, { scopeKey: "today", store: todoStore, settings: appSettings, promises: promisesStore })
                 }
             }
 
@@ -139,8 +136,8 @@ Item {
                 width: Math.min(parent.width - 32, problemRow.implicitWidth + 28)
                 height: problemRow.implicitHeight + 20
                 radius: 12
-                color: theme.paper
-                border.color: theme.line
+                color: Theme.paper
+                border.color: Theme.line
 
                 Row {
                     id: problemRow
@@ -152,7 +149,7 @@ Item {
                         text: windowModel.calendarProblem
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
-                        color: theme.navy
+                        color: Theme.navy
                     }
                     Button {
                         anchors.verticalCenter: parent.verticalCenter
@@ -182,7 +179,7 @@ Item {
             SplitView.minimumWidth: 340
             SplitView.preferredWidth: 420
             SplitView.maximumWidth: 560
-            color: theme.paper
+            color: Theme.paper
 
             Loader {
                 id: inspectorLoader
@@ -210,7 +207,7 @@ Item {
     AddTaskSheet {
         id: quickAdd
         objectName: "quickAddSheet"
-        theme: main.appTheme
+        model: windowModel.quickAddSheet
         onCancelled: windowModel.quickAdd = false
         onClosed: {
             if (windowModel.quickAdd)
@@ -218,20 +215,12 @@ Item {
         }
     }
     Connections {
-        target: quickAdd.model
-        ignoreUnknownSignals: true
-        function onFinished() { windowModel.quickAdd = false }
-    }
-    Connections {
         target: windowModel
         function onQuickAddChanged() {
-            if (windowModel.quickAdd) {
-                quickAdd.model = windowModel.newAddTaskSheet()
+            if (windowModel.quickAdd)
                 quickAdd.open()
-            } else {
+            else
                 quickAdd.close()
-                quickAdd.model = null
-            }
         }
     }
 
@@ -306,9 +295,9 @@ Item {
         width: Math.min(main.width - 48, editProblemRow.implicitWidth + 32)
         height: editProblemRow.implicitHeight + 20
         radius: 10
-        color: theme.paper
+        color: Theme.paper
         border.width: 1
-        border.color: theme.red
+        border.color: Theme.red
         Accessible.role: Accessible.AlertMessage
         Accessible.name: editProblem.message
 
@@ -322,7 +311,7 @@ Item {
             spacing: 10
             SymbolImage {
                 symbol: "exclamationmark.circle"
-                color: theme.red
+                color: Theme.red
                 size: 14
             }
             Text {
@@ -333,12 +322,12 @@ Item {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.pixelSize: 13
-                color: theme.navy
+                color: Theme.navy
             }
             SymbolImage {
                 objectName: "editProblemDismiss"
                 symbol: "xmark"
-                color: theme.navySoft
+                color: Theme.navySoft
                 size: 11
                 Accessible.role: Accessible.Button
                 Accessible.name: qsTr("Dismiss")

@@ -6,6 +6,7 @@
 #include "core/session/SessionStore.h"
 #include "core/settings/AppSettings.h"
 #include "features/common/AddTaskSheetModel.h"
+#include "features/common/QuickAddHost.h"
 #include "platform/AppEvents.h"
 #include "stores/EmailScanStore.h"
 #include "stores/Mailboxes.h"
@@ -14,7 +15,6 @@
 #include "window/TaskPane.h"
 
 #include <QGuiApplication>
-#include <QQmlEngine>
 #include <QUuid>
 
 #include <algorithm>
@@ -81,6 +81,7 @@ MainWindowModel::MainWindowModel(const Services& services, QObject* parent)
     , m_events(services.events ? services.events : &AppEvents::shared())
     , m_clock(services.clock ? services.clock : &Clock::system())
     , m_calendar(services.calendar)
+    , m_quickAddHost(new QuickAddHost(this))
 {
     setTodo(services.todo);
     setPromises(services.promises);
@@ -90,6 +91,8 @@ MainWindowModel::MainWindowModel(const Services& services, QObject* parent)
     setSession(services.session);
     setTaskPane(services.taskPane);
     connectEvents();
+    // The sheet closes itself once its to-do is created; the window's flag follows it.
+    connect(m_quickAddHost, &QuickAddHost::changed, this, [this] { setQuickAdd(m_quickAddHost->shown()); });
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
             if (state == Qt::ApplicationActive)
@@ -302,8 +305,20 @@ void MainWindowModel::setQuickAdd(bool shown)
 {
     if (shown == m_quickAdd)
         return;
+    if (shown) {
+        AddTaskSheetModel::Sources sources = AddTaskSheetModel::sourcesFrom(m_todo);
+        sources.settings = m_settings;
+        m_quickAddHost->open(WhenChoice::today, quickAddScope(), std::move(sources));
+    } else {
+        m_quickAddHost->close();
+    }
     m_quickAdd = shown;
     Q_EMIT quickAddChanged();
+}
+
+QObject* MainWindowModel::quickAddSheet() const
+{
+    return m_quickAddHost->sheet();
 }
 
 std::optional<ListScope> MainWindowModel::quickAddScope() const
@@ -317,15 +332,6 @@ QString MainWindowModel::quickAddScopeKey() const
 {
     const auto scope = quickAddScope();
     return scope ? scope->key() : QString();
-}
-
-QObject* MainWindowModel::newAddTaskSheet()
-{
-    AddTaskSheetModel::Sources sources = AddTaskSheetModel::sourcesFrom(m_todo);
-    sources.settings = m_settings;
-    auto* sheet = new AddTaskSheetModel(WhenChoice::today, quickAddScope(), std::move(sources));
-    QQmlEngine::setObjectOwnership(sheet, QQmlEngine::JavaScriptOwnership);
-    return sheet;
 }
 
 void MainWindowModel::setShowSettings(bool shown)

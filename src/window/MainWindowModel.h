@@ -29,6 +29,7 @@
 namespace velto {
 
 class AppEvents;
+class QuickAddHost;
 
 /// The rules of the signed-in main window: which page the detail column shows, the search, which
 /// to-do the inspector shows, which sheet is open, which first-run prompt comes next, the
@@ -65,6 +66,7 @@ class MainWindowModel : public QObject {
     Q_PROPERTY(bool searching READ searching WRITE setSearching NOTIFY searchingChanged)
 
     Q_PROPERTY(bool quickAdd READ quickAdd WRITE setQuickAdd NOTIFY quickAddChanged)
+    Q_PROPERTY(QObject* quickAddSheet READ quickAddSheet NOTIFY quickAddChanged)
     /// The scope the quick-add sheet presets: the shown scope page's key, else empty.
     Q_PROPERTY(QString quickAddScopeKey READ quickAddScopeKey NOTIFY pageChanged)
     Q_PROPERTY(bool showSettings READ showSettings WRITE setShowSettings NOTIFY showSettingsChanged)
@@ -165,9 +167,9 @@ public:
     QString quickAddScopeKey() const;
     /// The scope the quick-add sheet presets: the scope of a scope page, else none.
     std::optional<ListScope> quickAddScope() const;
-    /// A view model for the quick-add sheet, opened on Today with the shown scope preset; owned by
-    /// the caller (the view's JavaScript).
-    Q_INVOKABLE QObject* newAddTaskSheet();
+    /// The quick-add sheet's view model: a fresh one for each opening, on Today with the shown scope
+    /// preset; null before the first opening.
+    QObject* quickAddSheet() const;
 
     bool showSettings() const { return m_showSettings; }
     void setShowSettings(bool shown);
@@ -301,6 +303,7 @@ private:
     QString m_query;
     bool m_searching = false;
     bool m_quickAdd = false;
+    QuickAddHost* m_quickAddHost;
     bool m_showSettings = false;
     bool m_showImport = false;
     std::optional<QString> m_peopleRequestID;

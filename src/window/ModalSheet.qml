@@ -20,9 +20,9 @@ Dialog {
     onClosed: if (shown) dismissed()
 
     background: Rectangle {
-        color: theme.cream
+        color: Theme.cream
         radius: 12
-        border.color: theme.line
+        border.color: Theme.line
     }
 
     header: Label {
@@ -33,7 +33,7 @@ Dialog {
         rightPadding: 20
         font.pixelSize: 17
         font.weight: Font.DemiBold
-        color: theme.navy
+        color: Theme.navy
         elide: Text.ElideRight
     }
 }

@@ -72,13 +72,6 @@ struct AppRouterType {
     QML_UNCREATABLE("The router is shared.")
 };
 
-struct ThemeType {
-    Q_GADGET
-    QML_FOREIGN(velto::Theme)
-    QML_NAMED_ELEMENT(Theme)
-    QML_UNCREATABLE("The application owns the palette.")
-};
-
 struct TaskPaneType {
     Q_GADGET
     QML_FOREIGN(velto::TaskPane)

@@ -19,7 +19,7 @@ Item {
         paneKey: page.paneKey
     }
 
-    readonly property color tint: theme.dark ? hex(preview.tintDark) : hex(preview.tintLight)
+    readonly property color tint: Theme.dark ? hex(preview.tintDark) : hex(preview.tintLight)
     function hex(value) {
         return Qt.rgba(((value >> 16) & 255) / 255, ((value >> 8) & 255) / 255, (value & 255) / 255, 1)
     }
@@ -64,7 +64,7 @@ Item {
                 Label {
                     visible: preview.count > 0
                     text: preview.count
-                    color: theme.navySoft
+                    color: Theme.navySoft
                     font.pixelSize: 15
                 }
             }
@@ -80,7 +80,7 @@ Item {
             x: 16
             implicitHeight: Math.max(44, text.implicitHeight + 24)
             radius: 14
-            color: theme.paper
+            color: Theme.paper
 
             RowLayout {
                 anchors.fill: parent
@@ -92,8 +92,8 @@ Item {
                     Layout.preferredWidth: 18
                     Layout.preferredHeight: 18
                     radius: 9
-                    color: card.done ? theme.green : "transparent"
-                    border.color: card.done ? theme.green : theme.gold
+                    color: card.done ? Theme.green : "transparent"
+                    border.color: card.done ? Theme.green : Theme.gold
                     border.width: 1.5
                 }
                 Label {
@@ -102,7 +102,7 @@ Item {
                     text: card.title
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
-                    color: card.done ? theme.navySoft : theme.navy
+                    color: card.done ? Theme.navySoft : Theme.navy
                     font.strikeout: card.done
                 }
             }
@@ -120,21 +120,21 @@ Item {
             TintedSymbol {
                 Layout.alignment: Qt.AlignHCenter
                 symbol: preview.symbol
-                color: theme.navySoft
+                color: Theme.navySoft
                 size: 34
                 opacity: 0.7
             }
             Label {
                 Layout.alignment: Qt.AlignHCenter
                 text: qsTr("Nothing here")
-                color: theme.navy
+                color: Theme.navy
                 font.pixelSize: 17
                 font.weight: Font.DemiBold
             }
             Label {
                 Layout.alignment: Qt.AlignHCenter
                 text: page.paneKey === "promises" ? qsTr("No open promises.") : qsTr("No to-dos on this page.")
-                color: theme.navySoft
+                color: Theme.navySoft
             }
         }
     }

@@ -11,7 +11,6 @@ Item {
     objectName: "searchResults"
 
     property string query
-    property QtObject theme
 
     // Requests for the window.
     signal openTask(string taskId)
@@ -47,7 +46,7 @@ Item {
                 Layout.leftMargin: 24
                 Layout.topMargin: 8
                 text: qsTr("Search")
-                color: theme.navy
+                color: Theme.navy
                 font.pixelSize: 26
                 font.weight: Font.Bold
             }
@@ -59,7 +58,7 @@ Item {
                 checked: results.includeDone
                 onToggled: results.includeDone = checked
                 font.pixelSize: 13
-                palette.highlight: theme.gold
+                palette.highlight: Theme.gold
             }
             // Nothing matches.
             ColumnLayout {
@@ -70,21 +69,21 @@ Item {
                 TintedSymbol {
                     Layout.alignment: Qt.AlignHCenter
                     symbol: "magnifyingglass"
-                    color: theme.navySoft
+                    color: Theme.navySoft
                     size: 34
                     opacity: 0.7
                 }
                 Label {
                     Layout.alignment: Qt.AlignHCenter
                     text: qsTr("Nothing found")
-                    color: theme.navy
+                    color: Theme.navy
                     font.pixelSize: 17
                     font.weight: Font.DemiBold
                 }
                 Label {
                     Layout.alignment: Qt.AlignHCenter
                     text: qsTr("No to-do or note matches.")
-                    color: theme.navySoft
+                    color: Theme.navySoft
                 }
             }
         }
@@ -122,7 +121,6 @@ Item {
                 checking: result.checking
                 leadingActions: []
                 trailingActions: []
-                theme: page.theme
                 pageModel: results
             }
         }

@@ -21,13 +21,13 @@ ModalSheet {
                   ? qsTr("Signed in as %1").arg(sessionStore.user.email) : ""
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            color: theme.navy
+            color: Theme.navy
         }
         Label {
             Layout.fillWidth: true
             text: qsTr("More settings are not available in this version.")
             wrapMode: Text.Wrap
-            color: theme.navySoft
+            color: Theme.navySoft
             font.pixelSize: 12
         }
         RowLayout {

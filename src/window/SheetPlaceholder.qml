@@ -17,7 +17,7 @@ ModalSheet {
             text: sheet.message
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            color: theme.navySoft
+            color: Theme.navySoft
         }
         Button {
             Layout.alignment: Qt.AlignRight

@@ -12,7 +12,7 @@ Rectangle {
     property MainWindowModel windowModel
     property SidebarModel sidebarModel
 
-    color: theme.dark ? Qt.lighter(theme.cream, 1.3) : Qt.darker(theme.cream, 1.025)
+    color: Theme.dark ? Qt.lighter(Theme.cream, 1.3) : Qt.darker(Theme.cream, 1.025)
 
     ColumnLayout {
         anchors.fill: parent
@@ -41,15 +41,15 @@ Rectangle {
             background: Rectangle {
                 implicitHeight: 30
                 radius: 8
-                color: theme.paper
-                border.color: search.activeFocus ? theme.red : theme.line
+                color: Theme.paper
+                border.color: search.activeFocus ? Theme.red : Theme.line
             }
             TintedSymbol {
                 anchors.left: parent.left
                 anchors.leftMargin: 9
                 anchors.verticalCenter: parent.verticalCenter
                 symbol: "magnifyingglass"
-                color: theme.navySoft
+                color: Theme.navySoft
                 size: 13
             }
 
@@ -74,7 +74,6 @@ Rectangle {
             Layout.topMargin: visible ? 8 : 0
             Layout.bottomMargin: visible ? 8 : 0
             boxes: sidebar.windowModel ? sidebar.windowModel.mailboxes : null
-            appTheme: theme
         }
 
         // "New to-do".
@@ -95,25 +94,25 @@ Rectangle {
                 spacing: 8
                 TintedSymbol {
                     symbol: "plus.circle.fill"
-                    color: theme.red
+                    color: Theme.red
                     size: 17
                 }
                 Label {
                     text: qsTr("New to-do")
-                    color: theme.navy
+                    color: Theme.navy
                     font.weight: Font.Medium
                 }
                 Item { Layout.fillWidth: true }
                 Label {
                     text: menuCommands.shortcut("newTodo")
-                    color: theme.navySoft
+                    color: Theme.navySoft
                     font.pixelSize: 11
                 }
             }
             background: Rectangle {
                 radius: 9
-                color: newTodo.down ? Qt.darker(theme.paper, 1.04) : theme.paper
-                border.color: theme.line
+                color: newTodo.down ? Qt.darker(Theme.paper, 1.04) : Theme.paper
+                border.color: Theme.line
             }
         }
 
@@ -139,13 +138,13 @@ Rectangle {
         Rectangle {
             Layout.fillWidth: true
             implicitHeight: footer.implicitHeight + 20
-            color: theme.dark ? Qt.lighter(theme.cream, 1.5) : Qt.darker(theme.cream, 1.04)
+            color: Theme.dark ? Qt.lighter(Theme.cream, 1.5) : Qt.darker(Theme.cream, 1.04)
 
             Rectangle {
                 anchors.top: parent.top
                 width: parent.width
                 height: 1
-                color: theme.line
+                color: Theme.line
             }
 
             RowLayout {
@@ -164,12 +163,12 @@ Rectangle {
                         spacing: 6
                         TintedSymbol {
                             symbol: "plus"
-                            color: theme.navySoft
+                            color: Theme.navySoft
                             size: 13
                         }
                         Label {
                             text: qsTr("New list")
-                            color: theme.navySoft
+                            color: Theme.navySoft
                         }
                     }
                 }
@@ -183,7 +182,7 @@ Rectangle {
                     onClicked: sidebar.sidebarModel.openSettings()
                     contentItem: TintedSymbol {
                         symbol: "gearshape"
-                        color: theme.navySoft
+                        color: Theme.navySoft
                         size: 16
                     }
                 }
@@ -203,10 +202,10 @@ Rectangle {
         MenuItem {
             property string symbol
             property bool destructive: false
-            icon.source: symbol.length > 0 ? "image://icon/" + symbol + "?color=" + (destructive ? theme.red : theme.navy).toString().substring(1) : ""
+            icon.source: symbol.length > 0 ? "image://icon/" + symbol + "?color=" + (destructive ? Theme.red : Theme.navy).toString().substring(1) : ""
             icon.width: 14
             icon.height: 14
-            palette.windowText: destructive ? theme.red : theme.navy
+            palette.windowText: destructive ? Theme.red : Theme.navy
         }
     }
     Component {

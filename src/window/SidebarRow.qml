@@ -32,12 +32,12 @@ Item {
     readonly property bool isHeader: kind === "header"
     readonly property bool isGroup: kind === "groupLabel"
     readonly property bool isScope: kind === "smart" || kind === "list" || kind === "shared"
-    readonly property color tint: theme.dark ? hex(tintDark) : hex(tintLight)
+    readonly property color tint: Theme.dark ? hex(tintDark) : hex(tintLight)
     readonly property string menuKind: kind === "list" ? "list" : kind === "shared" ? "shared" : isGroup ? "group" : ""
     readonly property string menuKey: isGroup ? groupName : listID
 
     function hex(value) {
-        // 0xRRGGBB as a colour; reads theme.dark through the binding above.
+        // 0xRRGGBB as a colour; reads Theme.dark through the binding above.
         return Qt.rgba(((value >> 16) & 255) / 255, ((value >> 8) & 255) / 255, (value & 255) / 255, 1)
     }
 
@@ -49,8 +49,8 @@ Item {
         anchors.leftMargin: 8
         anchors.rightMargin: 8
         radius: 7
-        color: row.selected ? Qt.rgba(theme.gold.r, theme.gold.g, theme.gold.b, 0.22)
-             : (hover.hovered && !row.isHeader ? Qt.rgba(theme.navySoft.r, theme.navySoft.g, theme.navySoft.b, 0.08) : "transparent")
+        color: row.selected ? Qt.rgba(Theme.gold.r, Theme.gold.g, Theme.gold.b, 0.22)
+             : (hover.hovered && !row.isHeader ? Qt.rgba(Theme.navySoft.r, Theme.navySoft.g, Theme.navySoft.b, 0.08) : "transparent")
     }
 
     Item {
@@ -94,7 +94,7 @@ Item {
             anchors.leftMargin: 18
             anchors.verticalCenter: parent.verticalCenter
             text: row.title
-            color: theme.navySoft
+            color: Theme.navySoft
             font.pixelSize: 11
             font.weight: Font.DemiBold
             font.capitalization: Font.AllUppercase
@@ -112,7 +112,7 @@ Item {
             TintedSymbol {
                 visible: row.isGroup
                 symbol: "chevron.right"
-                color: theme.navySoft
+                color: Theme.navySoft
                 size: 10
                 rotation: row.expanded ? 90 : 0
                 Behavior on rotation { NumberAnimation { duration: 120 } }
@@ -160,14 +160,14 @@ Item {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                color: theme.navy
+                color: Theme.navy
                 font.weight: row.isGroup || row.selected ? Font.Medium : Font.Normal
             }
 
             TintedSymbol {
                 visible: row.sharedMarker
                 symbol: "person.2.fill"
-                color: theme.navySoft
+                color: Theme.navySoft
                 size: 11
                 Accessible.name: qsTr("Shared")
             }
@@ -180,7 +180,7 @@ Item {
             Label {
                 visible: row.count > 0
                 text: qsTr("%1").arg(row.count)
-                color: theme.navySoft
+                color: Theme.navySoft
                 font.pixelSize: 13
             }
         }

@@ -8,15 +8,12 @@ import Velto
 Item {
     id: sheets
     property SidebarModel sidebarModel
-    // The palette under a name no sheet's own property hides.
-    readonly property QtObject appTheme: theme
 
     // The list editor: a new list (in the editor's group) or the edited list. A new list is shown
     // once created.
     ListEditorSheet {
         id: editor
         objectName: "listEditorSheet"
-        theme: sheets.appTheme
         store: todoStore
         onClosed: sheets.sidebarModel.closeEditor()
         onCreated: (listId) => sheets.sidebarModel.listCreated(listId)
@@ -106,7 +103,7 @@ Item {
                 Layout.fillWidth: true
                 text: qsTr("Its to-dos move to Tasks.")
                 wrapMode: Text.Wrap
-                color: theme.navySoft
+                color: Theme.navySoft
             }
             RowLayout {
                 Layout.alignment: Qt.AlignRight
@@ -131,7 +128,7 @@ Item {
                         implicitWidth: 100
                         implicitHeight: 32
                         radius: 6
-                        color: deleteButton.down ? Qt.darker(theme.red, 1.1) : theme.red
+                        color: deleteButton.down ? Qt.darker(Theme.red, 1.1) : Theme.red
                     }
                 }
             }

@@ -98,6 +98,27 @@ private Q_SLOTS:
         QCOMPARE(m_service->requestCount(), 0);
     }
 
+    void anIdGoesInAsOneEscapedSegment_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("rawPath");
+        QTest::newRow("the longest id taken")
+            << QString(128, QLatin1Char('7')) << "/api/tasks/" + QString(128, QLatin1Char('7'));
+        QTest::newRow("a space") << QStringLiteral("a b") << QStringLiteral("/api/tasks/a%20b");
+        QTest::newRow("a percent sign")
+            << QStringLiteral("%2e%2e") << QStringLiteral("/api/tasks/%252e%252e");
+        QTest::newRow("dots among others") << QStringLiteral("...") << QStringLiteral("/api/tasks/...");
+    }
+    void anIdGoesInAsOneEscapedSegment()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, rawPath);
+        m_service->on("PATCH", rawPath, FakeReply::json(204, ""));
+        QVERIFY(syncAwait(ExtensionAPI::complete(id)));
+        QCOMPARE(m_service->requestCount(), 1);
+        QCOMPARE(m_service->lastRequest().rawPath, rawPath);
+    }
+
     void noConnectionGivesFalse()
     {
         // A port nothing listens on: the connection is refused.

@@ -5,6 +5,7 @@
 #include "support/TestEnv.h"
 
 #include "core/theme/Theme.h"
+#include "features/common/ThemeSingleton.h"
 #include "features/common/CalendarLineModel.h"
 #include "platform/SystemAppearance.h"
 #include "window/IconProvider.h"
@@ -68,6 +69,7 @@ private Q_SLOTS:
         QFETCH(bool, added);
         Theme theme(SystemAppearance::shared());
         QQuickView view;
+        ThemeSingleton::use(*view.engine(), theme);
         view.engine()->addImportPath(QStringLiteral("qrc:/"));
         view.engine()->addImageProvider(QLatin1String(IconProvider::providerName), new IconProvider);
         QStringList warnings;
@@ -79,17 +81,15 @@ private Q_SLOTS:
         QQmlComponent host(view.engine());
         host.setData("import QtQuick\n"
                      "Item {\n"
-                     "    property QtObject theme\n"
                      "    property bool added\n"
                      "    property int clicks: 0\n"
                      "    width: 300; height: 60\n"
-                     "    CalendarLine { objectName: \"line\"; x: 20; y: 20; theme: parent.theme;\n"
+                     "    CalendarLine { objectName: \"line\"; x: 20; y: 20;\n"
                      "                   added: parent.added; onClicked: parent.clicks++ }\n"
                      "}\n",
                      QUrl(QStringLiteral("qrc:/Velto/features/common/CalendarLineHost.qml")));
         std::unique_ptr<QObject> made(host.createWithInitialProperties(
-            {{QStringLiteral("theme"), QVariant::fromValue<QObject*>(&theme)},
-             {QStringLiteral("added"), added}}));
+            {{QStringLiteral("added"), added}}));
         QVERIFY2(made, qPrintable(host.errorString()));
         auto* item = qobject_cast<QQuickItem*>(made.get());
         item->setParentItem(view.contentItem());

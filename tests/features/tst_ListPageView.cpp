@@ -7,6 +7,7 @@
 #include "core/settings/AppSettings.h"
 #include "core/theme/Icons.h"
 #include "core/theme/Theme.h"
+#include "features/common/ThemeSingleton.h"
 #include "features/lists/ListPageModel.h"
 #include "platform/Sound.h"
 #include "platform/SystemAppearance.h"
@@ -80,13 +81,13 @@ class tst_ListPageView : public QObject {
     std::unique_ptr<QQuickView> show(const QString& scopeKey)
     {
         auto view = std::make_unique<QQuickView>();
+        ThemeSingleton::use(*view->engine(), *m_theme);
         view->engine()->addImportPath(QStringLiteral("qrc:/"));
         view->engine()->addImageProvider(QStringLiteral("icon"), new IconProvider);
         view->setInitialProperties({
             {QStringLiteral("scopeKey"), scopeKey},
             {QStringLiteral("store"), QVariant::fromValue<QObject*>(m_store.get())},
             {QStringLiteral("settings"), QVariant::fromValue<QObject*>(&AppSettings::shared())},
-            {QStringLiteral("theme"), QVariant::fromValue<QObject*>(m_theme.get())},
         });
         view->setResizeMode(QQuickView::SizeRootObjectToView);
         view->resize(720, 820);

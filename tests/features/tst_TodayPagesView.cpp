@@ -8,6 +8,7 @@
 #include "core/settings/AppSettings.h"
 #include "core/theme/Icons.h"
 #include "core/theme/Theme.h"
+#include "features/common/ThemeSingleton.h"
 #include "features/lists/ListEditorSheetModel.h"
 #include "features/lists/MoveSheetModel.h"
 #include "features/today/TodayModel.h"
@@ -77,10 +78,9 @@ import Velto
 Item {
     id: host
     property QtObject store
-    property QtObject theme
     width: 720
     height: 820
-    Rectangle { anchors.fill: parent; color: host.theme.cream }
+    Rectangle { anchors.fill: parent; color: Theme.cream }
 
     property alias editor: editor
     property alias mover: mover
@@ -89,7 +89,6 @@ Item {
 
     ListEditorSheet {
         id: editor
-        theme: host.theme
         store: host.store
         onCreated: (listId) => host.created = listId
     }
@@ -100,7 +99,6 @@ Item {
     }
     MoveSheet {
         id: moveSheet
-        theme: host.theme
         destinations: mover.destinations
         onChosen: (listId) => mover.choose(listId)
     }
@@ -119,6 +117,7 @@ class tst_TodayPagesView : public QObject {
     std::unique_ptr<QQuickView> makeView()
     {
         auto view = std::make_unique<QQuickView>();
+        ThemeSingleton::use(*view->engine(), *m_theme);
         view->engine()->addImportPath(QStringLiteral("qrc:/"));
         view->engine()->addImageProvider(QStringLiteral("icon"), new IconProvider);
         view->setResizeMode(QQuickView::SizeRootObjectToView);
@@ -133,7 +132,6 @@ class tst_TodayPagesView : public QObject {
         view->setInitialProperties({
             {QStringLiteral("store"), QVariant::fromValue<QObject*>(m_store.get())},
             {QStringLiteral("settings"), QVariant::fromValue<QObject*>(&AppSettings::shared())},
-            {QStringLiteral("theme"), QVariant::fromValue<QObject*>(m_theme.get())},
         });
         view->setSource(QUrl(QString::fromLatin1(page)));
         view->show();
@@ -275,7 +273,6 @@ private Q_SLOTS:
         QVERIFY2(component.isReady(), qPrintable(component.errorString()));
         std::unique_ptr<QObject> host(component.createWithInitialProperties({
             {QStringLiteral("store"), QVariant::fromValue<QObject*>(m_store.get())},
-            {QStringLiteral("theme"), QVariant::fromValue<QObject*>(m_theme.get())},
         }));
         QVERIFY(host);
         auto* root = qobject_cast<QQuickItem*>(host.get());

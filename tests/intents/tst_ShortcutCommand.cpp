@@ -201,6 +201,29 @@ private Q_SLOTS:
         const Result bad = runProgram({QStringLiteral("complete"), QStringLiteral("..")}, m_home.path());
         QCOMPARE(bad.status, 1);
         QVERIFY(bad.err.startsWith(QLatin1String("Not a to-do id.")));
+
+        const QStringList demo{QStringLiteral("-velto_demo_mode"), QStringLiteral("YES")};
+        const Result added = runProgram(
+            QStringList{QStringLiteral("add"), QStringLiteral(" Buy milk ")} + demo, m_home.path());
+        QCOMPARE(added.out, QStringLiteral("Added: Buy milk\n"));
+        QCOMPARE(added.status, 0);
+
+        // Every line of the sample account's lists is "id<TAB>name".
+        const Result lists = runProgram(QStringList{QStringLiteral("lists")} + demo, m_home.path());
+        QCOMPARE(lists.status, 0);
+        const QStringList lines = lists.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY(!lines.isEmpty());
+        for (const QString& line : lines)
+            QCOMPARE(line.count(QLatin1Char('\t')), 1);
+
+        // The sample account knows no such to-do: marking it done is a failure, not a success.
+        const Result unknown = runProgram(
+            QStringList{QStringLiteral("complete"), QStringLiteral("no-such-todo")} + demo, m_home.path());
+        QCOMPARE(unknown.status, 1);
+        QCOMPARE(unknown.out, QString());
+        QVERIFY2(
+            unknown.err.endsWith(QLatin1String("That did not work. Check the connection and try again.\n")),
+            qPrintable(unknown.err));
     }
 
     void theProgramGoesThroughTheRunningInstance()

@@ -6,6 +6,7 @@
 #include "features/common/AddTaskSheetModel.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -507,6 +508,27 @@ private Q_SLOTS:
         QCOMPARE(f.count("GET", "/api/me/todo-engine"), 2);
     }
 
+    // Each opening gets a fresh sheet, and a saved to-do closes the window's sheet on its own.
+    void quickAddSheetFollowsTheWindow()
+    {
+        test::WindowFixture f;
+        f.load();
+        CountedWindow w(f);
+        QVERIFY(!w.model.quickAddSheet());
+        w.model.setQuickAdd(true);
+        QPointer<AddTaskSheetModel> first = qobject_cast<AddTaskSheetModel*>(w.model.quickAddSheet());
+        QVERIFY(first);
+        w.model.setQuickAdd(false);
+        w.model.setQuickAdd(true);
+        auto* add = qobject_cast<AddTaskSheetModel*>(w.model.quickAddSheet());
+        QVERIFY(add);
+        QVERIFY(add != first.data());
+        f.service.on("POST", "/api/tasks", FakeReply::json(200, R"({"id": 77, "title": "Buy milk"})"));
+        add->setTitle(QStringLiteral("Buy milk"));
+        add->save();
+        QTRY_VERIFY(!w.model.quickAdd());
+    }
+
     void quickAddPresetsTheShownScope_data()
     {
         QTest::addColumn<QString>("pane");
@@ -533,8 +555,8 @@ private Q_SLOTS:
         CountedWindow w(f);
         w.model.setPaneKey(pane);
         QCOMPARE(w.model.quickAddScopeKey(), scope);
-        std::unique_ptr<QObject> sheet(w.model.newAddTaskSheet());
-        auto* add = qobject_cast<AddTaskSheetModel*>(sheet.get());
+        w.model.setQuickAdd(true);
+        auto* add = qobject_cast<AddTaskSheetModel*>(w.model.quickAddSheet());
         QVERIFY(add);
         QCOMPARE(add->listChipOn(), listChip);
         QCOMPARE(add->when(), 0); // Today

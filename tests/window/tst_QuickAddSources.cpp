@@ -71,8 +71,8 @@ private Q_SLOTS:
             owner = std::move(page);
         } else if (opener == QLatin1String("command")) {
             auto window = std::make_unique<MainWindowModel>(f.services());
-            sheet = qobject_cast<AddTaskSheetModel*>(window->newAddTaskSheet());
-            sheet->setParent(window.get());
+            window->setQuickAdd(true);
+            sheet = qobject_cast<AddTaskSheetModel*>(window->quickAddSheet());
             owner = std::move(window);
         } else {
             auto page = std::make_unique<ListPageModel>(*f.store, f.settings, f.clock, ListScope::all());

@@ -67,7 +67,7 @@ Rectangle {
             }
             background: Rectangle {
                 radius: height / 2
-                color: theme.red
+                color: Theme.red
                 opacity: google.enabled ? (google.down ? 0.85 : 1) : 0.5
             }
             onClicked: sessionStore.signInWith("google")
@@ -104,7 +104,7 @@ Rectangle {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
-            color: theme.gold
+            color: Theme.gold
             font.pixelSize: 13
         }
 
@@ -164,7 +164,7 @@ Rectangle {
             width: Math.min(360, parent.width - 48)
             height: card.implicitHeight + 48
             radius: 14
-            color: theme.paper
+            color: Theme.paper
 
             ColumnLayout {
                 id: card
@@ -179,7 +179,7 @@ Rectangle {
                 Label {
                     Layout.fillWidth: true
                     text: qsTr("Finish signing in in your browser.")
-                    color: theme.navy
+                    color: Theme.navy
                     font.pixelSize: 15
                     font.weight: Font.Medium
                     wrapMode: Text.Wrap
@@ -188,7 +188,7 @@ Rectangle {
                 Label {
                     Layout.fillWidth: true
                     text: qsTr("A tab opened there. When you are done, the browser asks to open Velto To Do: allow it.")
-                    color: theme.navySoft
+                    color: Theme.navySoft
                     font.pixelSize: 13
                     wrapMode: Text.Wrap
                     horizontalAlignment: Text.AlignHCenter

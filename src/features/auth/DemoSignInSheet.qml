@@ -54,7 +54,7 @@ Dialog {
             text: sheet.title
             font.pixelSize: 16
             font.weight: Font.DemiBold
-            color: theme.navy
+            color: Theme.navy
         }
         Button {
             anchors.left: parent.left
@@ -62,13 +62,13 @@ Dialog {
             anchors.verticalCenter: parent.verticalCenter
             text: qsTr("Cancel")
             flat: true
-            palette.buttonText: theme.navySoft
+            palette.buttonText: Theme.navySoft
             onClicked: sheet.close()
         }
     }
 
     background: Rectangle {
-        color: theme.cream
+        color: Theme.cream
         radius: 12
     }
 
@@ -99,7 +99,7 @@ Dialog {
             Layout.fillWidth: true
             text: qsTr("For people who were given demo details. They open a sample account so you can try every feature. To use your own mail, go back and continue with Google.")
             wrapMode: Text.Wrap
-            color: theme.navySoft
+            color: Theme.navySoft
             font.pixelSize: 12
         }
         RowLayout {
@@ -109,7 +109,7 @@ Dialog {
             spacing: 6
             TintedSymbol {
                 symbol: "exclamationmark.circle"
-                color: theme.red
+                color: Theme.red
                 size: 14
             }
             Label {
@@ -117,7 +117,7 @@ Dialog {
                 text: sheet.model ? sheet.model.problem : ""
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                color: theme.red
+                color: Theme.red
             }
         }
         Button {
@@ -141,7 +141,7 @@ Dialog {
                     visible: !(sheet.model !== null && sheet.model.working)
                     text: submit.text
                     font: submit.font
-                    color: submit.enabled ? theme.red : theme.navySoft
+                    color: submit.enabled ? Theme.red : Theme.navySoft
                 }
             }
             onClicked: if (sheet.model) sheet.model.submit()

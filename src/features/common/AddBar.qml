@@ -1,11 +1,11 @@
 import QtQuick
+import Velto
 
 // The floating "New to-do" bar at the bottom of a page; it opens the quick-add sheet.
 Item {
     id: root
     objectName: "addBar"
 
-    property QtObject theme
     signal clicked()
 
     implicitHeight: capsule.height + 8
@@ -31,9 +31,9 @@ Item {
         }
         height: row.implicitHeight + 24
         radius: height / 2
-        color: root.theme.paper
+        color: Theme.paper
         border.width: 1
-        border.color: root.theme.line
+        border.color: Theme.line
 
         Row {
             id: row
@@ -47,7 +47,7 @@ Item {
             SymbolImage {
                 anchors.verticalCenter: parent.verticalCenter
                 symbol: "plus.circle.fill"
-                color: root.theme.red
+                color: Theme.red
                 size: 20
             }
             Text {
@@ -55,7 +55,7 @@ Item {
                 text: qsTr("New to-do")
                 textFormat: Text.PlainText
                 font.pixelSize: 14
-                color: root.theme.navySoft
+                color: Theme.navySoft
             }
         }
 

@@ -9,7 +9,6 @@ import Velto
 Dialog {
     id: sheet
 
-    property QtObject theme
     // The AddTaskSheetModel of this opening; a new one for every opening.
     property QtObject model: null
     signal cancelled()
@@ -29,10 +28,10 @@ Dialog {
     }
 
     background: Rectangle {
-        color: sheet.theme.cream
+        color: Theme.cream
         radius: 12
         border.width: 1
-        border.color: sheet.theme.line
+        border.color: Theme.line
     }
 
     header: Item {
@@ -45,7 +44,7 @@ Dialog {
             text: qsTr("Cancel")
             textFormat: Text.PlainText
             font.pixelSize: 14
-            color: sheet.theme.navySoft
+            color: Theme.navySoft
             Accessible.role: Accessible.Button
             Accessible.name: text
             MouseArea {
@@ -61,7 +60,7 @@ Dialog {
             textFormat: Text.PlainText
             font.pixelSize: 15
             font.weight: Font.DemiBold
-            color: sheet.theme.navy
+            color: Theme.navy
         }
         Text {
             id: addButton
@@ -73,7 +72,7 @@ Dialog {
             textFormat: Text.PlainText
             font.pixelSize: 14
             font.weight: Font.DemiBold
-            color: sheet.theme.red
+            color: Theme.red
             opacity: addButton.usable ? 1 : 0.4
             Accessible.role: Accessible.Button
             Accessible.name: text
@@ -107,9 +106,9 @@ Dialog {
         implicitWidth: chipRow.implicitWidth + 24
         implicitHeight: chipRow.implicitHeight + 16
         radius: height / 2
-        color: chip.selected ? sheet.theme.navy : sheet.theme.paper
+        color: chip.selected ? Theme.navy : Theme.paper
         border.width: chip.selected ? 0 : 1
-        border.color: sheet.theme.line
+        border.color: Theme.line
         Accessible.role: Accessible.Button
         Accessible.name: chip.text
 
@@ -121,7 +120,7 @@ Dialog {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: chip.symbol !== ""
                 symbol: chip.symbol
-                color: chip.selected ? "white" : sheet.theme.navy
+                color: chip.selected ? "white" : Theme.navy
                 size: 13
             }
             Text {
@@ -130,7 +129,7 @@ Dialog {
                 textFormat: Text.PlainText
                 font.pixelSize: 13
                 font.weight: Font.Medium
-                color: chip.selected ? "white" : sheet.theme.navy
+                color: chip.selected ? "white" : Theme.navy
             }
         }
         MouseArea {
@@ -144,7 +143,7 @@ Dialog {
         textFormat: Text.PlainText
         font.pixelSize: 12
         font.weight: Font.DemiBold
-        color: sheet.theme.navySoft
+        color: Theme.navySoft
     }
 
     Component {
@@ -187,11 +186,11 @@ Dialog {
                         id: titleField
                         objectName: "titleField"
                         placeholderText: qsTr("What needs doing?")
-                        placeholderTextColor: sheet.theme.navySoft
+                        placeholderTextColor: Theme.navySoft
                         wrapMode: TextEdit.Wrap
                         textFormat: TextEdit.PlainText
                         font.pixelSize: 17
-                        color: sheet.theme.navy
+                        color: Theme.navy
                         background: null
                         Component.onCompleted: titleField.text = sheet.model.title
                         onTextChanged: if (sheet.model && sheet.model.title !== titleField.text) sheet.model.title = titleField.text
@@ -204,7 +203,7 @@ Dialog {
                     SymbolImage {
                         anchors.verticalCenter: parent.verticalCenter
                         symbol: "exclamationmark.circle"
-                        color: sheet.theme.red
+                        color: Theme.red
                         size: 13
                     }
                     Text {
@@ -212,7 +211,7 @@ Dialog {
                         text: sheet.model.problem
                         textFormat: Text.PlainText
                         font.pixelSize: 12
-                        color: sheet.theme.red
+                        color: Theme.red
                     }
                 }
 
@@ -257,7 +256,7 @@ Dialog {
                             SymbolImage {
                                 anchors.centerIn: parent
                                 symbol: "xmark.circle.fill"
-                                color: sheet.theme.navySoft
+                                color: Theme.navySoft
                                 size: 17
                             }
                             MouseArea {
@@ -293,7 +292,7 @@ Dialog {
                             text: sheet.model.deadlineDayText
                             textFormat: Text.PlainText
                             font.pixelSize: 13
-                            color: sheet.theme.red
+                            color: Theme.red
                         }
                         Chip {
                             text: "›"
@@ -325,7 +324,7 @@ Dialog {
                             SymbolImage {
                                 anchors.centerIn: parent
                                 symbol: "xmark.circle.fill"
-                                color: sheet.theme.navySoft
+                                color: Theme.navySoft
                                 size: 17
                             }
                             MouseArea {
@@ -392,7 +391,7 @@ Dialog {
 
                     SymbolImage {
                         symbol: "star.fill"
-                        color: urgentSwitch.checked ? sheet.theme.goldDark : sheet.theme.navy
+                        color: urgentSwitch.checked ? Theme.goldDark : Theme.navy
                         size: 14
                     }
                     Text {
@@ -400,16 +399,16 @@ Dialog {
                         text: qsTr("Important")
                         textFormat: Text.PlainText
                         font.pixelSize: 14
-                        color: urgentSwitch.checked ? sheet.theme.goldDark : sheet.theme.navy
+                        color: urgentSwitch.checked ? Theme.goldDark : Theme.navy
                     }
                     Switch {
                         id: urgentSwitch
                         checked: sheet.model.urgent
                         onToggled: sheet.model.urgent = urgentSwitch.checked
-                        palette.highlight: sheet.theme.gold
-                        palette.light: sheet.theme.paper
-                        palette.dark: sheet.theme.navySoft
-                        palette.mid: sheet.theme.line
+                        palette.highlight: Theme.gold
+                        palette.light: Theme.paper
+                        palette.dark: Theme.navySoft
+                        palette.mid: Theme.line
                         Accessible.name: qsTr("Important")
                     }
                 }
@@ -417,17 +416,14 @@ Dialog {
 
             EntryMenu {
                 id: listMenu
-                theme: sheet.theme
                 onChosen: (entryId, arg) => sheet.model.chooseList(arg)
             }
             EntryMenu {
                 id: repeatMenu
-                theme: sheet.theme
                 onChosen: (entryId, arg) => sheet.model.chooseRepeat(Number(arg))
             }
             EntryMenu {
                 id: mailboxMenu
-                theme: sheet.theme
                 onChosen: (entryId, arg) => sheet.model.chooseMailbox(arg)
             }
         }

@@ -1,16 +1,16 @@
 import QtQuick
+import Velto
 
 // Whom the e-mail behind a to-do asked: a symbol and a text (TaskRows::audienceVariant). An
 // unknown audience (an empty map) takes no space at all.
 Row {
     id: root
 
-    property QtObject theme
     property var audience: ({})
 
     readonly property bool shown: root.audience !== undefined && root.audience.text !== undefined
                                   && root.audience.text !== ""
-    readonly property color tint: root.shown ? root.theme[root.audience.color] : "transparent"
+    readonly property color tint: root.shown ? Theme[root.audience.color] : "transparent"
 
     visible: shown
     spacing: 4

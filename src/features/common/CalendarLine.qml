@@ -6,7 +6,6 @@ import Velto
 Item {
     id: root
 
-    property QtObject theme
     property bool added: false
     // The caller's action: makes a draft and stores it into its calendar hand-over.
     signal clicked()
@@ -27,9 +26,9 @@ Item {
         implicitWidth: content.implicitWidth + 2 * padX
         implicitHeight: content.implicitHeight + 2 * padY
         radius: height / 2
-        color: line.fillColor !== "" && root.theme ? root.theme.named(line.fillColor) : "transparent"
+        color: line.fillColor !== "" ? Theme.named(line.fillColor) : "transparent"
         border.width: line.borderColor !== "" ? 1 : 0
-        border.color: line.borderColor !== "" && root.theme ? root.theme.named(line.borderColor) : "transparent"
+        border.color: line.borderColor !== "" ? Theme.named(line.borderColor) : "transparent"
 
         Row {
             id: content
@@ -40,7 +39,7 @@ Item {
             SymbolImage {
                 anchors.verticalCenter: parent.verticalCenter
                 symbol: line.symbol
-                color: root.theme ? root.theme.named(line.symbolColor) : "black"
+                color: Theme.named(line.symbolColor)
                 size: 12
             }
             Text {
@@ -49,7 +48,7 @@ Item {
                 textFormat: Text.PlainText
                 font.pixelSize: 11
                 font.weight: line.semibold ? Font.DemiBold : Font.Medium
-                color: root.theme ? root.theme.named(line.textColor) : "black"
+                color: Theme.named(line.textColor)
             }
         }
 

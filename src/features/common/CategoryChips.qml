@@ -1,11 +1,11 @@
 import QtQuick
+import Velto
 
 // The first three categories of a to-do as capsules in their colours, then "+N" for the others
 // (TaskRows::categoriesVariant). A category whose colour does not read is drawn in gold.
 Flow {
     id: root
 
-    property QtObject theme
     property var categories: []
 
     spacing: 4
@@ -16,8 +16,8 @@ Flow {
         delegate: Rectangle {
             id: chip
             required property var modelData
-            readonly property color tint: chip.modelData.more ? root.theme.navySoft
-                                          : (chip.modelData.color !== "" ? chip.modelData.color : root.theme.gold)
+            readonly property color tint: chip.modelData.more ? Theme.navySoft
+                                          : (chip.modelData.color !== "" ? chip.modelData.color : Theme.gold)
             width: label.implicitWidth + (chip.modelData.more ? 0 : 14)
             height: label.implicitHeight + 4
             radius: height / 2

@@ -1,11 +1,11 @@
 import QtQuick
+import Velto
 
 // The round done button of an open to-do. A click fills it; the page ticks the to-do off a
 // moment later and keeps `filled` (rows are recycled, so the state is the page's).
 Item {
     id: root
 
-    property QtObject theme
     property bool urgent: false
     property bool filled: false
     signal clicked()
@@ -21,9 +21,9 @@ Item {
         width: 26
         height: 26
         radius: 13
-        color: root.filled ? root.theme.green : "transparent"
+        color: root.filled ? Theme.green : "transparent"
         border.width: 2
-        border.color: root.urgent ? root.theme.red : root.theme.gold
+        border.color: root.urgent ? Theme.red : Theme.gold
         scale: root.filled ? 1 : 0.96
         Behavior on color { ColorAnimation { duration: 250; easing.type: Easing.OutCubic } }
         Behavior on scale { NumberAnimation { duration: 250; easing.type: Easing.OutBack } }

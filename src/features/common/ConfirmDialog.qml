@@ -1,13 +1,13 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Velto
 
 // A confirmation before something is destroyed: a visible title, an optional message, one
 // destructive button and Cancel.
 Dialog {
     id: dialog
 
-    property QtObject theme
     property string message
     property string destructiveText: qsTr("Delete")
     signal confirmed()
@@ -20,10 +20,10 @@ Dialog {
     onRejected: dialog.cancelled()
 
     background: Rectangle {
-        color: dialog.theme.paper
+        color: Theme.paper
         radius: 12
         border.width: 1
-        border.color: dialog.theme.line
+        border.color: Theme.line
     }
 
     header: Text {
@@ -32,7 +32,7 @@ Dialog {
         wrapMode: Text.Wrap
         font.pixelSize: 15
         font.weight: Font.DemiBold
-        color: dialog.theme.navy
+        color: Theme.navy
         padding: 18
         bottomPadding: dialog.message === "" ? 4 : 6
     }
@@ -43,7 +43,7 @@ Dialog {
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.pixelSize: 13
-        color: dialog.theme.navySoft
+        color: Theme.navySoft
     }
 
     footer: RowLayout {
@@ -58,7 +58,7 @@ Dialog {
                 text: parent.text
                 textFormat: Text.PlainText
                 font.pixelSize: 13
-                color: dialog.theme.navySoft
+                color: Theme.navySoft
             }
         }
         Button {
@@ -75,7 +75,7 @@ Dialog {
                 textFormat: Text.PlainText
                 font.pixelSize: 13
                 font.weight: Font.DemiBold
-                color: dialog.theme.red
+                color: Theme.red
             }
         }
     }

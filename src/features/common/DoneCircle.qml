@@ -1,10 +1,10 @@
 import QtQuick
+import Velto
 
 // The filled circle of a completed to-do; a click reopens it.
 Item {
     id: root
 
-    property QtObject theme
     signal clicked()
 
     implicitWidth: 38
@@ -17,7 +17,7 @@ Item {
         width: 26
         height: 26
         radius: 13
-        color: Qt.rgba(root.theme.green.r, root.theme.green.g, root.theme.green.b, 0.85)
+        color: Qt.rgba(Theme.green.r, Theme.green.g, Theme.green.b, 0.85)
 
         SymbolImage {
             anchors.centerIn: parent

@@ -1,10 +1,10 @@
 import QtQuick
+import Velto
 
 // The hint of an empty page: a symbol, a title and a subtitle, centred.
 Item {
     id: root
 
-    property QtObject theme
     property string systemImage
     property string title
     property string subtitle
@@ -26,7 +26,7 @@ Item {
         SymbolImage {
             anchors.horizontalCenter: parent.horizontalCenter
             symbol: root.systemImage
-            color: root.theme.gold
+            color: Theme.gold
             size: 40
         }
         Text {
@@ -37,7 +37,7 @@ Item {
             wrapMode: Text.Wrap
             font.pixelSize: 17
             font.weight: Font.DemiBold
-            color: root.theme.navy
+            color: Theme.navy
         }
         Text {
             width: parent.width
@@ -46,7 +46,7 @@ Item {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.pixelSize: 13
-            color: root.theme.navySoft
+            color: Theme.navySoft
         }
     }
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Velto
 
 // A menu built from entries (maps with "id", "arg", "text", "icon", "checked", "destructive",
 // "separator" and "children"), one level of submenus deep. A chosen entry is reported with its
@@ -7,7 +8,6 @@ import QtQuick.Controls
 Menu {
     id: entryMenu
 
-    property QtObject theme
     property var entries: []
     signal chosen(string entryId, string arg)
 
@@ -54,9 +54,9 @@ Menu {
 
     background: Rectangle {
         implicitWidth: 220
-        color: entryMenu.theme.paper
+        color: Theme.paper
         border.width: 1
-        border.color: entryMenu.theme.line
+        border.color: Theme.line
         radius: 6
     }
 
@@ -65,7 +65,7 @@ Menu {
         MenuSeparator {
             contentItem: Rectangle {
                 implicitHeight: 1
-                color: entryMenu.theme.line
+                color: Theme.line
             }
         }
     }
@@ -77,9 +77,9 @@ Menu {
             delegate: submenuItem
             background: Rectangle {
                 implicitWidth: 200
-                color: entryMenu.theme.paper
+                color: Theme.paper
                 border.width: 1
-                border.color: entryMenu.theme.line
+                border.color: Theme.line
                 radius: 6
             }
         }
@@ -94,7 +94,7 @@ Menu {
                 x: opener.width - width - 8
                 anchors.verticalCenter: parent.verticalCenter
                 symbol: "chevron.right"
-                color: entryMenu.theme.navySoft
+                color: Theme.navySoft
                 size: 10
             }
             contentItem: Text {
@@ -102,11 +102,11 @@ Menu {
                 text: opener.text
                 textFormat: Text.PlainText
                 font.pixelSize: 13
-                color: entryMenu.theme.navy
+                color: Theme.navy
             }
             background: Rectangle {
-                color: opener.highlighted ? Qt.rgba(entryMenu.theme.navySoft.r, entryMenu.theme.navySoft.g,
-                                                    entryMenu.theme.navySoft.b, 0.15) : "transparent"
+                color: opener.highlighted ? Qt.rgba(Theme.navySoft.r, Theme.navySoft.g,
+                                                    Theme.navySoft.b, 0.15) : "transparent"
                 radius: 4
             }
         }
@@ -117,7 +117,7 @@ Menu {
         MenuItem {
             id: item
             property var entry: ({})
-            readonly property color tint: item.entry.destructive ? entryMenu.theme.red : entryMenu.theme.navy
+            readonly property color tint: item.entry.destructive ? Theme.red : Theme.navy
 
             text: item.entry.text
             onTriggered: entryMenu.chosen(item.entry.id, item.entry.arg)
@@ -145,7 +145,7 @@ Menu {
                 }
             }
             background: Rectangle {
-                color: item.highlighted ? Qt.rgba(entryMenu.theme.navySoft.r, entryMenu.theme.navySoft.g, entryMenu.theme.navySoft.b, 0.15)
+                color: item.highlighted ? Qt.rgba(Theme.navySoft.r, Theme.navySoft.g, Theme.navySoft.b, 0.15)
                                         : "transparent"
                 radius: 4
             }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Velto
 
 // The pull-to-refresh indicator of a page's list. Pulling the list down past the threshold and
 // letting go asks for a refresh (pulled); the spinner then stays until `refreshing` turns false,
@@ -8,7 +9,6 @@ Item {
     id: root
 
     property Flickable flickable
-    property QtObject theme
     // The refresh asked for is still running.
     property bool refreshing: false
     // How far the list must be pulled past its top.
@@ -29,7 +29,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: width / 2
-        color: root.theme ? root.theme.paper : "white"
+        color: Theme.paper
         opacity: 0.95
     }
 
@@ -38,7 +38,7 @@ Item {
         anchors.centerIn: parent
         visible: !root.refreshing
         symbol: "arrow.down"
-        color: root.theme ? root.theme.navySoft : "gray"
+        color: Theme.navySoft
         size: 16
         rotation: root.pull >= root.threshold ? 180 : 0
         opacity: Math.min(1, root.pull / root.threshold)

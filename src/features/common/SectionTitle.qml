@@ -1,10 +1,10 @@
 import QtQuick
+import Velto
 
 // The header of a section of to-dos: the text as given, in capitals, letter-spaced.
 Item {
     id: root
 
-    property QtObject theme
     property string text
 
     implicitHeight: label.implicitHeight + 10
@@ -22,7 +22,7 @@ Item {
         font.weight: Font.DemiBold
         font.capitalization: Font.AllUppercase
         font.letterSpacing: 0.6
-        color: root.theme.navySoft
+        color: Theme.navySoft
         horizontalAlignment: Text.AlignLeft
         elide: Text.ElideRight
     }

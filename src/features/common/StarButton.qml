@@ -1,10 +1,10 @@
 import QtQuick
+import Velto
 
 // The importance star of a to-do.
 Item {
     id: root
 
-    property QtObject theme
     property bool on: false
     signal clicked()
 
@@ -16,8 +16,8 @@ Item {
     SymbolImage {
         anchors.centerIn: parent
         symbol: root.on ? "star.fill" : "star"
-        color: root.on ? root.theme.gold
-                       : Qt.rgba(root.theme.navySoft.r, root.theme.navySoft.g, root.theme.navySoft.b, 0.55)
+        color: root.on ? Theme.gold
+                       : Qt.rgba(Theme.navySoft.r, Theme.navySoft.g, Theme.navySoft.b, 0.55)
         size: 17
     }
 

@@ -1,11 +1,11 @@
 import QtQuick
+import Velto
 
 // The meta line under a to-do's title: its pieces side by side when they fit the width, else
 // one per line. Pieces are never shortened. No pieces: no space taken.
 Item {
     id: root
 
-    property QtObject theme
     // Maps with "id", "text", "icon", "color" (palette colour name) and "spoken".
     property var pieces: []
 
@@ -18,7 +18,7 @@ Item {
     component Piece: Row {
         id: piece
         required property var modelData
-        readonly property color tint: root.theme[piece.modelData.color]
+        readonly property color tint: Theme[piece.modelData.color]
         spacing: 3
         Accessible.name: piece.modelData.text !== "" ? piece.modelData.text : piece.modelData.spoken
 

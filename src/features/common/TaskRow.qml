@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Velto
 
 // The row of one to-do, used by every page that lists to-dos: the circle, the title with its
 // meta line and category chips, the calendar line of an event, and the star, on a card. It holds
@@ -7,7 +8,6 @@ import QtQuick.Layouts
 Rectangle {
     id: root
 
-    property QtObject theme
     property string taskId
     property string title
     property bool completed: false
@@ -30,7 +30,7 @@ Rectangle {
 
     implicitHeight: layout.implicitHeight + 16
     radius: 14
-    color: root.theme.paper
+    color: Theme.paper
 
     RowLayout {
         id: layout
@@ -76,16 +76,14 @@ Rectangle {
                         wrapMode: Text.Wrap
                         font.pixelSize: 14
                         font.strikeout: root.completed
-                        color: root.completed ? root.theme.navySoft : root.theme.navy
+                        color: root.completed ? Theme.navySoft : Theme.navy
                     }
                     TaskMeta {
                         Layout.fillWidth: true
-                        theme: root.theme
                         pieces: root.meta
                     }
                     CategoryChips {
                         Layout.fillWidth: true
-                        theme: root.theme
                         categories: root.categories
                     }
                 }
@@ -100,7 +98,6 @@ Rectangle {
 
             CalendarLine {
                 visible: !root.completed && root.calendarCandidate
-                theme: root.theme
                 added: root.calendarAdded
                 onClicked: root.calendarClicked()
             }
@@ -108,7 +105,6 @@ Rectangle {
 
         StarButton {
             Layout.alignment: Qt.AlignTop
-            theme: root.theme
             on: root.important
             onClicked: root.starClicked()
         }
@@ -117,7 +113,6 @@ Rectangle {
     Component {
         id: checkCircle
         CheckCircle {
-            theme: root.theme
             urgent: root.important
             filled: root.checking
             onClicked: root.checkClicked()
@@ -126,7 +121,6 @@ Rectangle {
     Component {
         id: doneCircle
         DoneCircle {
-            theme: root.theme
             onClicked: root.reopenClicked()
         }
     }

@@ -1,4 +1,5 @@
 import QtQuick
+import Velto
 import QtQuick.Controls
 
 // The to-do row every page shares: the card of one to-do (TaskRow) with its swipe actions; a click
@@ -20,7 +21,6 @@ SwipeDelegate {
     required property var leadingActions
     required property var trailingActions
 
-    property QtObject theme
     property QtObject pageModel
 
     signal contextMenuRequested(string taskId)
@@ -68,7 +68,7 @@ SwipeDelegate {
         width: 76
         height: parent ? parent.height : 0
         radius: 14
-        color: root.theme[button.modelData.tint]
+        color: Theme[button.modelData.tint]
         Accessible.role: Accessible.Button
         Accessible.name: button.modelData.text
 
@@ -125,7 +125,6 @@ SwipeDelegate {
 
     contentItem: TaskRow {
         id: card
-        theme: root.theme
         taskId: root.taskId
         title: root.title
         completed: root.completed

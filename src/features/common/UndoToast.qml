@@ -1,11 +1,11 @@
 import QtQuick
+import Velto
 
 // The floating bar that offers to undo the last completion, while the store offers it. It slides
 // in from below and fades in, and leaves the same way.
 Item {
     id: root
 
-    property QtObject theme
     property bool shown: false
     signal undo()
 
@@ -38,9 +38,9 @@ Item {
         visible: opacity > 0
         height: row.implicitHeight + 24
         radius: height / 2
-        color: root.theme.paper
+        color: Theme.paper
         border.width: 1
-        border.color: root.theme.line
+        border.color: Theme.line
         Behavior on y { NumberAnimation { duration: 220; easing.type: Easing.OutCubic } }
         Behavior on opacity { NumberAnimation { duration: 220 } }
 
@@ -56,7 +56,7 @@ Item {
             SymbolImage {
                 anchors.verticalCenter: parent.verticalCenter
                 symbol: "checkmark.circle.fill"
-                color: root.theme.green
+                color: Theme.green
                 size: 15
             }
             Text {
@@ -64,7 +64,7 @@ Item {
                 text: qsTr("Done")
                 textFormat: Text.PlainText
                 font.pixelSize: 13
-                color: root.theme.navy
+                color: Theme.navy
             }
         }
 
@@ -79,7 +79,7 @@ Item {
             textFormat: Text.PlainText
             font.pixelSize: 13
             font.weight: Font.DemiBold
-            color: root.theme.red
+            color: Theme.red
             Accessible.role: Accessible.Button
             Accessible.name: text
 

@@ -6,7 +6,6 @@ import Velto
 // The category picker of one to-do: switch categories on and off, add one, rename or delete one.
 Popup {
     id: sheet
-    required property QtObject theme
     property QtObject store
     property string taskID
 
@@ -17,7 +16,7 @@ Popup {
     height: parent ? Math.min(parent.height - 24, 560) : 560
     padding: 16
     background: Rectangle {
-        color: sheet.theme.cream
+        color: Theme.cream
         radius: 12
     }
     // The sheet starts afresh every time it opens.
@@ -41,13 +40,13 @@ Popup {
                 Layout.fillWidth: true
                 text: qsTr("Categories")
                 font.weight: Font.DemiBold
-                color: sheet.theme.navy
+                color: Theme.navy
             }
             Button {
                 text: qsTr("Done")
                 flat: true
                 font.weight: Font.DemiBold
-                palette.windowText: sheet.theme.red
+                palette.windowText: Theme.red
                 onClicked: sheet.close()
             }
         }
@@ -65,7 +64,7 @@ Popup {
                         id: categoryRow
                         required property var modelData
                         Layout.fillWidth: true
-                        background: Rectangle { color: sheet.theme.paper }
+                        background: Rectangle { color: Theme.paper }
                         onClicked: picker.toggle(modelData.id)
                         contentItem: RowLayout {
                             spacing: 12
@@ -73,18 +72,18 @@ Popup {
                                 width: 14
                                 height: 14
                                 radius: 7
-                                color: categoryRow.modelData.color ? categoryRow.modelData.color : sheet.theme.gold
+                                color: categoryRow.modelData.color ? categoryRow.modelData.color : Theme.gold
                             }
                             Label {
                                 Layout.fillWidth: true
                                 text: categoryRow.modelData.name
                                 textFormat: Text.PlainText
-                                color: sheet.theme.navy
+                                color: Theme.navy
                             }
                             EditorIcon {
                                 visible: categoryRow.modelData.checked
                                 symbol: "checkmark"
-                                tint: sheet.theme.red
+                                tint: Theme.red
                                 size: 14
                             }
                         }
@@ -94,7 +93,7 @@ Popup {
                             Rectangle {
                                 width: 80
                                 height: parent.height
-                                color: sheet.theme.red
+                                color: Theme.red
                                 Label {
                                     anchors.centerIn: parent
                                     text: qsTr("Delete")
@@ -107,7 +106,7 @@ Popup {
                             Rectangle {
                                 width: 80
                                 height: parent.height
-                                color: sheet.theme.navySoft
+                                color: Theme.navySoft
                                 Label {
                                     anchors.centerIn: parent
                                     text: qsTr("Rename")
@@ -130,14 +129,14 @@ Popup {
                     text: qsTr("Swipe a category to rename or delete it.")
                     wrapMode: Text.Wrap
                     font.pixelSize: 11
-                    color: sheet.theme.navySoft
+                    color: Theme.navySoft
                 }
 
                 Label {
                     Layout.topMargin: 12
                     text: qsTr("New category")
                     font.pixelSize: 11
-                    color: sheet.theme.navySoft
+                    color: Theme.navySoft
                 }
                 TextField {
                     objectName: "newCategoryName"
@@ -170,7 +169,7 @@ Popup {
                                     radius: 14
                                     color: swatch.modelData.color
                                     border.width: swatch.modelData.selected ? 2.5 : 0
-                                    border.color: sheet.theme.navy
+                                    border.color: Theme.navy
                                 }
                             }
                         }
@@ -180,7 +179,7 @@ Popup {
                     objectName: "addCategory"
                     text: qsTr("Add category")
                     enabled: picker.canAdd
-                    palette.windowText: sheet.theme.red
+                    palette.windowText: Theme.red
                     flat: true
                     onClicked: picker.add()
                 }

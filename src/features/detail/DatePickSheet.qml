@@ -7,7 +7,6 @@ import Velto
 // remove button when the to-do has that date, and "Cancel".
 Popup {
     id: sheet
-    required property QtObject theme
     property QtObject editor
 
     // Opens the sheet for "reminder" or "deadline".
@@ -24,7 +23,7 @@ Popup {
     height: parent ? Math.min(parent.height - 24, 680) : 680
     padding: 16
     background: Rectangle {
-        color: sheet.theme.cream
+        color: Theme.cream
         radius: 12
     }
 
@@ -41,7 +40,7 @@ Popup {
             Button {
                 text: qsTr("Cancel")
                 flat: true
-                palette.windowText: sheet.theme.navySoft
+                palette.windowText: Theme.navySoft
                 onClicked: sheet.close()
             }
             Label {
@@ -49,14 +48,14 @@ Popup {
                 horizontalAlignment: Text.AlignHCenter
                 text: sheetModel.title
                 font.weight: Font.DemiBold
-                color: sheet.theme.navy
+                color: Theme.navy
             }
             Button {
                 objectName: "setButton"
                 text: qsTr("Set")
                 flat: true
                 font.weight: Font.DemiBold
-                palette.windowText: sheet.theme.red
+                palette.windowText: Theme.red
                 onClicked: sheetModel.set()
             }
         }
@@ -64,12 +63,11 @@ Popup {
             Layout.fillWidth: true
             implicitHeight: pickerView.implicitHeight + 24
             radius: 10
-            color: sheet.theme.paper
+            color: Theme.paper
             DateTimePicker {
                 id: pickerView
                 anchors.fill: parent
                 anchors.margins: 12
-                theme: sheet.theme
                 model: sheetModel.picker
             }
         }
@@ -79,10 +77,10 @@ Popup {
             flat: true
             text: sheetModel.removeText
             icon.source: "qrc:/icons/xmark.circle.svg"
-            icon.color: sheet.theme.red
+            icon.color: Theme.red
             icon.width: 16
             icon.height: 16
-            palette.windowText: sheet.theme.red
+            palette.windowText: Theme.red
             onClicked: sheetModel.remove()
         }
         Item { Layout.fillHeight: true }

@@ -7,7 +7,6 @@ import Velto
 // DateTimePickerModel (the editor's date pick sheet and the quick-add sheet's deadline share it).
 ColumnLayout {
     id: picker
-    required property QtObject theme
     property DateTimePickerModel model: DateTimePickerModel {}
 
     spacing: 8
@@ -18,7 +17,7 @@ ColumnLayout {
             Layout.fillWidth: true
             text: picker.model.monthTitle
             font.weight: Font.DemiBold
-            color: picker.theme.navy
+            color: Theme.navy
         }
         ToolButton {
             text: "\u2039"
@@ -45,7 +44,7 @@ ColumnLayout {
                 horizontalAlignment: Text.AlignHCenter
                 text: modelData
                 font.pixelSize: 11
-                color: picker.theme.navySoft
+                color: Theme.navySoft
             }
         }
         Repeater {
@@ -63,16 +62,16 @@ ColumnLayout {
                     width: 30
                     height: 30
                     radius: 15
-                    color: dayCell.modelData.selected ? picker.theme.red : "transparent"
+                    color: dayCell.modelData.selected ? Theme.red : "transparent"
                     border.width: dayCell.modelData.today && !dayCell.modelData.selected ? 1 : 0
-                    border.color: picker.theme.red
+                    border.color: Theme.red
                 }
                 contentItem: Label {
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                     text: dayCell.modelData.day
                     color: dayCell.modelData.selected ? "white"
-                         : (dayCell.modelData.inMonth ? picker.theme.navy : picker.theme.navySoft)
+                         : (dayCell.modelData.inMonth ? Theme.navy : Theme.navySoft)
                     opacity: dayCell.modelData.inMonth ? 1 : 0.5
                 }
             }
@@ -84,7 +83,7 @@ ColumnLayout {
         spacing: 6
         Label {
             text: qsTr("Time")
-            color: picker.theme.navy
+            color: Theme.navy
         }
         Item { Layout.fillWidth: true }
         SpinBox {
@@ -99,7 +98,7 @@ ColumnLayout {
         }
         Label {
             text: ":"
-            color: picker.theme.navy
+            color: Theme.navy
         }
         SpinBox {
             objectName: "minuteBox"
@@ -116,6 +115,6 @@ ColumnLayout {
         Layout.alignment: Qt.AlignRight
         text: picker.model.dateText + " " + picker.model.timeText
         font.pixelSize: 11
-        color: picker.theme.navySoft
+        color: Theme.navySoft
     }
 }

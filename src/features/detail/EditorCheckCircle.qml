@@ -1,11 +1,11 @@
 import QtQuick
 import QtQuick.Controls
+import Velto
 
 // The done control of the title row: the round check circle of an open to-do, which fills when
 // tapped (the model completes the to-do after its delay), or the filled circle of a completed one.
 AbstractButton {
     id: circle
-    required property QtObject theme
     property bool done: false
     property bool urgent: false
     property bool filling: false
@@ -20,9 +20,9 @@ AbstractButton {
             width: 22
             height: 22
             radius: 11
-            color: circle.done || circle.filling ? (circle.urgent ? circle.theme.red : circle.theme.gold) : "transparent"
+            color: circle.done || circle.filling ? (circle.urgent ? Theme.red : Theme.gold) : "transparent"
             border.width: 2
-            border.color: circle.urgent ? circle.theme.red : circle.theme.gold
+            border.color: circle.urgent ? Theme.red : Theme.gold
             Behavior on color { ColorAnimation { duration: 150 } }
             EditorIcon {
                 anchors.centerIn: parent

@@ -16,7 +16,6 @@ EditorValueRow {
 
     EditorRowMenu {
         id: popup
-        theme: menuRow.theme
         entries: menuRow.entries
         y: menuRow.height
         onChosen: key => menuRow.chosen(key)

@@ -13,7 +13,6 @@ EditorSection {
 
     EditorValueRow {
         objectName: "todayRow"
-        theme: section.theme
         row: section.editor.todayRow
         onClicked: section.editor.toggleToday()
         onCleared: section.editor.clearToday()
@@ -21,7 +20,6 @@ EditorSection {
 
     EditorMenuRow {
         objectName: "reminderRow"
-        theme: section.theme
         row: section.editor.reminderRow
         onOpening: entries = section.editor.reminderMenu()
         onChosen: key => key === "pick" ? section.pickDate("reminder") : section.editor.chooseReminder(key)
@@ -30,7 +28,6 @@ EditorSection {
 
     EditorMenuRow {
         objectName: "dueRow"
-        theme: section.theme
         row: section.editor.dueRow
         entries: section.editor.dueItems
         onChosen: key => key === "pick" ? section.pickDate("deadline") : section.editor.chooseDue(key)
@@ -62,7 +59,7 @@ EditorSection {
                 EditorIcon {
                     anchors.centerIn: parent
                     symbol: calendarRow.row.icon || ""
-                    tint: section.theme.named(calendarRow.row.iconColor || "navySoft")
+                    tint: Theme.named(calendarRow.row.iconColor || "navySoft")
                     size: 16
                 }
             }
@@ -73,7 +70,7 @@ EditorSection {
                     Layout.fillWidth: true
                     text: calendarRow.row.title || ""
                     textFormat: Text.PlainText
-                    color: section.theme.named(calendarRow.row.textColor || "navySoft")
+                    color: Theme.named(calendarRow.row.textColor || "navySoft")
                 }
                 Label {
                     Layout.fillWidth: true
@@ -81,7 +78,7 @@ EditorSection {
                     text: calendarRow.row.hint || ""
                     textFormat: Text.PlainText
                     font.pixelSize: 11
-                    color: section.theme.navySoft
+                    color: Theme.navySoft
                 }
             }
         }
@@ -95,12 +92,11 @@ EditorSection {
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.pixelSize: 11
-        color: section.theme.red
+        color: Theme.red
     }
 
     EditorMenuRow {
         objectName: "repeatRow"
-        theme: section.theme
         row: section.editor.repeatRow
         entries: section.editor.repeatItems
         onChosen: key => section.editor.chooseRepeat(key)
@@ -109,7 +105,6 @@ EditorSection {
 
     EditorMenuRow {
         objectName: "assignRow"
-        theme: section.theme
         row: section.editor.assignRow
         entries: section.editor.assignItems
         onChosen: key => section.editor.chooseAssignee(key)
@@ -118,7 +113,6 @@ EditorSection {
 
     EditorMenuRow {
         objectName: "listRow"
-        theme: section.theme
         row: section.editor.listRow
         entries: section.editor.listItems
         onChosen: key => section.editor.chooseList(key)
@@ -126,7 +120,6 @@ EditorSection {
 
     EditorMenuRow {
         objectName: "mailboxRow"
-        theme: section.theme
         row: section.editor.mailboxRow
         entries: section.editor.mailboxItems
         onChosen: key => section.editor.chooseMailbox(key)
@@ -134,7 +127,6 @@ EditorSection {
 
     EditorValueRow {
         objectName: "ownerRow"
-        theme: section.theme
         row: section.editor.ownerRow
         interactive: false
     }
@@ -163,20 +155,19 @@ EditorSection {
                 EditorIcon {
                     anchors.centerIn: parent
                     symbol: "tag"
-                    tint: section.editor.hasCategories ? section.theme.goldDark : section.theme.navySoft
+                    tint: section.editor.hasCategories ? Theme.goldDark : Theme.navySoft
                     size: 16
                 }
             }
             CategoryChips {
                 Layout.fillWidth: true
                 visible: section.editor.hasCategories
-                theme: section.theme
                 categories: section.editor.categoryChips
             }
             Label {
                 visible: !section.editor.hasCategories
                 text: qsTr("Categories")
-                color: section.theme.navySoft
+                color: Theme.navySoft
             }
             Item { Layout.fillWidth: true }
         }

@@ -1,12 +1,12 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Velto
 
 // The menu of a plan row: one entry per item, the entry that matches the current value with a
 // check mark before its text.
 Popup {
     id: menu
-    required property QtObject theme
     // [{key, text, icon, checked}]
     property var entries: []
     signal chosen(string key)
@@ -18,8 +18,8 @@ Popup {
     margins: 8
     width: Math.max(220, list.implicitWidth + 8)
     background: Rectangle {
-        color: menu.theme.paper
-        border.color: menu.theme.line
+        color: Theme.paper
+        border.color: Theme.line
         radius: 8
     }
 
@@ -41,7 +41,7 @@ Popup {
                         EditorIcon {
                             anchors.centerIn: parent
                             symbol: entry.modelData.checked ? "checkmark" : (entry.modelData.icon || "")
-                            tint: entry.modelData.checked ? menu.theme.red : menu.theme.navySoft
+                            tint: entry.modelData.checked ? Theme.red : Theme.navySoft
                             size: 14
                         }
                     }
@@ -49,7 +49,7 @@ Popup {
                         Layout.fillWidth: true
                         text: entry.modelData.text
                         textFormat: Text.PlainText
-                        color: menu.theme.navy
+                        color: Theme.navy
                     }
                 }
                 onClicked: {

@@ -1,18 +1,18 @@
 import QtQuick
 import QtQuick.Layouts
+import Velto
 
 // One section of the editor's form: a rounded card holding rows.
 Rectangle {
     id: section
-    required property QtObject theme
     default property alias content: column.data
     property alias spacing: column.spacing
 
     Layout.fillWidth: true
     implicitHeight: column.implicitHeight + 16
     radius: 10
-    color: theme.paper
-    border.color: theme.line
+    color: Theme.paper
+    border.color: Theme.line
     border.width: 1
 
     ColumnLayout {

@@ -1,10 +1,10 @@
 import QtQuick
 import QtQuick.Controls
+import Velto
 
 // The importance star of the title row.
 AbstractButton {
     id: star
-    required property QtObject theme
     property bool on: false
 
     implicitWidth: 28
@@ -14,7 +14,7 @@ AbstractButton {
         EditorIcon {
             anchors.centerIn: parent
             symbol: star.on ? "star.fill" : "star"
-            tint: star.on ? star.theme.gold : star.theme.navySoft
+            tint: star.on ? Theme.gold : Theme.navySoft
             size: 18
         }
     }

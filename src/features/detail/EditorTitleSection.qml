@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Velto
 
 // The title row (done control, title, star), the steps and the add-step field.
 EditorSection {
@@ -18,7 +19,6 @@ EditorSection {
         EditorCheckCircle {
             Layout.alignment: Qt.AlignTop
             Layout.topMargin: 10
-            theme: section.theme
             done: section.editor.completed
             urgent: section.editor.important
             filling: section.editor.completing
@@ -34,7 +34,7 @@ EditorSection {
             placeholderText: qsTr("To-do")
             textFont.pixelSize: 20
             textFont.weight: Font.DemiBold
-            textColor: section.theme.navy
+            textColor: Theme.navy
             text: section.editor.title
             onTextEdited: section.editor.title = text
             onFocusMoved: section.editor.focusChanged()
@@ -43,7 +43,6 @@ EditorSection {
         EditorStar {
             Layout.alignment: Qt.AlignTop
             Layout.topMargin: 8
-            theme: section.theme
             on: section.editor.important
             onClicked: section.editor.toggleImportant()
         }
@@ -57,7 +56,7 @@ EditorSection {
             Layout.fillWidth: true
             padding: 0
             leftPadding: 8
-            background: Rectangle { color: section.theme.paper }
+            background: Rectangle { color: Theme.paper }
             contentItem: RowLayout {
                 spacing: 10
                 AbstractButton {
@@ -68,7 +67,7 @@ EditorSection {
                         EditorIcon {
                             anchors.centerIn: parent
                             symbol: stepRow.modelData.done ? "checkmark.circle.fill" : "circle"
-                            tint: stepRow.modelData.done ? section.theme.green : section.theme.gold
+                            tint: stepRow.modelData.done ? Theme.green : Theme.gold
                             size: 20
                         }
                     }
@@ -81,7 +80,7 @@ EditorSection {
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     font.strikeout: stepRow.modelData.done
-                    color: stepRow.modelData.done ? section.theme.navySoft : section.theme.navy
+                    color: stepRow.modelData.done ? Theme.navySoft : Theme.navy
                 }
                 ToolButton {
                     objectName: "stepOptions"
@@ -92,7 +91,7 @@ EditorSection {
                         EditorIcon {
                             anchors.centerIn: parent
                             symbol: "ellipsis"
-                            tint: section.theme.navySoft
+                            tint: Theme.navySoft
                             size: 16
                         }
                     }
@@ -101,7 +100,6 @@ EditorSection {
                     EditorRowMenu {
                         id: stepMenu
                         objectName: "stepMenu"
-                        theme: section.theme
                         y: parent.height
                         entries: [
                             { key: "rename", text: qsTr("Rename"), icon: "pencil", checked: false },
@@ -125,7 +123,7 @@ EditorSection {
                 height: stepRow.height
                 width: 88
                 anchors.right: parent.right
-                color: section.theme.red
+                color: Theme.red
                 Label {
                     anchors.centerIn: parent
                     text: qsTr("Delete")
@@ -149,7 +147,7 @@ EditorSection {
             EditorIcon {
                 anchors.centerIn: parent
                 symbol: "plus"
-                tint: section.theme.red
+                tint: Theme.red
                 size: 16
             }
         }
@@ -161,7 +159,7 @@ EditorSection {
             Accessible.name: section.editor.addStepPlaceholder
             background: null
             leftPadding: 0
-            color: section.theme.navy
+            color: Theme.navy
             text: section.editor.newStep
             onTextChanged: section.editor.newStep = text
             onActiveFocusChanged: section.editor.focusChanged()

@@ -1,20 +1,20 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Velto
 
 // A plan row: a symbol in a 24-point column, the text, and a clear button when the row holds a
 // value that can be removed. Red when late, gold and navy when it holds a value, soft otherwise.
 Item {
     id: valueRow
-    required property QtObject theme
     // {shown, icon, on, text, clearable, late}
     property var row: ({})
     property bool interactive: true
     signal clicked()
     signal cleared()
 
-    readonly property color iconColor: row.late ? theme.red : (row.on ? theme.goldDark : theme.navySoft)
-    readonly property color textColor: row.late ? theme.red : (row.on ? theme.navy : theme.navySoft)
+    readonly property color iconColor: row.late ? Theme.red : (row.on ? Theme.goldDark : Theme.navySoft)
+    readonly property color textColor: row.late ? Theme.red : (row.on ? Theme.navy : Theme.navySoft)
 
     visible: row.shown !== false
     Layout.fillWidth: true
@@ -60,7 +60,7 @@ Item {
             Accessible.name: qsTr("Remove")
             contentItem: EditorIcon {
                 symbol: "xmark.circle.fill"
-                tint: valueRow.theme.navySoft
+                tint: Theme.navySoft
                 size: 16
             }
             background: null

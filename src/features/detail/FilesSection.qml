@@ -27,7 +27,7 @@ EditorSection {
             padding: 0
             topPadding: 6
             bottomPadding: 6
-            background: Rectangle { color: section.theme.paper }
+            background: Rectangle { color: Theme.paper }
             onClicked: files.open(fileRow.modelData.id)
             contentItem: RowLayout {
                 spacing: 12
@@ -37,7 +37,7 @@ EditorSection {
                     EditorIcon {
                         anchors.centerIn: parent
                         symbol: fileRow.modelData.icon
-                        tint: section.theme.goldDark
+                        tint: Theme.goldDark
                         size: 16
                     }
                 }
@@ -49,13 +49,13 @@ EditorSection {
                         text: fileRow.modelData.name
                         textFormat: Text.PlainText
                         elide: Text.ElideMiddle
-                        color: section.theme.navy
+                        color: Theme.navy
                     }
                     Label {
                         text: fileRow.modelData.sizeText
                         textFormat: Text.PlainText
                         font.pixelSize: 11
-                        color: section.theme.navySoft
+                        color: Theme.navySoft
                     }
                 }
                 BusyIndicator {
@@ -69,7 +69,7 @@ EditorSection {
                 height: fileRow.height
                 width: 88
                 anchors.right: parent.right
-                color: section.theme.red
+                color: Theme.red
                 Label {
                     anchors.centerIn: parent
                     text: qsTr("Delete")
@@ -104,13 +104,13 @@ EditorSection {
                 EditorIcon {
                     anchors.centerIn: parent
                     symbol: "paperclip"
-                    tint: section.theme.navySoft
+                    tint: Theme.navySoft
                     size: 16
                 }
             }
             Label {
                 text: qsTr("Add file")
-                color: section.theme.navySoft
+                color: Theme.navySoft
             }
             Item { Layout.fillWidth: true }
             BusyIndicator {
@@ -122,7 +122,6 @@ EditorSection {
         }
         EditorRowMenu {
             id: addMenu
-            theme: section.theme
             y: addRow.height
             entries: [
                 { key: "files", text: qsTr("From Files"), icon: "folder", checked: false },
@@ -140,7 +139,7 @@ EditorSection {
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.pixelSize: 11
-        color: section.theme.red
+        color: Theme.red
     }
 
     FileDialog {
@@ -175,7 +174,7 @@ EditorSection {
         height: parent ? Math.min(parent.height - 40, 640) : 480
         onClosed: files.closePreview()
         background: Rectangle {
-            color: section.theme.paper
+            color: Theme.paper
             radius: 10
         }
         contentItem: ColumnLayout {
@@ -188,7 +187,7 @@ EditorSection {
                     textFormat: Text.PlainText
                     elide: Text.ElideMiddle
                     font.weight: Font.DemiBold
-                    color: section.theme.navy
+                    color: Theme.navy
                 }
                 Button {
                     text: qsTr("Done")

@@ -6,7 +6,6 @@ import Velto
 // The custom repeat sheet: every N days, weeks, months or years and, for weeks, the weekdays.
 Popup {
     id: sheet
-    required property QtObject theme
     property QtObject editor
 
     parent: Overlay.overlay
@@ -16,7 +15,7 @@ Popup {
     height: parent ? Math.min(parent.height - 24, 460) : 460
     padding: 16
     background: Rectangle {
-        color: sheet.theme.cream
+        color: Theme.cream
         radius: 12
     }
     onAboutToShow: sheetModel.start()
@@ -34,7 +33,7 @@ Popup {
             Button {
                 text: qsTr("Cancel")
                 flat: true
-                palette.windowText: sheet.theme.navySoft
+                palette.windowText: Theme.navySoft
                 onClicked: sheet.close()
             }
             Label {
@@ -42,13 +41,13 @@ Popup {
                 horizontalAlignment: Text.AlignHCenter
                 text: qsTr("Repeat")
                 font.weight: Font.DemiBold
-                color: sheet.theme.navy
+                color: Theme.navy
             }
             Button {
                 text: qsTr("Set")
                 flat: true
                 font.weight: Font.DemiBold
-                palette.windowText: sheet.theme.red
+                palette.windowText: Theme.red
                 onClicked: sheetModel.set()
             }
         }
@@ -56,7 +55,7 @@ Popup {
             Layout.fillWidth: true
             implicitHeight: countColumn.implicitHeight + 24
             radius: 10
-            color: sheet.theme.paper
+            color: Theme.paper
             ColumnLayout {
                 id: countColumn
                 anchors.fill: parent
@@ -67,7 +66,7 @@ Popup {
                     Label {
                         Layout.fillWidth: true
                         text: sheetModel.everyLabel
-                        color: sheet.theme.navy
+                        color: Theme.navy
                     }
                     SpinBox {
                         from: 1
@@ -100,14 +99,14 @@ Popup {
             visible: sheetModel.showsDays
             text: qsTr("On")
             font.pixelSize: 11
-            color: sheet.theme.navySoft
+            color: Theme.navySoft
         }
         Rectangle {
             visible: sheetModel.showsDays
             Layout.fillWidth: true
             implicitHeight: 62
             radius: 10
-            color: sheet.theme.paper
+            color: Theme.paper
             RowLayout {
                 anchors.fill: parent
                 anchors.margins: 12
@@ -126,14 +125,14 @@ Popup {
                             width: Math.min(parent.width, 38)
                             height: 38
                             radius: 19
-                            color: dayButton.modelData.selected ? sheet.theme.red : sheet.theme.cream
+                            color: dayButton.modelData.selected ? Theme.red : Theme.cream
                         }
                         contentItem: Label {
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
                             text: dayButton.modelData.shortName
                             font.weight: Font.DemiBold
-                            color: dayButton.modelData.selected ? "white" : sheet.theme.navy
+                            color: dayButton.modelData.selected ? "white" : Theme.navy
                         }
                     }
                 }

@@ -15,10 +15,9 @@ Rectangle {
     property bool inPane: true
     signal closeRequested()
 
-    readonly property QtObject theme: editor.theme
     readonly property alias model: editor
 
-    color: theme.cream
+    color: Theme.cream
     implicitWidth: 420
     implicitHeight: 680
 
@@ -53,7 +52,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font.weight: Font.DemiBold
-                color: root.theme.navySoft
+                color: Theme.navySoft
             }
             ToolButton {
                 objectName: "closeButton"
@@ -63,7 +62,7 @@ Rectangle {
                 Accessible.name: qsTr("Close")
                 contentItem: EditorIcon {
                     symbol: "xmark"
-                    tint: root.theme.navySoft
+                    tint: Theme.navySoft
                     size: 12
                 }
                 background: null
@@ -85,20 +84,20 @@ Rectangle {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font.weight: Font.DemiBold
-                color: root.theme.navy
+                color: Theme.navy
             }
             Button {
                 text: qsTr("Done")
                 flat: true
                 font.weight: Font.DemiBold
-                palette.windowText: root.theme.red
+                palette.windowText: Theme.red
                 onClicked: editor.close()
             }
         }
         Rectangle {
             Layout.fillWidth: true
             implicitHeight: 1
-            color: root.theme.line
+            color: Theme.line
         }
 
         ScrollView {
@@ -118,13 +117,11 @@ Rectangle {
 
                 EditorTitleSection {
                     id: titleSection
-                    theme: root.theme
                     editor: editor
                     onRenameStep: renameStepDialog.open()
                 }
 
                 EditorPlanSection {
-                    theme: root.theme
                     editor: editor
                     onPickDate: field => datePick.openFor(field)
                     onPickCategories: categoryPicker.open()
@@ -135,14 +132,12 @@ Rectangle {
                     active: editor.showsFiles
                     visible: active
                     sourceComponent: FilesSection {
-                        theme: root.theme
                         store: root.store
                         taskID: root.taskID
                     }
                 }
 
                 EditorSection {
-                    theme: root.theme
                     EditorTextArea {
                         id: noteField
                         objectName: "noteField"
@@ -150,7 +145,7 @@ Rectangle {
                         minLines: 3
                         maxLines: 12
                         placeholderText: qsTr("Add note")
-                        textColor: root.theme.navy
+                        textColor: Theme.navy
                         text: editor.notes
                         onTextEdited: editor.notes = text
                         onFocusMoved: editor.focusChanged()
@@ -161,13 +156,12 @@ Rectangle {
                 EditorSection {
                     objectName: "emailSection"
                     visible: editor.showsEmail
-                    theme: root.theme
                     spacing: 4
                     Label {
                         text: editor.emailFacts.title || ""
                         font.pixelSize: 11
                         font.weight: Font.DemiBold
-                        color: root.theme.navySoft
+                        color: Theme.navySoft
                     }
                     Label {
                         visible: !!editor.emailFacts.sender
@@ -175,7 +169,7 @@ Rectangle {
                         text: editor.emailFacts.sender || ""
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
-                        color: root.theme.navy
+                        color: Theme.navy
                     }
                     Label {
                         visible: !!editor.emailFacts.audience
@@ -183,7 +177,7 @@ Rectangle {
                         text: editor.emailFacts.audience || ""
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
-                        color: root.theme.navySoft
+                        color: Theme.navySoft
                     }
                     Label {
                         visible: !!editor.emailFacts.summary
@@ -191,7 +185,7 @@ Rectangle {
                         text: editor.emailFacts.summaryTitle || ""
                         font.pixelSize: 11
                         font.weight: Font.DemiBold
-                        color: root.theme.navySoft
+                        color: Theme.navySoft
                     }
                     Label {
                         visible: !!editor.emailFacts.summary
@@ -199,7 +193,7 @@ Rectangle {
                         text: editor.emailFacts.summary || ""
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
-                        color: root.theme.navy
+                        color: Theme.navy
                     }
                     Label {
                         visible: !!editor.emailFacts.ticked
@@ -207,22 +201,21 @@ Rectangle {
                         text: editor.emailFacts.ticked || ""
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
-                        color: root.theme.green
+                        color: Theme.green
                     }
                 }
 
                 EditorSection {
                     objectName: "footerSection"
-                    theme: root.theme
                     Button {
                         visible: editor.showsDuplicate
                         flat: true
                         text: qsTr("Duplicate")
                         icon.source: "qrc:/icons/plus.square.on.square.svg"
-                        icon.color: root.theme.navy
+                        icon.color: Theme.navy
                         icon.width: 16
                         icon.height: 16
-                        palette.windowText: root.theme.navy
+                        palette.windowText: Theme.navy
                         onClicked: editor.duplicate()
                     }
                     Button {
@@ -231,10 +224,10 @@ Rectangle {
                         flat: true
                         text: qsTr("Delete")
                         icon.source: "qrc:/icons/trash.svg"
-                        icon.color: root.theme.red
+                        icon.color: Theme.red
                         icon.width: 16
                         icon.height: 16
-                        palette.windowText: root.theme.red
+                        palette.windowText: Theme.red
                         onClicked: editor.requestDelete()
                     }
                 }
@@ -246,7 +239,7 @@ Rectangle {
                     text: editor.footerLine
                     textFormat: Text.PlainText
                     font.pixelSize: 11
-                    color: root.theme.navySoft
+                    color: Theme.navySoft
                 }
                 Item { implicitHeight: 12 }
             }
@@ -256,19 +249,16 @@ Rectangle {
     DatePickSheet {
         id: datePick
         objectName: "datePickSheet"
-        theme: root.theme
         editor: editor
     }
     RepeatCustomSheet {
         id: repeatSheet
         objectName: "repeatSheet"
-        theme: root.theme
         editor: editor
     }
     CategoryPickerSheet {
         id: categoryPicker
         objectName: "categoryPicker"
-        theme: root.theme
         store: root.store
         taskID: root.taskID
     }
@@ -291,10 +281,10 @@ Rectangle {
         onAccepted: editor.saveStepName()
 
         background: Rectangle {
-            color: root.theme.paper
+            color: Theme.paper
             radius: 12
             border.width: 1
-            border.color: root.theme.line
+            border.color: Theme.line
         }
         header: Text {
             text: renameStepDialog.title
@@ -302,7 +292,7 @@ Rectangle {
             wrapMode: Text.Wrap
             font.pixelSize: 15
             font.weight: Font.DemiBold
-            color: root.theme.navy
+            color: Theme.navy
             padding: 18
             bottomPadding: 6
         }
@@ -310,9 +300,9 @@ Rectangle {
             id: stepNameField
             objectName: "stepNameField"
             placeholderText: qsTr("Step")
-            placeholderTextColor: root.theme.navySoft
+            placeholderTextColor: Theme.navySoft
             Accessible.name: qsTr("Step")
-            color: root.theme.navy
+            color: Theme.navy
             leftPadding: 8
             rightPadding: 8
             selectByMouse: true
@@ -322,9 +312,9 @@ Rectangle {
             background: Rectangle {
                 implicitHeight: 34
                 radius: 6
-                color: root.theme.cream
+                color: Theme.cream
                 border.width: 1
-                border.color: stepNameField.activeFocus ? root.theme.navySoft : root.theme.line
+                border.color: stepNameField.activeFocus ? Theme.navySoft : Theme.line
             }
         }
         footer: RowLayout {
@@ -340,7 +330,7 @@ Rectangle {
                     text: parent.text
                     textFormat: Text.PlainText
                     font.pixelSize: 13
-                    color: root.theme.navySoft
+                    color: Theme.navySoft
                 }
             }
             Button {
@@ -355,7 +345,7 @@ Rectangle {
                     textFormat: Text.PlainText
                     font.pixelSize: 13
                     font.weight: Font.DemiBold
-                    color: root.theme.red
+                    color: Theme.red
                 }
             }
         }
@@ -375,7 +365,7 @@ Rectangle {
             }
             Button {
                 text: qsTr("Delete")
-                palette.buttonText: root.theme.red
+                palette.buttonText: Theme.red
                 DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
                 onClicked: {
                     deleteDialog.close()

@@ -7,9 +7,7 @@
 #include "core/model/Audience.h"
 #include "core/model/TextTrim.h"
 #include "core/settings/AppSettings.h"
-#include "core/theme/Theme.h"
 #include "features/common/CategoryChips.h"
-#include "platform/SystemAppearance.h"
 #include "stores/Mailboxes.h"
 #include "stores/TodoStore.h"
 
@@ -96,17 +94,6 @@ QDateTime TaskEditorModel::now() const
 AppSettings& TaskEditorModel::settings() const
 {
     return m_settings ? *m_settings : AppSettings::shared();
-}
-
-Theme* TaskEditorModel::theme() const
-{
-    static Theme* const palette = [] {
-        auto* theme = new Theme(SystemAppearance::shared());
-        theme->followSettings(AppSettings::shared());
-        QQmlEngine::setObjectOwnership(theme, QQmlEngine::CppOwnership);
-        return theme;
-    }();
-    return palette;
 }
 
 QObject* TaskEditorModel::storeObject() const

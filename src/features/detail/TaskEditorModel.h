@@ -5,7 +5,6 @@
 #include "core/dates/Repeat.h"
 #include "core/model/TaskStep.h"
 #include "core/model/TodoTask.h"
-#include "core/theme/Theme.h"
 #include "features/detail/EditorRows.h"
 #include "features/detail/TaskEditorDates.h"
 #include "platform/Calendar.h"
@@ -63,7 +62,6 @@ class TaskEditorModel : public QObject {
     Q_PROPERTY(QObject* store READ storeObject WRITE setStoreObject NOTIFY storeChanged)
     Q_PROPERTY(QString taskID READ taskID WRITE setTaskID NOTIFY taskIDChanged)
     Q_PROPERTY(bool inPane READ inPane WRITE setInPane NOTIFY inPaneChanged)
-    Q_PROPERTY(velto::Theme* theme READ theme CONSTANT)
     Q_PROPERTY(bool valid READ valid NOTIFY changed)
     Q_PROPERTY(QString listName READ listName NOTIFY changed)
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
@@ -141,9 +139,6 @@ public:
     void setTaskID(const QString& id);
     bool inPane() const { return m_inPane; }
     void setInPane(bool inPane);
-
-    /// The palette the editor's views bind to (one for the process, following the appearance).
-    Theme* theme() const;
 
     /// The store knows the to-do (or knew it when the editor was opened).
     bool valid() const { return m_snapshot.has_value(); }

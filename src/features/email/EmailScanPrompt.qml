@@ -39,9 +39,9 @@ Dialog {
     }
 
     background: Rectangle {
-        color: theme.cream
+        color: Theme.cream
         radius: 12
-        border.color: theme.line
+        border.color: Theme.line
     }
 
     contentItem: ColumnLayout {
@@ -54,14 +54,14 @@ Dialog {
             Layout.preferredHeight: 46
             sourceSize.width: 92
             sourceSize.height: 92
-            source: "image://icon/envelope.badge.fill?color=" + theme.gold.toString().substring(1)
+            source: "image://icon/envelope.badge.fill?color=" + Theme.gold.toString().substring(1)
         }
         Label {
             Layout.alignment: Qt.AlignHCenter
             text: qsTr("To-dos from your email")
             font.pixelSize: 22
             font.weight: Font.DemiBold
-            color: theme.navy
+            color: Theme.navy
         }
         Label {
             objectName: "promptExplanation"
@@ -71,7 +71,7 @@ Dialog {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             font.pixelSize: 14
-            color: theme.navySoft
+            color: Theme.navySoft
             text: sheet.connecting
                   ? qsTr("Connect your Google mailbox and new mail addressed to you can be read for what it asks of you and by when. Everything else in the app works without it.")
                   : qsTr("New mail addressed to you is read for what it asks of you and by when. Clear requests are added to your list, the rest are suggested.")
@@ -83,7 +83,7 @@ Dialog {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             font.pixelSize: 12
-            color: theme.navySoft
+            color: Theme.navySoft
             text: sheet.connecting
                   ? qsTr("Nothing is read until you turn it on after connecting.")
                   : qsTr("The reading is done by an AI service, Claude by Anthropic, working for us. Your mail is sent to it only to make your to-dos and is not used to train AI models. You can turn this off at any time in Settings.")
@@ -98,7 +98,7 @@ Dialog {
             wrapMode: Text.Wrap
             textFormat: Text.PlainText
             font.pixelSize: 12
-            color: theme.red
+            color: Theme.red
             text: promptModel.connectProblem
         }
         Label {
@@ -109,7 +109,7 @@ Dialog {
             font.pixelSize: 12
             font.weight: Font.Medium
             font.underline: privacyArea.containsMouse
-            color: theme.goldDark
+            color: Theme.goldDark
             MouseArea {
                 id: privacyArea
                 anchors.fill: parent
@@ -139,7 +139,7 @@ Dialog {
             }
             background: Rectangle {
                 radius: height / 2
-                color: theme.red
+                color: Theme.red
                 opacity: parent.down ? 0.8 : 1
             }
         }
@@ -151,7 +151,7 @@ Dialog {
             onClicked: promptModel.notNow()
             contentItem: Label {
                 text: qsTr("Not now")
-                color: theme.navySoft
+                color: Theme.navySoft
                 horizontalAlignment: Text.AlignHCenter
             }
         }

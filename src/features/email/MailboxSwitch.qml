@@ -10,7 +10,6 @@ AbstractButton {
 
     // The mailbox list (Mailboxes) and the palette.
     property alias boxes: switchModel.boxes
-    property QtObject appTheme
 
     readonly property alias model: switchModel
 
@@ -37,7 +36,7 @@ AbstractButton {
             Layout.preferredHeight: 16
             sourceSize.width: 32
             sourceSize.height: 32
-            source: control.appTheme ? "image://icon/" + switchModel.symbol + "?color=" + control.appTheme.goldDark.toString().substring(1) : ""
+            source: "image://icon/" + switchModel.symbol + "?color=" + Theme.goldDark.toString().substring(1)
         }
         Label {
             objectName: "mailboxSwitchLabel"
@@ -48,20 +47,20 @@ AbstractButton {
             maximumLineCount: 1
             font.pixelSize: 13
             font.weight: Font.Medium
-            color: control.appTheme ? control.appTheme.navy : "black"
+            color: Theme.navy
         }
         Image {
             Layout.preferredWidth: 10
             Layout.preferredHeight: 10
             sourceSize.width: 20
             sourceSize.height: 20
-            source: control.appTheme ? "image://icon/chevron.up.chevron.down?color=" + control.appTheme.navySoft.toString().substring(1) : ""
+            source: "image://icon/chevron.up.chevron.down?color=" + Theme.navySoft.toString().substring(1)
         }
     }
 
     background: Rectangle {
         radius: 6
-        color: control.hovered && control.appTheme ? control.appTheme.line : "transparent"
+        color: control.hovered ? Theme.line : "transparent"
     }
 
     Menu {

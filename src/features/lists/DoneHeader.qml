@@ -5,13 +5,12 @@ import Velto
 Item {
     id: root
 
-    property QtObject theme
     property string text
     property bool expanded: true
     property bool lightForeground: false
     signal clicked()
 
-    readonly property color tint: root.lightForeground ? Qt.rgba(1, 1, 1, 0.9) : root.theme.navySoft
+    readonly property color tint: root.lightForeground ? Qt.rgba(1, 1, 1, 0.9) : Theme.navySoft
 
     implicitHeight: label.implicitHeight + 10
     Accessible.role: Accessible.Button

@@ -12,7 +12,6 @@ import Velto
 Dialog {
     id: sheet
 
-    property QtObject theme
     // The TodoStore.
     property QtObject store
     // The list to edit, or empty for a new list; the group the group field starts with.
@@ -41,10 +40,10 @@ Dialog {
     }
 
     background: Rectangle {
-        color: sheet.theme.cream
+        color: Theme.cream
         radius: 12
         border.width: 1
-        border.color: sheet.theme.line
+        border.color: Theme.line
     }
 
     // A text button of the toolbar.
@@ -86,14 +85,13 @@ Dialog {
         SectionTitle {
             Layout.fillWidth: true
             visible: section.caption !== ""
-            theme: sheet.theme
             text: section.caption
         }
         Rectangle {
             Layout.fillWidth: true
             implicitHeight: box.implicitHeight + 20
             radius: 10
-            color: sheet.theme.paper
+            color: Theme.paper
             ColumnLayout {
                 id: box
                 anchors {
@@ -113,7 +111,7 @@ Dialog {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.pixelSize: 11
-            color: sheet.theme.navySoft
+            color: Theme.navySoft
         }
     }
 
@@ -121,8 +119,8 @@ Dialog {
     component FormField: TextField {
         Layout.fillWidth: true
         font.pixelSize: 14
-        color: sheet.theme.navy
-        placeholderTextColor: sheet.theme.navySoft
+        color: Theme.navy
+        placeholderTextColor: Theme.navySoft
         selectByMouse: true
         background: Item {}
         leftPadding: 0
@@ -139,7 +137,7 @@ Dialog {
                 verticalCenter: parent.verticalCenter
             }
             text: qsTr("Cancel")
-            tint: sheet.theme.navySoft
+            tint: Theme.navySoft
             onClicked: sheet.close()
         }
         Text {
@@ -148,7 +146,7 @@ Dialog {
             textFormat: Text.PlainText
             font.pixelSize: 15
             font.weight: Font.DemiBold
-            color: sheet.theme.navy
+            color: Theme.navy
         }
         BarButton {
             anchors {
@@ -157,7 +155,7 @@ Dialog {
                 verticalCenter: parent.verticalCenter
             }
             text: qsTr("Save")
-            tint: sheet.theme.red
+            tint: Theme.red
             strong: true
             enabled: editor.canSave
             onClicked: editor.save()
@@ -194,7 +192,7 @@ Dialog {
                     spacing: 6
                     SymbolImage {
                         symbol: "exclamationmark.circle"
-                        color: sheet.theme.red
+                        color: Theme.red
                         size: 12
                     }
                     Text {
@@ -203,7 +201,7 @@ Dialog {
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         font.pixelSize: 12
-                        color: sheet.theme.red
+                        color: Theme.red
                     }
                 }
             }
@@ -273,10 +271,10 @@ Dialog {
                                 width: 52
                                 height: 72
                                 radius: 10
-                                color: sheet.theme.cream
+                                color: Theme.cream
                                 gradient: backdrop.none ? null : stops
                                 border.width: backdrop.modelData.selected ? 2.5 : 1
-                                border.color: backdrop.modelData.selected ? sheet.theme.red : sheet.theme.line
+                                border.color: backdrop.modelData.selected ? Theme.red : Theme.line
                                 Accessible.role: Accessible.Button
                                 Accessible.name: backdrop.modelData.label
                                 Gradient {
@@ -289,7 +287,7 @@ Dialog {
                                     anchors.centerIn: parent
                                     visible: backdrop.none
                                     symbol: "nosign"
-                                    color: sheet.theme.navySoft
+                                    color: Theme.navySoft
                                     size: 16
                                 }
                                 MouseArea {
@@ -327,7 +325,7 @@ Dialog {
                             delegate: Rectangle {
                                 id: chip
                                 required property var modelData
-                                readonly property color tint: chip.modelData.selected ? sheet.theme.red : sheet.theme.navySoft
+                                readonly property color tint: chip.modelData.selected ? Theme.red : Theme.navySoft
                                 width: chipText.implicitWidth + 20
                                 height: chipText.implicitHeight + 10
                                 radius: 6

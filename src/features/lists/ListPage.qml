@@ -16,7 +16,6 @@ Page {
     // The TodoStore, the AppSettings and the Theme of the application.
     property QtObject store
     property QtObject settings
-    property QtObject theme
 
     // Requests for the window.
     signal openTask(string taskId)
@@ -29,7 +28,7 @@ Page {
     property bool refreshing: false
 
     readonly property alias model: pageModel
-    readonly property color tint: page.theme && page.theme.dark ? pageModel.tintDark : pageModel.tintLight
+    readonly property color tint: Theme.dark ? pageModel.tintDark : pageModel.tintLight
 
     title: pageModel.title
 
@@ -87,7 +86,7 @@ Page {
     }
 
     background: Rectangle {
-        color: page.theme.cream
+        color: Theme.cream
         gradient: pageModel.backdropColors.length === 3 ? backdropGradient : null
 
         Gradient {
@@ -114,7 +113,7 @@ Page {
             elide: Text.ElideRight
             font.pixelSize: 22
             font.weight: Font.Bold
-            color: pageModel.lightForeground ? "white" : page.theme.navy
+            color: pageModel.lightForeground ? "white" : Theme.navy
         }
 
         Item {
@@ -169,7 +168,6 @@ Page {
 
         delegate: ListPageRow {
             width: ListView.view.width
-            theme: page.theme
             // Inside the row, `pageModel` names the row's own property.
             pageModel: page.model
             selecting: page.model.selecting
@@ -195,7 +193,6 @@ Page {
         y: list.y + 8
         z: 2
         flickable: list
-        theme: page.theme
         refreshing: page.refreshing
         onPulled: page.refreshRequested()
     }
@@ -211,20 +208,17 @@ Page {
 
         UndoToast {
             width: parent.width
-            theme: page.theme
             shown: pageModel.undoOffered
             onUndo: pageModel.undo()
         }
         AddBar {
             width: parent.width
             visible: pageModel.showsAddBar
-            theme: page.theme
             onClicked: pageModel.openAddSheet()
         }
         SelectionBar {
             width: parent.width
             visible: pageModel.selecting
-            theme: page.theme
             canComplete: pageModel.canCompleteSelection
             canToday: pageModel.canTodaySelection
             canMove: pageModel.canMoveSelection
@@ -238,20 +232,17 @@ Page {
 
     EntryMenu {
         id: optionsMenu
-        theme: page.theme
         onChosen: (entryId, arg) => pageModel.menuAction(entryId, arg)
     }
 
     EntryMenu {
         id: rowMenu
         property string taskId
-        theme: page.theme
         onChosen: (entryId, arg) => pageModel.rowAction(rowMenu.taskId, entryId, arg)
     }
 
     ConfirmDialog {
         id: deleteTaskDialog
-        theme: page.theme
         title: qsTr("Delete this to-do?")
         onConfirmed: pageModel.confirmDeleteTask()
         onCancelled: pageModel.cancelDeleteTask()
@@ -259,7 +250,6 @@ Page {
 
     ConfirmDialog {
         id: deleteListDialog
-        theme: page.theme
         title: qsTr("Delete this list?")
         message: qsTr("Its to-dos move to Tasks.")
         destructiveText: qsTr("Delete list")
@@ -269,7 +259,6 @@ Page {
 
     ConfirmDialog {
         id: deleteSelectionDialog
-        theme: page.theme
         title: pageModel.deleteSelectionTitle
         onConfirmed: pageModel.confirmDeleteSelection()
         onCancelled: pageModel.cancelDeleteSelection()
@@ -277,7 +266,6 @@ Page {
 
     MoveSheet {
         id: moveSheet
-        theme: page.theme
         destinations: pageModel.moveDestinations
         onChosen: (listId) => pageModel.moveTo(listId)
         onCancelled: pageModel.cancelMove()
@@ -285,7 +273,6 @@ Page {
 
     AddTaskSheet {
         id: addTaskSheet
-        theme: page.theme
         model: pageModel.addSheet
         onCancelled: pageModel.closeAddSheet()
     }

@@ -30,7 +30,6 @@ Item {
     required property var leadingActions
     required property var trailingActions
 
-    property QtObject theme
     property QtObject pageModel
     property bool selecting: false
     property bool lightForeground: false
@@ -60,7 +59,6 @@ Item {
     Component {
         id: sharedBar
         SharedBar {
-            theme: root.theme
             text: root.text
             lightForeground: root.lightForeground
             onClicked: root.pageModel.openSharing()
@@ -70,7 +68,6 @@ Item {
     Component {
         id: sortBar
         SortBar {
-            theme: root.theme
             text: root.text
             symbol: root.symbol
             onReverse: root.pageModel.reverseSort()
@@ -81,7 +78,6 @@ Item {
     Component {
         id: emptyHint
         EmptyHint {
-            theme: root.theme
             systemImage: root.symbol
             title: root.text
             subtitle: root.subtitle
@@ -91,7 +87,6 @@ Item {
     Component {
         id: sectionTitle
         SectionTitle {
-            theme: root.theme
             text: root.text
         }
     }
@@ -99,7 +94,6 @@ Item {
     Component {
         id: doneHeader
         DoneHeader {
-            theme: root.theme
             text: root.text
             expanded: root.expanded
             lightForeground: root.lightForeground
@@ -110,7 +104,6 @@ Item {
     Component {
         id: selectionRow
         SelectionRow {
-            theme: root.theme
             title: root.title
             completed: root.completed
             meta: root.meta
@@ -122,7 +115,6 @@ Item {
     Component {
         id: taskRow
         TodoRow {
-            theme: root.theme
             pageModel: root.pageModel
             taskId: root.taskId
             title: root.title
@@ -160,7 +152,7 @@ Item {
                     width: 8
                     height: 1.5
                     radius: 1
-                    color: root.theme.navySoft
+                    color: Theme.navySoft
                 }
             }
         }

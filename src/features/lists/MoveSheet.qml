@@ -7,7 +7,6 @@ import Velto
 Dialog {
     id: sheet
 
-    property QtObject theme
     // Maps with "listId", "title", "symbol", "emoji", "tintLight", "tintDark", "checked".
     property var destinations: []
     signal chosen(string listId)
@@ -22,10 +21,10 @@ Dialog {
     onRejected: sheet.cancelled()
 
     background: Rectangle {
-        color: sheet.theme.cream
+        color: Theme.cream
         radius: 12
         border.width: 1
-        border.color: sheet.theme.line
+        border.color: Theme.line
     }
 
     header: RowLayout {
@@ -39,7 +38,7 @@ Dialog {
                 text: parent.text
                 textFormat: Text.PlainText
                 font.pixelSize: 13
-                color: sheet.theme.navySoft
+                color: Theme.navySoft
             }
         }
         Text {
@@ -50,7 +49,7 @@ Dialog {
             horizontalAlignment: Text.AlignHCenter
             font.pixelSize: 15
             font.weight: Font.DemiBold
-            color: sheet.theme.navy
+            color: Theme.navy
         }
         Item { Layout.preferredWidth: 70 }
     }
@@ -62,11 +61,11 @@ Dialog {
         delegate: Rectangle {
             id: row
             required property var modelData
-            readonly property color tint: sheet.theme.dark ? row.modelData.tintDark : row.modelData.tintLight
+            readonly property color tint: Theme.dark ? row.modelData.tintDark : row.modelData.tintLight
             width: ListView.view.width
             height: 44
             radius: 8
-            color: hover.hovered ? sheet.theme.paper : "transparent"
+            color: hover.hovered ? Theme.paper : "transparent"
 
             HoverHandler { id: hover }
 
@@ -104,12 +103,12 @@ Dialog {
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.pixelSize: 14
-                    color: sheet.theme.navy
+                    color: Theme.navy
                 }
                 SymbolImage {
                     visible: row.modelData.checked
                     symbol: "checkmark"
-                    color: sheet.theme.red
+                    color: Theme.red
                     size: 13
                 }
             }

@@ -6,7 +6,6 @@ import Velto
 Item {
     id: root
 
-    property QtObject theme
     property bool canComplete: false
     property bool canToday: false
     property bool canMove: false
@@ -39,7 +38,7 @@ Item {
             SymbolImage {
                 anchors.horizontalCenter: parent.horizontalCenter
                 symbol: button.symbol
-                color: root.theme.navy
+                color: Theme.navy
                 size: 19
             }
             Text {
@@ -47,7 +46,7 @@ Item {
                 text: button.title
                 textFormat: Text.PlainText
                 font.pixelSize: 10
-                color: root.theme.navy
+                color: Theme.navy
             }
         }
         MouseArea {
@@ -76,9 +75,9 @@ Item {
         }
         height: buttons.implicitHeight + 16
         radius: 18
-        color: root.theme.paper
+        color: Theme.paper
         border.width: 1
-        border.color: root.theme.line
+        border.color: Theme.line
 
         RowLayout {
             id: buttons

@@ -6,7 +6,6 @@ import Velto
 Rectangle {
     id: root
 
-    property QtObject theme
     property string title
     property bool completed: false
     property var meta: []
@@ -15,9 +14,9 @@ Rectangle {
 
     implicitHeight: layout.implicitHeight + 24
     radius: 14
-    color: root.theme.paper
+    color: Theme.paper
     border.width: 1.5
-    border.color: root.selected ? root.theme.red : "transparent"
+    border.color: root.selected ? Theme.red : "transparent"
     Accessible.role: Accessible.CheckBox
     Accessible.checked: root.selected
     Accessible.name: root.title
@@ -36,7 +35,7 @@ Rectangle {
         SymbolImage {
             Layout.alignment: Qt.AlignVCenter
             symbol: root.selected ? "checkmark.circle.fill" : "circle"
-            color: root.selected ? root.theme.red : root.theme.navySoft
+            color: root.selected ? Theme.red : Theme.navySoft
             size: 22
         }
         ColumnLayout {
@@ -50,11 +49,10 @@ Rectangle {
                 wrapMode: Text.Wrap
                 font.pixelSize: 14
                 font.strikeout: root.completed
-                color: root.completed ? root.theme.navySoft : root.theme.navy
+                color: root.completed ? Theme.navySoft : Theme.navy
             }
             TaskMeta {
                 Layout.fillWidth: true
-                theme: root.theme
                 pieces: root.meta
             }
         }

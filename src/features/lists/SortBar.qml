@@ -6,7 +6,6 @@ import Velto
 Item {
     id: root
 
-    property QtObject theme
     property string text
     property string symbol: "arrow.up"
     signal reverse()
@@ -28,7 +27,7 @@ Item {
         SymbolImage {
             anchors.verticalCenter: parent.verticalCenter
             symbol: root.symbol
-            color: root.theme.goldDark
+            color: Theme.goldDark
             size: 12
         }
         Text {
@@ -37,7 +36,7 @@ Item {
             textFormat: Text.PlainText
             font.pixelSize: 12
             font.weight: Font.Medium
-            color: root.theme.goldDark
+            color: Theme.goldDark
         }
     }
     MouseArea {
@@ -61,7 +60,7 @@ Item {
         SymbolImage {
             anchors.centerIn: parent
             symbol: "xmark"
-            color: root.theme.navySoft
+            color: Theme.navySoft
             size: 11
         }
         MouseArea {

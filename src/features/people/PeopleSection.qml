@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Velto
 
 // A section of a people form: a caption above, the rows on a card, a footer below. Either text
 // may be empty; a section with `shown` false takes no room.
@@ -21,14 +22,14 @@ ColumnLayout {
         textFormat: Text.PlainText
         font.pixelSize: 12
         font.weight: Font.DemiBold
-        color: theme.navySoft
+        color: Theme.navySoft
     }
     Rectangle {
         Layout.fillWidth: true
         implicitHeight: card.implicitHeight + 16
         radius: 10
-        color: theme.paper
-        border.color: theme.line
+        color: Theme.paper
+        border.color: Theme.line
         ColumnLayout {
             id: card
             anchors {
@@ -51,6 +52,6 @@ ColumnLayout {
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.pixelSize: 12
-        color: theme.navySoft
+        color: Theme.navySoft
     }
 }

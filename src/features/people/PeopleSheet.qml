@@ -35,9 +35,9 @@ Dialog {
     }
 
     background: Rectangle {
-        color: theme.cream
+        color: Theme.cream
         radius: 12
-        border.color: theme.line
+        border.color: Theme.line
     }
 
     header: Item {
@@ -48,7 +48,7 @@ Dialog {
             textFormat: Text.PlainText
             font.pixelSize: 15
             font.weight: Font.DemiBold
-            color: theme.navy
+            color: Theme.navy
         }
         AbstractButton {
             id: doneButton
@@ -66,7 +66,7 @@ Dialog {
                 textFormat: Text.PlainText
                 font.pixelSize: 14
                 font.weight: Font.DemiBold
-                color: theme.red
+                color: Theme.red
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
             }
@@ -107,7 +107,7 @@ Dialog {
                         Layout.fillWidth: true
                         text: people.incomingText
                         textFormat: Text.PlainText
-                        color: theme.navySoft
+                        color: Theme.navySoft
                     }
                 }
                 RowLabel {
@@ -116,12 +116,12 @@ Dialog {
                     Layout.fillWidth: true
                     Layout.preferredHeight: 32
                     text: people.incomingText
-                    color: theme.navy
+                    color: Theme.navy
                     icon: people.incoming === "own" ? "paperplane"
                           : people.incoming === "already" ? "checkmark.circle"
                           : people.incoming === "accepted" ? "checkmark.circle.fill" : "exclamationmark.circle"
-                    iconColor: people.incoming === "own" ? theme.navySoft
-                               : people.incoming === "failed" ? theme.red : theme.green
+                    iconColor: people.incoming === "own" ? Theme.navySoft
+                               : people.incoming === "failed" ? Theme.red : Theme.green
                 }
                 ColumnLayout {
                     visible: people.incoming === "offer"
@@ -137,7 +137,7 @@ Dialog {
                         wrapMode: Text.Wrap
                         font.pixelSize: 15
                         font.weight: Font.DemiBold
-                        color: theme.navy
+                        color: Theme.navy
                     }
                     Text {
                         visible: people.incomingEmail.length > 0
@@ -145,7 +145,7 @@ Dialog {
                         text: people.incomingEmail
                         textFormat: Text.PlainText
                         font.pixelSize: 13
-                        color: theme.navySoft
+                        color: Theme.navySoft
                     }
                 }
                 RowButton {
@@ -154,7 +154,7 @@ Dialog {
                     Layout.fillWidth: true
                     text: qsTr("Accept")
                     symbol: "checkmark.circle.fill"
-                    tint: theme.green
+                    tint: Theme.green
                     onClicked: people.accept()
                 }
                 RowButton {
@@ -163,7 +163,7 @@ Dialog {
                     Layout.fillWidth: true
                     text: qsTr("Not now")
                     symbol: "xmark.circle"
-                    tint: theme.navySoft
+                    tint: Theme.navySoft
                     onClicked: people.notNow()
                 }
             }
@@ -184,7 +184,7 @@ Dialog {
                     verticalAlignment: Text.AlignVCenter
                     text: people.membersNote
                     textFormat: Text.PlainText
-                    color: theme.navySoft
+                    color: Theme.navySoft
                 }
                 Repeater {
                     model: people.members
@@ -205,7 +205,7 @@ Dialog {
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
                                 font.pixelSize: 14
-                                color: theme.navy
+                                color: Theme.navy
                             }
                             Text {
                                 visible: modelData.email.length > 0
@@ -214,7 +214,7 @@ Dialog {
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
                                 font.pixelSize: 12
-                                color: theme.navySoft
+                                color: Theme.navySoft
                             }
                         }
                         AbstractButton {
@@ -226,7 +226,7 @@ Dialog {
                                 TintedSymbol {
                                     anchors.centerIn: parent
                                     symbol: "ellipsis"
-                                    color: theme.navySoft
+                                    color: Theme.navySoft
                                     size: 16
                                 }
                             }
@@ -240,7 +240,7 @@ Dialog {
                                     contentItem: RowLabel {
                                         text: qsTr("Remove")
                                         icon: "person.badge.minus"
-                                        color: theme.red
+                                        color: Theme.red
                                     }
                                 }
                             }
@@ -263,7 +263,7 @@ Dialog {
                     Layout.fillWidth: true
                     text: qsTr("Invite someone")
                     symbol: "person.badge.plus"
-                    tint: theme.red
+                    tint: Theme.red
                     onClicked: people.makeInvite()
                 }
                 TextEdit {
@@ -279,7 +279,7 @@ Dialog {
                     wrapMode: TextEdit.WrapAnywhere
                     font.family: "monospace"
                     font.pixelSize: 12
-                    color: theme.navySoft
+                    color: Theme.navySoft
                 }
                 RowButton {
                     id: sendButton
@@ -288,7 +288,7 @@ Dialog {
                     Layout.fillWidth: true
                     text: qsTr("Send the link")
                     symbol: "square.and.arrow.up"
-                    tint: theme.red
+                    tint: Theme.red
                     onClicked: shareMenu.popup(sendButton, 0, sendButton.height)
                     // The desktop's way to pass a link on: copy it, or start an e-mail with it.
                     Menu {
@@ -309,7 +309,7 @@ Dialog {
                     Layout.fillWidth: true
                     text: people.copied ? qsTr("Copied") : qsTr("Copy the link")
                     symbol: people.copied ? "checkmark" : "doc.on.doc"
-                    tint: people.copied ? theme.green : theme.navy
+                    tint: people.copied ? Theme.green : Theme.navy
                     onClicked: people.copyLink()
                 }
                 Text {
@@ -320,7 +320,7 @@ Dialog {
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     font.pixelSize: 12
-                    color: theme.red
+                    color: Theme.red
                 }
             }
 
@@ -346,20 +346,20 @@ Dialog {
                                 text: qsTr("Invitation link")
                                 textFormat: Text.PlainText
                                 font.pixelSize: 14
-                                color: theme.navy
+                                color: Theme.navy
                             }
                             Text {
                                 visible: modelData.validUntil.length > 0
                                 text: modelData.validUntil
                                 textFormat: Text.PlainText
                                 font.pixelSize: 12
-                                color: theme.navySoft
+                                color: Theme.navySoft
                             }
                         }
                         Button {
                             flat: true
                             text: qsTr("Withdraw")
-                            palette.buttonText: theme.red
+                            palette.buttonText: Theme.red
                             onClicked: people.withdraw(modelData.id)
                         }
                     }
@@ -390,7 +390,7 @@ Dialog {
                     enabled: people.canOpenPasted
                     text: qsTr("Open the invitation")
                     symbol: "envelope.open"
-                    tint: people.canOpenPasted ? theme.navy : theme.navySoft
+                    tint: people.canOpenPasted ? Theme.navy : Theme.navySoft
                     onClicked: people.openPasted()
                 }
             }
@@ -413,7 +413,7 @@ Dialog {
                 Layout.fillWidth: true
                 text: qsTr("Lists you share with each other stop being shared, and to-dos assigned between you are no longer assigned.")
                 wrapMode: Text.Wrap
-                color: theme.navySoft
+                color: Theme.navySoft
             }
             RowLayout {
                 Layout.alignment: Qt.AlignRight
@@ -438,7 +438,7 @@ Dialog {
                         implicitWidth: 90
                         implicitHeight: 32
                         radius: 6
-                        color: removeButton.down ? Qt.darker(theme.red, 1.1) : theme.red
+                        color: removeButton.down ? Qt.darker(Theme.red, 1.1) : Theme.red
                     }
                 }
             }

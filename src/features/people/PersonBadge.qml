@@ -1,4 +1,5 @@
 import QtQuick
+import Velto
 
 // A person's initials on a gold circle, `size` points across. The initials come from the view
 // model's row.
@@ -14,7 +15,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: width / 2
-        color: Qt.rgba(theme.gold.r, theme.gold.g, theme.gold.b, 0.22)
+        color: Qt.rgba(Theme.gold.r, Theme.gold.g, Theme.gold.b, 0.22)
     }
     Text {
         anchors.centerIn: parent
@@ -22,6 +23,6 @@ Item {
         textFormat: Text.PlainText
         font.pixelSize: badge.size * 0.4
         font.weight: Font.DemiBold
-        color: theme.navy
+        color: Theme.navy
     }
 }

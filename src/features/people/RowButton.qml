@@ -1,11 +1,12 @@
 import QtQuick
 import QtQuick.Controls
+import Velto
 
 // A plain button of a section whose face is a RowLabel.
 AbstractButton {
     id: button
     property string symbol
-    property color tint: theme.navy
+    property color tint: Theme.navy
 
     implicitHeight: 36
     hoverEnabled: true
@@ -18,7 +19,7 @@ AbstractButton {
         color: button.tint
     }
     background: Rectangle {
-        color: button.down ? Qt.darker(theme.paper, 1.06) : button.hovered ? Qt.darker(theme.paper, 1.03) : "transparent"
+        color: button.down ? Qt.darker(Theme.paper, 1.06) : button.hovered ? Qt.darker(Theme.paper, 1.03) : "transparent"
         radius: 6
     }
     MouseArea {

@@ -8,7 +8,7 @@ RowLayout {
     id: label
     property string text
     property string icon
-    property color color: theme.navy
+    property color color: Theme.navy
     // A notice keeps its text navy and tints only the symbol.
     property color iconColor: color
 

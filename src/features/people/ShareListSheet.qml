@@ -40,9 +40,9 @@ Dialog {
     }
 
     background: Rectangle {
-        color: theme.cream
+        color: Theme.cream
         radius: 12
-        border.color: theme.line
+        border.color: Theme.line
     }
 
     header: Item {
@@ -56,7 +56,7 @@ Dialog {
             elide: Text.ElideRight
             font.pixelSize: 15
             font.weight: Font.DemiBold
-            color: theme.navy
+            color: Theme.navy
         }
         AbstractButton {
             id: doneButton
@@ -74,7 +74,7 @@ Dialog {
                 textFormat: Text.PlainText
                 font.pixelSize: 14
                 font.weight: Font.DemiBold
-                color: theme.red
+                color: Theme.red
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
             }
@@ -99,14 +99,14 @@ Dialog {
             textFormat: Text.PlainText
             elide: Text.ElideRight
             font.pixelSize: 14
-            color: theme.navy
+            color: Theme.navy
         }
         Text {
             visible: row.person.note.length > 0
             text: row.person.note
             textFormat: Text.PlainText
             font.pixelSize: 12
-            color: theme.navySoft
+            color: Theme.navySoft
         }
     }
 
@@ -146,13 +146,13 @@ Dialog {
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
                             font.pixelSize: 14
-                            color: theme.navy
+                            color: Theme.navy
                         }
                         Switch {
                             objectName: "shareSwitch"
                             Accessible.name: modelData.name
                             checked: modelData.on
-                            palette.highlight: theme.green
+                            palette.highlight: Theme.green
                             onToggled: sharing.setShared(modelData.id, checked)
                         }
                     }
@@ -172,14 +172,14 @@ Dialog {
                     verticalAlignment: Text.AlignVCenter
                     text: qsTr("You are not connected to anyone yet.")
                     textFormat: Text.PlainText
-                    color: theme.navySoft
+                    color: Theme.navySoft
                 }
                 RowButton {
                     objectName: "shareInviteSomeone"
                     Layout.fillWidth: true
                     text: qsTr("Invite someone")
                     symbol: "person.badge.plus"
-                    tint: theme.red
+                    tint: Theme.red
                     onClicked: sharing.inviteSomeone()
                 }
             }
@@ -211,7 +211,7 @@ Dialog {
                     Layout.fillWidth: true
                     text: qsTr("Leave this list")
                     symbol: "rectangle.portrait.and.arrow.right"
-                    tint: theme.red
+                    tint: Theme.red
                     onClicked: sharing.confirmLeave = true
                 }
             }
@@ -234,7 +234,7 @@ Dialog {
                 Layout.fillWidth: true
                 text: qsTr("You no longer see its to-dos. Its owner can share it with you again.")
                 wrapMode: Text.Wrap
-                color: theme.navySoft
+                color: Theme.navySoft
             }
             RowLayout {
                 Layout.alignment: Qt.AlignRight
@@ -259,7 +259,7 @@ Dialog {
                         implicitWidth: 110
                         implicitHeight: 32
                         radius: 6
-                        color: leaveButton.down ? Qt.darker(theme.red, 1.1) : theme.red
+                        color: leaveButton.down ? Qt.darker(Theme.red, 1.1) : Theme.red
                     }
                 }
             }

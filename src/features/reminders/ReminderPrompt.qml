@@ -30,7 +30,7 @@ ModalSheet {
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 28
             symbol: "bell.badge.fill"
-            color: theme.gold
+            color: Theme.gold
             size: 46
         }
         Label {
@@ -38,7 +38,7 @@ ModalSheet {
             text: qsTr("Reminders that reach you")
             font.pixelSize: 22
             font.weight: Font.DemiBold
-            color: theme.navy
+            color: Theme.navy
         }
         Label {
             Layout.fillWidth: true
@@ -48,7 +48,7 @@ ModalSheet {
             wrapMode: Text.Wrap
             text: qsTr("One plan each morning, and a reminder before every deadline.")
             font.pixelSize: 14
-            color: theme.navySoft
+            color: Theme.navySoft
         }
         Item {
             Layout.fillHeight: true
@@ -72,7 +72,7 @@ ModalSheet {
             }
             background: Rectangle {
                 radius: height / 2
-                color: theme.red
+                color: Theme.red
                 opacity: parent.enabled ? 1 : 0.6
             }
         }
@@ -85,7 +85,7 @@ ModalSheet {
             onClicked: promptModel.notNow()
             contentItem: Label {
                 text: qsTr("Not now")
-                color: theme.navySoft
+                color: Theme.navySoft
                 horizontalAlignment: Text.AlignHCenter
             }
         }

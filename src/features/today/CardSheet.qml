@@ -9,7 +9,6 @@ import Velto
 Dialog {
     id: sheet
 
-    property QtObject theme
     // The rows (PageRowsModel) and the delegate that draws one of them.
     property alias rows: list.model
     property alias rowDelegate: list.delegate
@@ -22,10 +21,10 @@ Dialog {
     closePolicy: Popup.CloseOnEscape
 
     background: Rectangle {
-        color: sheet.theme.cream
+        color: Theme.cream
         radius: 12
         border.width: 1
-        border.color: sheet.theme.line
+        border.color: Theme.line
     }
 
     header: Item {
@@ -37,7 +36,7 @@ Dialog {
             textFormat: Text.PlainText
             font.pixelSize: 15
             font.weight: Font.DemiBold
-            color: sheet.theme.navy
+            color: Theme.navy
         }
         Item {
             anchors {
@@ -57,7 +56,7 @@ Dialog {
                 textFormat: Text.PlainText
                 font.pixelSize: 14
                 font.weight: Font.DemiBold
-                color: sheet.theme.red
+                color: Theme.red
             }
             MouseArea {
                 anchors.fill: parent

@@ -32,9 +32,9 @@ CardSheet {
         implicitHeight: label.implicitHeight + 16
         radius: height / 2
         color: choice.quiet ? "transparent"
-                            : Qt.rgba(sheet.theme.gold.r, sheet.theme.gold.g, sheet.theme.gold.b, 0.16)
+                            : Qt.rgba(Theme.gold.r, Theme.gold.g, Theme.gold.b, 0.16)
         border.width: choice.quiet ? 1 : 0
-        border.color: sheet.theme.line
+        border.color: Theme.line
         Accessible.role: Accessible.Button
         Accessible.name: choice.text
 
@@ -45,7 +45,7 @@ CardSheet {
             textFormat: Text.PlainText
             font.pixelSize: 13
             font.weight: Font.Medium
-            color: choice.quiet ? sheet.theme.navySoft : sheet.theme.navy
+            color: choice.quiet ? Theme.navySoft : Theme.navy
         }
         MouseArea {
             anchors.fill: parent
@@ -75,7 +75,7 @@ CardSheet {
             Rectangle {
                 implicitHeight: column.implicitHeight + 28
                 radius: 14
-                color: sheet.theme.paper
+                color: Theme.paper
 
                 ColumnLayout {
                     id: column
@@ -93,7 +93,7 @@ CardSheet {
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         font.pixelSize: 14
-                        color: sheet.theme.navy
+                        color: Theme.navy
                     }
                     Text {
                         Layout.fillWidth: true
@@ -101,7 +101,7 @@ CardSheet {
                         text: row.rowValues.wasDue
                         textFormat: Text.PlainText
                         font.pixelSize: 11
-                        color: sheet.theme.navySoft
+                        color: Theme.navySoft
                     }
                     Row {
                         spacing: 8
@@ -137,7 +137,7 @@ CardSheet {
                     textFormat: Text.PlainText
                     font.pixelSize: 13
                     font.weight: Font.Medium
-                    color: sheet.theme.goldDark
+                    color: Theme.goldDark
                 }
                 MouseArea {
                     anchors.fill: parent

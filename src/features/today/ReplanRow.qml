@@ -7,7 +7,6 @@ import Velto
 Rectangle {
     id: root
 
-    property QtObject theme
     property int count: 0
     // "Needs a new date: n", as the page's model words it.
     property string text
@@ -16,7 +15,7 @@ Rectangle {
 
     implicitHeight: row.implicitHeight + 26
     radius: 14
-    color: Qt.rgba(root.theme.gold.r, root.theme.gold.g, root.theme.gold.b, 0.14)
+    color: Qt.rgba(Theme.gold.r, Theme.gold.g, Theme.gold.b, 0.14)
     Accessible.role: Accessible.Button
     Accessible.name: root.text
 
@@ -33,7 +32,7 @@ Rectangle {
 
         SymbolImage {
             symbol: "calendar.badge.clock"
-            color: root.theme.goldDark
+            color: Theme.goldDark
             size: 20
         }
         Text {
@@ -43,11 +42,11 @@ Rectangle {
             elide: Text.ElideRight
             font.pixelSize: 13
             font.weight: Font.Medium
-            color: root.theme.navy
+            color: Theme.navy
         }
         SymbolImage {
             symbol: "chevron.right"
-            color: root.theme.navySoft
+            color: Theme.navySoft
             size: 12
         }
     }

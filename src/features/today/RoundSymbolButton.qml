@@ -6,7 +6,6 @@ import Velto
 Rectangle {
     id: root
 
-    property QtObject theme
     property string symbol
     property color symbolColor: "white"
     property color fill: "transparent"

@@ -8,7 +8,6 @@ import Velto
 Rectangle {
     id: root
 
-    property QtObject theme
     property string title
     property var audience: ({})
     property var meta: []
@@ -19,13 +18,13 @@ Rectangle {
 
     implicitHeight: Math.max(layout.implicitHeight, 34) + 20
     radius: 14
-    color: root.theme.paper
+    color: Theme.paper
 
     // The dashed border, 1 point, 5 on and 4 off, inside the card's edge.
     Canvas {
         id: border
         anchors.fill: parent
-        readonly property color stroke: Qt.rgba(root.theme.gold.r, root.theme.gold.g, root.theme.gold.b, 0.45)
+        readonly property color stroke: Qt.rgba(Theme.gold.r, Theme.gold.g, Theme.gold.b, 0.45)
         onStrokeChanged: requestPaint()
         onWidthChanged: requestPaint()
         onHeightChanged: requestPaint()
@@ -85,15 +84,13 @@ Rectangle {
                     wrapMode: Text.Wrap
                     horizontalAlignment: Text.AlignLeft
                     font.pixelSize: 14
-                    color: root.theme.navy
+                    color: Theme.navy
                 }
                 AudienceLabel {
-                    theme: root.theme
                     audience: root.audience
                 }
                 TaskMeta {
                     Layout.fillWidth: true
-                    theme: root.theme
                     pieces: root.meta
                 }
             }
@@ -106,18 +103,16 @@ Rectangle {
         }
 
         RoundSymbolButton {
-            theme: root.theme
             symbol: "xmark"
-            symbolColor: root.theme.navySoft
-            fill: root.theme.cream
+            symbolColor: Theme.navySoft
+            fill: Theme.cream
             spokenName: qsTr("Dismiss")
             onClicked: root.dismissClicked()
         }
         RoundSymbolButton {
-            theme: root.theme
             symbol: "plus"
             symbolColor: "white"
-            fill: root.theme.red
+            fill: Theme.red
             spokenName: qsTr("Add to my list")
             onClicked: root.acceptClicked()
         }

@@ -37,7 +37,6 @@ CardSheet {
         Component {
             id: emptyHint
             EmptyHint {
-                theme: sheet.theme
                 systemImage: row.rowValues.symbol
                 title: row.rowValues.title
                 subtitle: row.rowValues.subtitle
@@ -46,7 +45,6 @@ CardSheet {
         Component {
             id: title
             SectionTitle {
-                theme: sheet.theme
                 text: row.rowValues.text
             }
         }
@@ -55,7 +53,7 @@ CardSheet {
             Rectangle {
                 implicitHeight: cardRow.implicitHeight + 20
                 radius: 14
-                color: sheet.theme.paper
+                color: Theme.paper
 
                 RowLayout {
                     id: cardRow
@@ -77,19 +75,17 @@ CardSheet {
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             font.pixelSize: 14
-                            color: sheet.theme.navy
+                            color: Theme.navy
                         }
                         TaskMeta {
                             Layout.fillWidth: true
-                            theme: sheet.theme
                             pieces: row.rowValues.meta
                         }
                     }
                     RoundSymbolButton {
-                        theme: sheet.theme
                         symbol: "plus"
                         symbolColor: "white"
-                        fill: sheet.theme.red
+                        fill: Theme.red
                         spokenName: qsTr("Add to Today")
                         onClicked: sheetModel.add(row.rowValues.taskId)
                     }

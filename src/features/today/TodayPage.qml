@@ -16,7 +16,6 @@ Page {
     // The TodoStore, the AppSettings and the Theme of the application.
     property QtObject store
     property QtObject settings
-    property QtObject theme
     // The PromisesStore: its promises due now make the "Promised" group.
     property PromisesStore promises
     // Suggestions and day to-dos listed before their "more" buttons.
@@ -59,7 +58,7 @@ Page {
     function openRedate() { redateSheet.open() }
 
     background: Rectangle {
-        color: page.theme.cream
+        color: Theme.cream
     }
 
     header: Item {
@@ -78,7 +77,7 @@ Page {
             elide: Text.ElideRight
             font.pixelSize: 22
             font.weight: Font.Bold
-            color: page.theme.navy
+            color: Theme.navy
         }
 
         Row {
@@ -102,7 +101,7 @@ Page {
                 SymbolImage {
                     anchors.centerIn: parent
                     symbol: tool.symbol
-                    color: page.theme.navy
+                    color: Theme.navy
                     size: 18
                 }
                 MouseArea {
@@ -135,7 +134,6 @@ Page {
 
         delegate: TodayPageRow {
             width: ListView.view.width
-            theme: page.theme
             pageModel: todayModel
             onReplanClicked: page.openRedate()
         }
@@ -160,7 +158,6 @@ Page {
         y: list.y + 8
         z: 2
         flickable: list
-        theme: page.theme
         refreshing: page.refreshing
         onPulled: page.refreshRequested()
     }
@@ -176,32 +173,27 @@ Page {
 
         UndoToast {
             width: parent.width
-            theme: page.theme
             shown: todayModel.undoOffered
             onUndo: todayModel.undo()
         }
         AddBar {
             width: parent.width
-            theme: page.theme
             onClicked: todayModel.openAddSheet()
         }
     }
 
     SuggestionsSheet {
         id: suggestionsSheet
-        theme: page.theme
         store: page.store
     }
 
     RedateSheet {
         id: redateSheet
-        theme: page.theme
         store: page.store
     }
 
     AddTaskSheet {
         id: addTaskSheet
-        theme: page.theme
         model: todayModel.addSheet
         onCancelled: todayModel.closeAddSheet()
     }

@@ -14,7 +14,6 @@ Item {
     required property string rowKind
     required property var rowValues
 
-    property QtObject theme
     // The TodayModel.
     property QtObject pageModel
 
@@ -62,7 +61,6 @@ Item {
             checking: root.rowValues.checking
             leadingActions: root.rowValues.leadingActions
             trailingActions: root.rowValues.trailingActions
-            theme: root.theme
             pageModel: root.pageModel
         }
     }
@@ -73,14 +71,13 @@ Item {
             text: root.rowValues.text
             textFormat: Text.PlainText
             font.pixelSize: 13
-            color: root.theme.navySoft
+            color: Theme.navySoft
         }
     }
 
     Component {
         id: replanRow
         ReplanRow {
-            theme: root.theme
             count: root.rowValues.count
             text: root.rowValues.text
             onClicked: root.replanClicked()
@@ -90,7 +87,6 @@ Item {
     Component {
         id: sectionTitle
         SectionTitle {
-            theme: root.theme
             text: root.rowValues.text
         }
     }
@@ -98,7 +94,6 @@ Item {
     Component {
         id: suggestedRow
         SuggestedRow {
-            theme: root.theme
             title: root.rowValues.title
             audience: root.rowValues.audience
             meta: root.rowValues.meta
@@ -126,7 +121,7 @@ Item {
                 textFormat: Text.PlainText
                 font.pixelSize: 13
                 font.weight: Font.Medium
-                color: root.theme.goldDark
+                color: Theme.goldDark
             }
             MouseArea {
                 anchors.fill: parent
@@ -141,7 +136,7 @@ Item {
         Rectangle {
             implicitHeight: copiedRow.implicitHeight + 24
             radius: 14
-            color: Qt.rgba(root.theme.paper.r, root.theme.paper.g, root.theme.paper.b, 0.7)
+            color: Qt.rgba(Theme.paper.r, Theme.paper.g, Theme.paper.b, 0.7)
             Accessible.role: Accessible.Button
             Accessible.name: root.rowValues.text
 
@@ -157,7 +152,7 @@ Item {
                 spacing: 10
                 SymbolImage {
                     symbol: "person.2"
-                    color: root.theme.navySoft
+                    color: Theme.navySoft
                     size: 15
                 }
                 Text {
@@ -167,11 +162,11 @@ Item {
                     elide: Text.ElideRight
                     font.pixelSize: 13
                     font.weight: Font.Medium
-                    color: root.theme.navy
+                    color: Theme.navy
                 }
                 SymbolImage {
                     symbol: "chevron.right"
-                    color: root.theme.navySoft
+                    color: Theme.navySoft
                     size: 12
                     rotation: root.rowValues.expanded ? 90 : 0
                     Behavior on rotation { NumberAnimation { duration: 150 } }
@@ -188,7 +183,6 @@ Item {
     Component {
         id: emptyHint
         EmptyHint {
-            theme: root.theme
             systemImage: root.rowValues.symbol
             title: root.rowValues.title
             subtitle: root.rowValues.subtitle
@@ -201,7 +195,7 @@ Item {
         Rectangle {
             implicitHeight: promiseLayout.implicitHeight + 20
             radius: 14
-            color: root.theme.paper
+            color: Theme.paper
 
             RowLayout {
                 id: promiseLayout
@@ -222,7 +216,7 @@ Item {
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         font.pixelSize: 14
-                        color: root.theme.navy
+                        color: Theme.navy
                     }
                     Text {
                         Layout.fillWidth: true
@@ -231,14 +225,13 @@ Item {
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         font.pixelSize: 11
-                        color: root.theme.navySoft
+                        color: Theme.navySoft
                     }
                 }
                 RoundSymbolButton {
-                    theme: root.theme
                     symbol: "checkmark"
                     symbolColor: "white"
-                    fill: root.theme.green
+                    fill: Theme.green
                     spokenName: qsTr("Mark as kept")
                     onClicked: root.pageModel.keepPromise(root.rowValues.promiseId)
                 }

@@ -16,7 +16,6 @@ Page {
     // The TodoStore, the AppSettings and the Theme of the application.
     property QtObject store
     property QtObject settings
-    property QtObject theme
 
     // Requests for the window.
     signal openTask(string taskId)
@@ -43,7 +42,7 @@ Page {
     }
 
     background: Rectangle {
-        color: page.theme.cream
+        color: Theme.cream
     }
 
     header: Item {
@@ -62,7 +61,7 @@ Page {
             elide: Text.ElideRight
             font.pixelSize: 22
             font.weight: Font.Bold
-            color: page.theme.navy
+            color: Theme.navy
         }
     }
 
@@ -111,14 +110,12 @@ Page {
                     checking: row.rowValues.checking
                     leadingActions: []
                     trailingActions: []
-                    theme: page.theme
                     pageModel: upcomingModel
                 }
             }
             Component {
                 id: emptyHint
                 EmptyHint {
-                    theme: page.theme
                     systemImage: row.rowValues.symbol
                     title: row.rowValues.title
                     subtitle: row.rowValues.subtitle
@@ -127,7 +124,6 @@ Page {
             Component {
                 id: sectionTitle
                 SectionTitle {
-                    theme: page.theme
                     text: row.rowValues.text
                 }
             }
@@ -153,7 +149,6 @@ Page {
         y: list.y + 8
         z: 2
         flickable: list
-        theme: page.theme
         refreshing: page.refreshing
         onPulled: page.refreshRequested()
     }
@@ -169,20 +164,17 @@ Page {
 
         UndoToast {
             width: parent.width
-            theme: page.theme
             shown: upcomingModel.undoOffered
             onUndo: upcomingModel.undo()
         }
         AddBar {
             width: parent.width
-            theme: page.theme
             onClicked: upcomingModel.openAddSheet()
         }
     }
 
     AddTaskSheet {
         id: addTaskSheet
-        theme: page.theme
         model: upcomingModel.addSheet
         onCancelled: upcomingModel.closeAddSheet()
     }
