@@ -10,6 +10,7 @@
 #include "window/MainWindowModel.h"
 
 #include <QPointer>
+#include <QQmlParserStatus>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -33,8 +34,9 @@ namespace velto {
 /// folded) its lists; and, when there are any, the "Shared with me" header and the shared lists.
 /// Every row is derived from the stores and settings anew at each change; the selection is the
 /// main window's pane.
-class SidebarModel : public PageRowsModel {
+class SidebarModel : public PageRowsModel, public QQmlParserStatus {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(velto::TodoStore* todo READ todo WRITE setTodo NOTIFY servicesChanged)
     Q_PROPERTY(velto::PromisesStore* promises READ promises WRITE setPromises NOTIFY servicesChanged)
@@ -146,6 +148,10 @@ public:
 
     explicit SidebarModel(QObject* parent = nullptr);
     ~SidebarModel() override;
+
+    // Made in QML, the model is built once, when all its services are set, not once for each.
+    void classBegin() override;
+    void componentComplete() override;
 
     TodoStore* todo() const { return m_todo; }
     void setTodo(TodoStore* todo);
@@ -263,6 +269,7 @@ Q_SIGNALS:
 
 private:
     void rebuild();
+    bool m_settingUp = false;
     void refreshSelection();
     std::vector<Row> buildRows() const;
     static PageRow pageRow(const Row& row);
