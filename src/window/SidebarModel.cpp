@@ -1,5 +1,5 @@
-#include "window/SidebarModel.h"
 #include "core/async/Rebind.h"
+#include "window/SidebarModel.h"
 
 #include "core/async/Launch.h"
 #include "core/presentation/ScopeStyle.h"
@@ -264,9 +264,9 @@ PageRow SidebarModel::pageRow(const Row& row)
 {
     // Rows that select a page are known by it; headers and group labels by their text.
     const QString pane = row.pane ? row.pane->key() : QString();
-    const QString key = !pane.isEmpty()                   ? pane
+    const QString key = !pane.isEmpty() ? pane
                         : row.kind == RowKind::groupLabel ? QStringLiteral("group:") + row.groupName
-                                                          : QStringLiteral("header:") + row.title;
+                                                           : QStringLiteral("header:") + row.title;
     return PageRow{key,
                    kindName(row.kind),
                    {{QStringLiteral("title"), row.title},
