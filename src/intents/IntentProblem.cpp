@@ -1,6 +1,7 @@
 #include "intents/IntentProblem.h"
 
 #include "core/api/APIError.h"
+#include "core/api/FailureLog.h"
 
 #include <QCoreApplication>
 
@@ -33,6 +34,7 @@ IntentProblem IntentProblem::from(std::exception_ptr failure)
         if (error.status() == 401 || error.status() == 403)
             return IntentProblem(Case::notSignedIn);
     } catch (...) {
+        qCInfo(lcApi) << "A shortcut failed:" << currentFailure();
     }
     return IntentProblem(Case::failed);
 }

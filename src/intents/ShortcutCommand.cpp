@@ -1,5 +1,6 @@
 #include "intents/ShortcutCommand.h"
 
+#include "core/api/FailureLog.h"
 #include "core/bridge/OutsideID.h"
 #include "core/demo/DemoBackend.h"
 #include "intents/IntentProblem.h"
@@ -206,15 +207,15 @@ QString ShortcutCommand::usage()
         "WHEN is 2024-05-02T09:00 in local time, or a date-time with its zone.\n");
 }
 
-int ShortcutCommand::finish(const Outcome& outcome, QTextStream& out, QTextStream& err, bool notify)
+int ShortcutCommand::finish(const Outcome& outcome, QTextStream& out, bool notify)
 {
+    // The dialog's text, an answer or a problem, is what the verb prints; the exit status tells
+    // them apart. Standard error keeps the usage and the log.
     for (const QString& line : outcome.lines)
         out << line << '\n';
+    if (!outcome.problem.isEmpty())
+        out << outcome.problem << '\n';
     out.flush();
-    if (!outcome.problem.isEmpty()) {
-        err << outcome.problem << '\n';
-        err.flush();
-    }
     if (notify) {
         if (!outcome.lines.isEmpty())
             showOnDesktop(outcome.lines.first());
@@ -238,11 +239,11 @@ int ShortcutCommand::run(QTextStream& out, QTextStream& err) const
     const QDBusConnection bus = QDBusConnection::sessionBus();
     if (bus.isConnected() && bus.interface() &&
         bus.interface()->isServiceRegistered(QString::fromLatin1(ShortcutsBus::serviceName)))
-        return runOverBus(out, err);
+        return runOverBus(out);
     return runHere(out, err);
 }
 
-int ShortcutCommand::runOverBus(QTextStream& out, QTextStream& err) const
+int ShortcutCommand::runOverBus(QTextStream& out) const
 {
     qDBusRegisterMetaType<BusList>();
     qDBusRegisterMetaType<QList<BusList>>();
@@ -272,7 +273,7 @@ int ShortcutCommand::runOverBus(QTextStream& out, QTextStream& err) const
         outcome.status = notSignedIn ? exitNotSignedIn : exitFailed;
         outcome.problem = reply.errorMessage().isEmpty() ? IntentProblem(IntentProblem::Case::failed).text()
                                                          : reply.errorMessage();
-        return finish(outcome, out, err, m_notify);
+        return finish(outcome, out, m_notify);
     }
     const QVariantList values = reply.arguments();
     switch (m_verb) {
@@ -296,7 +297,7 @@ int ShortcutCommand::runOverBus(QTextStream& out, QTextStream& err) const
     case Verb::openToday:
         break;
     }
-    return finish(outcome, out, err, m_notify);
+    return finish(outcome, out, m_notify);
 }
 
 int ShortcutCommand::runHere(QTextStream& out, QTextStream& err) const
@@ -372,6 +373,7 @@ int ShortcutCommand::runHere(QTextStream& out, QTextStream& err) const
         } catch (const IntentProblem& problem) {
             outcome = Outcome::of(problem);
         } catch (...) {
+            qCInfo(lcShortcutCommand) << "The command failed:" << currentFailure();
             outcome = Outcome::of(IntentProblem(IntentProblem::Case::failed));
         }
         done = true;
@@ -380,7 +382,7 @@ int ShortcutCommand::runHere(QTextStream& out, QTextStream& err) const
     QCoro::Task<> task = work();
     if (!done)
         loop.exec();
-    return finish(outcome, out, err, m_notify);
+    return finish(outcome, out, m_notify);
 }
 
 int ShortcutCommand::handOver(QTextStream& err) const
@@ -388,7 +390,7 @@ int ShortcutCommand::handOver(QTextStream& err) const
     if (!m_problem.isEmpty())
         return reportProblem(err);
     QTextStream out(stdout);
-    return runOverBus(out, err);
+    return runOverBus(out);
 }
 
 void ShortcutCommand::open() const

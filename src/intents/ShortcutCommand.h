@@ -55,8 +55,8 @@ public:
 private:
     struct Outcome;
 
-    int runOverBus(QTextStream& out, QTextStream& err) const;
-    static int finish(const Outcome& outcome, QTextStream& out, QTextStream& err, bool notify);
+    int runOverBus(QTextStream& out) const;
+    static int finish(const Outcome& outcome, QTextStream& out, bool notify);
 
     Verb m_verb = Verb::today;
     /// The positional arguments after the verb.

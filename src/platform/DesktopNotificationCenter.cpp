@@ -1,6 +1,7 @@
 #include "platform/DesktopNotificationCenter.h"
 
 #include "platform/Calendar.h"
+#include "platform/FailureText.h"
 #include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
+#include <QLoggingCategory>
 #include <QPointer>
 
 #include <algorithm>
@@ -15,6 +17,8 @@
 namespace velto {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcDelivery, "velto.notifications", QtInfoMsg)
 
 const QString notificationsService = QStringLiteral("org.freedesktop.Notifications");
 const QString notificationsPath = QStringLiteral("/org/freedesktop/Notifications");
@@ -206,6 +210,7 @@ QCoro::Task<> DesktopNotificationCenter::deliverIgnoringFailure(NotificationRequ
         co_await deliver(std::move(request));
     } catch (...) {
         // A notice that cannot be shown is lost, as a notification the person dismissed would be.
+        qCInfo(lcDelivery) << "A notification could not be shown:" << droppedFailure();
     }
 }
 

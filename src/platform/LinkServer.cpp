@@ -1,11 +1,14 @@
 #include "platform/LinkServer.h"
 
+#include "platform/FailureText.h"
+
 #include <QCoro/QCoroSignal>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QStringDecoder>
@@ -20,6 +23,8 @@
 namespace velto {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcLinks, "velto.links", QtInfoMsg)
 
 constexpr std::chrono::milliseconds probeLimit{500};
 const QLatin1String scheme("veltotodo:");
@@ -247,6 +252,7 @@ QCoro::Task<bool> LinkServer::forward(QString link, std::chrono::milliseconds ti
     try {
         co_return co_await send(m_name, std::move(message), timeout);
     } catch (...) {
+        qCInfo(lcLinks) << "A link could not be handed to the running instance:" << droppedFailure();
         co_return false;
     }
 }

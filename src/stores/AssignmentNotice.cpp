@@ -3,6 +3,7 @@
 #include "core/demo/Demo.h"
 #include "platform/UserDefaults.h"
 #include "stores/ReminderEngine.h"
+#include "stores/StoreLog.h"
 
 #include <QSet>
 #include <QStringList>
@@ -60,6 +61,7 @@ QCoro::Task<> check(std::vector<TodoTask> tasks, QString me, std::vector<Person>
             try {
                 co_await announce(task, by);
             } catch (...) {
+                qCInfo(lcReminders) << "An assignment notice could not be shown:" << currentFailure();
                 // A notice that cannot be shown is not retried: the to-do still counts as seen.
             }
         }

@@ -8,6 +8,7 @@
 #include "platform/Calendar.h"
 #include "stores/AssignmentNotice.h"
 #include "stores/ReminderEngine.h"
+#include "stores/StoreLog.h"
 
 #include <QPointer>
 
@@ -31,6 +32,7 @@ QCoro::Task<std::vector<TodoTask>> openTasksOrNone()
     try {
         co_return co_await TodoAPI::openTasks();
     } catch (...) {
+        qCInfo(lcReminders) << "The open to-dos could not be loaded:" << currentFailure();
         co_return std::vector<TodoTask>{};
     }
 }
@@ -40,6 +42,7 @@ QCoro::Task<> patchIgnoringFailure(QString id, Json fields)
     try {
         co_await TodoAPI::patch(std::move(id), std::move(fields));
     } catch (...) {
+        qCInfo(lcReminders) << "A change from a notification was not saved:" << currentFailure();
     }
 }
 
@@ -62,6 +65,8 @@ QCoro::Task<> carryOut(const QString& action, const QString& kind, const QString
             try {
                 co_await TodoAPI::fulfillPromise(id);
             } catch (...) {
+                qCInfo(lcReminders) << "A promise was not marked kept from its notification:"
+                                    << currentFailure();
             }
         } else {
             Json fields = field("completed", true);
@@ -120,6 +125,7 @@ QCoro::Task<> BackgroundRefresh::syncAndReschedule(ReminderEngine& engine, std::
     try {
         tasks = co_await TodoAPI::openTasks();
     } catch (...) {
+        qCInfo(lcReminders) << "The open to-dos could not be loaded:" << currentFailure();
         co_return; // the notifications stay as they are
     }
     if (!self)
@@ -128,6 +134,7 @@ QCoro::Task<> BackgroundRefresh::syncAndReschedule(ReminderEngine& engine, std::
     try {
         promises = co_await TodoAPI::openPromises();
     } catch (...) {
+        qCInfo(lcReminders) << "The promises could not be loaded:" << currentFailure();
         // Planning with none would drop every promise's notification until the next refresh: the
         // last known ones (taken above) stay.
     }
@@ -141,6 +148,7 @@ QCoro::Task<> BackgroundRefresh::syncAndReschedule(ReminderEngine& engine, std::
         try {
             lists = co_await TodoAPI::lists();
         } catch (...) {
+            qCInfo(lcReminders) << "The lists could not be loaded:" << currentFailure();
         }
         if (!self)
             co_return;

@@ -5,6 +5,7 @@
 #include "platform/Calendar.h"
 #include "platform/FakeNotificationCenter.h"
 #include "stores/NotificationActions.h"
+#include "stores/StoreLog.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroSignal>
@@ -203,6 +204,7 @@ QCoro::Task<> ReminderEngine::refreshStatus()
         status = co_await center->permission();
         read = true;
     } catch (...) {
+        qCInfo(lcReminders) << "The notification permission could not be read:" << currentFailure();
     }
     if (self && read)
         self->setStatus(status);
@@ -217,6 +219,7 @@ QCoro::Task<bool> ReminderEngine::requestPermission()
         try {
             granted = co_await center->requestPermission();
         } catch (...) {
+            qCInfo(lcReminders) << "The notification permission could not be asked for:" << currentFailure();
             granted = false; // a failed request counts as refused
         }
     }
@@ -284,6 +287,7 @@ QCoro::Task<> ReminderEngine::applyIn(std::uint64_t generation, std::vector<Todo
     try {
         co_await center->setBadgeCount(badge);
     } catch (...) {
+        qCInfo(lcReminders) << "The badge could not be set:" << currentFailure();
     }
     if (!current())
         co_return;
@@ -296,6 +300,7 @@ QCoro::Task<> ReminderEngine::applyIn(std::uint64_t generation, std::vector<Todo
             try {
                 co_await center->add(std::move(request));
             } catch (...) {
+                qCInfo(lcReminders) << "A planned notification could not be added:" << currentFailure();
                 // The next entry follows; the next re-plan sets the state right.
             }
             if (!current())
@@ -325,6 +330,7 @@ QCoro::Task<> ReminderEngine::announceAssigned(TodoTask task, std::optional<QStr
     try {
         co_await center->add(std::move(notice));
     } catch (...) {
+        qCInfo(lcReminders) << "An assignment notice could not be added:" << currentFailure();
     }
     if (self)
         Q_EMIT self->assignedAnnounced(task, by);
@@ -350,6 +356,7 @@ QCoro::Task<> ReminderEngine::clearAll()
     try {
         co_await center->setBadgeCount(0);
     } catch (...) {
+        qCInfo(lcReminders) << "The badge could not be cleared:" << currentFailure();
     }
 }
 

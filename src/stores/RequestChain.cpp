@@ -1,6 +1,7 @@
 #include "stores/RequestChain.h"
 
 #include "core/async/Launch.h"
+#include "stores/StoreLog.h"
 
 #include <QTimer>
 
@@ -185,6 +186,7 @@ QCoro::Task<> RequestChain::runInTurn(std::weak_ptr<Lines> lines, Turn turn,
     try {
         co_await request();
     } catch (...) {
+        qCInfo(lcStore) << "A write failed:" << currentFailure();
         ok = false;
     }
     turn.finish();

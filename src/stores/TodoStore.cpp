@@ -16,6 +16,7 @@
 #include "stores/Feedback.h"
 #include "stores/Mailboxes.h"
 #include "stores/ReminderEngine.h"
+#include "stores/StoreLog.h"
 
 #include <QPointer>
 
@@ -64,6 +65,7 @@ QCoro::Task<std::optional<std::vector<TodoTask>>> fetchOpenTasks()
     try {
         co_return co_await TodoAPI::openTasks();
     } catch (...) {
+        qCInfo(lcStore) << "The open to-dos could not be loaded:" << currentFailure();
         co_return std::nullopt;
     }
 }
@@ -73,6 +75,7 @@ QCoro::Task<std::optional<TodoAPI::Lists>> fetchLists()
     try {
         co_return co_await TodoAPI::lists();
     } catch (...) {
+        qCInfo(lcStore) << "The lists could not be loaded:" << currentFailure();
         co_return std::nullopt;
     }
 }
@@ -100,7 +103,7 @@ TodoStore::TodoStore(const Services& services, QObject* parent)
     , m_mailboxes(services.mailboxes ? services.mailboxes : &Mailboxes::shared())
 {
     // The derived views follow the picked mailbox; the connection ends with the store.
-    m_mailboxWatch = connect(m_mailboxes, &Mailboxes::changed, this, &TodoStore::changed);
+    m_mailboxWatch = connect(m_mailboxes, &Mailboxes::changed, this, [this] { announce(false); });
     restoreFromCache();
     // Copies of attachments from earlier runs are only left-overs by now. Their age is the file
     // system's, so it is measured against the real time.
@@ -136,18 +139,46 @@ void TodoStore::restoreFromCache()
     do {                                                                                                     \
         if (assignIfDifferent(member, std::move(value))) {                                                   \
             Q_EMIT signal();                                                                                 \
-            Q_EMIT changed();                                                                                \
+            announce(false);                                                                                 \
         }                                                                                                    \
     } while (false)
 
+void TodoStore::announce(bool onlyTasks)
+{
+    ++m_revision;
+    m_changedTaskIDs = onlyTasks ? m_editedTaskIDs : std::nullopt;
+    if (m_changedTaskIDs)
+        Q_EMIT tasksEdited(*m_changedTaskIDs);
+    Q_EMIT changed();
+    m_changedTaskIDs.reset();
+}
+
+void TodoStore::editingTasks(const QStringList& ids, const std::function<void()>& change)
+{
+    // Nested edits keep the outer one's ids: the outer edit names every to-do it touches.
+    if (m_editedTaskIDs) {
+        change();
+        return;
+    }
+    m_editedTaskIDs = ids;
+    change();
+    m_editedTaskIDs.reset();
+}
+
 void TodoStore::assignTasks(std::vector<TodoTask> tasks)
 {
-    VELTO_ASSIGN(m_tasks, tasks, tasksChanged);
+    if (assignIfDifferent(m_tasks, std::move(tasks))) {
+        Q_EMIT tasksChanged();
+        announce(true);
+    }
 }
 
 void TodoStore::assignCompleted(std::vector<TodoTask> completed)
 {
-    VELTO_ASSIGN(m_completed, completed, completedChanged);
+    if (assignIfDifferent(m_completed, std::move(completed))) {
+        Q_EMIT completedChanged();
+        announce(true);
+    }
 }
 
 void TodoStore::assignCompletedLoaded(bool loaded)
@@ -202,7 +233,13 @@ void TodoStore::assignLoaded(bool loaded)
 
 void TodoStore::assignJustCompleted(std::optional<TodoTask> task)
 {
-    VELTO_ASSIGN(m_justCompleted, task, justCompletedChanged);
+    // The undo offer changes no to-do's record: outside an edit it announces none.
+    editingTasks({}, [&] {
+        if (assignIfDifferent(m_justCompleted, std::move(task))) {
+            Q_EMIT justCompletedChanged();
+            announce(true);
+        }
+    });
 }
 
 #undef VELTO_ASSIGN
@@ -221,6 +258,12 @@ void TodoStore::writeListsCache() const
 }
 
 void TodoStore::replace(TodoTask task)
+{
+    const QString id = task.id.value;
+    editingTasks({id}, [&] { replaceTask(std::move(task)); });
+}
+
+void TodoStore::replaceTask(TodoTask task)
 {
     const QString id = task.id.value;
     if (task.completed_at) {
@@ -419,6 +462,7 @@ QCoro::Task<> TodoStore::load()
         try {
             categories = co_await TodoAPI::categories();
         } catch (...) {
+            qCInfo(lcStore) << "The categories could not be loaded:" << currentFailure();
         }
         if (!stillCurrent())
             co_return;
@@ -431,6 +475,7 @@ QCoro::Task<> TodoStore::load()
         try {
             completed = co_await TodoAPI::completedTasks();
         } catch (...) {
+            qCInfo(lcStore) << "The completed to-dos could not be loaded:" << currentFailure();
         }
         if (!stillCurrent())
             co_return;
@@ -553,6 +598,7 @@ QCoro::Task<std::optional<TodoTask>> TodoStore::add(TodoAPI::Draft draft)
     try {
         created = co_await TodoAPI::create(std::move(draft));
     } catch (...) {
+        qCInfo(lcStore) << "A to-do could not be added:" << currentFailure();
         co_return std::nullopt;
     }
     if (self && self->m_account == account)
@@ -561,6 +607,12 @@ QCoro::Task<std::optional<TodoTask>> TodoStore::add(TodoAPI::Draft draft)
 }
 
 void TodoStore::complete(TodoTask task)
+{
+    const QString id = task.id.value;
+    editingTasks({id}, [&] { completeTask(task); });
+}
+
+void TodoStore::completeTask(const TodoTask& task)
 {
     const QString id = task.id.value;
     TodoTask stamped = task;
@@ -606,6 +658,12 @@ void TodoStore::undoLastCompletion()
 void TodoStore::reopen(TodoTask task)
 {
     const QString id = task.id.value;
+    editingTasks({id}, [&] { reopenTask(task); });
+}
+
+void TodoStore::reopenTask(const TodoTask& task)
+{
+    const QString id = task.id.value;
     TodoTask open = task;
     open.completed_at.reset();
 
@@ -622,7 +680,12 @@ void TodoStore::remove(TodoTask task)
     if (!canDelete(task))
         return;
     const QString id = task.id.value;
+    editingTasks({id}, [&] { removeTask(task); });
+}
 
+void TodoStore::removeTask(const TodoTask& task)
+{
+    const QString id = task.id.value;
     auto open = m_tasks;
     std::erase_if(open, [&](const TodoTask& t) { return sameID(t, id); });
     publishOpenTasks(std::move(open));
@@ -650,6 +713,7 @@ QCoro::Task<> TodoStore::loadCompleted(bool force)
     try {
         completed = co_await TodoAPI::completedTasks();
     } catch (...) {
+        qCInfo(lcStore) << "The completed to-dos could not be loaded:" << currentFailure();
         co_return;
     }
     if (!self || self->m_account != account)
@@ -752,6 +816,65 @@ ScopeContext TodoStore::scopeContext() const
                                               Calendar::current());
 }
 
+const TodoStore::Views& TodoStore::views() const
+{
+    if (!m_views.valid || m_views.revision != m_revision) {
+        const MailboxFilter filter = mailboxFilter();
+        m_views.active = TaskViews::activeRefs(m_tasks, filter);
+        m_views.shownCompleted = TaskViews::shownCompletedRefs(m_completed, filter);
+        m_views.revision = m_revision;
+        m_views.valid = true;
+    }
+    return m_views;
+}
+
+const TaskRefs& TodoStore::activeRefs() const
+{
+    return views().active;
+}
+
+const TaskRefs& TodoStore::shownCompletedRefs() const
+{
+    return views().shownCompleted;
+}
+
+TaskRefs TodoStore::openRefs(const ListScope& scope) const
+{
+    return ScopeRules::openRefsIn(scope, TaskRefSpan(activeRefs()), scopeContext());
+}
+
+TaskRefs TodoStore::doneRefs(const ListScope& scope) const
+{
+    return ScopeRules::doneRefsIn(scope, TaskRefSpan(shownCompletedRefs()), scopeContext());
+}
+
+TaskRefs TodoStore::todayRefs() const
+{
+    return TaskViews::todayRefs(TaskRefSpan(activeRefs()), scopeContext());
+}
+
+TaskRefs TodoStore::upcomingRefs() const
+{
+    return TaskViews::upcomingRefs(TaskRefSpan(activeRefs()), scopeContext());
+}
+
+std::vector<qsizetype> TodoStore::openCounts(std::span<const ListScope> scopes) const
+{
+    return ScopeRules::openCounts(scopes, activeRefs(), qsizetype(shownCompletedRefs().size()),
+                                  scopeContext());
+}
+
+TaskRefs TodoStore::searchRefs(const QString& text, bool includeDone) const
+{
+    ScopeRules::SearchSources sources;
+    sources.categories = m_categories;
+    sources.stepsOf = [this](const FlexibleID& id) -> const std::vector<TaskStep>* {
+        const auto it = m_steps.find(id.value);
+        return it == m_steps.end() ? nullptr : &it->second;
+    };
+    return ScopeRules::searchRefs(text, includeDone, activeRefs(), shownCompletedRefs(), sources);
+}
+
 std::vector<TodoTask> TodoStore::everyActive() const
 {
     return TaskViews::everyActive(m_tasks);
@@ -759,7 +882,7 @@ std::vector<TodoTask> TodoStore::everyActive() const
 
 std::vector<TodoTask> TodoStore::active() const
 {
-    return TaskViews::active(m_tasks, mailboxFilter());
+    return copiesOf(activeRefs());
 }
 
 bool TodoStore::shows(const TodoTask& task) const
@@ -769,7 +892,7 @@ bool TodoStore::shows(const TodoTask& task) const
 
 std::vector<TodoTask> TodoStore::shownCompleted() const
 {
-    return TaskViews::shownCompleted(m_completed, mailboxFilter());
+    return copiesOf(shownCompletedRefs());
 }
 
 std::vector<TodoTask> TodoStore::suggested() const
@@ -779,7 +902,7 @@ std::vector<TodoTask> TodoStore::suggested() const
 
 std::vector<TodoTask> TodoStore::today() const
 {
-    return TaskViews::today(active(), scopeContext());
+    return copiesOf(todayRefs());
 }
 
 std::vector<TodoTask> TodoStore::stale() const
@@ -789,7 +912,7 @@ std::vector<TodoTask> TodoStore::stale() const
 
 std::vector<TodoTask> TodoStore::upcoming() const
 {
-    return TaskViews::upcoming(active(), scopeContext());
+    return copiesOf(upcomingRefs());
 }
 
 std::vector<TodoTask> TodoStore::anytime() const
@@ -814,28 +937,23 @@ std::vector<TodoTask> TodoStore::sorted(const std::vector<TodoTask>& tasks, cons
 
 std::vector<TodoTask> TodoStore::open(const ListScope& scope) const
 {
-    return ScopeRules::openIn(scope, active(), scopeContext());
+    return copiesOf(openRefs(scope));
 }
 
 std::vector<TodoTask> TodoStore::done(const ListScope& scope) const
 {
-    return ScopeRules::doneIn(scope, shownCompleted(), scopeContext());
+    return copiesOf(doneRefs(scope));
 }
 
 qsizetype TodoStore::openCount(const ListScope& scope) const
 {
-    return ScopeRules::openCountIn(scope, active(), shownCompleted(), scopeContext());
+    const ListScope one[] = {scope};
+    return openCounts(one).front();
 }
 
 std::vector<TodoTask> TodoStore::search(const QString& text, bool includeDone) const
 {
-    ScopeRules::SearchSources sources;
-    sources.categories = m_categories;
-    sources.stepsOf = [this](const FlexibleID& id) -> const std::vector<TaskStep>* {
-        const auto it = m_steps.find(id.value);
-        return it == m_steps.end() ? nullptr : &it->second;
-    };
-    return ScopeRules::search(text, includeDone, active(), shownCompleted(), sources);
+    return copiesOf(searchRefs(text, includeDone));
 }
 
 bool TodoStore::todayOrder(const TodoTask& a, const TodoTask& b)
@@ -897,6 +1015,7 @@ QCoro::Task<> TodoStore::sendQueued()
         } catch (const APIError& error) {
             dropIt = error.status() == 400 || error.status() == 404;
         } catch (...) {
+            qCInfo(lcStore) << "A completion queued by a widget was not sent:" << currentFailure();
             dropIt = false;
         }
         if (!dropIt)
@@ -918,6 +1037,7 @@ QCoro::Task<> TodoStore::sendQueued()
         try {
             co_await TodoAPI::create(draft);
         } catch (...) {
+            qCInfo(lcStore) << "A to-do queued by a widget was not added:" << currentFailure();
             created = false;
         }
         if (!created)

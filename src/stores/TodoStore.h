@@ -14,6 +14,7 @@
 #include "core/scopes/ListScope.h"
 #include "core/scopes/ScopeContext.h"
 #include "core/scopes/Suggestions.h"
+#include "core/scopes/TaskRefs.h"
 #include "platform/Clock.h"
 #include "stores/RequestChain.h"
 
@@ -31,6 +32,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace velto {
@@ -219,6 +221,31 @@ public:
     void replan(const TodoTask& task, const std::optional<QDateTime>& doDate,
                 const std::optional<QDateTime>& deadline);
 
+    // ---- views by address -----------------------------------------------------------------------
+    //
+    // What the pages read: to-dos by address into `tasks` and `completed`, valid until the store
+    // announces its next change (`changed`), so a page reads them while it composes its rows and
+    // keeps none. active and shownCompleted are taken once per revision of the store; the rest
+    // apply their rule to them at each call (the rules in core/scopes, as below).
+
+    /// Counts the store's changes: it moves with every `changed`.
+    quint64 revision() const { return m_revision; }
+    const TaskRefs& activeRefs() const;
+    const TaskRefs& shownCompletedRefs() const;
+    TaskRefs openRefs(const ListScope& scope) const;
+    TaskRefs doneRefs(const ListScope& scope) const;
+    TaskRefs todayRefs() const;
+    TaskRefs upcomingRefs() const;
+    TaskRefs searchRefs(const QString& text, bool includeDone) const;
+    /// The sidebar counts of `scopes` (as openCount() gives each), read in one pass.
+    std::vector<qsizetype> openCounts(std::span<const ListScope> scopes) const;
+
+    /// While `changed` is being announced: the ids of the to-dos whose records changed, came or
+    /// went when nothing else the views read changed (a single edit, a completion, a removal);
+    /// none when anything may have changed (a load, lists, settings of the mailbox, sign-out).
+    /// A page then composes its rows anew but reads only these rows' derived values again.
+    const std::optional<QStringList>& changedTaskIDs() const { return m_changedTaskIDs; }
+
     // ---- derived views (computed on every read; rules in core/scopes) -------------------------
 
     /// Open to-dos that are not e-mail suggestions, across all mailboxes.
@@ -262,7 +289,7 @@ public:
     /// container and outside demo mode). Never fails.
     QCoro::Task<> sendQueued();
 
-    // ---- Lists, groups, sharing, steps, categories, files, moving, order (TodoStoreOps.cpp) ----
+    // ---- Lists, groups, sharing, steps, categories, files, moving, order -------------------------
 
     // Lists and groups (TodoStoreLists.cpp). A group is the common trimmed `group_name` of own
     // lists; shared lists never form groups. List edits are optimistic: the "lists" cache changes
@@ -429,8 +456,11 @@ Q_SIGNALS:
     void justCompletedChanged();
     void editProblemChanged();
     /// Something the derived views read changed: any field above, or the mailbox list (its
-    /// mailboxes or the picked one).
+    /// mailboxes or the picked one). changedTaskIDs() says whether only some to-dos changed.
     void changed();
+    /// Only the to-dos with these ids changed, came or went (emitted just before `changed`,
+    /// whose changedTaskIDs() holds the same ids).
+    void tasksEdited(const QStringList& ids);
 
 private:
     // Publishing: each sets the field and emits its signal (and `changed`) when the value differs.
@@ -456,6 +486,11 @@ private:
     /// Puts a changed copy back: a completed one replaces its copy in `completed` (nothing else);
     /// an open one replaces its copy in `tasks` or is appended, then publishOpenTasks().
     void replace(TodoTask task);
+    // The bodies of replace(), complete(), reopen() and remove(), run as edits of one to-do.
+    void replaceTask(TodoTask task);
+    void completeTask(const TodoTask& task);
+    void reopenTask(const TodoTask& task);
+    void removeTask(const TodoTask& task);
 
     /// Sends a change of one to-do in its request line; reloads and publishes `failure` when it
     /// fails.
@@ -480,6 +515,11 @@ private:
     /// The mailbox filter of this moment.
     MailboxFilter mailboxFilter() const;
     void restoreFromCache();
+    /// Runs `change`, announcing the changes of `tasks` and `completed` it makes as changes of
+    /// the to-dos `ids` alone.
+    void editingTasks(const QStringList& ids, const std::function<void()>& change);
+    /// Announces a change of a field: `tasksEdited` when only to-dos changed, then `changed`.
+    void announce(bool onlyTasks);
     void closeUndoWindow();
 
     Clock* m_clock;
@@ -509,6 +549,20 @@ private:
     RequestChain m_writes;
     /// Counts sign-outs: a load that began before one must not publish the previous account.
     quint64 m_account = 0;
+
+    quint64 m_revision = 0;
+    /// The to-dos the running edit changes (editingTasks()); none outside one.
+    std::optional<QStringList> m_editedTaskIDs;
+    std::optional<QStringList> m_changedTaskIDs;
+    /// active and shownCompleted of one revision.
+    struct Views {
+        quint64 revision = 0;
+        bool valid = false;
+        TaskRefs active;
+        TaskRefs shownCompleted;
+    };
+    mutable Views m_views;
+    const Views& views() const;
 };
 
 template <>

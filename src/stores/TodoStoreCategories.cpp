@@ -1,4 +1,6 @@
 // The store's categories: the person's coloured labels, held in the service's order and never
+
+#include "stores/StoreLog.h"
 // cached. Creating waits for the service; the other edits are optimistic and reload everything
 // when their request fails.
 
@@ -36,6 +38,7 @@ QCoro::Task<std::optional<TaskCategory>> TodoStore::createCategory(QString name,
     try {
         created = co_await TodoAPI::createCategory(trimmed, std::move(color));
     } catch (...) {
+        qCInfo(lcStore) << "A category could not be created:" << currentFailure();
     }
     if (!created || !self)
         co_return created;

@@ -1,4 +1,6 @@
 // The store's attached files: the descriptions of each to-do's files (never their contents, never
+
+#include "stores/StoreLog.h"
 // cached), uploads that answer a sentence when they fail, optimistic deletions, and local copies
 // for preview and opening.
 
@@ -35,6 +37,7 @@ QCoro::Task<> TodoStore::loadFiles(TodoTask task)
     try {
         reply = co_await TodoAPI::files(id);
     } catch (...) {
+        qCInfo(lcStore) << "The files of a to-do could not be loaded:" << currentFailure();
     }
     if (!reply || !self || self->m_account != account)
         co_return;
@@ -63,6 +66,7 @@ QCoro::Task<std::optional<QString>> TodoStore::addFile(TodoTask task, QString na
         else
             failure = error.message();
     } catch (...) {
+        qCInfo(lcStore) << "A file could not be uploaded:" << currentFailure();
         failure = tr("The file could not be uploaded.");
     }
     if (failure)
@@ -134,6 +138,7 @@ QCoro::Task<std::optional<QUrl>> TodoStore::localCopy(TaskFile file, TodoTask ta
     try {
         bytes = co_await TodoAPI::fileData(task.id.value, file.id.value);
     } catch (...) {
+        qCInfo(lcStore) << "A file could not be downloaded:" << currentFailure();
     }
     // A download of the account that left leaves no copy behind.
     if (!bytes || !self || self->m_account != account)

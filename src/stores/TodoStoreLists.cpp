@@ -1,4 +1,6 @@
 // The store's lists and groups, and sharing: readings of the own lists of the shown mailbox, the
+
+#include "stores/StoreLog.h"
 // optimistic list edits, creating, deleting and duplicating lists, and the two sharing operations.
 
 #include "stores/TodoStore.h"
@@ -224,6 +226,7 @@ QCoro::Task<std::optional<TaskList>> TodoStore::createList(QString name, std::op
         created =
             co_await TodoAPI::createList(trimmed, std::move(color), std::move(group), std::move(mailboxID));
     } catch (...) {
+        qCInfo(lcStore) << "A list could not be created:" << currentFailure();
     }
     if (!created || !self)
         co_return created;

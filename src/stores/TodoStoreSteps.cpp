@@ -1,4 +1,6 @@
 // The store's steps: kept per to-do apart from the to-dos and never cached. Adding waits for the
+
+#include "stores/StoreLog.h"
 // service; renaming, ticking and deleting are optimistic, and when their request fails the store
 // reads that one to-do's steps again instead of reloading everything.
 
@@ -23,6 +25,7 @@ QCoro::Task<std::vector<TaskStep>> TodoStore::loadSteps(TodoTask task)
     try {
         reply = co_await TodoAPI::steps(id);
     } catch (...) {
+        qCInfo(lcStore) << "The steps of a to-do could not be loaded:" << currentFailure();
     }
     if (!self)
         co_return reply.value_or(std::vector<TaskStep>{});
@@ -51,6 +54,7 @@ QCoro::Task<> TodoStore::addStep(TodoTask task, QString title)
     try {
         step = co_await TodoAPI::addStep(id, trimmed);
     } catch (...) {
+        qCInfo(lcStore) << "A step could not be added:" << currentFailure();
     }
     if (!step || !self || self->m_account != account)
         co_return;

@@ -1,5 +1,5 @@
-#include "core/async/Rebind.h"
 #include "window/SidebarModel.h"
+#include "core/async/Rebind.h"
 
 #include "core/async/Launch.h"
 #include "core/presentation/ScopeStyle.h"
@@ -66,17 +66,6 @@ SidebarModel::SidebarModel(QObject* parent)
 }
 
 SidebarModel::~SidebarModel() = default;
-
-void SidebarModel::classBegin()
-{
-    m_settingUp = true;
-}
-
-void SidebarModel::componentComplete()
-{
-    m_settingUp = false;
-    rebuild();
-}
 
 // ---- services ------------------------------------------------------------------------------------
 
@@ -166,7 +155,8 @@ SidebarModel::Row SidebarModel::scopeRow(RowKind kind, const ListScope& scope) c
     row.tint = icon.tint;
     row.pane = DetailPane::scope(scope);
     // Completed never shows a number.
-    row.count = scope.kind() == ListScope::Kind::completed ? 0 : m_todo->openCount(scope);
+    const auto counted = m_counts.find(scope.key());
+    row.count = scope.kind() == ListScope::Kind::completed || counted == m_counts.end() ? 0 : counted->second;
     if (const auto id = scope.listID()) {
         row.listID = *id;
         row.sharedMarker = showsSharedMarker(m_todo->list(*id), m_todo->me());
@@ -190,8 +180,22 @@ std::vector<SidebarModel::Row> SidebarModel::buildRows() const
         row.pane = std::move(pane);
         return row;
     };
+    // Every count of the sidebar comes from one pass over the store's to-dos.
+    std::vector<ListScope> counted = ListScope::builtIn();
+    for (const auto* lists : {&m_todo->lists(), &m_todo->sharedLists()})
+        for (const TaskList& list : *lists)
+            counted.push_back(ListScope::list(list.id.value));
+    const std::vector<qsizetype> counts = m_todo->openCounts(counted);
+    m_counts.clear();
+    for (std::size_t i = 0; i < counted.size(); ++i)
+        m_counts.emplace(counted[i].key(), counts[i]);
+    const auto countOf = [this](const ListScope& scope) {
+        const auto it = m_counts.find(scope.key());
+        return it == m_counts.end() ? qsizetype(0) : it->second;
+    };
+
     rows.push_back(fixed(tr("Today"), QStringLiteral("sun.max.fill"), ThemeColor::gold,
-                         qsizetype(m_todo->today().size()), DetailPane::today()));
+                         countOf(ListScope::today()), DetailPane::today()));
     rows.push_back(
         fixed(tr("Upcoming"), QStringLiteral("calendar"), ThemeColor::red, 0, DetailPane::upcoming()));
     rows.push_back(fixed(tr("Promises"), QStringLiteral("hand.raised.fill"), ThemeColor::green,
@@ -201,7 +205,7 @@ std::vector<SidebarModel::Row> SidebarModel::buildRows() const
     smart.hidden = m_settings ? m_settings->hiddenSmartLists() : QSet<QString>();
     smart.autoHideEmpty = m_settings && m_settings->autoHideEmptySmartLists();
     smart.hasTeam = !m_todo->team().empty();
-    smart.openCount = [todo = m_todo.data()](const ListScope& scope) { return todo->openCount(scope); };
+    smart.openCount = countOf;
     bool first = true;
     for (const ListScope& scope : visibleSmartLists(smart)) {
         Row row = scopeRow(RowKind::smart, scope);
@@ -248,6 +252,17 @@ std::vector<SidebarModel::Row> SidebarModel::buildRows() const
     return rows;
 }
 
+void SidebarModel::classBegin()
+{
+    m_settingUp = true;
+}
+
+void SidebarModel::componentComplete()
+{
+    m_settingUp = false;
+    rebuild();
+}
+
 void SidebarModel::rebuild()
 {
     if (m_settingUp)
@@ -264,9 +279,9 @@ PageRow SidebarModel::pageRow(const Row& row)
 {
     // Rows that select a page are known by it; headers and group labels by their text.
     const QString pane = row.pane ? row.pane->key() : QString();
-    const QString key = !pane.isEmpty() ? pane
+    const QString key = !pane.isEmpty()                   ? pane
                         : row.kind == RowKind::groupLabel ? QStringLiteral("group:") + row.groupName
-                                                           : QStringLiteral("header:") + row.title;
+                                                          : QStringLiteral("header:") + row.title;
     return PageRow{key,
                    kindName(row.kind),
                    {{QStringLiteral("title"), row.title},

@@ -19,6 +19,7 @@
 #include <QSet>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -149,10 +150,6 @@ public:
     explicit SidebarModel(QObject* parent = nullptr);
     ~SidebarModel() override;
 
-    // Made in QML, the model is built once, when all its services are set, not once for each.
-    void classBegin() override;
-    void componentComplete() override;
-
     TodoStore* todo() const { return m_todo; }
     void setTodo(TodoStore* todo);
     PromisesStore* promises() const { return m_promises; }
@@ -269,7 +266,8 @@ Q_SIGNALS:
 
 private:
     void rebuild();
-    bool m_settingUp = false;
+    void classBegin() override;
+    void componentComplete() override;
     void refreshSelection();
     std::vector<Row> buildRows() const;
     static PageRow pageRow(const Row& row);
@@ -288,6 +286,10 @@ private:
     QPointer<MainWindowModel> m_window;
     std::vector<Row> m_rows;
     bool m_rebuildQueued = false;
+    /// True while QML sets the properties: the rows are built once, when all are set.
+    bool m_settingUp = false;
+    /// The open counts of the last rebuild, by scope key; read while the rows are built.
+    mutable std::map<QString, qsizetype> m_counts;
 
     std::optional<Editor> m_editor;
     std::optional<TaskList> m_sharing;

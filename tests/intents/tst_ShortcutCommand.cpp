@@ -153,8 +153,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("requests");
         const QString notSignedIn = QStringLiteral("Open Velto To Do and sign in first.\n");
         const QString failed = QStringLiteral("That did not work. Check the connection and try again.\n");
-        QTest::newRow("today, 401") << QStringList{"today"} << 2 << "" << notSignedIn << 1;
-        QTest::newRow("important, 500") << QStringList{"important"} << 1 << "" << failed << 1;
+        QTest::newRow("today, 401") << QStringList{"today"} << 2 << notSignedIn << "" << 1;
+        QTest::newRow("important, 500") << QStringList{"important"} << 1 << failed << "" << 1;
         QTest::newRow("add") << QStringList{"add", " Milk "} << 0 << "Added: Milk\n"
                              << "" << 1;
         QTest::newRow("lists") << QStringList{"lists", "HOM"} << 0 << "1\tHome\n"
@@ -162,7 +162,7 @@ private Q_SLOTS:
         QTest::newRow("complete, accepted") << QStringList{"complete", "7"} << 0 << ""
                                             << "" << 1;
         QTest::newRow("complete, refused: a failure")
-            << QStringList{"complete", "8"} << 1 << "" << failed << 1;
+            << QStringList{"complete", "8"} << 1 << failed << "" << 1;
         QTest::newRow("complete, a bad id: nothing sent")
             << QStringList{"complete", "7/.."} << 1 << ""
             << "Not a to-do id.\n" + ShortcutCommand::usage() << 0;
@@ -220,10 +220,7 @@ private Q_SLOTS:
         const Result unknown = runProgram(
             QStringList{QStringLiteral("complete"), QStringLiteral("no-such-todo")} + demo, m_home.path());
         QCOMPARE(unknown.status, 1);
-        QCOMPARE(unknown.out, QString());
-        QVERIFY2(
-            unknown.err.endsWith(QLatin1String("That did not work. Check the connection and try again.\n")),
-            qPrintable(unknown.err));
+        QCOMPARE(unknown.out, QStringLiteral("That did not work. Check the connection and try again.\n"));
     }
 
     void theProgramGoesThroughTheRunningInstance()
@@ -238,7 +235,7 @@ private Q_SLOTS:
 
         // This process answers for the instance, with its own fake service behind it.
         const Result today = runProgram({QStringLiteral("today")}, m_home.path());
-        QCOMPARE(today.err, QStringLiteral("Open Velto To Do and sign in first.\n"));
+        QCOMPARE(today.out, QStringLiteral("Open Velto To Do and sign in first.\n"));
         QCOMPARE(today.status, 2);
         const Result complete = runProgram({QStringLiteral("complete"), QStringLiteral("9")}, m_home.path());
         QCOMPARE(complete.status, 1);

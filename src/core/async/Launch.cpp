@@ -1,8 +1,20 @@
 #include "core/async/Launch.h"
 
+#include "core/api/FailureLog.h"
+
+#include <QLoggingCategory>
 #include <QTimer>
 
 namespace velto::async_detail {
+
+namespace {
+Q_LOGGING_CATEGORY(lcAsync, "velto.async", QtInfoMsg)
+}
+
+void logDropped()
+{
+    qCInfo(lcAsync) << "A launched task failed:" << currentFailure();
+}
 
 void NextTurn::await_suspend(std::coroutine_handle<> handle)
 {
@@ -17,6 +29,7 @@ QCoro::Task<> awaitLaunched(QCoro::Task<> task)
         co_await task;
     } catch (...) {
         // Dropped on purpose: see launch().
+        logDropped();
     }
 }
 

@@ -27,6 +27,9 @@ struct NextTurn {
     void await_resume() const noexcept {}
 };
 
+/// Logs the failure being handled as one a launched task dropped.
+void logDropped();
+
 template <typename F>
 QCoro::Task<> runLaunched(F body)
 {
@@ -34,7 +37,8 @@ QCoro::Task<> runLaunched(F body)
     try {
         co_await std::invoke(body);
     } catch (...) {
-        // Dropped on purpose (see above).
+        // Dropped on purpose (see above), but never silently.
+        logDropped();
     }
 }
 

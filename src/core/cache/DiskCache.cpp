@@ -1,11 +1,13 @@
 #include "core/cache/DiskCache.h"
 
+#include "core/api/FailureLog.h"
 #include "core/demo/Demo.h"
 #include "platform/PrivateFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QLoggingCategory>
 #include <QMutex>
 #include <QStandardPaths>
 #include <QThreadPool>
@@ -16,6 +18,8 @@
 namespace velto::DiskCache {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcCache, "velto.cache", QtInfoMsg)
 
 // The writes of one cache name. `latest` is the ticket of the newest write or removal: a write
 // that finds a newer ticket was overtaken and is dropped. `file` is held while the file itself is
@@ -75,6 +79,13 @@ std::shared_ptr<Entry> overtake(const QString& name, bool current)
 }
 
 } // namespace
+
+void logFailure(const char* what, const QString& name)
+{
+    // A decoding error names the path inside the file and the expected type, never its content.
+    qCInfo(lcCache) << "The cache file" << name << "could not be" << what << ":"
+                    << failureSummary(std::current_exception());
+}
 
 std::optional<QString> url(const QString& name)
 {

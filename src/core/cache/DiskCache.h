@@ -38,6 +38,10 @@ std::optional<QByteArray> readBytes(const QString& name);
 /// Writes of `name` still waiting are dropped, and one being written ends before the deletion.
 void remove(const QString& name);
 
+/// Logs that the cache file `name` could not be `what` ("encoded", "decoded"), with the failure
+/// being handled; call only inside a catch block.
+void logFailure(const char* what, const QString& name);
+
 /// Encodes `value` with its codec (compact JSON) and writes it (not in demo mode).
 template <typename T>
 void write(const QString& name, const T& value)
@@ -46,6 +50,7 @@ void write(const QString& name, const T& value)
     try {
         bytes = jsonBytes(encodeJson(value));
     } catch (...) {
+        logFailure("encoded", name);
         return;
     }
     writeBytes(name, bytes);
@@ -64,10 +69,11 @@ void writeLater(const QString& name, T value, bool changed = true)
 {
     writeLaterWith(
         name,
-        [value = std::move(value)]() -> std::optional<QByteArray> {
+        [name, value = std::move(value)]() -> std::optional<QByteArray> {
             try {
                 return jsonBytes(encodeJson(value));
             } catch (...) {
+                logFailure("encoded", name);
                 return std::nullopt;
             }
         },
@@ -93,6 +99,7 @@ std::optional<T> read(const QString& name)
     try {
         return decodeJsonBytes<T>(*bytes);
     } catch (...) {
+        logFailure("decoded", name);
         return std::nullopt;
     }
 }

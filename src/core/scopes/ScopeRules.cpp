@@ -6,6 +6,8 @@
 #include <QCollator>
 #include <QCollatorSortKey>
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace velto::ScopeRules {
@@ -38,7 +40,7 @@ struct Row {
 // still tell capitals apart, so there the folded titles are compared instead.
 class TitleOrder {
 public:
-    TitleOrder(const std::vector<const TodoTask*>& tasks, const QLocale& locale)
+    TitleOrder(TaskRefSpan tasks, const QLocale& locale)
         : m_collator(locale)
     {
         m_collator.setCaseSensitivity(Qt::CaseInsensitive);
@@ -79,8 +81,7 @@ std::vector<const TodoTask*> everyOne(std::span<const TodoTask> tasks)
     return result;
 }
 
-std::vector<TodoTask> sortedTasks(const std::vector<const TodoTask*>& tasks, const ListSort& sort,
-                                  const ScopeContext& context);
+TaskRefs orderedRefs(TaskRefSpan tasks, const ListSort& sort, const ScopeContext& context);
 
 } // namespace
 
@@ -112,8 +113,7 @@ bool belongs(const TodoTask& task, const ListScope& scope, const ScopeContext& c
 
 namespace {
 
-std::vector<TodoTask> sortedTasks(const std::vector<const TodoTask*>& tasks, const ListSort& sort,
-                                  const ScopeContext& context)
+TaskRefs orderedRefs(TaskRefSpan tasks, const ListSort& sort, const ScopeContext& context)
 {
     const bool reorder = context.canReorder();
     const bool ascending = sort.ascending;
@@ -208,10 +208,10 @@ std::vector<TodoTask> sortedTasks(const std::vector<const TodoTask*>& tasks, con
     if (importantFirst)
         std::stable_partition(order.begin(), order.end(),
                               [&rows](std::size_t i) { return rows[i].important; });
-    std::vector<TodoTask> result;
+    TaskRefs result;
     result.reserve(order.size());
     for (const std::size_t index : order)
-        result.push_back(*tasks[index]);
+        result.push_back(tasks[index]);
     return result;
 }
 
@@ -220,7 +220,7 @@ std::vector<TodoTask> sortedTasks(const std::vector<const TodoTask*>& tasks, con
 std::vector<TodoTask> sorted(std::span<const TodoTask> tasks, const ListSort& sort,
                              const ScopeContext& context)
 {
-    return sortedTasks(everyOne(tasks), sort, context);
+    return copiesOf(orderedRefs(everyOne(tasks), sort, context));
 }
 
 std::vector<TodoTask> sorted(std::span<const TodoTask> tasks, const ListScope& scope,
@@ -229,36 +229,51 @@ std::vector<TodoTask> sorted(std::span<const TodoTask> tasks, const ListScope& s
     return sorted(tasks, context.sort(scope), context);
 }
 
+TaskRefs sortedRefs(TaskRefSpan tasks, const ListSort& sort, const ScopeContext& context)
+{
+    return orderedRefs(tasks, sort, context);
+}
+
 std::vector<TodoTask> openIn(const ListScope& scope, std::span<const TodoTask> active,
                              const ScopeContext& context)
 {
+    return copiesOf(openRefsIn(scope, TaskRefSpan(everyOne(active)), context));
+}
+
+TaskRefs openRefsIn(const ListScope& scope, TaskRefSpan active, const ScopeContext& context)
+{
     if (scope.kind() == ListScope::Kind::completed)
         return {};
-    std::vector<const TodoTask*> members;
-    for (const TodoTask& task : active) {
-        if (belongs(task, scope, context))
-            members.push_back(&task);
+    TaskRefs members;
+    for (const TodoTask* task : active) {
+        if (belongs(*task, scope, context))
+            members.push_back(task);
     }
-    return sortedTasks(members, context.sort(scope), context);
+    return orderedRefs(members, context.sort(scope), context);
 }
 
 std::vector<TodoTask> doneIn(const ListScope& scope, std::span<const TodoTask> shownCompleted,
                              const ScopeContext& context)
 {
-    std::vector<TodoTask> done;
+    return copiesOf(doneRefsIn(scope, TaskRefSpan(everyOne(shownCompleted)), context));
+}
+
+TaskRefs doneRefsIn(const ListScope& scope, TaskRefSpan shownCompleted, const ScopeContext& context)
+{
+    TaskRefs done;
     if (scope.kind() != ListScope::Kind::today) {
-        for (const TodoTask& task : shownCompleted) {
-            if (belongs(task, scope, context))
+        for (const TodoTask* task : shownCompleted) {
+            if (belongs(*task, scope, context))
                 done.push_back(task);
         }
         return done;
     }
     const QDateTime& startOfToday = context.day().startOfToday;
-    for (const TodoTask& task : shownCompleted) {
-        const std::optional<QDateTime> completedAt = parseServerDate(task.completed_at);
+    for (const TodoTask* task : shownCompleted) {
+        const std::optional<QDateTime> completedAt = parseServerDate(task->completed_at);
         if (!completedAt || !startOfToday.isValid() || *completedAt < startOfToday)
             continue;
-        if (isSet(task.in_my_day) || bucketOf(task, context.day()) != TaskBucket::undated)
+        if (isSet(task->in_my_day) || bucketOf(*task, context.day()) != TaskBucket::undated)
             done.push_back(task);
     }
     return done;
@@ -275,6 +290,70 @@ qsizetype openCountIn(const ListScope& scope, std::span<const TodoTask> active,
             ++count;
     }
     return count;
+}
+
+std::vector<qsizetype> openCounts(std::span<const ListScope> scopes, TaskRefSpan active,
+                                  qsizetype completedCount, const ScopeContext& context)
+{
+    // Each to-do is read once: what every built-in scope asks of it, and its list, whose count
+    // serves every list scope at once.
+    qsizetype today = 0, important = 0, planned = 0, fromEmail = 0, assigned = 0, inbox = 0;
+    QHash<QString, qsizetype> perList;
+    const bool wantsToday = std::any_of(
+        scopes.begin(), scopes.end(), [](const ListScope& s) { return s.kind() == ListScope::Kind::today; });
+    const bool wantsPlanned = std::any_of(scopes.begin(), scopes.end(), [](const ListScope& s) {
+        return s.kind() == ListScope::Kind::planned;
+    });
+    for (const TodoTask* task : active) {
+        if (wantsToday && belongs(*task, ListScope::today(), context))
+            ++today;
+        if (isSet(task->important))
+            ++important;
+        if (wantsPlanned && (readsAsDate(task->due_at) || readsAsDate(task->reminder_at)))
+            ++planned;
+        if (task->source_message_id && !task->source_message_id->isEmpty())
+            ++fromEmail;
+        if (context.me && task->assigned_to && task->assigned_to->value == *context.me)
+            ++assigned;
+        if (task->list_id)
+            ++perList[task->list_id->value];
+        else
+            ++inbox;
+    }
+    std::vector<qsizetype> counts;
+    counts.reserve(scopes.size());
+    for (const ListScope& scope : scopes) {
+        switch (scope.kind()) {
+        case ListScope::Kind::today:
+            counts.push_back(today);
+            break;
+        case ListScope::Kind::important:
+            counts.push_back(important);
+            break;
+        case ListScope::Kind::planned:
+            counts.push_back(planned);
+            break;
+        case ListScope::Kind::all:
+            counts.push_back(qsizetype(active.size()));
+            break;
+        case ListScope::Kind::completed:
+            counts.push_back(completedCount);
+            break;
+        case ListScope::Kind::fromEmail:
+            counts.push_back(fromEmail);
+            break;
+        case ListScope::Kind::assigned:
+            counts.push_back(assigned);
+            break;
+        case ListScope::Kind::inbox:
+            counts.push_back(inbox);
+            break;
+        case ListScope::Kind::list:
+            counts.push_back(perList.value(scope.listID().value_or(QString())));
+            break;
+        }
+    }
+    return counts;
 }
 
 TaskMatcher::TaskMatcher(const QString& query, const SearchSources& sources)
@@ -323,17 +402,24 @@ bool TaskMatcher::matches(const TodoTask& task) const
 std::vector<TodoTask> search(const QString& query, bool includeDone, std::span<const TodoTask> active,
                              std::span<const TodoTask> shownCompleted, const SearchSources& sources)
 {
+    return copiesOf(searchRefs(query, includeDone, TaskRefSpan(everyOne(active)),
+                               TaskRefSpan(everyOne(shownCompleted)), sources));
+}
+
+TaskRefs searchRefs(const QString& query, bool includeDone, TaskRefSpan active, TaskRefSpan shownCompleted,
+                    const SearchSources& sources)
+{
     const TaskMatcher matcher(query, sources);
-    std::vector<TodoTask> found;
+    TaskRefs found;
     if (matcher.isEmpty())
         return found;
-    for (const TodoTask& task : active) {
-        if (matcher.matches(task))
+    for (const TodoTask* task : active) {
+        if (matcher.matches(*task))
             found.push_back(task);
     }
     if (includeDone) {
-        for (const TodoTask& task : shownCompleted) {
-            if (matcher.matches(task))
+        for (const TodoTask* task : shownCompleted) {
+            if (matcher.matches(*task))
                 found.push_back(task);
         }
     }

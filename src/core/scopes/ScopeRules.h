@@ -7,6 +7,7 @@
 #include "core/scopes/ListScope.h"
 #include "core/scopes/ListSort.h"
 #include "core/scopes/ScopeContext.h"
+#include "core/scopes/TaskRefs.h"
 
 #include <QSet>
 #include <QString>
@@ -55,6 +56,11 @@ std::vector<TodoTask> sorted(std::span<const TodoTask> tasks, const ListScope& s
 std::vector<TodoTask> openIn(const ListScope& scope, std::span<const TodoTask> active,
                              const ScopeContext& context);
 
+/// openIn by address: the pages' form, which copies no record.
+TaskRefs openRefsIn(const ListScope& scope, TaskRefSpan active, const ScopeContext& context);
+/// sorted by address.
+TaskRefs sortedRefs(TaskRefSpan tasks, const ListSort& sort, const ScopeContext& context);
+
 /// The done to-dos of a page, in the order of `shownCompleted`: for today, those completed since
 /// the start of today (a `completed_at` that does not read fails) that were in Today or carry a
 /// date; for every other scope, those that belong to it.
@@ -65,6 +71,12 @@ std::vector<TodoTask> doneIn(const ListScope& scope, std::span<const TodoTask> s
 /// number of `active` to-dos that belong to `scope`.
 qsizetype openCountIn(const ListScope& scope, std::span<const TodoTask> active,
                       std::span<const TodoTask> shownCompleted, const ScopeContext& context);
+/// doneIn by address.
+TaskRefs doneRefsIn(const ListScope& scope, TaskRefSpan shownCompleted, const ScopeContext& context);
+/// The sidebar counts of several pages at once (each as openCountIn would give it, completed as
+/// `completedCount`), in the order of `scopes`, reading each to-do once.
+std::vector<qsizetype> openCounts(std::span<const ListScope> scopes, TaskRefSpan active,
+                                  qsizetype completedCount, const ScopeContext& context);
 
 /// What a search looks at besides the to-dos: the person's categories and the steps the store
 /// holds for a to-do.
@@ -99,6 +111,9 @@ private:
 /// of `shownCompleted` that match. Nothing for a query of white space; nothing is sorted or cut.
 std::vector<TodoTask> search(const QString& query, bool includeDone, std::span<const TodoTask> active,
                              std::span<const TodoTask> shownCompleted, const SearchSources& sources);
+/// search by address.
+TaskRefs searchRefs(const QString& query, bool includeDone, TaskRefSpan active, TaskRefSpan shownCompleted,
+                    const SearchSources& sources);
 
 } // namespace ScopeRules
 

@@ -86,9 +86,9 @@ std::vector<const TodoTask*> everyOne(std::span<const TodoTask> tasks)
     return result;
 }
 
-// Sorts stably by a key taken once per to-do; copies each to-do once, into the result.
+// Sorts stably by a key taken once per to-do.
 template <typename KeyOf, typename Less>
-std::vector<TodoTask> sortedByKey(const std::vector<const TodoTask*>& tasks, KeyOf keyOf, Less less)
+TaskRefs sortedRefsByKey(TaskRefSpan tasks, KeyOf keyOf, Less less)
 {
     using Key = std::invoke_result_t<KeyOf, const TodoTask&>;
     std::vector<Key> keys;
@@ -97,11 +97,43 @@ std::vector<TodoTask> sortedByKey(const std::vector<const TodoTask*>& tasks, Key
         keys.push_back(keyOf(*task));
     const std::vector<std::size_t> order =
         stableOrder(tasks.size(), [&](std::size_t a, std::size_t b) { return less(keys[a], keys[b]); });
-    std::vector<TodoTask> result;
+    TaskRefs result;
     result.reserve(order.size());
     for (const std::size_t index : order)
-        result.push_back(*tasks[index]);
+        result.push_back(tasks[index]);
     return result;
+}
+
+template <typename KeyOf, typename Less>
+std::vector<TodoTask> sortedByKey(TaskRefSpan tasks, KeyOf keyOf, Less less)
+{
+    return copiesOf(sortedRefsByKey(tasks, keyOf, less));
+}
+
+template <typename Keep>
+TaskRefs whereRefs(TaskRefSpan tasks, Keep keep)
+{
+    TaskRefs result;
+    for (const TodoTask* task : tasks) {
+        if (keep(*task))
+            result.push_back(task);
+    }
+    return result;
+}
+
+bool inToday(const TodoTask& task, const ScopeContext& context)
+{
+    if (isSet(task.in_my_day))
+        return true;
+    return context.showDueInToday && bucketOf(task, context.day()) == TaskBucket::today;
+}
+
+bool inUpcoming(const TodoTask& task, const ScopeContext& context)
+{
+    if (isSet(task.in_my_day))
+        return false;
+    const TaskBucket bucket = bucketOf(task, context.day());
+    return bucket == TaskBucket::later || (!context.showDueInToday && bucket == TaskBucket::today);
 }
 
 struct TodayKey {
@@ -158,14 +190,44 @@ std::vector<TodoTask> suggested(std::span<const TodoTask> tasks, const MailboxFi
     });
 }
 
+TaskRefs activeRefs(std::span<const TodoTask> tasks, const MailboxFilter& filter)
+{
+    TaskRefs result;
+    for (const TodoTask& task : tasks) {
+        if (isOpen(task) && !isSet(task.suggested) && filter.shows(task))
+            result.push_back(&task);
+    }
+    return result;
+}
+
+TaskRefs shownCompletedRefs(std::span<const TodoTask> completed, const MailboxFilter& filter)
+{
+    TaskRefs result;
+    for (const TodoTask& task : completed) {
+        if (filter.shows(task))
+            result.push_back(&task);
+    }
+    return result;
+}
+
 std::vector<TodoTask> today(std::span<const TodoTask> active, const ScopeContext& context)
 {
-    const auto members = where(active, [&context](const TodoTask& task) {
-        if (isSet(task.in_my_day))
-            return true;
-        return context.showDueInToday && bucketOf(task, context.day()) == TaskBucket::today;
-    });
+    const auto members = where(active, [&context](const TodoTask& task) { return inToday(task, context); });
     return sortedByKey(members, todayKeyOf, todayLess);
+}
+
+TaskRefs todayRefs(TaskRefSpan active, const ScopeContext& context)
+{
+    const auto members =
+        whereRefs(active, [&context](const TodoTask& task) { return inToday(task, context); });
+    return sortedRefsByKey(members, todayKeyOf, todayLess);
+}
+
+TaskRefs upcomingRefs(TaskRefSpan active, const ScopeContext& context)
+{
+    const auto members =
+        whereRefs(active, [&context](const TodoTask& task) { return inUpcoming(task, context); });
+    return sortedRefsByKey(members, upcomingKeyOf, std::less<qint64>());
 }
 
 std::vector<TodoTask> stale(std::span<const TodoTask> active, const ScopeContext& context)
@@ -177,12 +239,8 @@ std::vector<TodoTask> stale(std::span<const TodoTask> active, const ScopeContext
 
 std::vector<TodoTask> upcoming(std::span<const TodoTask> active, const ScopeContext& context)
 {
-    const auto members = where(active, [&context](const TodoTask& task) {
-        if (isSet(task.in_my_day))
-            return false;
-        const TaskBucket bucket = bucketOf(task, context.day());
-        return bucket == TaskBucket::later || (!context.showDueInToday && bucket == TaskBucket::today);
-    });
+    const auto members =
+        where(active, [&context](const TodoTask& task) { return inUpcoming(task, context); });
     return sortedByKey(members, upcomingKeyOf, std::less<qint64>());
 }
 

@@ -4,6 +4,7 @@
 #include "core/model/TaskList.h"
 #include "core/model/TodoTask.h"
 #include "core/scopes/ScopeContext.h"
+#include "core/scopes/TaskRefs.h"
 
 #include <QHash>
 #include <QSet>
@@ -54,12 +55,18 @@ std::vector<TodoTask> everyActive(std::span<const TodoTask> tasks);
 std::vector<TodoTask> active(std::span<const TodoTask> tasks, const MailboxFilter& filter);
 /// The completed to-dos filtered by the mailbox rule.
 std::vector<TodoTask> shownCompleted(std::span<const TodoTask> completed, const MailboxFilter& filter);
+/// active and shownCompleted by address (into `tasks` and `completed`).
+TaskRefs activeRefs(std::span<const TodoTask> tasks, const MailboxFilter& filter);
+TaskRefs shownCompletedRefs(std::span<const TodoTask> completed, const MailboxFilter& filter);
 /// The open e-mail suggestions that the mailbox rule shows.
 std::vector<TodoTask> suggested(std::span<const TodoTask> tasks, const MailboxFilter& filter);
 
 /// Today: the to-dos of `active` put into Today, and (while showDueInToday) those whose day
 /// bucket is today; in the Today order.
 std::vector<TodoTask> today(std::span<const TodoTask> active, const ScopeContext& context);
+/// today and upcoming by address.
+TaskRefs todayRefs(TaskRefSpan active, const ScopeContext& context);
+TaskRefs upcomingRefs(TaskRefSpan active, const ScopeContext& context);
 /// The overdue to-dos of `active` not put into Today, in `active`'s order: what the re-date sheet
 /// offers to move.
 std::vector<TodoTask> stale(std::span<const TodoTask> active, const ScopeContext& context);

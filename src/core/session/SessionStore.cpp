@@ -1,6 +1,7 @@
 #include "core/session/SessionStore.h"
 
 #include "core/api/APIClient.h"
+#include "core/api/FailureLog.h"
 #include "core/api/PersistentCookieJar.h"
 #include "core/api/TodoAPI.h"
 #include "core/async/Launch.h"
@@ -162,6 +163,7 @@ QCoro::Task<> SessionStore::bootstrap()
     try {
         user = co_await SessionAPI::me();
     } catch (...) {
+        qCInfo(lcApi) << "The signed-in account could not be read:" << currentFailure();
         // Any failure means nobody is signed in; it is not shown.
     }
     if (!self)
@@ -193,6 +195,7 @@ QCoro::Task<> SessionStore::signOut()
     try {
         co_await SessionAPI::logout();
     } catch (...) {
+        qCInfo(lcApi) << "The service was not told about the sign-out:" << currentFailure();
         // The service could not be told; the session still ends here.
     }
     if (!self)
@@ -211,6 +214,7 @@ QCoro::Task<SessionStore::Deletion> SessionStore::deleteAccount()
         reply = co_await SessionAPI::deleteAccount();
         answered = true;
     } catch (...) {
+        qCInfo(lcApi) << "A session request failed:" << currentFailure();
     }
     if (!answered || !reply)
         co_return Deletion::failed;
@@ -317,6 +321,7 @@ QCoro::Task<> SessionStore::exchange(QString ott, QString verifier)
         co_await SessionAPI::exchange(ott, verifier);
         exchanged = true;
     } catch (...) {
+        qCInfo(lcApi) << "A session request failed:" << currentFailure();
     }
     if (!self)
         co_return;
@@ -348,6 +353,7 @@ QCoro::Task<std::optional<QString>> SessionStore::openConsent(QString path)
     } catch (const APIError& error) {
         status = error.status();
     } catch (...) {
+        qCInfo(lcApi) << "A session request failed:" << currentFailure();
     }
     if (!answered) {
         if (status == 409)
@@ -387,6 +393,7 @@ QCoro::Task<std::optional<QString>> SessionStore::signInDemo(QString email, QStr
             failure = couldNotSignIn();
         }
     } catch (...) {
+        qCInfo(lcApi) << "The sign-in exchange failed:" << currentFailure();
         failure = couldNotSignIn();
     }
     if (failure)
@@ -396,6 +403,7 @@ QCoro::Task<std::optional<QString>> SessionStore::signInDemo(QString email, QStr
     try {
         user = co_await SessionAPI::meOrNone();
     } catch (...) {
+        qCInfo(lcApi) << "The signed-in account could not be read:" << currentFailure();
     }
     if (!user)
         co_return couldNotSignIn();

@@ -1,5 +1,6 @@
 #include "features/common/AddTaskSheetModel.h"
 
+#include "core/api/FailureLog.h"
 #include "core/async/Launch.h"
 #include "core/dates/Labels.h"
 #include "core/settings/AppSettings.h"
@@ -271,6 +272,7 @@ void AddTaskSheetModel::save()
             try {
                 created = co_await submit(draft);
             } catch (...) {
+                qCInfo(lcApi) << "A to-do could not be added from the sheet:" << currentFailure();
                 // A failure is reported like a refusal, on the problem line.
             }
         }

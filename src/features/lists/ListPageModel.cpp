@@ -83,7 +83,6 @@ bool openTask(const TodoTask& task)
     return !task.completed_at.has_value();
 }
 
-
 /// One menu entry; see ListPageModel for the keys.
 QVariantMap entry(const QString& id, const QString& text, const char* icon = "",
                   const QString& arg = QString())
@@ -206,10 +205,10 @@ void ListPageModel::connectInputs()
     }
     m_checks = new PendingChecks(*m_store, *m_clock, this);
     // A filled circle changes one row.
-    m_connections.push_back(connect(m_checks, &PendingChecks::pendingChanged, this, [this](const QString& id) {
-        update({QStringLiteral("open:") + id}, {CheckingRole});
-    }));
-    m_connections.push_back(connect(m_store, &TodoStore::changed, this, &ListPageModel::rebuild));
+    m_connections.push_back(
+        connect(m_checks, &PendingChecks::pendingChanged, this,
+                [this](const QString& id) { update({QStringLiteral("open:") + id}, {CheckingRole}); }));
+    m_connections.push_back(connect(m_store, &TodoStore::changed, this, &ListPageModel::storeEdited));
     AppSettings* s = m_settings;
     for (auto signal :
          {&AppSettings::sortsChanged, &AppSettings::hideCompletedChanged, &AppSettings::weekStartChanged,
@@ -310,9 +309,9 @@ const ListPageModel::Derived& ListPageModel::derived(const PageRow& row) const
 
 QList<int> ListPageModel::derivedRoles()
 {
-    return {TitleRole,         CompletedRole, ImportantRole, MetaRole,           CategoriesRole,
-            CalendarCandidateRole, CalendarAddedRole, CheckingRole, SelectedRole, LeadingActionsRole,
-            TrailingActionsRole};
+    return {TitleRole,      CompletedRole,         ImportantRole,      MetaRole,
+            CategoriesRole, CalendarCandidateRole, CalendarAddedRole,  CheckingRole,
+            SelectedRole,   LeadingActionsRole,    TrailingActionsRole};
 }
 
 void ListPageModel::updateTasks(const QStringList& taskIds)
@@ -474,15 +473,16 @@ std::vector<PageRow> ListPageModel::buildRows() const
     // 1. With whom the list is shared.
     if (const auto list = pageList()) {
         if (!list->memberIDs().isEmpty() || m_store->isOwnedBySomeoneElse(*list))
-            rows.push_back(simple(QStringLiteral("shared"), "shared", {{QStringLiteral("text"), sharedBarText(*list)}}));
+            rows.push_back(
+                simple(QStringLiteral("shared"), "shared", {{QStringLiteral("text"), sharedBarText(*list)}}));
     }
     // 2. The sort, unless in the manual order.
     const ListSort sort = currentSort();
     if (sort.key != ListSort::Key::manual) {
-        rows.push_back(simple(
-            QStringLiteral("sort"), "sort",
-            {{QStringLiteral("text"), tr("Sorted by %1").arg(ListSort::label(sort.key))},
-             {QStringLiteral("symbol"), sort.ascending ? QStringLiteral("arrow.up") : QStringLiteral("arrow.down")}}));
+        rows.push_back(simple(QStringLiteral("sort"), "sort",
+                              {{QStringLiteral("text"), tr("Sorted by %1").arg(ListSort::label(sort.key))},
+                               {QStringLiteral("symbol"), sort.ascending ? QStringLiteral("arrow.up")
+                                                                         : QStringLiteral("arrow.down")}}));
     }
     // 3. The empty hint, once the store knows what there is.
     const std::vector<TaskSection> shown = sections();
@@ -502,8 +502,8 @@ std::vector<PageRow> ListPageModel::buildRows() const
         if (section.tasks.empty())
             continue;
         if (section.title) {
-            rows.push_back(
-                simple(QStringLiteral("section:") + section.id, "section", {{QStringLiteral("text"), *section.title}}));
+            rows.push_back(simple(QStringLiteral("section:") + section.id, "section",
+                                  {{QStringLiteral("text"), *section.title}}));
         }
         for (const TodoTask& task : section.tasks)
             rows.push_back(taskRow(task, section.id, draggable && !completedPage));
@@ -512,10 +512,9 @@ std::vector<PageRow> ListPageModel::buildRows() const
     if (!completedPage && showsDone()) {
         const std::vector<TodoTask> done = m_store->done(m_scope);
         if (!done.empty()) {
-            rows.push_back(simple(
-                QStringLiteral("doneHeader"), "doneHeader",
-                {{QStringLiteral("text"), tr("Completed %n", nullptr, int(done.size()))},
-                 {QStringLiteral("expanded"), m_doneExpanded}}));
+            rows.push_back(simple(QStringLiteral("doneHeader"), "doneHeader",
+                                  {{QStringLiteral("text"), tr("Completed %n", nullptr, int(done.size()))},
+                                   {QStringLiteral("expanded"), m_doneExpanded}}));
             if (m_doneExpanded) {
                 for (const TodoTask& task : done)
                     rows.push_back(taskRow(task, QStringLiteral("done"), false));
@@ -525,6 +524,20 @@ std::vector<PageRow> ListPageModel::buildRows() const
     // 6. Room for the floating bars.
     rows.push_back(simple(QStringLiteral("spacer"), "spacer", {}));
     return rows;
+}
+
+void ListPageModel::storeEdited()
+{
+    // When only some to-dos changed, the other rows' derived values still hold: the rows are
+    // composed anew (a changed to-do may join, leave or move) but only the changed ones re-read.
+    const auto& ids = m_store->changedTaskIDs();
+    if (!ids) {
+        rebuild();
+        return;
+    }
+    setRows(buildRows());
+    updateTasks(*ids);
+    Q_EMIT pageChanged();
 }
 
 void ListPageModel::rebuild()

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "core/presentation/ListBackdrop.h"
-#include "core/presentation/TaskSection.h"
 #include "core/model/TaskList.h"
 #include "core/model/TodoTask.h"
+#include "core/presentation/ListBackdrop.h"
+#include "core/presentation/TaskSection.h"
 #include "core/scopes/ListScope.h"
 #include "core/scopes/ListSort.h"
 #include "core/settings/AppSettings.h"
 #include "features/common/AddTaskSheetModel.h"
-#include "features/common/QuickAddHost.h"
 #include "features/common/PageRowsModel.h"
+#include "features/common/QuickAddHost.h"
 #include "features/common/TaskRows.h"
 #include "platform/Clock.h"
 #include "stores/TodoStore.h"
@@ -331,6 +331,8 @@ private:
     bool ready() const { return m_store && m_settings; }
     void connectInputs();
     void rebuild();
+    /// After a change of the store: rebuild(), or only the changed to-dos' rows read anew.
+    void storeEdited();
     std::vector<PageRow> buildRows() const;
     const Derived& derived(const PageRow& row) const;
     /// Roles whose values come from the store beyond the row's own to-do, or from the view state.

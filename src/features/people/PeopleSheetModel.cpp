@@ -52,6 +52,7 @@ QString PeopleSheetModel::makeProblem(const std::exception_ptr& error)
         if (e.hasCode(u"too_many_invites"))
             return tr("There are many unanswered invitations already. Withdraw one first.");
     } catch (...) {
+        qCInfo(lcPeople) << "An invitation link could not be made:" << failureText(std::current_exception());
     }
     return tr("The link could not be made. Try again.");
 }

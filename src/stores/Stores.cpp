@@ -1,1 +1,0 @@
-// The stores layer: long-lived observable objects holding the signed-in person's state.
