@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 
 // The menu bar: the application's four commands (each only posts its notification; the main
-// window acts on it) and Quit.
+// window acts on it), the import (a router request) and Quit.
 MenuBar {
     id: bar
 
@@ -18,6 +18,11 @@ MenuBar {
         CommandAction { command: "newTodo" }
         MenuSeparator {}
         CommandAction { command: "settings" }
+        Action {
+            text: menuCommands.importTitle
+            enabled: menuCommands.importAvailable
+            onTriggered: menuCommands.importTodos()
+        }
         MenuSeparator {}
         Action {
             text: qsTr("&Quit")

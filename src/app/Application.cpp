@@ -75,6 +75,7 @@ bool Application::start()
     m_theme->followSettings(*m_settings);
     m_taskPane = std::make_unique<TaskPane>();
     m_commands = std::make_unique<MenuCommands>();
+    m_commands->setImportSources(m_session.get(), m_todo.get(), m_router);
     m_root = std::make_unique<RootModel>(m_session.get());
 
     // The promises store hands its promises to the engine itself, at every load and change.

@@ -197,6 +197,11 @@ public:
     void reopen(TodoTask task);
     /// Removes a to-do the person may delete and sends the deletion.
     void remove(TodoTask task);
+    /// Like remove(), but asks the service first, in the to-do's request line: only when the
+    /// service deleted it does the to-do leave the store. False, and nothing changes, when the
+    /// person may not delete it or the service refused (for a view that must not report a
+    /// refusal as done).
+    QCoro::Task<bool> removeAnswered(TodoTask task);
     /// Loads the completed to-dos unless they are loaded and `force` is false. Never fails.
     QCoro::Task<> loadCompleted(bool force = false);
 

@@ -10,11 +10,10 @@ Item {
     id: main
     objectName: "mainWindow"
 
-    // The pages of the detail column and the inspector's editor. Until the promises page is part
-    // of the build, Promises shows a plain page.
+    // The pages of the detail column and the inspector's editor.
     readonly property url todayPage: "qrc:/Velto/features/today/TodayPage.qml"
     readonly property url upcomingPage: "qrc:/Velto/features/upcoming/UpcomingPage.qml"
-    readonly property url promisesPage: "qrc:/Velto/window/ScopePlaceholder.qml"
+    readonly property url promisesPage: "qrc:/Velto/features/email/PromisesPage.qml"
     readonly property url listPage: "qrc:/Velto/features/lists/ListPage.qml"
     readonly property url inspectorPage: "qrc:/Velto/features/detail/TaskEditor.qml"
 
@@ -96,6 +95,8 @@ Item {
                         item.calendarRequested.connect((taskId) => windowModel.addToCalendar(taskId))
                     if (item.settingsRequested)
                         item.settingsRequested.connect(() => windowModel.showSettings = true)
+                    if (item.suggestionRequested)
+                        item.suggestionRequested.connect((taskId) => suggestionLoader.show(taskId))
                 }
             }
 
@@ -116,7 +117,7 @@ Item {
                     show(main.upcomingPage, "upcoming")
                     break
                 case "promises":
-                    page.setSource(main.promisesPage, { paneKey: "promises" })
+                    page.setSource(main.promisesPage, { promises: promisesStore })
                     break
                 default:
                     page.setSource(main.todayPage, { scopeKey: "today", store: todoStore, settings: appSettings, promises: promisesStore })
@@ -224,19 +225,30 @@ Item {
         }
     }
 
-    SettingsPlaceholder {
-        objectName: "settingsSheet"
-        windowModel: windowModel
-        shown: windowModel.showSettings
-        onDismissed: windowModel.showSettings = false
+    // The settings and import sheets: built afresh for every opening, so each starts from its
+    // initial state. The import flow itself outlives its sheet.
+    Loader {
+        id: settingsLoader
+        objectName: "settingsLoader"
+        active: windowModel.showSettings
+        sourceComponent: SettingsSheet {
+            onDismissed: windowModel.showSettings = false
+            mailboxesSection: Component {
+                MailboxesSection {
+                    boxes: windowModel.mailboxes
+                    session: sessionStore
+                }
+            }
+        }
     }
 
-    SheetPlaceholder {
-        objectName: "importSheet"
-        title: qsTr("Import to-dos")
-        message: qsTr("Importing from another account is not available in this version.")
-        shown: windowModel.showImport
-        onDismissed: windowModel.showImport = false
+    Loader {
+        id: importLoader
+        objectName: "importLoader"
+        active: windowModel.showImport
+        sourceComponent: ImportSheet {
+            onDismissed: windowModel.showImport = false
+        }
     }
 
     // The people sheet: built afresh for every request, so each opening starts from nothing.
@@ -258,6 +270,24 @@ Item {
             function onPeopleChanged() { peopleLoader.follow() }
         }
         Component.onCompleted: follow()
+    }
+
+    // The sheet of one suggestion from mail: built afresh for every suggestion opened.
+    Loader {
+        id: suggestionLoader
+        objectName: "suggestionLoader"
+        active: false
+        property string taskId
+        sourceComponent: SuggestionSheet {
+            store: todoStore
+            taskId: suggestionLoader.taskId
+            onDismissed: suggestionLoader.active = false
+        }
+        function show(taskId) {
+            active = false
+            suggestionLoader.taskId = taskId
+            active = true
+        }
     }
 
     ReminderPrompt {

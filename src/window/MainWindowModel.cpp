@@ -8,6 +8,7 @@
 #include "features/common/AddTaskSheetModel.h"
 #include "features/common/QuickAddHost.h"
 #include "platform/AppEvents.h"
+#include "stores/AccountCleanup.h"
 #include "stores/EmailScanStore.h"
 #include "stores/Mailboxes.h"
 #include "stores/PromisesStore.h"
@@ -56,19 +57,6 @@ QCoro::Task<> loadStores(QPointer<TodoStore> todo, QPointer<PromisesStore> promi
         co_await std::move(*scanLoad);
 }
 
-QCoro::Task<> signOutThrough(QPointer<SessionStore> session, QPointer<TodoStore> todo,
-                             QPointer<PromisesStore> promises, QPointer<EmailScanStore> scan)
-{
-    if (session)
-        co_await session->signOut();
-    if (todo)
-        todo->signedOut();
-    if (promises)
-        promises->clear();
-    if (scan)
-        scan->reset();
-}
-
 } // namespace
 
 MainWindowModel::MainWindowModel(QObject* parent)
@@ -80,9 +68,23 @@ MainWindowModel::MainWindowModel(const Services& services, QObject* parent)
     : QObject(parent)
     , m_events(services.events ? services.events : &AppEvents::shared())
     , m_clock(services.clock ? services.clock : &Clock::system())
-    , m_calendar(services.calendar)
+    , m_handOver(std::nullopt, services.calendar)
     , m_quickAddHost(new QuickAddHost(this))
 {
+    connect(&m_handOver, &CalendarHandOver::finished, this,
+            [this](const CalendarDraft&, CalendarFile::Outcome outcome) {
+                const QString problem = CalendarFile::problemText(outcome);
+                if (problem != m_calendarProblem) {
+                    m_calendarProblem = problem;
+                    Q_EMIT calendarProblemChanged();
+                }
+            });
+    // Marked only when a calendar application took the file; the store may have changed while
+    // the desktop answered.
+    connect(&m_handOver, &CalendarHandOver::saved, this, [this](const CalendarDraft& draft) {
+        if (const TodoTask* source = draft.task(); source && m_todo && m_todo->isKnown(*source))
+            m_todo->setInCalendar(m_todo->current(*source));
+    });
     setTodo(services.todo);
     setPromises(services.promises);
     setScan(services.scan);
@@ -464,18 +466,7 @@ void MainWindowModel::addToCalendar(const QString& taskID)
         std::find_if(open.begin(), open.end(), [&](const TodoTask& t) { return t.id.value == taskID; });
     if (it == open.end())
         return;
-    const CalendarDraft draft = CalendarDraft::fromTask(*it, m_clock->currentDateTime(), Calendar::current());
-    const CalendarFile::Outcome outcome = m_calendar ? m_calendar(draft) : CalendarFile::hand(draft);
-    const QString problem = CalendarFile::problemText(outcome);
-    if (problem != m_calendarProblem) {
-        m_calendarProblem = problem;
-        Q_EMIT calendarProblemChanged();
-    }
-    // Marked only when a calendar application took the file; the store may have changed while
-    // the desktop answered.
-    if (outcome == CalendarFile::Outcome::handedOver && m_todo)
-        if (const TodoTask* source = draft.task(); source && m_todo->isKnown(*source))
-            m_todo->setInCalendar(m_todo->current(*source));
+    m_handOver.setEvent(CalendarDraft::fromTask(*it, m_clock->currentDateTime(), Calendar::current()));
 }
 
 void MainWindowModel::dismissCalendarProblem()
@@ -741,7 +732,7 @@ void MainWindowModel::signOut()
     // On the next turn: signing out replaces the window content, which must not happen inside the
     // click that asked for it.
     launch([session = m_session, todo = m_todo, promises = m_promises, scan = m_scan] {
-        return signOutThrough(session, todo, promises, scan);
+        return AccountCleanup::signOut(session, todo, promises, scan);
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/calendar/CalendarFile.h"
+#include "core/calendar/CalendarHandOver.h"
 #include "core/model/TodoTask.h"
 #include "core/router/AppRouter.h"
 #include "core/session/SessionStore.h"
@@ -297,7 +298,8 @@ private:
     QPointer<ReminderEngine> m_reminders;
     AppEvents* m_events;
     Clock* m_clock;
-    std::function<CalendarFile::Outcome(const CalendarDraft&)> m_calendar;
+    /// Every row's "Add to calendar" goes through the one hand-over all views share the rules of.
+    CalendarHandOver m_handOver;
 
     std::optional<DetailPane> m_pane = DetailPane::today();
     QString m_query;

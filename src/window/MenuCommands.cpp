@@ -1,6 +1,9 @@
 #include "window/MenuCommands.h"
 
+#include "core/router/AppRouter.h"
+#include "core/session/SessionStore.h"
 #include "platform/AppEvents.h"
+#include "stores/TodoStore.h"
 
 #include <QVariantMap>
 
@@ -71,6 +74,40 @@ void MenuCommands::trigger(const QString& id)
         Q_EMIT m_events->refreshRequested();
     else if (id == QLatin1String("find"))
         Q_EMIT m_events->findRequested();
+}
+
+void MenuCommands::setImportSources(SessionStore* session, TodoStore* todo, AppRouter* router)
+{
+    for (const QMetaObject::Connection& c : std::as_const(m_watches))
+        disconnect(c);
+    m_watches.clear();
+    m_session = session;
+    m_todo = todo;
+    m_router = router;
+    if (m_session)
+        m_watches << connect(m_session, &SessionStore::phaseChanged, this,
+                             &MenuCommands::importAvailableChanged);
+    if (m_todo)
+        m_watches << connect(m_todo, &TodoStore::featuresChanged, this,
+                             &MenuCommands::importAvailableChanged);
+    Q_EMIT importAvailableChanged();
+}
+
+QString MenuCommands::importTitle()
+{
+    return tr("Import To-Dos\u2026");
+}
+
+bool MenuCommands::importAvailable() const
+{
+    return m_session && m_session->phase().isSignedIn() && m_todo &&
+           m_todo->features().contains(QStringLiteral("import_microsoft"));
+}
+
+void MenuCommands::importTodos()
+{
+    if (importAvailable() && m_router)
+        m_router->setPending(AppRouter::Request::importTodos());
 }
 
 } // namespace velto

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariantList>
 
@@ -9,6 +10,9 @@
 namespace velto {
 
 class AppEvents;
+class AppRouter;
+class SessionStore;
+class TodoStore;
 
 /// The application's four menu commands and their shortcuts. Each only posts its notification
 /// (an AppEvents signal); the main window, when one is shown, turns it into an action. So the
@@ -17,6 +21,10 @@ class MenuCommands : public QObject {
     Q_OBJECT
     /// The commands as maps for the menu bar: id, title, shortcut, menu.
     Q_PROPERTY(QVariantList commands READ commandList CONSTANT)
+    /// "Import To-Dos…", next to Settings…: asks the router for the import sheet.
+    Q_PROPERTY(QString importTitle READ importTitle CONSTANT)
+    /// Signed in, and the account's features include "import_microsoft".
+    Q_PROPERTY(bool importAvailable READ importAvailable NOTIFY importAvailableChanged)
 
 public:
     /// The menu a command sits in.
@@ -52,8 +60,22 @@ public:
     /// Posts the command's notification; nothing for an unknown id.
     Q_INVOKABLE void trigger(const QString& id);
 
+    /// What the import command reads: the session, the store's features, and the router it asks.
+    void setImportSources(SessionStore* session, TodoStore* todo, AppRouter* router);
+    static QString importTitle();
+    bool importAvailable() const;
+    /// Makes the router's import request while the command is available; otherwise nothing.
+    Q_INVOKABLE void importTodos();
+
+Q_SIGNALS:
+    void importAvailableChanged();
+
 private:
     AppEvents* m_events;
+    QPointer<SessionStore> m_session;
+    QPointer<TodoStore> m_todo;
+    QPointer<AppRouter> m_router;
+    QList<QMetaObject::Connection> m_watches;
 };
 
 } // namespace velto

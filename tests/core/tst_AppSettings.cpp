@@ -452,7 +452,7 @@ private Q_SLOTS:
             QCOMPARE(appearanceFromRawValue(rawValue(appearance)), std::optional<Appearance>(appearance));
         }
         QCOMPARE(raw, QStringList({"today", "dueAndOverdue", "off", "system", "light", "dark"}));
-        QCOMPARE(labels, QStringList({"Open for today", "Due today and overdue", "Off", "Same as the Mac",
+        QCOMPARE(labels, QStringList({"Open for today", "Due today and overdue", "Off", "Same as the system",
                                       "Light", "Dark"}));
         QCOMPARE(badgeModeFromRawValue(QStringLiteral("Today")), std::nullopt);
         QCOMPARE(appearanceFromRawValue(QStringLiteral("DARK")), std::nullopt);

@@ -216,8 +216,9 @@ private Q_SLOTS:
         QSignalSpy finished(&rig.model, &EmailScanPromptModel::finished);
         rig.model.connectMailbox();
         QTRY_COMPARE(rig.count("POST", connectPath), 1);
+        // The request is on record before its answer arrives: wait for what the answer does.
+        QTRY_COMPARE(rig.opened.size(), opened ? 1 : 0);
         QTRY_COMPARE(rig.model.connectProblem(), problem);
-        QCOMPARE(rig.opened.size(), opened ? 1 : 0);
         // Connecting never ends the prompt.
         QCOMPARE(finished.count(), 0);
         QVERIFY(!rig.settings.askedForEmailScan());

@@ -167,6 +167,22 @@ private Q_SLOTS:
         }
     }
 
+    void everyRequestIsAHandOverOfItsOwn()
+    {
+        // The window's route follows the hand-over's rules: each request is a new draft, so the
+        // same row asked twice reaches the calendar twice; a refused one marks nothing.
+        Window w;
+        w.answer = CalendarFile::Outcome::refused;
+        w.model->addToCalendar(QStringLiteral("5"));
+        QVERIFY(!w.task(QStringLiteral("5")).calendar_added_at);
+        w.answer = CalendarFile::Outcome::handedOver;
+        w.model->addToCalendar(QStringLiteral("5"));
+        QCOMPARE(w.handed.size(), std::size_t(2));
+        QVERIFY(w.handed[0].id != w.handed[1].id);
+        QVERIFY(w.task(QStringLiteral("5")).calendar_added_at);
+        QCOMPARE(w.model->calendarProblem(), QString());
+    }
+
     void aCompletedToDoIsNotHandedToTheCalendar()
     {
         Window w;

@@ -1,9 +1,15 @@
 #include "support/TestEnv.h"
 
+#include "core/router/AppRouter.h"
+#include "core/session/SessionStore.h"
 #include "platform/AppEvents.h"
+#include "platform/CredentialStore.h"
+#include "platform/SystemSettings.h"
+#include "platform/UserDefaults.h"
+#include "stores/TodoStore.h"
+#include "support/SyncAwait.h"
 #include "window/IconProvider.h"
 #include "window/MenuCommands.h"
-#include "window/SystemSettings.h"
 
 #include <QKeySequence>
 #include <QSignalSpy>
@@ -58,6 +64,42 @@ private Q_SLOTS:
                                 int(find.count())};
         for (int i = 0; i < counts.size(); ++i)
             QCOMPARE(counts[i], i == signal ? 1 : 0);
+    }
+
+    // "Import To-Dos…" asks the router for the import sheet, only while signed in with the
+    // "import_microsoft" feature (demo mode reports every feature).
+    void importCommand()
+    {
+        UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), true);
+        UserDefaults::standard().set(QStringLiteral("velto_demo_signed_out"), false);
+        CredentialStore credentials{std::make_unique<MemoryCredentialBackend>()};
+        SessionStore session(credentials);
+        TodoStore todo;
+        AppRouter router;
+        MenuCommands commands;
+        commands.setImportSources(&session, &todo, &router);
+        QCOMPARE(MenuCommands::importTitle(), QStringLiteral("Import To-Dos\u2026"));
+
+        QVERIFY(!commands.importAvailable());
+        commands.importTodos();
+        QVERIFY(!router.hasPending());
+
+        QSignalSpy available(&commands, &MenuCommands::importAvailableChanged);
+        test::syncAwait(session.bootstrap());
+        QVERIFY(!commands.importAvailable()); // signed in, features not known yet
+        test::syncAwait(todo.load());
+        QVERIFY(commands.importAvailable());
+        QVERIFY(available.count() >= 2);
+        commands.importTodos();
+        QCOMPARE(router.pending(), std::optional(AppRouter::Request::importTodos()));
+
+        // Signed out: off again.
+        router.setPending(std::nullopt);
+        test::syncAwait(session.signOut());
+        QVERIFY(!commands.importAvailable());
+        commands.importTodos();
+        QVERIFY(!router.hasPending());
+        UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), false);
     }
 
     // ---- icons ----

@@ -194,4 +194,17 @@ void remove(const QString& name)
     (void)QFile::remove(*path);
 }
 
+void removeAll()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (folder.isEmpty())
+        return;
+    const QDir dir(folder);
+    // System: a dangling link is listed too, so it goes as well.
+    const QStringList names =
+        dir.entryList({QStringLiteral("velto-todo-*.json")}, QDir::Files | QDir::System | QDir::Hidden);
+    for (const QString& name : names)
+        (void)QFile::remove(dir.filePath(name));
+}
+
 } // namespace velto::DiskCache

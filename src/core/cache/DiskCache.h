@@ -37,6 +37,10 @@ std::optional<QByteArray> readBytes(const QString& name);
 /// Deletes the file of `name`, also in demo mode; a missing file or a failed deletion is ignored.
 /// Writes of `name` still waiting are dropped, and one being written ends before the deletion.
 void remove(const QString& name);
+/// Deletes every cache file of the application ("velto-todo-*.json" in the cache location),
+/// whatever its name: the account's last state must not outlive a sign-out, also in a cache
+/// that an earlier version wrote. Links are removed, never followed. Errors are ignored.
+void removeAll();
 
 /// Logs that the cache file `name` could not be `what` ("encoded", "decoded"), with the failure
 /// being handled; call only inside a catch block.

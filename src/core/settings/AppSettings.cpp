@@ -35,7 +35,7 @@ struct AppearanceInfo {
 };
 
 constexpr AppearanceInfo appearanceTable[] = {
-    {Appearance::system, "system", QT_TRANSLATE_NOOP("Appearance", "Same as the Mac")},
+    {Appearance::system, "system", QT_TRANSLATE_NOOP("Appearance", "Same as the system")},
     {Appearance::light, "light", QT_TRANSLATE_NOOP("Appearance", "Light")},
     {Appearance::dark, "dark", QT_TRANSLATE_NOOP("Appearance", "Dark")},
 };

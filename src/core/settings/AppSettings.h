@@ -43,7 +43,7 @@ QString rawValue(Appearance appearance);
 /// The case whose raw value equals `raw` exactly (capitals matter); nothing otherwise.
 std::optional<BadgeMode> badgeModeFromRawValue(const QString& raw);
 std::optional<Appearance> appearanceFromRawValue(const QString& raw);
-/// The localised display text ("Open for today", "Same as the Mac", ...).
+/// The localised display text ("Open for today", "Same as the system", ...).
 QString label(BadgeMode mode);
 QString label(Appearance appearance);
 
@@ -173,7 +173,7 @@ public:
     void setAppearance(Appearance appearance);
 
     /// 1 (Sunday) to 7 (Saturday) sets the first day of the week; anything else, 0 above all
-    /// ("Same as the Mac"), keeps the system's.
+    /// ("Same as the system"), keeps the system's.
     int weekStart() const { return m_weekStart; }
     void setWeekStart(int weekday);
     /// The system's calendar with the week starting on weekStart() when that is 1 to 7.

@@ -156,52 +156,11 @@ Rectangle {
                 EditorSection {
                     objectName: "emailSection"
                     visible: editor.showsEmail
-                    spacing: 4
-                    Label {
-                        text: editor.emailFacts.title || ""
-                        font.pixelSize: 11
-                        font.weight: Font.DemiBold
-                        color: Theme.navySoft
-                    }
-                    Label {
-                        visible: !!editor.emailFacts.sender
+                    EmailFacts {
                         Layout.fillWidth: true
-                        text: editor.emailFacts.sender || ""
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        color: Theme.navy
-                    }
-                    Label {
-                        visible: !!editor.emailFacts.audience
-                        Layout.fillWidth: true
-                        text: editor.emailFacts.audience || ""
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        color: Theme.navySoft
-                    }
-                    Label {
-                        visible: !!editor.emailFacts.summary
                         Layout.topMargin: 4
-                        text: editor.emailFacts.summaryTitle || ""
-                        font.pixelSize: 11
-                        font.weight: Font.DemiBold
-                        color: Theme.navySoft
-                    }
-                    Label {
-                        visible: !!editor.emailFacts.summary
-                        Layout.fillWidth: true
-                        text: editor.emailFacts.summary || ""
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        color: Theme.navy
-                    }
-                    Label {
-                        visible: !!editor.emailFacts.ticked
-                        Layout.fillWidth: true
-                        text: editor.emailFacts.ticked || ""
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        color: Theme.green
+                        Layout.bottomMargin: 4
+                        blocks: editor.emailFacts
                     }
                 }
 

@@ -8,6 +8,7 @@
 #include "core/model/TextTrim.h"
 #include "core/settings/AppSettings.h"
 #include "features/common/CategoryChips.h"
+#include "features/common/EmailFactsModel.h"
 #include "stores/Mailboxes.h"
 #include "stores/TodoStore.h"
 
@@ -920,7 +921,8 @@ bool TaskEditorModel::hasCategories() const
 
 QVariantList TaskEditorModel::categoryChipsList() const
 {
-    return CategoryChips::make(m_store ? m_store->categoriesOf(live()) : std::vector<TaskCategory>{}).toList();
+    return CategoryChips::make(m_store ? m_store->categoriesOf(live()) : std::vector<TaskCategory>{})
+        .toList();
 }
 
 // ---- other sections ---------------------------------------------------------------------------
@@ -936,21 +938,9 @@ bool TaskEditorModel::showsEmail() const
     return (t.source_message_id && !t.source_message_id->isEmpty()) || t.tickedByReply().has_value();
 }
 
-QVariantMap TaskEditorModel::emailFactsMap() const
+QVariantList TaskEditorModel::emailFacts() const
 {
-    const TodoTask t = live();
-    QVariantMap facts{{QStringLiteral("title"), tr("From email")}};
-    if (t.source_from && !t.source_from->trimmed().isEmpty())
-        facts.insert(QStringLiteral("sender"), t.source_from->trimmed());
-    if (const auto audience = Audience::of(t).label())
-        facts.insert(QStringLiteral("audience"), *audience);
-    if (const auto summary = t.summaryText()) {
-        facts.insert(QStringLiteral("summaryTitle"), tr("What the email says"));
-        facts.insert(QStringLiteral("summary"), *summary);
-    }
-    if (const auto ticked = t.tickedByReply())
-        facts.insert(QStringLiteral("ticked"), *ticked);
-    return facts;
+    return EmailFactsModel::variant(live());
 }
 
 bool TaskEditorModel::showsDuplicate() const

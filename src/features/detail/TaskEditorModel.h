@@ -101,7 +101,8 @@ class TaskEditorModel : public QObject {
     // Other sections
     Q_PROPERTY(bool showsFiles READ showsFiles NOTIFY changed)
     Q_PROPERTY(bool showsEmail READ showsEmail NOTIFY changed)
-    Q_PROPERTY(QVariantMap emailFacts READ emailFactsMap NOTIFY changed)
+    /// The e-mail facts of the live copy, block by block (EmailFactsModel).
+    Q_PROPERTY(QVariantList emailFacts READ emailFacts NOTIFY changed)
     Q_PROPERTY(bool showsDuplicate READ showsDuplicate NOTIFY changed)
     Q_PROPERTY(bool showsDelete READ showsDelete NOTIFY changed)
     Q_PROPERTY(QString footerLine READ footerLine NOTIFY changed)
@@ -236,7 +237,7 @@ public:
     QVariantList mailboxItemList() const { return MenuEntry::toList(mailboxItems()); }
     QVariantMap ownerRowMap() const { return ownerRow().toMap(); }
     QVariantList categoryChipsList() const;
-    QVariantMap emailFactsMap() const;
+    QVariantList emailFacts() const;
 
     // ---- the frame ----
     /// The form came on screen: fills the title and notes from the live to-do and loads its steps.

@@ -1,4 +1,4 @@
-#include "window/SystemSettings.h"
+#include "platform/SystemSettings.h"
 
 #include <QProcess>
 #include <QStandardPaths>
