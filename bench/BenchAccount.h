@@ -3,10 +3,12 @@
 // Generated accounts and a timer shared by the benchmarks. Every figure is the median of several
 // runs, printed next to a baseline measured in the same run, so the ratio holds on a busy machine.
 
+#include "core/cache/DiskCache.h"
 #include "core/dates/ServerDate.h"
 #include "core/model/TaskCategory.h"
 #include "core/model/TaskList.h"
 #include "core/model/TodoTask.h"
+#include "stores/TodoStore.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -62,6 +64,9 @@ inline Account generate(int count, const QDateTime& now)
     for (int i = 0; i < 12; ++i)
         account.categories.push_back({FlexibleID(QString::number(i + 1)), sentence(random, 2), std::nullopt});
 
+    // Every field the service sends is present on some to-dos, in the proportions of a busy
+    // account: e-mail to-dos carry their source and the assistant's fields, shared ones their
+    // people, some have steps, files, categories, a repeat or a calendar entry.
     const auto make = [&](int i) {
         TodoTask task;
         task.id = FlexibleID(QString::number(100000 + i));
@@ -69,10 +74,15 @@ inline Account generate(int count, const QDateTime& now)
         if (random.bounded(3) == 0)
             task.notes = sentence(random, 10 + random.bounded(30));
         task.created_at = stamp(now, -random.bounded(60 * 24 * 400));
-        if (random.bounded(3) == 0)
+        if (random.bounded(3) == 0) {
             task.due_at = stamp(now, random.bounded(-60 * 24 * 30, 60 * 24 * 30));
+            if (random.bounded(4) == 0)
+                task.deadline_inferred = true;
+        }
         if (random.bounded(5) == 0)
             task.reminder_at = stamp(now, random.bounded(-60 * 24 * 10, 60 * 24 * 20));
+        if (random.bounded(12) == 0)
+            task.repeat = random.bounded(2) ? QStringLiteral("daily") : QStringLiteral("weekly:2,4");
         if (random.bounded(10) == 0) {
             task.in_my_day = true;
             task.my_day_added_at = stamp(now, -random.bounded(60 * 24 * 3));
@@ -81,16 +91,59 @@ inline Account generate(int count, const QDateTime& now)
             task.important = true;
         if (random.bounded(10) != 0)
             task.list_id = FlexibleID(QString::number(1 + random.bounded(50)));
-        if (random.bounded(8) == 0)
+        if (random.bounded(8) == 0) {
             task.source_message_id = QStringLiteral("msg-") + QString::number(i);
+            task.source_thread_id = QStringLiteral("thr-") + QString::number(i / 3);
+            task.source_from = QStringLiteral("anna.berg@example.com");
+            task.mailbox_id = FlexibleID(random.bounded(2) ? QStringLiteral("mb1") : QStringLiteral("mb2"));
+            task.auto_source = QStringLiteral("email");
+            task.auto_evidence = sentence(random, 8);
+            task.auto_summary = sentence(random, 12);
+            task.auto_asked_of = QStringLiteral("me");
+            task.auto_asked_name = QStringLiteral("Anna Berg");
+            task.auto_position = QStringLiteral("top");
+            if (random.bounded(4) == 0) {
+                task.auto_event = true;
+                task.auto_event_at = stamp(now, random.bounded(60 * 24 * 14));
+                task.auto_event_all_day = random.bounded(2) == 0;
+            }
+            if (random.bounded(6) == 0) {
+                task.auto_done_reason = QStringLiteral("reply_promised");
+                task.auto_done_evidence = sentence(random, 6);
+            }
+        }
         if (random.bounded(20) == 0)
             task.suggested = true;
         if (random.bounded(5) != 0)
             task.position = random.bounded(count);
+        if (random.bounded(6) == 0) {
+            std::vector<TaskStep> steps;
+            for (int s = 0, n = 1 + random.bounded(4); s < n; ++s) {
+                TaskStep step;
+                step.id = FlexibleID(QStringLiteral("s%1-%2").arg(i).arg(s));
+                step.title = sentence(random, 3);
+                if (random.bounded(3) == 0)
+                    step.completed_at = stamp(now, -random.bounded(60 * 24 * 5));
+                step.position = s;
+                steps.push_back(step);
+            }
+            task.steps = steps;
+        }
+        if (random.bounded(10) == 0)
+            task.file_count = 1 + random.bounded(3);
         if (random.bounded(4) == 0)
             task.category_ids = std::vector<FlexibleID>{FlexibleID(QString::number(1 + random.bounded(12)))};
-        if (random.bounded(15) == 0)
-            task.assigned_to = FlexibleID(QStringLiteral("me"));
+        if (random.bounded(15) == 0) {
+            task.owner_id = FlexibleID(QStringLiteral("7"));
+            task.assigned_to = FlexibleID(QStringLiteral("5"));
+            task.assigned_by = FlexibleID(QStringLiteral("7"));
+            task.created_by = FlexibleID(QStringLiteral("7"));
+        } else {
+            task.owner_id = FlexibleID(QStringLiteral("5"));
+            task.created_by = FlexibleID(QStringLiteral("5"));
+        }
+        if (random.bounded(40) == 0)
+            task.calendar_added_at = stamp(now, -random.bounded(60 * 24 * 5));
         return task;
     };
     account.tasks.reserve(size_t(count));
@@ -99,9 +152,26 @@ inline Account generate(int count, const QDateTime& now)
     for (int i = 0; i < count / 5; ++i) {
         TodoTask task = make(count + i);
         task.completed_at = stamp(now, -random.bounded(60 * 24 * 30));
+        task.completed_by = task.owner_id;
         account.completed.push_back(task);
     }
     return account;
+}
+
+// Writes the account's cache files as the store writes them after a load (open to-dos, own lists,
+// shared lists and people), into the process's cache location: point XDG_CACHE_HOME at a
+// throw-away folder first.
+inline void writeStoreCache(const Account& account)
+{
+    DiskCache::write(QStringLiteral("tasks"), account.tasks);
+    DiskCache::write(QStringLiteral("lists"), account.lists);
+    TaskList shared;
+    shared.id = FlexibleID(QStringLiteral("900"));
+    shared.name = QStringLiteral("Team");
+    shared.owner_id = FlexibleID(QStringLiteral("7"));
+    const std::vector<Person> people{{FlexibleID(QStringLiteral("7")), QStringLiteral("Anna Berg"),
+                                      QStringLiteral("anna.berg@example.com"), true}};
+    DiskCache::write(QStringLiteral("sharing"), TodoStore::Sharing{{shared}, people, QStringLiteral("5")});
 }
 
 inline volatile std::size_t sink = 0;

@@ -1,19 +1,68 @@
-// Loading a generated account of 10k and 50k to-dos into the to-do store: decoding the service's
-// reply, writing the "tasks" cache file, and starting a store from that cache (read, decode and
-// publish before the window shows). Each figure is printed next to the time to merely parse the
-// same bytes as JSON, measured in the same run, so the ratio shows what the store adds.
+// Loading a generated account of 1k to 100k to-dos into the to-do store, each figure next to a
+// plain JSON parse of the same bytes measured in the same run, so the ratio shows what the store
+// adds to reading the reply at all.
+//
+// - a store load: the reply's bytes decoded as the service backend decodes them, the to-dos
+//   published, the cache file handed to its writer (the load returns then: that is the GUI
+//   thread's share), and the same until the file is on disk;
+// - a reload that brings the same to-dos (nothing to publish, no file to write);
+// - a start from the cache: reading, decoding and publishing the "tasks" file when the store is
+//   made, before the window shows;
+// - the reply decoded through a whole document first, the way every reply was read before, for
+//   comparison.
 // Usage: bench_TodoStore [repetitions]
 
 #include "BenchAccount.h"
+#include "OfflineBackend.h"
+#include "core/api/APIClient.h"
+#include "core/api/TodoAPI.h"
+#include "core/api/Wrapped.h"
 #include "core/cache/DiskCache.h"
 #include "core/json/Json.h"
+#include "stores/Mailboxes.h"
+#include "stores/ReminderEngine.h"
 #include "stores/TodoStore.h"
 
 #include <QCoreApplication>
+#include <QCoro/QCoroTask>
 #include <QTemporaryDir>
 
 using namespace velto;
 using namespace velto::bench;
+
+namespace {
+
+using TasksReply = Wrapped<std::vector<TodoTask>, "tasks">;
+
+// The service with its replies prepared as bytes: each load decodes them as the service backend
+// does once a reply has arrived.
+class ReplyBackend final : public OfflineBackend {
+public:
+    ReplyBackend(QByteArray tasks, TodoAPI::Lists lists)
+        : OfflineBackend(User{FlexibleID(QStringLiteral("5")), QStringLiteral("me@example.com"), {}, {}, {}})
+        , m_tasks(std::move(tasks))
+        , m_lists(std::move(lists))
+    {
+    }
+
+    QCoro::Task<std::vector<TodoTask>> openTasks() override
+    {
+        co_return decodeReply<TasksReply>(m_tasks).value;
+    }
+    QCoro::Task<TodoAPI::Lists> lists() override { co_return m_lists; }
+
+private:
+    QByteArray m_tasks;
+    TodoAPI::Lists m_lists;
+};
+
+void removeCaches()
+{
+    for (const char* name : {"tasks", "lists", "sharing"})
+        DiskCache::remove(QString::fromLatin1(name));
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -23,37 +72,72 @@ int main(int argc, char* argv[])
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
     QCoreApplication app(argc, argv);
     const int repetitions = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
-    std::printf("every figure: the median of %d runs\n", repetitions);
+    std::printf("every figure: the median of %d runs; target: a store load of 50k <= 1.5x the parse\n",
+                repetitions);
     const QDateTime now = QDateTime::currentDateTimeUtc();
+    Mailboxes mailboxes;
+    ReminderEngine reminders;
+    const TodoStore::Services services{nullptr, &reminders, &mailboxes};
 
-    for (const int count : {10000, 50000}) {
+    for (const int count : {1000, 10000, 50000, 100000}) {
         const Account account = generate(count, now);
         Json reply = Json::object();
         reply["tasks"] = encodeJson(account.tasks);
         const QByteArray replyBytes = jsonBytes(reply);
-        const QByteArray cacheBytes = jsonBytes(encodeJson(account.tasks));
+        TodoAPI::Lists lists;
+        lists.lists = account.lists;
+        ReplyBackend backend(replyBytes, lists);
+        TodoAPI::PickBackend pick(backend);
 
-        const double baseline = measure(repetitions, [&] { return parseJson(replyBytes).size(); });
-        std::printf("\n== %d to-dos, reply %.1f MB; baseline: parse the reply as JSON %.2f ms\n", count,
-                    double(replyBytes.size()) / 1e6, baseline);
+        const double baseline = measure(repetitions, [&] {
+            return Json::parse(replyBytes.constData(), replyBytes.constData() + replyBytes.size()).size();
+        });
+        std::printf("\n== %d to-dos, reply %.1f MB; baseline: a plain JSON parse of the reply %.2f ms\n",
+                    count, double(replyBytes.size()) / 1e6, baseline);
+        const auto print = [&](const char* name, double ms) {
+            std::printf("%-52s %9.2f ms  %6.2fx\n", name, ms, ms / baseline);
+        };
         const auto report = [&](const char* name, const std::function<std::size_t()>& work) {
-            const double ms = measure(repetitions, work);
-            std::printf("%-44s %9.2f ms  %6.2fx\n", name, ms, ms / baseline);
+            print(name, measure(repetitions, work));
         };
 
-        report("decode the reply into to-dos", [&] {
-            const Json parsed = parseJson(replyBytes);
-            return decodeJson<std::vector<TodoTask>>(parsed["tasks"]).size();
-        });
-        report("write the tasks cache file", [&] {
-            DiskCache::write(QStringLiteral("tasks"), account.tasks);
-            return std::size_t(1);
-        });
-        report("start a store from the cache (read+publish)", [&] {
-            TodoStore store;
+        // A load into a store that starts without a cache: everything is new.
+        std::vector<double> loaded, onDisk;
+        for (int i = 0; i < repetitions; ++i) {
+            removeCaches();
+            TodoStore store(services);
+            QElapsedTimer timer;
+            timer.start();
+            QCoro::waitFor(store.load());
+            loaded.push_back(double(timer.nsecsElapsed()) / 1e6);
+            DiskCache::waitForWrites();
+            onDisk.push_back(double(timer.nsecsElapsed()) / 1e6);
+            sink = sink + store.tasks().size();
+        }
+        print("store load: decode, publish, hand the cache over", median(loaded));
+        print("store load until the cache file is on disk", median(onDisk));
+
+        {
+            TodoStore store(services);
+            QCoro::waitFor(store.load());
+            report("reload bringing the same to-dos", [&] {
+                QCoro::waitFor(store.load());
+                DiskCache::waitForWrites();
+                return store.tasks().size();
+            });
+        }
+        DiskCache::waitForWrites();
+        report("start a store from the cache (read, decode, publish)", [&] {
+            TodoStore store(services);
             return store.tasks().size();
         });
-        std::printf("(cache file %.1f MB)\n", double(cacheBytes.size()) / 1e6);
+        report("for comparison: decode the reply through a document", [&] {
+            const Json parsed = parseJson(replyBytes);
+            return decodeJson<TasksReply>(parsed).value.size();
+        });
+        std::printf("(cache file %.1f MB)\n",
+                    double(QFile(*DiskCache::url(QStringLiteral("tasks"))).size()) / 1e6);
+        removeCaches();
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include "app/FirstFrameQuit.h"
 #include "app/RootModel.h"
 #include "core/bridge/WatchLink.h"
 #include "core/demo/DemoBackend.h"
@@ -120,6 +121,7 @@ bool Application::start()
     m_engine->load(QUrl(QStringLiteral("qrc:/Velto/app/Main.qml")));
     if (m_engine->rootObjects().isEmpty())
         return false;
+    quitAfterFirstMainFrameIfAsked(window(), m_root.get());
     // The window is shown: check the session (the splash stays until it is decided).
     m_session->checkSession();
 

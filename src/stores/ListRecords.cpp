@@ -92,7 +92,7 @@ void ListRecords::restore(std::optional<std::vector<TaskList>> lists,
 
 void ListRecords::writeListsCache() const
 {
-    DiskCache::write(listsCache, m_lists);
+    DiskCache::writeLater(listsCache, m_lists);
 }
 
 // ---- readings ----------------------------------------------------------------------------------

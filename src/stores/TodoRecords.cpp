@@ -107,14 +107,15 @@ void TodoRecords::restore(std::vector<TodoTask> tasks)
     m_loaded = true;
 }
 
-void TodoRecords::assignTasks(std::vector<TodoTask> tasks)
+bool TodoRecords::assignTasks(std::vector<TodoTask> tasks)
 {
     if (m_tasks == tasks)
-        return;
+        return false;
     m_tasks = std::move(tasks);
     reindexOpen();
     Q_EMIT m_store.tasksChanged();
     announce(true);
+    return true;
 }
 
 void TodoRecords::assignCompleted(std::vector<TodoTask> completed)
@@ -157,15 +158,15 @@ void TodoRecords::assignJustCompleted(std::optional<TodoTask> task)
     });
 }
 
-void TodoRecords::publishOpenTasks(std::vector<TodoTask> tasks)
+void TodoRecords::publishOpenTasks(std::vector<TodoTask> tasks, bool cacheOnlyWhenChanged)
 {
-    assignTasks(std::move(tasks));
-    writeOpenTasks();
+    const bool changed = assignTasks(std::move(tasks));
+    writeOpenTasks(changed || !cacheOnlyWhenChanged);
 }
 
-void TodoRecords::writeOpenTasks()
+void TodoRecords::writeOpenTasks(bool changed)
 {
-    DiskCache::write(tasksCache, m_tasks);
+    DiskCache::writeLater(tasksCache, m_tasks, changed);
     m_store.m_reminders->setTasks(m_tasks);
     publishSnapshot(true);
 }

@@ -49,7 +49,8 @@ public:
     // ---- publishing ------------------------------------------------------------------------------
     // Each sets the field and announces it when the value differs.
 
-    void assignTasks(std::vector<TodoTask> tasks);
+    /// True when the to-dos differed.
+    bool assignTasks(std::vector<TodoTask> tasks);
     void assignCompleted(std::vector<TodoTask> completed);
     void assignCompletedLoaded(bool loaded);
     void assignLoaded(bool loaded);
@@ -57,12 +58,14 @@ public:
     /// Takes the to-dos of the "tasks" cache without announcing them (the store is being made).
     void restore(std::vector<TodoTask> tasks);
 
-    /// After a local change of the open to-dos: publishes them and writes them on
-    /// (writeOpenTasks()).
-    void publishOpenTasks(std::vector<TodoTask> tasks);
-    /// Writes the open to-dos as they are to the "tasks" cache, the reminder engine and the
-    /// widget snapshot (signed in).
-    void writeOpenTasks();
+    /// After a change of the open to-dos: publishes them and writes them on (writeOpenTasks()).
+    /// With `cacheOnlyWhenChanged` (a reload), the cache file is left as it is when the to-dos
+    /// are the ones held.
+    void publishOpenTasks(std::vector<TodoTask> tasks, bool cacheOnlyWhenChanged = false);
+    /// Writes the open to-dos as they are to the "tasks" cache (in the background; with `changed`
+    /// false only when the file holds something else), the reminder engine and the widget
+    /// snapshot (signed in).
+    void writeOpenTasks(bool changed = true);
 
     /// Announces a change: a new revision, `tasksEdited` when only the to-dos of the running edit
     /// changed, then `changed`.

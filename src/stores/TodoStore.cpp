@@ -131,11 +131,12 @@ QCoro::Task<> TodoStore::load()
         m_listRecords.assignMe(lists->me);
         m_listRecords.assignFeatures(lists->features);
         m_listRecords.writeListsCache();
-        DiskCache::write(sharingCache, Sharing{lists->shared, lists->people, lists->me});
+        DiskCache::writeLater(sharingCache, Sharing{lists->shared, lists->people, lists->me});
     }
 
     if (open) {
-        m_todos.publishOpenTasks(*open);
+        // A reload that brought the same to-dos leaves the cache file as it is.
+        m_todos.publishOpenTasks(*open, /*cacheOnlyWhenChanged=*/true);
         m_parts.takeSteps(*open);
         m_todos.assignLoaded(true);
         if (me()) {

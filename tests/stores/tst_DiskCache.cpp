@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSemaphore>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -22,12 +23,29 @@ TodoTask task(const QString& id, const QString& title)
     return t;
 }
 
+// A value whose encoding waits until the test lets it go, so a test can act while a write is
+// under way on the cache's thread.
+struct Gate {
+    static inline QSemaphore entered{0};
+    static inline QSemaphore proceed{0};
+};
+
 void setDemo(bool on)
 {
     UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), on);
 }
 
 } // namespace
+
+template <>
+struct velto::Codec<Gate> {
+    static Json encode(const Gate&)
+    {
+        Gate::entered.release();
+        Gate::proceed.acquire();
+        return Json::array();
+    }
+};
 
 class tst_DiskCache : public QObject {
     Q_OBJECT
@@ -78,6 +96,17 @@ private Q_SLOTS:
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("wrong shape") << QByteArray(R"({"id":"1"})");
         QTest::newRow("record without id") << QByteArray(R"([{"title":"x"}])");
+        QTest::newRow("cut short") << QByteArray("[{\"id\":\"1\",\"title\":\"Call the ba");
+        QTest::newRow("cut after a record") << QByteArray(R"([{"id":"1"},)");
+        QTest::newRow("trailing bytes") << QByteArray(R"([{"id":"1"}]])");
+        QTest::newRow("null record") << QByteArray(R"([{"id":"1"},null])");
+        QTest::newRow("null id") << QByteArray(R"([{"id":null}])");
+        QTest::newRow("fractional id") << QByteArray(R"([{"id":1.5}])");
+        QTest::newRow("wrong type deep in a record") << QByteArray(R"([{"id":"1","steps":[{"id":"s","title":7}]}])");
+        QTest::newRow("bare string") << QByteArray(R"("tasks")");
+        QTest::newRow("NUL bytes") << QByteArray("[\0\0]", 5);
+        QTest::newRow("bad UTF-8") << QByteArray("[{\"id\":\"\xFF\"}]");
+        QTest::newRow("nested too deep") << QByteArray(70, '[') + QByteArray(70, ']');
     }
     void unreadableFilesReadAsNone()
     {
@@ -88,6 +117,87 @@ private Q_SLOTS:
         file.close();
         QVERIFY(!DiskCache::read<std::vector<TodoTask>>(QStringLiteral("tasks")));
         QVERIFY(!DiskCache::read<std::vector<TodoTask>>(QStringLiteral("never-written")));
+    }
+
+    // A store started over a broken "tasks" file starts empty and not loaded; the file is left
+    // for the next load to replace.
+    void brokenTasksFileStartsAnEmptyStore_data() { unreadableFilesReadAsNone_data(); }
+    void brokenTasksFileStartsAnEmptyStore()
+    {
+        QFETCH(QByteArray, bytes);
+        QFile file(*DiskCache::url(QStringLiteral("tasks")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        TodoStore store;
+        QVERIFY(store.tasks().empty());
+        QVERIFY(!store.loaded());
+    }
+
+    // ---- writes on the cache's own thread ----
+
+    void laterWritesLandAndReadsWaitForThem()
+    {
+        const std::vector<TodoTask> first{task("1", "first")};
+        const std::vector<TodoTask> last{task("2", "last")};
+        DiskCache::writeLater(QStringLiteral("tasks"), first);
+        DiskCache::writeLater(QStringLiteral("tasks"), last);
+        // No wait: the read itself waits for the writes of its name, and the last one wins.
+        QCOMPARE(DiskCache::read<std::vector<TodoTask>>(QStringLiteral("tasks")), last);
+        QFile file(*DiskCache::url(QStringLiteral("tasks")));
+        QCOMPARE(file.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+                 QFile::Permissions());
+
+        // A plain write after a later one still waiting wins as well.
+        DiskCache::writeLater(QStringLiteral("tasks"), first);
+        DiskCache::write(QStringLiteral("tasks"), last);
+        DiskCache::waitForWrites();
+        QCOMPARE(DiskCache::read<std::vector<TodoTask>>(QStringLiteral("tasks")), last);
+    }
+
+    // Sign-out removes the files while a write of a large account may still be encoding: the
+    // file must stay gone.
+    void aRemovalWinsOverAWriteUnderWay()
+    {
+        Gate::entered.tryAcquire(Gate::entered.available());
+        DiskCache::writeLater(QStringLiteral("tasks"), Gate{});
+        QVERIFY(Gate::entered.tryAcquire(1, 5000)); // the write is encoding now
+        DiskCache::remove(QStringLiteral("tasks"));
+        Gate::proceed.release();
+        DiskCache::waitForWrites();
+        QVERIFY(!QFile::exists(*DiskCache::url(QStringLiteral("tasks"))));
+
+        // A write begun after the removal lands as usual.
+        DiskCache::writeLater(QStringLiteral("tasks"), std::vector<TodoTask>{task("3", "next account")});
+        DiskCache::waitForWrites();
+        QVERIFY(QFile::exists(*DiskCache::url(QStringLiteral("tasks"))));
+    }
+
+    void anUnchangedValueIsNotRewritten()
+    {
+        const std::vector<TodoTask> cached{task("1", "cached")};
+        DiskCache::write(QStringLiteral("tasks"), cached);
+        (void)DiskCache::read<std::vector<TodoTask>>(QStringLiteral("tasks"));
+        const QString path = *DiskCache::url(QStringLiteral("tasks"));
+        const QDateTime written = QFileInfo(path).lastModified();
+        QTest::qWait(20);
+        DiskCache::writeLater(QStringLiteral("tasks"), cached, /*changed=*/false);
+        DiskCache::waitForWrites();
+        QCOMPARE(QFileInfo(path).lastModified(), written);
+
+        // After a removal the file holds nothing of ours: the same value is written again.
+        DiskCache::remove(QStringLiteral("tasks"));
+        DiskCache::writeLater(QStringLiteral("tasks"), cached, /*changed=*/false);
+        QCOMPARE(DiskCache::read<std::vector<TodoTask>>(QStringLiteral("tasks")), cached);
+    }
+
+    void demoModeWritesNothingLater()
+    {
+        setDemo(true);
+        DiskCache::writeLater(QStringLiteral("tasks"), std::vector<TodoTask>{task("2", "demo")});
+        DiskCache::waitForWrites();
+        setDemo(false);
+        QVERIFY(!QFile::exists(*DiskCache::url(QStringLiteral("tasks"))));
     }
 
     // Read at start-up on the GUI thread: whatever is planted at the path reads as no cache at

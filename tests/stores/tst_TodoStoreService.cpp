@@ -40,6 +40,8 @@ const QByteArray listsJson = R"({"lists":[{"id":10,"name":"Home"}],
 
 QByteArray fileBytes(const QString& cache)
 {
+    // The store writes its caches on the cache's own thread: look once they have landed.
+    DiskCache::waitForWrites();
     QFile file(*DiskCache::url(cache));
     if (!file.open(QIODevice::ReadOnly))
         return {};

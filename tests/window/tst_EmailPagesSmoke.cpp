@@ -3,6 +3,7 @@
 // promises page, the suggestion sheet opened from Today, the mailboxes section of the settings
 // and the editor's e-mail facts load without a QML warning.
 #include "support/TestEnv.h"
+#include "support/WindowSteps.h"
 
 #include "app/Application.h"
 #include "app/RootModel.h"
@@ -24,43 +25,7 @@
 #include <QtTest>
 
 using namespace velto;
-
-namespace {
-
-QStringList g_warnings;
-QtMessageHandler g_previous = nullptr;
-
-void collect(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
-        g_warnings << message;
-    if (g_previous)
-        g_previous(type, context, message);
-}
-
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QTest::qWait(20);
-}
-
-/// With VELTO_SHOTS set to a folder, pictures of the window go there (for looking only).
-void shoot(QQuickWindow* window, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("VELTO_SHOTS");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    window->grabWindow().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
-
-template <typename T>
-T* find(QQuickWindow* window, const QString& name)
-{
-    return window->findChild<T*>(name);
-}
-
-} // namespace
+using namespace velto::test;
 
 class tst_EmailPagesSmoke : public QObject {
     Q_OBJECT
@@ -68,16 +33,16 @@ class tst_EmailPagesSmoke : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        g_previous = qInstallMessageHandler(collect);
+        test::trapWarnings();
         Workspace::setOpener([](const QUrl&) { return true; });
     }
 
-    void init() { g_warnings.clear(); }
+    void init() { test::warnings().clear(); }
 
     void cleanup()
     {
         settle();
-        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(QLatin1Char('\n'))));
+        QVERIFY2(test::warnings().isEmpty(), qPrintable(test::warnings().join(QLatin1Char('\n'))));
     }
 
     void emailPages_data()
@@ -104,7 +69,7 @@ private Q_SLOTS:
         QTRY_COMPARE(app.root()->screen(), QStringLiteral("main"));
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QTRY_VERIFY(app.todo()->loaded());
-        auto* model = find<MainWindowModel>(window, QStringLiteral("mainWindowModel"));
+        auto* model = findIn<MainWindowModel>(window, QStringLiteral("mainWindowModel"));
         QVERIFY(model);
         QTRY_COMPARE(model->mailboxes()->all().size(), std::size_t(2));
         settle();
@@ -112,7 +77,7 @@ private Q_SLOTS:
         // The sidebar's Promises entry shows the promises page.
         model->setPaneKey(QStringLiteral("promises"));
         settle();
-        auto* promises = find<PromisesPageModel>(window, QStringLiteral("promisesPageModel"));
+        auto* promises = findIn<PromisesPageModel>(window, QStringLiteral("promisesPageModel"));
         QVERIFY(promises);
         QTRY_VERIFY(promises->rows()->count() > 0);
         shoot(window, QStringLiteral("promises-") + appearance);
@@ -122,24 +87,24 @@ private Q_SLOTS:
         settle();
         const std::vector<TodoTask> suggested = app.todo()->suggested();
         QVERIFY(!suggested.empty());
-        auto* today = find<TodayModel>(window, QString());
+        auto* today = findIn<TodayModel>(window, QString());
         QVERIFY(today);
         today->openSuggestion(suggested.front().id.value);
         settle();
-        auto* sheet = find<SuggestionSheetModel>(window, QStringLiteral("suggestionSheetModel"));
+        auto* sheet = findIn<SuggestionSheetModel>(window, QStringLiteral("suggestionSheetModel"));
         QVERIFY(sheet);
         QCOMPARE(sheet->taskId(), suggested.front().id.value);
         QVERIFY(!sheet->emailFacts().isEmpty());
         shoot(window, QStringLiteral("suggestion-") + appearance);
-        auto* done = find<QQuickItem>(window, QStringLiteral("suggestionDone"));
+        auto* done = findIn<QQuickItem>(window, QStringLiteral("suggestionDone"));
         QVERIFY(done);
         QVERIFY(QMetaObject::invokeMethod(done, "clicked"));
-        QTRY_VERIFY(!find<SuggestionSheetModel>(window, QStringLiteral("suggestionSheetModel")));
+        QTRY_VERIFY(!findIn<SuggestionSheetModel>(window, QStringLiteral("suggestionSheetModel")));
 
         // The mailboxes section, as the settings place it.
         model->setShowSettings(true);
         settle();
-        auto* section = find<MailboxesSectionModel>(window, QStringLiteral("mailboxesSectionModel"));
+        auto* section = findIn<MailboxesSectionModel>(window, QStringLiteral("mailboxesSectionModel"));
         QVERIFY(section);
         QCOMPARE(section->rows().size(), 2);
         shoot(window, QStringLiteral("mailboxes-") + appearance);

@@ -1,5 +1,6 @@
 // ctest-labels: ui
 #include "support/TestEnv.h"
+#include "support/WindowSteps.h"
 
 #include "app/Application.h"
 #include "app/RootModel.h"
@@ -22,49 +23,14 @@
 #include <QtTest>
 
 using namespace velto;
+using namespace velto::test;
 
 namespace {
-
-// Every warning the views print while the test runs; a warning fails the test.
-QStringList g_warnings;
-QtMessageHandler g_previous = nullptr;
-
-void collect(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
-        g_warnings << message;
-    if (g_previous)
-        g_previous(type, context, message);
-}
 
 void setDemo(bool signedOut)
 {
     UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), true);
     UserDefaults::standard().set(QStringLiteral("velto_demo_signed_out"), signedOut);
-}
-
-template <typename T>
-T* findIn(QQuickWindow* window, const QString& name)
-{
-    return window->findChild<T*>(name);
-}
-
-/// With VELTO_SHOTS set to a folder, pictures of the window go there (for looking, not for
-/// comparing).
-void shoot(QQuickWindow* window, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("VELTO_SHOTS");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    window->grabWindow().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
-
-/// Lets the views settle: bindings, loaders, the refresh in demo mode.
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QTest::qWait(20);
 }
 
 } // namespace
@@ -75,17 +41,17 @@ class tst_MainWindowSmoke : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        g_previous = qInstallMessageHandler(collect);
+        test::trapWarnings();
         // Nothing leaves the test for the browser.
         Workspace::setOpener([](const QUrl&) { return true; });
     }
 
-    void init() { g_warnings.clear(); }
+    void init() { test::warnings().clear(); }
 
     void cleanup()
     {
         settle();
-        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(QLatin1Char('\n'))));
+        QVERIFY2(test::warnings().isEmpty(), qPrintable(test::warnings().join(QLatin1Char('\n'))));
     }
 
     void mainWindowInDemoMode()

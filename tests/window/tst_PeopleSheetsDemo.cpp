@@ -4,6 +4,7 @@
 // invitation link and the sidebar, used end to end, without a QML warning.
 
 #include "support/TestEnv.h"
+#include "support/WindowSteps.h"
 
 #include "app/Application.h"
 #include "app/RootModel.h"
@@ -20,33 +21,7 @@
 #include <QtTest>
 
 using namespace velto;
-
-namespace {
-
-QStringList g_warnings;
-QtMessageHandler g_previous = nullptr;
-
-void collect(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
-        g_warnings << message;
-    if (g_previous)
-        g_previous(type, context, message);
-}
-
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QTest::qWait(20);
-}
-
-template <typename T>
-T* findIn(QQuickWindow* window, const char* name)
-{
-    return window->findChild<T*>(QString::fromLatin1(name));
-}
-
-} // namespace
+using namespace velto::test;
 
 class tst_PeopleSheetsDemo : public QObject {
     Q_OBJECT
@@ -54,16 +29,16 @@ class tst_PeopleSheetsDemo : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        g_previous = qInstallMessageHandler(collect);
+        test::trapWarnings();
         Workspace::setOpener([](const QUrl&) { return true; });
         UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), true);
         UserDefaults::standard().set(QStringLiteral("velto_demo_signed_out"), false);
     }
-    void init() { g_warnings.clear(); }
+    void init() { test::warnings().clear(); }
     void cleanup()
     {
         settle();
-        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(QLatin1Char('\n'))));
+        QVERIFY2(test::warnings().isEmpty(), qPrintable(test::warnings().join(QLatin1Char('\n'))));
     }
 
     void invitationLinkOpensThePeopleSheet()

@@ -3,6 +3,7 @@
 // Ctrl+, and by the menu's import command, every section shown, a switch that takes a click, the
 // demo import run to its end, and no warning from the views.
 #include "support/TestEnv.h"
+#include "support/WindowSteps.h"
 
 #include "app/Application.h"
 #include "app/RootModel.h"
@@ -21,31 +22,9 @@
 #include <QtTest>
 
 using namespace velto;
+using namespace velto::test;
 
 namespace {
-
-QStringList g_warnings;
-QtMessageHandler g_previous = nullptr;
-
-void collect(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
-        g_warnings << message;
-    if (g_previous)
-        g_previous(type, context, message);
-}
-
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QTest::qWait(20);
-}
-
-void click(QQuickWindow* window, QQuickItem* item)
-{
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
-}
 
 /// Scrolls the sheet's form (a ScrollView over a Flickable) until `item` is near its top.
 void scrollTo(QQuickItem* scroller, QQuickItem* item)
@@ -66,18 +45,18 @@ class tst_SettingsSheets : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        g_previous = qInstallMessageHandler(collect);
+        test::trapWarnings();
         Workspace::setOpener([](const QUrl&) { return true; });
         UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), true);
         UserDefaults::standard().set(QStringLiteral("velto_demo_signed_out"), false);
         UserDefaults::standard().set(QStringLiteral("asked_reminders"), true);
         UserDefaults::standard().set(QStringLiteral("asked_email_scan"), true);
     }
-    void init() { g_warnings.clear(); }
+    void init() { test::warnings().clear(); }
     void cleanup()
     {
         settle();
-        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(QLatin1Char('\n'))));
+        QVERIFY2(test::warnings().isEmpty(), qPrintable(test::warnings().join(QLatin1Char('\n'))));
     }
 
     void settingsSheet()

@@ -76,7 +76,10 @@ struct ReplyReader<std::optional<T>> {
 template <typename T>
 T decodeReply(const QByteArray& body)
 {
-    return api_detail::ReplyReader<T>::read(parseJson(body));
+    if constexpr (ReadFromBytes<T>)
+        return BytesCodec<T>::decode(body);
+    else
+        return api_detail::ReplyReader<T>::read(parseJson(body));
 }
 
 /// The service's HTTP client: one base address, one network session with its cookie jar, and the

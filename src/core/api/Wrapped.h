@@ -38,4 +38,14 @@ struct Codec<Wrapped<T, Key>> {
     }
 };
 
+/// A wrapped value read straight from the bytes when its type can be read as one member of an
+/// object (`BytesCodec<T>::decodeMember(bytes, key)`), which the to-do lists can.
+template <typename T, WireKey Key>
+    requires requires(const QByteArray& bytes, std::string_view key) {
+        { BytesCodec<T>::decodeMember(bytes, key) } -> std::same_as<T>;
+    }
+struct BytesCodec<Wrapped<T, Key>> {
+    static Wrapped<T, Key> decode(const QByteArray& bytes) { return {BytesCodec<T>::decodeMember(bytes, Key.view())}; }
+};
+
 } // namespace velto

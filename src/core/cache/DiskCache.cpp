@@ -6,14 +6,79 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QLoggingCategory>
+#include <QMutex>
 #include <QStandardPaths>
+#include <QThreadPool>
+#include <QWaitCondition>
+
+#include <memory>
 
 namespace velto::DiskCache {
 
 namespace {
+
 Q_LOGGING_CATEGORY(lcCache, "velto.cache", QtInfoMsg)
+
+// The writes of one cache name. `latest` is the ticket of the newest write or removal: a write
+// that finds a newer ticket was overtaken and is dropped. `file` is held while the file itself is
+// written or removed, so a removal waits for a write already renaming its file into place and
+// then removes what it wrote.
+struct Entry {
+    QMutex file;
+    quint64 latest = 0;
+    int pending = 0;
+    bool current = false;
+};
+
+struct Writes {
+    QMutex mutex; // guards the entries' counters, never held while a file is touched
+    QWaitCondition settled;
+    QHash<QString, std::shared_ptr<Entry>> entries;
+    quint64 tickets = 0;
+
+    std::shared_ptr<Entry> entry(const QString& name)
+    {
+        auto& e = entries[name];
+        if (!e)
+            e = std::make_shared<Entry>();
+        return e;
+    }
+};
+
+Writes& writes()
+{
+    static Writes state;
+    return state;
 }
+
+// One thread, so writes run in the order they were asked for. Made after the state it uses, so
+// at exit it is destroyed first: it waits for a write under way, which then lands.
+QThreadPool& writer()
+{
+    writes();
+    static QThreadPool pool;
+    static const bool configured = [] {
+        pool.setMaxThreadCount(1);
+        return true;
+    }();
+    (void)configured;
+    return pool;
+}
+
+/// Takes a new ticket for `name`, overtaking every write of it begun so far.
+std::shared_ptr<Entry> overtake(const QString& name, bool current)
+{
+    Writes& w = writes();
+    QMutexLocker lock(&w.mutex);
+    auto e = w.entry(name);
+    e->latest = ++w.tickets;
+    e->current = current;
+    return e;
+}
+
+} // namespace
 
 void logFailure(const char* what, const QString& name)
 {
@@ -38,7 +103,57 @@ void writeBytes(const QString& name, const QByteArray& bytes)
     const auto path = url(name);
     if (!path)
         return;
+    const auto e = overtake(name, true);
+    QMutexLocker fileLock(&e->file);
     (void)PrivateFiles::writeAtomically(*path, bytes);
+}
+
+void writeLaterWith(const QString& name, std::function<std::optional<QByteArray>()> encode, bool changed)
+{
+    if (Demo::isOn())
+        return;
+    const auto path = url(name);
+    if (!path)
+        return;
+    Writes& w = writes();
+    std::shared_ptr<Entry> e;
+    quint64 ticket = 0;
+    {
+        QMutexLocker lock(&w.mutex);
+        e = w.entry(name);
+        if (!changed && e->current)
+            return;
+        ticket = e->latest = ++w.tickets;
+        e->current = true;
+        ++e->pending;
+    }
+    // Off the GUI thread: encoding a large account and writing it (with its fsync) takes far
+    // longer than a frame. The job holds everything it uses.
+    writer().start([e, ticket, path = *path, encode = std::move(encode)] {
+        Writes& w = writes();
+        const auto stillLatest = [&] {
+            QMutexLocker lock(&w.mutex);
+            return e->latest == ticket;
+        };
+        if (stillLatest()) {
+            const std::optional<QByteArray> bytes = encode();
+            QMutexLocker fileLock(&e->file);
+            const bool written = bytes && stillLatest() && PrivateFiles::writeAtomically(path, *bytes);
+            if (!written) {
+                QMutexLocker lock(&w.mutex);
+                if (e->latest == ticket)
+                    e->current = false;
+            }
+        }
+        QMutexLocker lock(&w.mutex);
+        --e->pending;
+        w.settled.wakeAll();
+    });
+}
+
+void waitForWrites()
+{
+    writer().waitForDone();
 }
 
 std::optional<QByteArray> readBytes(const QString& name)
@@ -48,16 +163,35 @@ std::optional<QByteArray> readBytes(const QString& name)
     const auto path = url(name);
     if (!path)
         return std::nullopt;
+    // This process reads what it wrote last: a write still on the cache's thread lands first.
+    Writes& w = writes();
+    std::shared_ptr<Entry> e;
+    {
+        QMutexLocker lock(&w.mutex);
+        e = w.entry(name);
+        while (e->pending > 0)
+            w.settled.wait(&w.mutex);
+    }
     // Read at start-up on the GUI thread: a pipe, a device or a huge file planted at the path
     // must not hang or fill memory, and a link must not lead elsewhere. Each counts as no cache.
-    return PrivateFiles::readRegularFile(*path, maxFileBytes);
+    auto bytes = PrivateFiles::readRegularFile(*path, maxFileBytes);
+    if (bytes) {
+        QMutexLocker lock(&w.mutex);
+        e->current = true;
+    }
+    return bytes;
 }
 
 void remove(const QString& name)
 {
     const auto path = url(name);
-    if (path)
-        (void)QFile::remove(*path);
+    if (!path)
+        return;
+    // Waiting writes of the name are dropped; one renaming its file into place finishes first, so
+    // the removal comes after it and nothing written before the removal comes back.
+    const auto e = overtake(name, false);
+    QMutexLocker fileLock(&e->file);
+    (void)QFile::remove(*path);
 }
 
 void removeAll()

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace velto {
@@ -27,12 +28,14 @@ inline constexpr qint64 maxFileBytes = 32 * 1024 * 1024;
 /// The file of a cache name; none when the system gives no cache location.
 std::optional<QString> url(const QString& name);
 
-/// Writes the bytes to the file of `name` (not in demo mode). Errors are dropped.
+/// Writes the bytes to the file of `name` (not in demo mode), at once; a write of the same name
+/// still waiting on the cache's thread is dropped. Errors are dropped.
 void writeBytes(const QString& name, const QByteArray& bytes);
 /// The whole file of `name`; none in demo mode or when it is missing, unreadable, larger than
 /// `maxFileBytes`, or not a plain file (a link, a pipe, a device, a folder).
 std::optional<QByteArray> readBytes(const QString& name);
 /// Deletes the file of `name`, also in demo mode; a missing file or a failed deletion is ignored.
+/// Writes of `name` still waiting are dropped, and one being written ends before the deletion.
 void remove(const QString& name);
 /// Deletes every cache file of the application ("velto-todo-*.json" in the cache location),
 /// whatever its name: the account's last state must not outlive a sign-out, also in a cache
@@ -56,6 +59,38 @@ void write(const QString& name, const T& value)
     }
     writeBytes(name, bytes);
 }
+
+/// Encodes `value` and writes it on the cache's own thread (not in demo mode), so a large file
+/// costs the GUI thread only the copy of the value. The last write of a name wins: a write that is
+/// overtaken by a later write or a removal of the same name, while it waits or runs, is dropped,
+/// and a removal never sees the file come back from a write begun before it. Reads wait for the
+/// pending writes of their name, so this process always reads what it wrote last.
+///
+/// With `changed` false the write is skipped when the file already holds what this process last
+/// read from it or wrote to it: a reload that brought nothing new rewrites nothing.
+template <typename T>
+void writeLater(const QString& name, T value, bool changed = true)
+{
+    writeLaterWith(
+        name,
+        [name, value = std::move(value)]() -> std::optional<QByteArray> {
+            try {
+                return jsonBytes(encodeJson(value));
+            } catch (...) {
+                logFailure("encoded", name);
+                return std::nullopt;
+            }
+        },
+        changed);
+}
+
+/// writeLater with the encoding given as a function, called on the cache's thread; no bytes
+/// writes nothing.
+void writeLaterWith(const QString& name, std::function<std::optional<QByteArray>()> encode,
+                    bool changed = true);
+
+/// Waits until every write begun so far is on disk or dropped.
+void waitForWrites();
 
 /// Reads and decodes the file of `name`; none in demo mode, or when the file is missing,
 /// unreadable or does not decode as T.

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -142,11 +143,27 @@ Json encodeJson(const T& value)
 /// with DecodingError::Kind::DataCorrupted.
 Json parseJson(const QByteArray& bytes);
 
+/// Reads a T straight from JSON bytes, for types whose documents are large enough that building
+/// the whole document first costs more than the records themselves. Specialised next to such a
+/// record with `static T decode(const QByteArray&)`: it must give what the document path gives
+/// (the same value, or the same DecodingError). Most types have none and go through the document.
+template <typename T>
+struct BytesCodec;
+
+/// True when T has a BytesCodec.
+template <typename T>
+concept ReadFromBytes = requires(const QByteArray& bytes) {
+    { BytesCodec<T>::decode(bytes) } -> std::same_as<T>;
+};
+
 /// Parses bytes and decodes a T from them.
 template <typename T>
 T decodeJsonBytes(const QByteArray& bytes)
 {
-    return decodeJson<T>(parseJson(bytes));
+    if constexpr (ReadFromBytes<T>)
+        return BytesCodec<T>::decode(bytes);
+    else
+        return decodeJson<T>(parseJson(bytes));
 }
 
 /// Compact JSON bytes of a value.

@@ -84,6 +84,18 @@ struct Codec<TodoTask> {
     static Json encode(const TodoTask& task);
 };
 
+/// A list of to-dos read straight from the bytes (TodoTaskStream.cpp), without building the
+/// document: a large account's reply and its cache file are read this way. It gives exactly what
+/// the document path gives, errors included.
+template <>
+struct BytesCodec<std::vector<TodoTask>> {
+    /// A JSON array of to-dos.
+    static std::vector<TodoTask> decode(const QByteArray& bytes);
+    /// A JSON object whose member `key` is an array of to-dos (a missing key or null fails, as
+    /// `ObjectReader::required` does); its other members are skipped.
+    static std::vector<TodoTask> decodeMember(const QByteArray& bytes, std::string_view key);
+};
+
 inline void from_json(const Json& j, TodoTask& v) { v = Codec<TodoTask>::decode(j, {}); }
 inline void to_json(Json& j, const TodoTask& v) { j = Codec<TodoTask>::encode(v); }
 

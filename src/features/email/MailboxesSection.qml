@@ -33,10 +33,10 @@ ColumnLayout {
     }
 
     Text {
-        Layout.leftMargin: 14
+        Layout.leftMargin: 4
         text: qsTr("Email accounts")
         textFormat: Text.PlainText
-        font.pixelSize: 11
+        font.pixelSize: 12
         font.weight: Font.DemiBold
         color: Theme.navySoft
     }
@@ -194,12 +194,12 @@ ColumnLayout {
     Text {
         objectName: "mailboxesFooter"
         Layout.fillWidth: true
-        Layout.leftMargin: 14
-        Layout.rightMargin: 14
+        Layout.leftMargin: 4
+        Layout.rightMargin: 4
         text: sectionModel.footer
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
-        font.pixelSize: 11
+        font.pixelSize: 12
         color: sectionModel.failed ? Theme.red : Theme.navySoft
     }
 

@@ -1,0 +1,459 @@
+// Lists of to-dos read straight from JSON bytes: the parser's events fill the records as they come,
+// so no document of the whole list is ever built. A large account's reply or cache file is tens of
+// megabytes; as a document it costs several times that in memory and most of the time of reading
+// it. Only a to-do's steps and category ids, which are small, are gathered as a document of their
+// own and decoded by their codecs.
+//
+// The fast path knows no error messages: at the first value that does not fit it gives up, and the
+// bytes are decoded again through the document, whose codecs name the error and its coding path
+// (or, where the same key came twice and a later value mends an earlier one, give the same
+// records). So both ways agree on every input; only well-formed lists take the fast path.
+
+#include "core/model/TodoTaskStream.h"
+
+#include "platform/BoundedJson.h"
+
+#include <limits>
+#include <unordered_map>
+
+namespace velto {
+
+namespace {
+
+using json = nlohmann::json;
+
+enum class Kind : std::uint8_t { Unknown, Id, Text, Flag, Number, Ref, Steps, Categories };
+
+struct Field {
+    Kind kind = Kind::Unknown;
+    std::optional<QString> TodoTask::*text = nullptr;
+    std::optional<bool> TodoTask::*flag = nullptr;
+    std::optional<std::int64_t> TodoTask::*number = nullptr;
+    std::optional<FlexibleID> TodoTask::*ref = nullptr;
+};
+
+Field text(std::optional<QString> TodoTask::*m)
+{
+    return {Kind::Text, m, nullptr, nullptr, nullptr};
+}
+Field flag(std::optional<bool> TodoTask::*m)
+{
+    return {Kind::Flag, nullptr, m, nullptr, nullptr};
+}
+Field number(std::optional<std::int64_t> TodoTask::*m)
+{
+    return {Kind::Number, nullptr, nullptr, m, nullptr};
+}
+Field ref(std::optional<FlexibleID> TodoTask::*m)
+{
+    return {Kind::Ref, nullptr, nullptr, nullptr, m};
+}
+
+// Every key Codec<TodoTask> reads, with the same type rules.
+const std::unordered_map<std::string_view, Field>& fields()
+{
+    static const std::unordered_map<std::string_view, Field> table = {
+        {"id", Field{Kind::Id}},
+        {"title", text(&TodoTask::title)},
+        {"notes", text(&TodoTask::notes)},
+        {"due_at", text(&TodoTask::due_at)},
+        {"reminder_at", text(&TodoTask::reminder_at)},
+        {"important", flag(&TodoTask::important)},
+        {"completed_at", text(&TodoTask::completed_at)},
+        {"source_message_id", text(&TodoTask::source_message_id)},
+        {"source_thread_id", text(&TodoTask::source_thread_id)},
+        {"created_at", text(&TodoTask::created_at)},
+        {"suggested", flag(&TodoTask::suggested)},
+        {"source_from", text(&TodoTask::source_from)},
+        {"deadline_inferred", flag(&TodoTask::deadline_inferred)},
+        {"auto_evidence", text(&TodoTask::auto_evidence)},
+        {"list_id", ref(&TodoTask::list_id)},
+        {"repeat", text(&TodoTask::repeat)},
+        {"in_my_day", flag(&TodoTask::in_my_day)},
+        {"my_day_added_at", text(&TodoTask::my_day_added_at)},
+        {"position", number(&TodoTask::position)},
+        {"steps", Field{Kind::Steps}},
+        {"file_count", number(&TodoTask::file_count)},
+        {"category_ids", Field{Kind::Categories}},
+        {"auto_source", text(&TodoTask::auto_source)},
+        {"auto_asked_of", text(&TodoTask::auto_asked_of)},
+        {"auto_asked_name", text(&TodoTask::auto_asked_name)},
+        {"auto_summary", text(&TodoTask::auto_summary)},
+        {"auto_position", text(&TodoTask::auto_position)},
+        {"auto_done_reason", text(&TodoTask::auto_done_reason)},
+        {"auto_done_evidence", text(&TodoTask::auto_done_evidence)},
+        {"auto_event", flag(&TodoTask::auto_event)},
+        {"auto_event_at", text(&TodoTask::auto_event_at)},
+        {"auto_event_all_day", flag(&TodoTask::auto_event_all_day)},
+        {"calendar_added_at", text(&TodoTask::calendar_added_at)},
+        {"owner_id", ref(&TodoTask::owner_id)},
+        {"assigned_to", ref(&TodoTask::assigned_to)},
+        {"assigned_by", ref(&TodoTask::assigned_by)},
+        {"created_by", ref(&TodoTask::created_by)},
+        {"completed_by", ref(&TodoTask::completed_by)},
+        {"mailbox_id", ref(&TodoTask::mailbox_id)},
+    };
+    return table;
+}
+
+/// The parser's events turned into to-dos. Every method answers false at the first thing that
+/// does not fit, which ends the parse.
+class TaskListReader {
+public:
+    using number_integer_t = json::number_integer_t;
+    using number_unsigned_t = json::number_unsigned_t;
+    using number_float_t = json::number_float_t;
+    using string_t = json::string_t;
+    using binary_t = json::binary_t;
+
+    /// With a `member`, the document is an object and the list is that member's value.
+    explicit TaskListReader(std::optional<std::string_view> member)
+        : m_member(member)
+    {
+    }
+
+    /// The list, when the document was read to its end and held one.
+    std::optional<std::vector<TodoTask>> take()
+    {
+        if (!m_done)
+            return std::nullopt;
+        return std::move(m_tasks);
+    }
+
+    bool null() { return scalar(Scalar::Null); }
+    bool boolean(bool value)
+    {
+        m_bool = value;
+        return scalar(Scalar::Bool);
+    }
+    bool number_integer(number_integer_t value)
+    {
+        m_int = value;
+        return scalar(Scalar::Int);
+    }
+    bool number_unsigned(number_unsigned_t value)
+    {
+        m_unsigned = value;
+        // A whole number beyond Int64 fits no field of a to-do.
+        if (value > number_unsigned_t(std::numeric_limits<std::int64_t>::max()))
+            return scalar(Scalar::BigUnsigned);
+        m_int = std::int64_t(value);
+        return scalar(Scalar::Unsigned);
+    }
+    bool number_float(number_float_t value, const string_t&)
+    {
+        m_float = value;
+        return scalar(Scalar::Float);
+    }
+    bool string(string_t& value)
+    {
+        m_string = &value;
+        return scalar(Scalar::String);
+    }
+    bool binary(binary_t&) { return false; }
+
+    bool key(string_t& value)
+    {
+        if (m_levels.empty())
+            return false;
+        switch (m_levels.back()) {
+        case Level::Wrapper:
+            m_atMember = value == *m_member;
+            return true;
+        case Level::Task: {
+            const auto& table = fields();
+            const auto it = table.find(std::string_view(value));
+            m_field = it == table.end() ? Field{} : it->second;
+            return true;
+        }
+        case Level::Capture:
+            return m_capture->key(value);
+        default:
+            return true;
+        }
+    }
+
+    bool start_object(std::size_t size) { return open(false, size); }
+    bool start_array(std::size_t size) { return open(true, size); }
+    bool end_object() { return close(false); }
+    bool end_array() { return close(true); }
+
+    template <typename Exception>
+    bool parse_error(std::size_t, const std::string&, const Exception&)
+    {
+        return false;
+    }
+
+private:
+    // What the container being read is: the object around the list, the list, one to-do, a value
+    // nobody reads (skipped), or a to-do's steps or category ids (gathered as a document).
+    enum class Level : std::uint8_t { Wrapper, List, Task, Skip, Capture };
+    enum class Scalar : std::uint8_t { Null, Bool, Int, Unsigned, BigUnsigned, Float, String };
+
+    bool scalar(Scalar type)
+    {
+        if (m_levels.empty())
+            return false; // the document is one bare value
+        switch (m_levels.back()) {
+        case Level::Skip:
+            return true;
+        case Level::Capture:
+            return forwardScalar(type);
+        case Level::Wrapper:
+            // The list's member must be an array; other members are not read.
+            return !m_atMember;
+        case Level::List:
+            return false; // an element that is not an object
+        case Level::Task:
+            return assign(type);
+        }
+        return false;
+    }
+
+    bool forwardScalar(Scalar type)
+    {
+        switch (type) {
+        case Scalar::Null:
+            return m_capture->null();
+        case Scalar::Bool:
+            return m_capture->boolean(m_bool);
+        case Scalar::Int:
+            return m_capture->number_integer(m_int);
+        case Scalar::Unsigned:
+        case Scalar::BigUnsigned:
+            return m_capture->number_unsigned(m_unsigned);
+        case Scalar::Float:
+            return m_capture->number_float(m_float, string_t());
+        case Scalar::String:
+            return m_capture->string(*m_string);
+        }
+        return false;
+    }
+
+    QString takeText() const { return QString::fromUtf8(m_string->data(), qsizetype(m_string->size())); }
+
+    std::optional<FlexibleID> idValue(Scalar type) const
+    {
+        if (type == Scalar::String)
+            return FlexibleID(takeText());
+        if (type == Scalar::Int || type == Scalar::Unsigned)
+            return FlexibleID(QString::number(qlonglong(m_int)));
+        return std::nullopt;
+    }
+
+    bool assign(Scalar type)
+    {
+        switch (m_field.kind) {
+        case Kind::Unknown:
+            return true;
+        case Kind::Id:
+            if (auto id = idValue(type)) {
+                m_task.id = std::move(*id);
+                m_haveID = true;
+                return true;
+            }
+            return false;
+        case Kind::Text:
+            if (type == Scalar::Null)
+                (m_task.*m_field.text).reset();
+            else if (type == Scalar::String)
+                m_task.*m_field.text = takeText();
+            else
+                return false;
+            return true;
+        case Kind::Flag:
+            if (type == Scalar::Null)
+                (m_task.*m_field.flag).reset();
+            else if (type == Scalar::Bool)
+                m_task.*m_field.flag = m_bool;
+            else
+                return false;
+            return true;
+        case Kind::Number:
+            if (type == Scalar::Null)
+                (m_task.*m_field.number).reset();
+            else if (type == Scalar::Int || type == Scalar::Unsigned)
+                m_task.*m_field.number = m_int;
+            else
+                return false;
+            return true;
+        case Kind::Ref:
+            if (type == Scalar::Null) {
+                (m_task.*m_field.ref).reset();
+                return true;
+            }
+            if (auto id = idValue(type)) {
+                m_task.*m_field.ref = std::move(*id);
+                return true;
+            }
+            return false;
+        case Kind::Steps:
+            if (type != Scalar::Null)
+                return false;
+            m_task.steps.reset();
+            return true;
+        case Kind::Categories:
+            if (type != Scalar::Null)
+                return false;
+            m_task.category_ids.reset();
+            return true;
+        }
+        return false;
+    }
+
+    bool open(bool array, std::size_t size)
+    {
+        // The same bound as every document read from a file or a reply.
+        if (++m_depth > maxJsonDepth)
+            return false;
+        if (m_levels.empty()) {
+            if (m_member ? array : !array)
+                return false;
+            m_levels.push_back(m_member ? Level::Wrapper : Level::List);
+            if (array)
+                m_tasks.clear();
+            return true;
+        }
+        switch (m_levels.back()) {
+        case Level::Skip:
+            m_levels.push_back(Level::Skip);
+            return true;
+        case Level::Capture:
+            m_levels.push_back(Level::Capture);
+            return array ? m_capture->start_array(size) : m_capture->start_object(size);
+        case Level::Wrapper:
+            if (!m_atMember) {
+                m_levels.push_back(Level::Skip);
+                return true;
+            }
+            if (!array)
+                return false;
+            m_tasks.clear();
+            m_haveList = false;
+            m_levels.push_back(Level::List);
+            return true;
+        case Level::List:
+            if (array)
+                return false;
+            m_task = TodoTask();
+            m_haveID = false;
+            m_field = Field{};
+            m_levels.push_back(Level::Task);
+            return true;
+        case Level::Task:
+            if (m_field.kind == Kind::Unknown) {
+                m_levels.push_back(Level::Skip);
+                return true;
+            }
+            if (!array || (m_field.kind != Kind::Steps && m_field.kind != Kind::Categories))
+                return false;
+            m_captured = json();
+            m_capture.emplace(m_captured, /*allow_exceptions=*/false);
+            m_levels.push_back(Level::Capture);
+            return m_capture->start_array(size);
+        }
+        return false;
+    }
+
+    bool close(bool array)
+    {
+        --m_depth;
+        if (m_levels.empty())
+            return false;
+        const Level level = m_levels.back();
+        m_levels.pop_back();
+        switch (level) {
+        case Level::Skip:
+            return true;
+        case Level::Capture:
+            if (!(array ? m_capture->end_array() : m_capture->end_object()))
+                return false;
+            if (m_levels.back() == Level::Capture)
+                return true;
+            return decodeCaptured();
+        case Level::Task:
+            if (!m_haveID)
+                return false;
+            m_tasks.push_back(std::move(m_task));
+            return true;
+        case Level::List:
+            if (m_levels.empty())
+                m_done = true;
+            else
+                m_haveList = true;
+            return true;
+        case Level::Wrapper:
+            m_done = m_haveList;
+            return m_haveList;
+        }
+        return false;
+    }
+
+    bool decodeCaptured()
+    {
+        try {
+            if (m_field.kind == Kind::Steps)
+                m_task.steps = Codec<std::vector<TaskStep>>::decode(m_captured, {});
+            else
+                m_task.category_ids = Codec<std::vector<FlexibleID>>::decode(m_captured, {});
+        } catch (const DecodingError&) {
+            return false;
+        }
+        m_capture.reset();
+        return true;
+    }
+
+    std::optional<std::string_view> m_member;
+    std::vector<Level> m_levels;
+    int m_depth = 0;
+    bool m_atMember = false;
+    bool m_haveList = false;
+    bool m_done = false;
+
+    std::vector<TodoTask> m_tasks;
+    TodoTask m_task;
+    bool m_haveID = false;
+    Field m_field;
+
+    bool m_bool = false;
+    std::int64_t m_int = 0;
+    number_unsigned_t m_unsigned = 0;
+    number_float_t m_float = 0;
+    string_t* m_string = nullptr;
+
+    json m_captured;
+    std::optional<nlohmann::detail::json_sax_dom_parser<json>> m_capture;
+};
+
+} // namespace
+
+std::optional<std::vector<TodoTask>> readTodoTasks(const QByteArray& bytes,
+                                                   std::optional<std::string_view> member)
+{
+    TaskListReader reader(member);
+    const char* begin = bytes.constData();
+    try {
+        if (!json::sax_parse(begin, begin + bytes.size(), &reader))
+            return std::nullopt;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    return reader.take();
+}
+
+std::vector<TodoTask> BytesCodec<std::vector<TodoTask>>::decode(const QByteArray& bytes)
+{
+    if (auto tasks = readTodoTasks(bytes, std::nullopt))
+        return std::move(*tasks);
+    return decodeJson<std::vector<TodoTask>>(parseJson(bytes));
+}
+
+std::vector<TodoTask> BytesCodec<std::vector<TodoTask>>::decodeMember(const QByteArray& bytes,
+                                                                      std::string_view key)
+{
+    if (auto tasks = readTodoTasks(bytes, key))
+        return std::move(*tasks);
+    return ObjectReader(parseJson(bytes), {}).required<std::vector<TodoTask>>(key);
+}
+
+} // namespace velto

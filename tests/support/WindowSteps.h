@@ -1,0 +1,66 @@
+#pragma once
+
+// Steps shared by the tests that drive the running window: a trap that keeps every warning the
+// views print (a warning fails such a test), letting the views settle, clicking an item, finding
+// a named object and saving a picture for looking.
+
+#include "support/QmlWarnings.h"
+
+#include <QDir>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+namespace velto::test {
+
+inline QtMessageHandler& handlerBeforeTrap()
+{
+    static QtMessageHandler handler = nullptr;
+    return handler;
+}
+
+inline void keepWarning(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
+        warnings() << message;
+    if (handlerBeforeTrap())
+        handlerBeforeTrap()(type, context, message);
+}
+
+/// Keeps every warning in warnings() from now on, still passing each message on.
+inline void trapWarnings()
+{
+    handlerBeforeTrap() = qInstallMessageHandler(keepWarning);
+}
+
+/// Lets the views settle: bindings, loaders, the refresh in demo mode.
+inline void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QTest::qWait(20);
+}
+
+inline void click(QQuickWindow* window, QQuickItem* item)
+{
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+}
+
+template <typename T>
+T* findIn(QQuickWindow* window, const QString& name)
+{
+    return window->findChild<T*>(name);
+}
+
+/// With VELTO_SHOTS set to a folder, pictures of the window go there (for looking, not for
+/// comparing).
+inline void shoot(QQuickWindow* window, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("VELTO_SHOTS");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    window->grabWindow().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+} // namespace velto::test
