@@ -122,31 +122,50 @@ int main(int argc, char* argv[])
                        return n;
                    }));
 
-        // One to-do edited through the store, as a tap on its star: the store applies it, writes
-        // its cache and announces the one id; the page re-reads that row and leaves the rest. The
-        // request waits for an event loop this program never runs, so no service is asked.
+        // One to-do edited through the store: the store applies it, writes its cache (in the
+        // background) and announces the one id; the page re-reads that row and leaves the rest.
+        // Its notes leave the row in place; its star moves it (important to-dos go on top) and
+        // back. The request waits for an event loop this program never runs: no service is asked.
         {
             const QString editedId = store.activeRefs()[store.activeRefs().size() / 2]->id.value;
-            int resets = 0, inserted = 0, removed = 0, changed = 0, edits = 0;
+            int resets = 0, inserted = 0, removed = 0, moved = 0, changed = 0;
             QObject::connect(page.get(), &QAbstractItemModel::modelReset, [&] { ++resets; });
             QObject::connect(page.get(), &QAbstractItemModel::rowsInserted,
                              [&](const QModelIndex&, int first, int last) { inserted += last - first + 1; });
             QObject::connect(page.get(), &QAbstractItemModel::rowsRemoved,
                              [&](const QModelIndex&, int first, int last) { removed += last - first + 1; });
+            QObject::connect(page.get(), &QAbstractItemModel::rowsMoved,
+                             [&](const QModelIndex&, int first, int last) { moved += last - first + 1; });
             QObject::connect(
                 page.get(), &QAbstractItemModel::dataChanged,
                 [&](const QModelIndex& a, const QModelIndex& b) { changed += b.row() - a.row() + 1; });
-            report("store + list page: one to-do edited", medianOf(repetitions, nothing, [&] {
+            const auto edited = [&] {
+                TodoTask probe;
+                probe.id = FlexibleID(editedId);
+                return store.current(probe);
+            };
+            const auto tally = [&](const char* what, int edits) {
+                std::printf(
+                    "    per edit (%s): %.1f row signals changed, %.1f moved, %.1f inserted, %.1f removed, "
+                    "%.1f resets (of %d rows)\n",
+                    what, double(changed) / edits, double(moved) / edits, double(inserted) / edits,
+                    double(removed) / edits, double(resets) / edits, page->rowCount());
+                resets = inserted = removed = moved = changed = 0;
+            };
+            int edits = 0;
+            report("store + list page: one to-do's notes edited", medianOf(repetitions, nothing, [&] {
                        ++edits;
-                       TodoTask edited;
-                       edited.id = FlexibleID(editedId);
-                       store.setImportant(store.current(edited), edits % 2 == 1);
+                       store.setNotes(edited(), QStringLiteral("Bring the keys, take %1").arg(edits));
                        return std::size_t(page->rowCount());
                    }));
-            std::printf(
-                "    per edit: %.1f rows changed, %.1f inserted, %.1f removed, %.1f resets (of %d rows)\n",
-                double(changed) / edits, double(inserted) / edits, double(removed) / edits,
-                double(resets) / edits, page->rowCount());
+            tally("notes", edits);
+            edits = 0;
+            report("store + list page: one to-do starred and back", medianOf(repetitions, nothing, [&] {
+                       ++edits;
+                       store.setImportant(edited(), !edited().important.value_or(false));
+                       return std::size_t(page->rowCount());
+                   }));
+            tally("star", edits);
             QObject::disconnect(page.get(), nullptr, nullptr, nullptr);
         }
 
