@@ -108,6 +108,13 @@ void writeBytes(const QString& name, const QByteArray& bytes)
     (void)PrivateFiles::writeAtomically(*path, bytes);
 }
 
+bool holdsLatest(const QString& name)
+{
+    Writes& w = writes();
+    QMutexLocker lock(&w.mutex);
+    return w.entry(name)->current;
+}
+
 void writeLaterWith(const QString& name, std::function<std::optional<QByteArray>()> encode, bool changed)
 {
     if (Demo::isOn())

@@ -60,6 +60,10 @@ void write(const QString& name, const T& value)
     writeBytes(name, bytes);
 }
 
+/// Whether the file of `name` holds what this process last read from it or wrote to it (a write
+/// under way counts as written).
+bool holdsLatest(const QString& name);
+
 /// Encodes `value` and writes it on the cache's own thread (not in demo mode), so a large file
 /// costs the GUI thread only the copy of the value. The last write of a name wins: a write that is
 /// overtaken by a later write or a removal of the same name, while it waits or runs, is dropped,
@@ -69,11 +73,14 @@ void write(const QString& name, const T& value)
 /// With `changed` false the write is skipped when the file already holds what this process last
 /// read from it or wrote to it: a reload that brought nothing new rewrites nothing.
 template <typename T>
-void writeLater(const QString& name, T value, bool changed = true)
+void writeLater(const QString& name, const T& value, bool changed = true)
 {
+    // An unchanged value whose file is current costs nothing, not even the copy.
+    if (!changed && holdsLatest(name))
+        return;
     writeLaterWith(
         name,
-        [name, value = std::move(value)]() -> std::optional<QByteArray> {
+        [name, value]() -> std::optional<QByteArray> {
             try {
                 return jsonBytes(encodeJson(value));
             } catch (...) {
