@@ -4,6 +4,8 @@
 // views print (a warning fails such a test), letting the views settle, clicking an item, finding
 // a named object and saving a picture for looking.
 
+#include "platform/UserDefaults.h"
+#include "platform/Workspace.h"
 #include "support/QmlWarnings.h"
 
 #include <QDir>
@@ -33,11 +35,34 @@ inline void trapWarnings()
     handlerBeforeTrap() = qInstallMessageHandler(keepWarning);
 }
 
+/// The start of a test of the running window: every warning trapped, and nothing handed to the
+/// browser.
+inline void trapWarningsAndLinks()
+{
+    trapWarnings();
+    Workspace::setOpener([](const QUrl&) { return true; });
+}
+
+/// The sample account, signed in, for the next application started.
+inline void signInToTheSampleAccount()
+{
+    UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), true);
+    UserDefaults::standard().set(QStringLiteral("velto_demo_signed_out"), false);
+}
+
 /// Lets the views settle: bindings, loaders, the refresh in demo mode.
 inline void settle()
 {
     for (int i = 0; i < 5; ++i)
         QTest::qWait(20);
+}
+
+/// The end of every window test: once the views settled, any warning they printed fails it.
+inline void expectNoWarnings()
+{
+    for (int i = 0; i < 5; ++i)
+        QTest::qWait(20);
+    QVERIFY2(warnings().isEmpty(), qPrintable(warnings().join(QLatin1Char('\n'))));
 }
 
 inline void click(QQuickWindow* window, QQuickItem* item)

@@ -33,17 +33,12 @@ class tst_EmailPagesSmoke : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        test::trapWarnings();
-        Workspace::setOpener([](const QUrl&) { return true; });
+        trapWarningsAndLinks();
     }
 
     void init() { test::warnings().clear(); }
 
-    void cleanup()
-    {
-        settle();
-        QVERIFY2(test::warnings().isEmpty(), qPrintable(test::warnings().join(QLatin1Char('\n'))));
-    }
+    void cleanup() { expectNoWarnings(); }
 
     void emailPages_data()
     {

@@ -41,18 +41,12 @@ class tst_MainWindowSmoke : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        test::trapWarnings();
-        // Nothing leaves the test for the browser.
-        Workspace::setOpener([](const QUrl&) { return true; });
+        trapWarningsAndLinks();
     }
 
     void init() { test::warnings().clear(); }
 
-    void cleanup()
-    {
-        settle();
-        QVERIFY2(test::warnings().isEmpty(), qPrintable(test::warnings().join(QLatin1Char('\n'))));
-    }
+    void cleanup() { expectNoWarnings(); }
 
     void mainWindowInDemoMode()
     {

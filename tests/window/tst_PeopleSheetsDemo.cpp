@@ -29,17 +29,11 @@ class tst_PeopleSheetsDemo : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        test::trapWarnings();
-        Workspace::setOpener([](const QUrl&) { return true; });
-        UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), true);
-        UserDefaults::standard().set(QStringLiteral("velto_demo_signed_out"), false);
+        trapWarningsAndLinks();
+        signInToTheSampleAccount();
     }
     void init() { test::warnings().clear(); }
-    void cleanup()
-    {
-        settle();
-        QVERIFY2(test::warnings().isEmpty(), qPrintable(test::warnings().join(QLatin1Char('\n'))));
-    }
+    void cleanup() { expectNoWarnings(); }
 
     void invitationLinkOpensThePeopleSheet()
     {

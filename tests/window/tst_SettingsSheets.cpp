@@ -45,19 +45,13 @@ class tst_SettingsSheets : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        test::trapWarnings();
-        Workspace::setOpener([](const QUrl&) { return true; });
-        UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), true);
-        UserDefaults::standard().set(QStringLiteral("velto_demo_signed_out"), false);
+        trapWarningsAndLinks();
+        signInToTheSampleAccount();
         UserDefaults::standard().set(QStringLiteral("asked_reminders"), true);
         UserDefaults::standard().set(QStringLiteral("asked_email_scan"), true);
     }
     void init() { test::warnings().clear(); }
-    void cleanup()
-    {
-        settle();
-        QVERIFY2(test::warnings().isEmpty(), qPrintable(test::warnings().join(QLatin1Char('\n'))));
-    }
+    void cleanup() { expectNoWarnings(); }
 
     void settingsSheet()
     {
