@@ -5,6 +5,7 @@
 // state are back to their first state, and the notification engine is empty with the badge at 0.
 #include "StoreOpsHarness.h"
 
+#include "core/cache/DiskCache.h"
 #include "core/session/SessionStore.h"
 #include "platform/CredentialStore.h"
 #include "platform/FakeNotificationCenter.h"
@@ -110,6 +111,8 @@ struct Account {
         QVERIFY(QDir(copies).mkpath(QStringLiteral("i1")));
         QVERIFY(writeFile(QDir(copies).filePath(QStringLiteral("i1/notes.txt")), "secret"));
 
+        // The stores write their caches in the background; these must be on disk before leaving.
+        DiskCache::waitForWrites();
         QVERIFY(cacheFiles().contains(QStringLiteral("velto-todo-tasks.json")));
         QVERIFY(cacheFiles().contains(QStringLiteral("velto-todo-promises.json")));
         QVERIFY(cacheFiles().contains(QStringLiteral("velto-todo-completed.json")));

@@ -173,6 +173,28 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(*DiskCache::url(QStringLiteral("tasks"))));
     }
 
+    // Sign-out empties the whole folder while writes of several names may still be queued behind
+    // one that is encoding: none of them may land afterwards, and none counts as on disk.
+    void removingEverythingDropsQueuedWrites()
+    {
+        Gate::entered.tryAcquire(Gate::entered.available());
+        DiskCache::writeLater(QStringLiteral("tasks"), Gate{});
+        QVERIFY(Gate::entered.tryAcquire(1, 5000));
+        const std::vector<TodoTask> queued{task("4", "queued")};
+        DiskCache::writeLater(QStringLiteral("lists"), queued);
+        DiskCache::removeAll();
+        Gate::proceed.release();
+        DiskCache::waitForWrites();
+        QVERIFY(!QFile::exists(*DiskCache::url(QStringLiteral("tasks"))));
+        QVERIFY(!QFile::exists(*DiskCache::url(QStringLiteral("lists"))));
+        QVERIFY(!DiskCache::holdsLatest(QStringLiteral("lists")));
+
+        // The next account writes the same value again: nothing of it is on disk.
+        DiskCache::writeLater(QStringLiteral("lists"), queued, /*changed=*/false);
+        QCOMPARE(DiskCache::read<std::vector<TodoTask>>(QStringLiteral("lists")), queued);
+        DiskCache::remove(QStringLiteral("lists"));
+    }
+
     void anUnchangedValueIsNotRewritten()
     {
         const std::vector<TodoTask> cached{task("1", "cached")};

@@ -206,6 +206,21 @@ void removeAll()
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
     if (folder.isEmpty())
         return;
+    // Every write waiting or under way is overtaken, as by remove(): at sign-out a write of the
+    // account queued a moment ago must not put its file back after the folder was emptied.
+    std::vector<std::shared_ptr<Entry>> overtaken;
+    {
+        Writes& w = writes();
+        QMutexLocker lock(&w.mutex);
+        for (auto it = w.entries.begin(); it != w.entries.end(); ++it) {
+            it.value()->latest = ++w.tickets;
+            it.value()->current = false;
+            overtaken.push_back(it.value());
+        }
+    }
+    // A write renaming its file into place finishes first; the listing below then finds it.
+    for (const auto& e : overtaken)
+        QMutexLocker fileLock(&e->file);
     const QDir dir(folder);
     // System: a dangling link is listed too, so it goes as well.
     const QStringList names =
