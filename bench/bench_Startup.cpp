@@ -8,7 +8,7 @@
 // quits at the first frame of the main screen (VELTO_QUIT_AFTER_FIRST_FRAME=1) and reports when
 // that was and its peak resident memory (VmHWM). The window appears after the process is spawned,
 // so loading the libraries counts too.
-// Usage: bench_Startup [repetitions] [to-dos]
+// Usage: bench_Startup [repetitions] [to-dos]   (VELTO_BENCH_HOME=folder: only write the cache there)
 
 #include "BenchAccount.h"
 #include "OfflineBackend.h"
@@ -17,6 +17,7 @@
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QQmlApplicationEngine>
@@ -150,14 +151,22 @@ int main(int argc, char* argv[])
     const int repetitions = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     const int count = argc > 2 ? std::max(1, atoi(argv[2])) : 10000;
 
-    // A throw-away home for the runs: the cache, the settings and the data folders.
-    QTemporaryDir home;
+    // A throw-away home for the runs: the cache, the settings and the data folders. With
+    // VELTO_BENCH_HOME set, that folder is the home and is kept, and only the cache is written:
+    // a profiler can then start the child ("--child app") against it with the same variables.
+    QTemporaryDir temporary;
+    const QString kept = qEnvironmentVariable("VELTO_BENCH_HOME");
+    const QDir home(kept.isEmpty() ? temporary.path() : kept);
     for (const char* name : {"XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
         qputenv(name, home.filePath(QString::fromLatin1(name)).toUtf8());
     QCoreApplication app(argc, argv);
     nameTheApplication();
     const Account account = generate(count, QDateTime::currentDateTimeUtc());
     writeStoreCache(account);
+    if (!kept.isEmpty()) {
+        std::printf("cache of %d to-dos written under %s\n", count, qPrintable(kept));
+        return 0;
+    }
     std::printf("start-up to the first painted main window, %d to-dos cached (%.1f MB); platform %s; "
                 "every figure: the median of %d runs\n",
                 count, double(QFile(*DiskCache::url(QStringLiteral("tasks"))).size()) / 1e6,

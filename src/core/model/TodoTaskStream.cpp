@@ -13,6 +13,7 @@
 
 #include "platform/BoundedJson.h"
 
+#include <cstring>
 #include <limits>
 #include <unordered_map>
 
@@ -96,6 +97,55 @@ const std::unordered_map<std::string_view, Field>& fields()
     return table;
 }
 
+/// An upper bound of the to-dos in `bytes`: the objects that open at the depth of the list's
+/// elements (1 for a bare list, 2 inside a reply's object), strings skipped. The list then grows
+/// once to its size: doubling a vector of 10k records (about 1 KB each) moves them a dozen times,
+/// keeps a third of its capacity unused and, while it moves, holds the old and the new block.
+std::size_t objectsAtDepth(const QByteArray& bytes, int depth)
+{
+    std::size_t count = 0;
+    int level = 0;
+    const char* p = bytes.constData();
+    const char* const end = p + bytes.size();
+    while (p < end) {
+        switch (*p) {
+        case '"': {
+            // To the closing quote: one not preceded by an odd run of backslashes.
+            const char* q = p + 1;
+            while (true) {
+                q = static_cast<const char*>(std::memchr(q, '"', std::size_t(end - q)));
+                if (!q)
+                    return count;
+                const char* b = q;
+                while (b > p + 1 && b[-1] == '\\')
+                    --b;
+                if ((q - b) % 2 == 0)
+                    break;
+                ++q;
+            }
+            p = q;
+            break;
+        }
+        case '{':
+            if (level == depth)
+                ++count;
+            ++level;
+            break;
+        case '[':
+            ++level;
+            break;
+        case '}':
+        case ']':
+            --level;
+            break;
+        default:
+            break;
+        }
+        ++p;
+    }
+    return count;
+}
+
 /// The parser's events turned into to-dos. Every method answers false at the first thing that
 /// does not fit, which ends the parse.
 class TaskListReader {
@@ -107,8 +157,9 @@ public:
     using binary_t = json::binary_t;
 
     /// With a `member`, the document is an object and the list is that member's value.
-    explicit TaskListReader(std::optional<std::string_view> member)
+    explicit TaskListReader(std::optional<std::string_view> member, std::size_t expected = 0)
         : m_member(member)
+        , m_expected(expected)
     {
     }
 
@@ -310,8 +361,10 @@ private:
             if (m_member ? array : !array)
                 return false;
             m_levels.push_back(m_member ? Level::Wrapper : Level::List);
-            if (array)
+            if (array) {
                 m_tasks.clear();
+                m_tasks.reserve(m_expected);
+            }
             return true;
         }
         switch (m_levels.back()) {
@@ -329,6 +382,7 @@ private:
             if (!array)
                 return false;
             m_tasks.clear();
+            m_tasks.reserve(m_expected);
             m_haveList = false;
             m_levels.push_back(Level::List);
             return true;
@@ -404,6 +458,7 @@ private:
     }
 
     std::optional<std::string_view> m_member;
+    std::size_t m_expected = 0;
     std::vector<Level> m_levels;
     int m_depth = 0;
     bool m_atMember = false;
@@ -430,7 +485,9 @@ private:
 std::optional<std::vector<TodoTask>> readTodoTasks(const QByteArray& bytes,
                                                    std::optional<std::string_view> member)
 {
-    TaskListReader reader(member);
+    // A to-do takes at least a few bytes; a file of empty objects must not reserve gigabytes.
+    const std::size_t bound = std::size_t(bytes.size()) / 64 + 16;
+    TaskListReader reader(member, std::min(objectsAtDepth(bytes, member ? 2 : 1), bound));
     const char* begin = bytes.constData();
     try {
         if (!json::sax_parse(begin, begin + bytes.size(), &reader))

@@ -15,7 +15,9 @@ CardSheet {
 
     SuggestionsSheetModel {
         id: sheetModel
-        store: sheet.store
+        // Only while open: composing every card of a large account on each change of the store
+        // while nobody looks costs as much as the page itself.
+        store: sheet.visible ? sheet.store : null
     }
 
     rowDelegate: Item {
