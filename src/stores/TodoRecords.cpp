@@ -93,11 +93,13 @@ void TodoRecords::editingTasks(const QStringList& ids, const std::function<void(
 void TodoRecords::reindexOpen()
 {
     m_openIndex = indexOf(m_tasks);
+    m_dates.invalidate(TaskDateTable::Part::open);
 }
 
 void TodoRecords::reindexCompleted()
 {
     m_completedIndex = indexOf(m_completed);
+    m_dates.invalidate(TaskDateTable::Part::completed);
 }
 
 void TodoRecords::restore(std::vector<TodoTask> tasks)
@@ -189,6 +191,7 @@ void TodoRecords::replaceTask(TodoTask task)
         if (held == task)
             return;
         held = std::move(task);
+        m_dates.refresh(TaskDateTable::Part::completed, m_completed, std::size_t(*at));
         Q_EMIT m_store.completedChanged();
         announce(true);
         return;
@@ -198,10 +201,12 @@ void TodoRecords::replaceTask(TodoTask task)
     if (at == m_openIndex.cend()) {
         m_openIndex.insert(id, qsizetype(m_tasks.size()));
         m_tasks.push_back(std::move(task));
+        m_dates.refresh(TaskDateTable::Part::open, m_tasks, m_tasks.size() - 1);
     } else if (TodoTask& held = m_tasks[std::size_t(*at)]; held == task) {
         changed = false;
     } else {
         held = std::move(task);
+        m_dates.refresh(TaskDateTable::Part::open, m_tasks, std::size_t(*at));
     }
     if (changed) {
         Q_EMIT m_store.tasksChanged();
@@ -703,8 +708,17 @@ MailboxFilter TodoRecords::mailboxFilter() const
 
 ScopeContext TodoRecords::scopeContext() const
 {
-    return AppSettings::shared().scopeContext(m_store.me(), m_store.features(), m_clock.currentDateTime(),
-                                              Calendar::current());
+    ScopeContext context = AppSettings::shared().scopeContext(m_store.me(), m_store.features(),
+                                                              m_clock.currentDateTime(), Calendar::current());
+    context.dates = &dates();
+    return context;
+}
+
+const TaskDateTable& TodoRecords::dates() const
+{
+    m_dates.sync(TaskDateTable::Part::open, m_tasks);
+    m_dates.sync(TaskDateTable::Part::completed, m_completed);
+    return m_dates;
 }
 
 const TodoRecords::Views& TodoRecords::views() const

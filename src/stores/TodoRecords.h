@@ -3,6 +3,7 @@
 #include "core/api/TodoAPIDraft.h"
 #include "core/bridge/SharedStore.h"
 #include "core/dates/Repeat.h"
+#include "core/dates/TaskDates.h"
 #include "core/json/Json.h"
 #include "core/model/Mailbox.h"
 #include "core/model/TodoTask.h"
@@ -138,7 +139,11 @@ public:
     quint64 revision() const { return m_revision; }
     const std::optional<QStringList>& changedTaskIDs() const { return m_changedTaskIDs; }
     MailboxFilter mailboxFilter() const;
+    /// The context the rules read, with the dates of the held records (dates()).
     ScopeContext scopeContext() const;
+    /// The dates of the open and completed to-dos, read once per change of a record: a reload or a
+    /// change of many reads them all again when next asked, a change of one to-do reads its own.
+    const TaskDateTable& dates() const;
     const TaskRefs& activeRefs() const;
     const TaskRefs& shownCompletedRefs() const;
     TaskRefs openRefs(const ListScope& scope) const;
@@ -189,6 +194,9 @@ private:
     };
     mutable Views m_views;
     const Views& views() const;
+    /// Kept in step with `m_tasks` and `m_completed` by every change of them (reindexOpen(),
+    /// reindexCompleted(), replaceTask()).
+    mutable TaskDateTable m_dates;
 };
 
 } // namespace velto
