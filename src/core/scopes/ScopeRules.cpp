@@ -307,7 +307,8 @@ std::vector<qsizetype> openCounts(std::span<const ListScope> scopes, TaskRefSpan
     });
     const DayBoundaries& day = context.day();
     for (const TodoTask* task : active) {
-        const bool inMyDay = isSet(task->in_my_day);
+        // Only what the asked scopes need is read: a list's count reads no date.
+        const bool inMyDay = wantsToday && isSet(task->in_my_day);
         const bool needsDates = wantsPlanned || (wantsToday && !inMyDay && context.showDueInToday);
         const TaskDates dates = needsDates ? context.datesOf(*task) : TaskDates();
         if (wantsToday && (inMyDay || (context.showDueInToday && bucketOf(dates, day) == TaskBucket::today)))
