@@ -20,6 +20,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -58,6 +59,10 @@ public:
     void assignJustCompleted(std::optional<TodoTask> task);
     /// Takes the to-dos of the "tasks" cache without announcing them (the store is being made).
     void restore(std::vector<TodoTask> tasks);
+    /// Takes the to-dos of the "tasks" cache read in the background, and announces them, unless
+    /// the open to-dos were published or edited meanwhile (then they are newer than the cache).
+    /// Whether they were taken.
+    bool adoptRestored(std::vector<TodoTask> tasks);
 
     /// After a change of the open to-dos: publishes them and writes them on (writeOpenTasks()).
     /// With `cacheOnlyWhenChanged` (a reload), the cache file is left as it is when the to-dos
@@ -182,6 +187,10 @@ private:
     std::optional<CancelToken> m_undoTimer;
 
     quint64 m_revision = 0;
+    /// The open to-dos last handed to the cache's writer and the reminder engine, and the
+    /// revision they were copied at.
+    std::shared_ptr<const std::vector<TodoTask>> m_published;
+    quint64 m_publishedRevision = 0;
     /// The to-dos the running edit changes (editingTasks()); none outside one.
     std::optional<QStringList> m_editedTaskIDs;
     std::optional<QStringList> m_changedTaskIDs;
