@@ -41,6 +41,7 @@ std::vector<PageRow> UpcomingModel::compose()
     const TaskRefs upcoming = s->upcomingRefs();
     const TaskRefs anytime = s->anytimeRefs();
     const std::vector<UpcomingDays::DayGroup> days = UpcomingDays::group(upcoming, moment, cal);
+    rows.reserve(upcoming.size() + anytime.size() + days.size() + 2);
 
     if (days.empty() && anytime.empty() && s->loaded()) {
         rows.push_back(PageRow{QStringLiteral("empty"),
