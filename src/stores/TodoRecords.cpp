@@ -125,6 +125,7 @@ bool TodoRecords::assignTasks(std::vector<TodoTask> tasks)
     if (m_tasks == tasks)
         return false;
     m_tasks = std::move(tasks);
+    m_published.reset();
     reindexOpen();
     Q_EMIT m_store.tasksChanged();
     announce(true);
@@ -179,8 +180,14 @@ void TodoRecords::publishOpenTasks(std::vector<TodoTask> tasks, bool cacheOnlyWh
 
 void TodoRecords::writeOpenTasks(bool changed)
 {
-    DiskCache::writeLater(tasksCache, m_tasks, changed);
-    m_store.m_reminders->setTasks(m_tasks);
+    // One copy of the open to-dos serves the cache's writer and the reminder engine; a reload
+    // that changed nothing (no announcement since) hands over the copy made last time.
+    if (changed || !m_published || m_publishedRevision != m_revision) {
+        m_published = std::make_shared<const std::vector<TodoTask>>(m_tasks);
+        m_publishedRevision = m_revision;
+    }
+    DiskCache::writeLater(tasksCache, m_published, changed);
+    m_store.m_reminders->setTasks(m_published);
     publishSnapshot(true);
 }
 
