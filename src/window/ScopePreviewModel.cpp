@@ -1,5 +1,5 @@
-#include "core/async/Rebind.h"
 #include "window/ScopePreviewModel.h"
+#include "core/async/Rebind.h"
 
 #include "core/presentation/ScopeStyle.h"
 #include "core/presentation/StoreDirectory.h"
@@ -56,10 +56,12 @@ void ScopePreviewModel::update()
     QString title;
     QString symbol;
     ColorPair tint = colorPair(ThemeColor::navy);
-    auto add = [&items](const std::vector<TodoTask>& tasks) {
-        for (const TodoTask& task : tasks)
+    // The store's views by address: only the id and title of each row are copied.
+    auto add = [&items](const TaskRefs& tasks) {
+        items.reserve(items.size() + tasks.size());
+        for (const TodoTask* task : tasks)
             items.push_back(
-                Item{task.id.value, task.title.value_or(QString()), task.completed_at.has_value()});
+                Item{task->id.value, task->title.value_or(QString()), task->completed_at.has_value()});
     };
     if (m_pane && m_todo) {
         switch (m_pane->kind()) {
@@ -67,13 +69,13 @@ void ScopePreviewModel::update()
             title = tr("Today");
             symbol = QStringLiteral("sun.max.fill");
             tint = colorPair(ThemeColor::gold);
-            add(m_todo->today());
+            add(m_todo->todayRefs());
             break;
         case DetailPane::Kind::upcoming:
             title = tr("Upcoming");
             symbol = QStringLiteral("calendar");
             tint = colorPair(ThemeColor::red);
-            add(m_todo->upcoming());
+            add(m_todo->upcomingRefs());
             break;
         case DetailPane::Kind::promises:
             title = tr("Promises");
@@ -92,8 +94,8 @@ void ScopePreviewModel::update()
             title = ScopeStyle::title(scope, directory);
             symbol = icon.symbol;
             tint = icon.tint;
-            add(m_todo->open(scope));
-            add(m_todo->done(scope));
+            add(m_todo->openRefs(scope));
+            add(m_todo->doneRefs(scope));
             break;
         }
         }

@@ -2,13 +2,15 @@
 
 #include "core/async/Launch.h"
 #include "core/async/Rebind.h"
+#include "core/scopes/ScopeRules.h"
 #include "core/settings/AppSettings.h"
 #include "features/common/PendingChecks.h"
+#include "features/common/TaskCards.h"
 #include "platform/Calendar.h"
 #include "platform/Clock.h"
 #include "stores/TodoStore.h"
 
-#include <algorithm>
+#include <utility>
 
 namespace velto {
 
@@ -32,7 +34,7 @@ SearchResultsModel::~SearchResultsModel() = default;
 
 void SearchResultsModel::setTodo(TodoStore* todo)
 {
-    if (!rebind(this, m_todo, todo, &TodoStore::changed, &SearchResultsModel::update))
+    if (!rebind(this, m_todo, todo, &TodoStore::changed, &SearchResultsModel::storeChanged))
         return;
     // Completions under way finish on their own; new ones go to the new store.
     if (m_checks) {
@@ -40,6 +42,8 @@ void SearchResultsModel::setTodo(TodoStore* todo)
         m_checks->deleteLater();
         m_checks = nullptr;
     }
+    m_found.reset();
+    forget(std::nullopt);
     update();
     Q_EMIT todoChanged();
 }
@@ -47,6 +51,7 @@ void SearchResultsModel::setTodo(TodoStore* todo)
 void SearchResultsModel::setClock(Clock* clock)
 {
     m_clock = clock ? clock : &Clock::system();
+    forget(std::nullopt);
     update();
 }
 
@@ -70,70 +75,152 @@ void SearchResultsModel::setIncludeDone(bool include)
         launch([todo = m_todo] { return loadCompletedThrough(todo); });
 }
 
+void SearchResultsModel::storeChanged()
+{
+    // When only some to-dos changed, the other rows' content still holds.
+    forget(m_todo ? m_todo->changedTaskIDs() : std::nullopt);
+    update();
+}
+
+void SearchResultsModel::forget(const std::optional<QStringList>& taskIDs)
+{
+    if (m_content.isEmpty())
+        return;
+    if (!taskIDs) {
+        m_content.clear();
+        m_since = QDateTime();
+        m_forgotAll = true;
+        return;
+    }
+    for (const QString& id : *taskIDs) {
+        if (m_content.remove(id))
+            m_forgotten << id;
+    }
+}
+
+TaskRefs SearchResultsModel::find()
+{
+    if (!m_todo) {
+        m_found.reset();
+        return {};
+    }
+    TaskRefs results;
+    if (m_found && m_found->revision == m_todo->revision() && m_found->includeDone == m_includeDone &&
+        ScopeRules::narrows(m_query, m_found->query)) {
+        // A longer query within the store as it was: its results are among the previous ones, in
+        // the same order (the open ones, then the completed ones). The search looks at what the
+        // store's own search looks at.
+        const TaskStepsByID& steps = m_todo->steps();
+        ScopeRules::SearchSources sources;
+        sources.categories = m_todo->categories();
+        sources.stepsOf = [&steps](const FlexibleID& id) -> const std::vector<TaskStep>* {
+            const auto it = steps.find(id.value);
+            return it == steps.end() ? nullptr : &it->second;
+        };
+        const ScopeRules::TaskMatcher matcher(m_query, sources);
+        for (const TodoTask* task : m_found->results) {
+            if (matcher.matches(*task))
+                results.push_back(task);
+        }
+    } else {
+        results = m_todo->searchRefs(m_query, m_includeDone);
+    }
+    m_found = Found{m_todo->revision(), m_query, m_includeDone, results};
+    return results;
+}
+
 void SearchResultsModel::update()
 {
-    // The store's results by address: nothing is copied but what the rows show.
-    const TaskRefs results = m_todo ? m_todo->searchRefs(m_query, m_includeDone) : TaskRefs();
+    // The content kept was described for a moment: a minute later, or on another day, it may say
+    // "Tomorrow" or miss an overdue date.
+    const QDateTime moment = m_clock->currentDateTime();
+    const Calendar calendar = Calendar::current();
+    const AppSettings::PlanTime planTime = AppSettings::storedPlanTime();
+    if (m_since.isValid() && (moment < m_since || m_since.secsTo(moment) >= 60 ||
+                              calendar.dateOf(moment) != calendar.dateOf(m_since) || planTime != m_planTime))
+        forget(std::nullopt);
+    m_moment = moment;
+    m_planTime = planTime;
+
+    // The store's results by address: nothing is copied or described but the ids.
+    const TaskRefs results = find();
     QStringList ids;
     ids.reserve(qsizetype(results.size()));
-    std::vector<TaskRows::Content> rows;
-    if (m_todo) {
-        const MetaContext context = TaskRows::metaContext(*m_todo, m_clock->currentDateTime(),
-                                                          Calendar::current(), AppSettings::storedPlanTime());
-        // Search results name the list and say when a to-do is in Today.
-        const TaskMeta::Flags flags{true, true};
-        rows.reserve(results.size());
-        for (const TodoTask* task : results) {
-            ids.append(task->id.value);
-            rows.push_back(TaskRows::content(*task, flags, *m_todo, context));
-        }
-    }
+    for (const TodoTask* task : results)
+        ids.append(task->id.value);
+    const bool forgotAll = std::exchange(m_forgotAll, false);
+    const QStringList forgotten = std::exchange(m_forgotten, {});
     if (ids != m_resultIDs) {
         beginResetModel();
         m_resultIDs = std::move(ids);
-        m_rows = std::move(rows);
         endResetModel();
         Q_EMIT resultsChanged();
         return;
     }
     // The same to-dos: only what their rows show may have changed.
-    if (rows == m_rows)
+    if (m_resultIDs.isEmpty())
         return;
-    m_rows = std::move(rows);
-    if (!m_rows.empty())
-        Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1));
+    if (forgotAll) {
+        Q_EMIT dataChanged(index(0), index(count() - 1));
+        return;
+    }
+    for (const QString& id : forgotten) {
+        if (const int row = rowOf(id); row >= 0)
+            Q_EMIT dataChanged(index(row), index(row));
+    }
 }
 
 int SearchResultsModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : count();
+}
+
+const TaskRows::Content* SearchResultsModel::content(const QString& taskId) const
+{
+    if (const auto held = m_content.constFind(taskId); held != m_content.cend())
+        return &held.value();
+    if (!m_todo)
+        return nullptr;
+    const std::optional<TodoTask> task = TaskCards::find(*m_todo, taskId);
+    if (!task)
+        return nullptr;
+    // The context holds views into the store, which change with it: made for each row described.
+    const MetaContext context = TaskRows::metaContext(*m_todo, m_moment, Calendar::current(), m_planTime);
+    // Search results name the list and say when a to-do is in Today.
+    const TaskMeta::Flags flags{true, true};
+    if (m_content.isEmpty())
+        m_since = m_moment;
+    return &m_content.insert(taskId, TaskRows::content(*task, flags, *m_todo, context)).value();
 }
 
 QVariant SearchResultsModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() < 0 || index.row() >= int(m_rows.size()))
+    if (!index.isValid() || index.row() < 0 || index.row() >= count())
         return {};
-    const TaskRows::Content& row = m_rows[std::size_t(index.row())];
+    const QString& id = m_resultIDs[index.row()];
+    if (role == TaskIdRole)
+        return id;
+    if (role == CheckingRole)
+        return m_checks && m_checks->isPending(id);
+    const TaskRows::Content* row = content(id);
+    if (!row)
+        return {};
     switch (role) {
-    case TaskIdRole:
-        return row.id;
     case Qt::DisplayRole:
     case TitleRole:
-        return row.title;
+        return row->title;
     case CompletedRole:
-        return row.completed;
+        return row->completed;
     case ImportantRole:
-        return row.important;
+        return row->important;
     case MetaRole:
-        return TaskRows::metaVariant(row.meta);
+        return TaskRows::metaVariant(row->meta);
     case CategoriesRole:
-        return TaskRows::categoriesVariant(row.categories);
+        return TaskRows::categoriesVariant(row->categories);
     case CalendarCandidateRole:
-        return row.calendarCandidate;
+        return row->calendarCandidate;
     case CalendarAddedRole:
-        return row.calendarAdded;
-    case CheckingRole:
-        return m_checks && m_checks->isPending(row.id);
+        return row->calendarAdded;
     default:
         return {};
     }
@@ -165,24 +252,14 @@ QVariant SearchResultsModel::rowValue(int row, const QString& roleName) const
 
 int SearchResultsModel::rowOf(const QString& taskId) const
 {
-    for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        if (m_rows[i].id == taskId)
-            return int(i);
-    }
-    return -1;
+    return int(m_resultIDs.indexOf(taskId));
 }
 
 std::optional<TodoTask> SearchResultsModel::live(const QString& taskId) const
 {
     if (!m_todo)
         return std::nullopt;
-    for (const auto* tasks : {&m_todo->tasks(), &m_todo->completed()}) {
-        const auto it = std::find_if(tasks->begin(), tasks->end(),
-                                     [&](const TodoTask& t) { return t.id.value == taskId; });
-        if (it != tasks->end())
-            return *it;
-    }
-    return std::nullopt;
+    return TaskCards::find(*m_todo, taskId);
 }
 
 PendingChecks* SearchResultsModel::checks()

@@ -5,10 +5,13 @@
 #include "stores/TodoStore.h"
 
 #include <QAbstractListModel>
+#include <QDateTime>
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
 #include <vector>
 
 namespace velto {
@@ -24,6 +27,11 @@ class PendingChecks;
 /// meta, categories, calendarCandidate, calendarAdded and checking (the circle is filled and the
 /// completion pending). The row's actions are named as TodoRow.qml calls them; a result has
 /// no swipe actions.
+///
+/// A keystroke finds the results and describes none of them: a row's content is described when a
+/// view first reads it and kept until its to-do changes (or the clock moves on a minute). A longer
+/// query that keeps the previous one looks only among the previous results while the store is
+/// unchanged.
 class SearchResultsModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -101,7 +109,17 @@ Q_SIGNALS:
     void calendarRequested(const QString& taskId);
 
 private:
+    void storeChanged();
+    /// Drops the kept content of the results with these ids (none: of every result); update()
+    /// announces the rows.
+    void forget(const std::optional<QStringList>& taskIDs);
     void update();
+    /// The to-dos that match the query in the store as it is: the previous results narrowed down
+    /// when they can be, else the store's search.
+    TaskRefs find();
+    /// The content of the result with `taskId`, described on first read; null when the store no
+    /// longer holds it.
+    const TaskRows::Content* content(const QString& taskId) const;
     /// The store's live copy of the result with `taskId`; none when it holds no such to-do.
     std::optional<TodoTask> live(const QString& taskId) const;
     PendingChecks* checks();
@@ -113,8 +131,24 @@ private:
     bool m_includeDone = false;
     /// The ids of the results, in order.
     QStringList m_resultIDs;
-    /// What each result's row shows, in the order of m_resultIDs.
-    std::vector<TaskRows::Content> m_rows;
+    /// The last results by address, valid while the store's revision is `revision`.
+    struct Found {
+        quint64 revision = 0;
+        QString query;
+        bool includeDone = false;
+        TaskRefs results;
+    };
+    std::optional<Found> m_found;
+    /// What the rows read so far show, by to-do id.
+    mutable QHash<QString, TaskRows::Content> m_content;
+    /// The moment and plan time rows are described for, taken at each update.
+    QDateTime m_moment;
+    AppSettings::PlanTime m_planTime;
+    /// When the content kept was first described.
+    mutable QDateTime m_since;
+    /// Rows whose content was dropped since the last update, to announce.
+    QStringList m_forgotten;
+    bool m_forgotAll = false;
 };
 
 } // namespace velto

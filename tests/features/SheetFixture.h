@@ -46,7 +46,7 @@ inline QStringList rowKeys(const PageRowsModel& rows)
 inline QVariantMap rowValues(const PageRowsModel& rows, const QString& key)
 {
     const int at = rows.indexOf(key);
-    return at < 0 ? QVariantMap{} : rows.rows()[size_t(at)].values;
+    return at < 0 ? QVariantMap{} : rows.values(rows.rows()[size_t(at)]);
 }
 
 } // namespace velto::test

@@ -2,7 +2,10 @@
 #include "support/TestEnv.h"
 
 #include "features/common/AddTaskSheetModel.h"
+#include "features/common/TaskCards.h"
 #include "features/upcoming/UpcomingModel.h"
+
+#include <QSignalSpy>
 
 #include "SheetFixture.h"
 
@@ -33,6 +36,8 @@ private Q_SLOTS:
     void emptyHintOnlyOnceLoaded();
     void completingTheLastOfADayRemovesItsHeader();
     void quickAddStartsTomorrowWithoutAList();
+    void anEditedToDoShowsOnItsRow();
+    void rowsReadFollowTheClock();
 };
 
 void tst_UpcomingModel::daysThenNoDate()
@@ -105,6 +110,66 @@ void tst_UpcomingModel::quickAddStartsTomorrowWithoutAList()
     QVERIFY(!u.page.addSheet()->listChipOn());
     u.page.closeAddSheet();
     QVERIFY(!u.page.addSheetShown());
+}
+
+void tst_UpcomingModel::anEditedToDoShowsOnItsRow()
+{
+    // A row's values are described when read and kept: an edit of its to-do must reach it.
+    UpcomingRig u(R"({"tasks": [
+        {"id": 1, "title": "Friday", "due_at": "2025-06-13T08:00:00.000Z"},
+        {"id": 5, "title": "Someday"}
+    ]})");
+    QCOMPARE(rowValues(*u.page.rows(), "task-1").value("title").toString(), QStringLiteral("Friday"));
+    QCOMPARE(rowValues(*u.page.rows(), "task-5").value("important").toBool(), false);
+    QSignalSpy changes(u.page.rows(), &QAbstractItemModel::dataChanged);
+    const auto changedRows = [&] {
+        QStringList keys;
+        for (const QList<QVariant>& change : changes) {
+            const int first = change.at(0).toModelIndex().row();
+            const int last = change.at(1).toModelIndex().row();
+            for (int row = first; row <= last; ++row)
+                keys << u.page.rows()->rows()[size_t(row)].key;
+        }
+        return keys;
+    };
+
+    u.acceptPatch("1");
+    u.store()->rename(*TaskCards::find(*u.store(), QStringLiteral("1")), QStringLiteral("Friday, early"));
+    QCOMPARE(rowValues(*u.page.rows(), "task-1").value("title").toString(), QStringLiteral("Friday, early"));
+    QVERIFY(changedRows().contains(QStringLiteral("task-1")));
+
+    changes.clear();
+    u.acceptPatch("5");
+    u.page.toggleImportant(QStringLiteral("5"));
+    QCOMPARE(rowValues(*u.page.rows(), "task-5").value("important").toBool(), true);
+    QVERIFY(changedRows().contains(QStringLiteral("task-5")));
+    QTRY_COMPARE(u.backend.writes().size(), 2);
+}
+
+void tst_UpcomingModel::rowsReadFollowTheClock()
+{
+    // Friday's row is read on Tuesday; on Friday an edit of another to-do recomposes the page, and
+    // Friday's row says what a page made on Friday says.
+    UpcomingRig u(R"({"tasks": [
+        {"id": 1, "title": "Friday", "due_at": "2025-06-13T16:00:00.000Z"},
+        {"id": 2, "title": "Saturday", "due_at": "2025-06-14T08:00:00.000Z"},
+        {"id": 5, "title": "Someday"}
+    ]})");
+    const QVariantList tuesday = rowValues(*u.page.rows(), "task-1").value("meta").toList();
+    rowValues(*u.page.rows(), "task-2");
+
+    u.rig.clock.advance(std::chrono::hours(3 * 24));
+    u.acceptPatch("5");
+    u.store()->rename(*TaskCards::find(*u.store(), QStringLiteral("5")), QStringLiteral("Some day"));
+    QTRY_COMPARE(u.backend.writes().size(), 1);
+
+    UpcomingModel fresh;
+    fresh.setClock(&u.rig.clock);
+    fresh.setStore(u.store());
+    QCOMPARE(rowKeys(*u.page.rows()), rowKeys(*fresh.rows()));
+    for (const char* key : {"day-2025-06-13", "task-1", "task-2", "task-5"})
+        QCOMPARE(rowValues(*u.page.rows(), key), rowValues(*fresh.rows(), key));
+    QVERIFY(rowValues(*u.page.rows(), "task-1").value("meta").toList() != tuesday);
 }
 
 VELTO_TEST_MAIN(tst_UpcomingModel)

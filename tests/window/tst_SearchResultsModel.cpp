@@ -6,6 +6,7 @@
 
 #include "core/demo/Demo.h"
 #include "features/common/PendingChecks.h"
+#include "features/common/TaskCards.h"
 #include "platform/FakeClock.h"
 #include "platform/Sound.h"
 #include "platform/UserDefaults.h"
@@ -165,6 +166,72 @@ private Q_SLOTS:
         QCOMPARE(calendar.front().front().toString(), QStringLiteral("3"));
         // Results have no swipe actions.
         QCOMPARE(s.results.swipeReleased(QStringLiteral("3"), 400, 400), QString());
+    }
+
+    void aLongerQueryFindsWhatAFreshSearchFinds_data()
+    {
+        QTest::addColumn<QStringList>("typed");
+        QTest::addColumn<bool>("includeDone");
+        // Categories ("Work") and steps ("Compare two airlines") match as well as titles.
+        QTest::newRow("a category's name") << QStringList{"w", "wo", "wor", "work"} << false;
+        QTest::newRow("a step's title") << QStringList{"c", "co", "com", "comp", "compa"} << false;
+        QTest::newRow("a step's title, among others") << QStringList{"a", "ai", "air", "airl"} << false;
+        QTest::newRow("letter case, spaces") << QStringList{"boo", "BOOK", " book t"} << false;
+        QTest::newRow("with completed ones") << QStringList{"l", "li", "lis", "lisbon"} << true;
+        QTest::newRow("back, then on") << QStringList{"plan", "pla", "plan", "plant"} << false;
+        QTest::newRow("from nothing") << QStringList{" ", "s", "se"} << false;
+    }
+
+    void aLongerQueryFindsWhatAFreshSearchFinds()
+    {
+        QFETCH(QStringList, typed);
+        QFETCH(bool, includeDone);
+        Search s(typed.front(), includeDone);
+        // The steps of "Book flights for the Lisbon offsite", as its detail loads them.
+        test::syncAwait(s.store.loadSteps(*TaskCards::find(s.store, QStringLiteral("3"))));
+        for (const QString& query : typed) {
+            s.results.setQuery(query);
+            Search fresh(query, includeDone);
+            test::syncAwait(fresh.store.loadSteps(*TaskCards::find(fresh.store, QStringLiteral("3"))));
+            fresh.results.setQuery(QString());
+            fresh.results.setQuery(query);
+            QCOMPARE(s.ids(), fresh.ids());
+        }
+    }
+
+    void aToDoRenamedIntoTheResultsIsFound()
+    {
+        Search s(QStringLiteral("lisb"));
+        QCOMPARE(s.ids(), QStringList{"3"});
+        s.store.rename(*TaskCards::find(s.store, QStringLiteral("5")), QStringLiteral("Lisbon visas"));
+        QCOMPARE(s.ids(), (QStringList{"3", "5"}));
+        s.results.setQuery(QStringLiteral("lisbo"));
+        QCOMPARE(s.ids(), (QStringList{"3", "5"}));
+    }
+
+    void aChangedResultShowsTheChange()
+    {
+        Search s(QStringLiteral("lisbon"));
+        QCOMPARE(s.value("3", "important").toBool(), false);
+        QSignalSpy changes(&s.results, &QAbstractItemModel::dataChanged);
+        s.store.setImportant(*TaskCards::find(s.store, QStringLiteral("3")), true);
+        QCOMPARE(s.value("3", "important").toBool(), true);
+        QVERIFY(!changes.isEmpty());
+        QCOMPARE(changes.back().at(0).toModelIndex().row(), s.results.rowOf(QStringLiteral("3")));
+    }
+
+    void resultsReadFollowTheClock()
+    {
+        // "Review the Q4 budget draft" is due tomorrow; a day later, a keystroke that keeps the
+        // results shows what a fresh search shows then.
+        Search s(QStringLiteral("budget"));
+        const QVariantList before = s.value("2", "meta").toList();
+        s.clock.advance(std::chrono::hours(24));
+        s.results.setQuery(QStringLiteral("budget "));
+        Search fresh(QStringLiteral("budget "));
+        fresh.results.setClock(&s.clock);
+        QCOMPARE(s.value("2", "meta"), fresh.value("2", "meta"));
+        QVERIFY(s.value("2", "meta").toList() != before);
     }
 };
 

@@ -432,4 +432,12 @@ TaskRefs searchRefs(const QString& query, bool includeDone, TaskRefSpan active, 
     return found;
 }
 
+bool narrows(const QString& query, const QString& previous)
+{
+    const QString shorter = previous.trimmed().normalized(QString::NormalizationForm_C);
+    if (shorter.isEmpty())
+        return false;
+    return query.trimmed().normalized(QString::NormalizationForm_C).contains(shorter, Qt::CaseInsensitive);
+}
+
 } // namespace velto::ScopeRules

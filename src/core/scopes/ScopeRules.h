@@ -114,6 +114,11 @@ std::vector<TodoTask> search(const QString& query, bool includeDone, std::span<c
 /// search by address.
 TaskRefs searchRefs(const QString& query, bool includeDone, TaskRefSpan active, TaskRefSpan shownCompleted,
                     const SearchSources& sources);
+/// Whether every to-do that matches `query` also matches `previous`: what is left of `previous`
+/// after trimming is not empty and lies within the trimmed `query`, ignoring letter case, in the
+/// normal form the search compares in. A search that narrows may then look only among the
+/// previous results.
+bool narrows(const QString& query, const QString& previous);
 
 } // namespace ScopeRules
 

@@ -32,10 +32,17 @@ QVariant PageRowsModel::data(const QModelIndex& index, int role) const
     case KindRole:
         return row.kind;
     case ValuesRole:
-        return row.values;
+        return values(row);
     default:
         return {};
     }
+}
+
+QVariantMap PageRowsModel::values(const PageRow& row) const
+{
+    if (!row.values.isEmpty() || !m_describer)
+        return row.values;
+    return m_describer(row);
 }
 
 QHash<int, QByteArray> PageRowsModel::roleNames() const
@@ -173,7 +180,8 @@ void PageRowsModel::applySteps(std::vector<PageRow>& rows, const QHash<QString, 
             ++end;
         beginInsertRows({}, int(i), int(end) - 1);
         // Copies: step 4 compares every row with the one given.
-        m_rows.insert(m_rows.begin() + qsizetype(i), rows.begin() + qsizetype(i), rows.begin() + qsizetype(end));
+        m_rows.insert(m_rows.begin() + qsizetype(i), rows.begin() + qsizetype(i),
+                      rows.begin() + qsizetype(end));
         endInsertRows();
         i = end;
     }
@@ -218,7 +226,7 @@ QVariantMap PageRowsModel::get(int index) const
         return {};
     return {{QStringLiteral("key"), row->key},
             {QStringLiteral("kind"), row->kind},
-            {QStringLiteral("values"), row->values}};
+            {QStringLiteral("values"), values(*row)}};
 }
 
 int PageRowsModel::indexOf(const QString& key) const

@@ -10,6 +10,7 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -69,6 +70,14 @@ public:
     /// The row at `index`; null outside the rows.
     const PageRow* rowAt(int index) const;
 
+    /// Computes the values of a row that was given none, when a view first asks for them: a page
+    /// with many rows composes only what identifies and orders them, and describes the few on
+    /// screen. The describer keeps what it computed and says when it changed (update()).
+    using Describer = std::function<QVariantMap(const PageRow& row)>;
+    void setDescriber(Describer describer) { m_describer = std::move(describer); }
+    /// The values `row` shows: its own, else (none given) the describer's.
+    QVariantMap values(const PageRow& row) const;
+
     /// Makes the model hold `rows`. Keys must be unique; a later row with a key already used is
     /// dropped.
     void setRows(std::vector<PageRow> rows);
@@ -90,6 +99,7 @@ private:
     void applySteps(std::vector<PageRow>& rows, const QHash<QString, int>& wanted);
 
     std::vector<PageRow> m_rows;
+    Describer m_describer;
     /// Key → row index of m_rows.
     QHash<QString, int> m_index;
 };

@@ -6,15 +6,21 @@
 
 namespace velto::TaskCards {
 
+namespace {
+
+const QString taskKind = QStringLiteral("task");
+const QString keyPrefix = QStringLiteral("task-");
+
+} // namespace
+
 std::optional<TodoTask> find(const TodoStore& store, const QString& id)
 {
-    for (const TodoTask& task : store.tasks())
-        if (task.id.value == id)
-            return task;
-    for (const TodoTask& task : store.completed())
-        if (task.id.value == id)
-            return task;
-    return std::nullopt;
+    // The store looks its records up by id: open first, then the loaded completed ones.
+    TodoTask probe;
+    probe.id = FlexibleID(id);
+    if (!store.isKnown(probe))
+        return std::nullopt;
+    return store.current(probe);
 }
 
 QVariantMap describe(const TodoTask& task, TaskMeta::Flags flags, const TodoStore& store,
@@ -32,6 +38,64 @@ QVariantMap describe(const TodoTask& task, TaskMeta::Flags flags, const TodoStor
             {QStringLiteral("inToday"), task.in_my_day.value_or(false)},
             {QStringLiteral("audience"), TaskRows::audienceVariant(Audience::of(task))},
             {QStringLiteral("checking"), false}};
+}
+
+// ---- LazyRows ------------------------------------------------------------------------------------
+
+QString LazyRows::key(const QString& id)
+{
+    return keyPrefix + id;
+}
+
+PageRow LazyRows::row(const TodoTask& task)
+{
+    return PageRow{key(task.id.value), taskKind, {}, nullptr};
+}
+
+QVariantMap LazyRows::values(const PageRow& row, const TodoStore* store,
+                             const std::function<bool(const QString&)>& checking)
+{
+    if (const auto held = m_values.constFind(row.key); held != m_values.cend())
+        return held.value();
+    if (!store || row.kind != taskKind || !row.key.startsWith(keyPrefix) || !m_context.calendar)
+        return {};
+    const QString id = row.key.mid(keyPrefix.size());
+    const std::optional<TodoTask> task = find(*store, id);
+    if (!task)
+        return {};
+    // The context holds views into the store, which change with it: made for each row described.
+    const MetaContext context =
+        TaskRows::metaContext(*store, m_context.now, *m_context.calendar, m_context.planTime);
+    QVariantMap values = describe(*task, m_context.flags, *store, context);
+    values.insert(QStringLiteral("checking"), checking && checking(id));
+    if (m_values.isEmpty())
+        m_since = m_context.now;
+    m_values.insert(row.key, values);
+    return values;
+}
+
+std::optional<QStringList> LazyRows::recomposed(Context context, const std::optional<QStringList>& changedIDs)
+{
+    // Values described a minute ago or on another day may say "Tomorrow" or miss an overdue date.
+    const bool clockMoved = !m_since.isValid() || !context.calendar || !m_context.calendar ||
+                            context.now < m_since || m_since.secsTo(context.now) >= 60 ||
+                            context.calendar->dateOf(context.now) != context.calendar->dateOf(m_since);
+    const bool sameTerms = m_context.flags == context.flags && m_context.planTime == context.planTime;
+    m_context = std::move(context);
+    if (m_values.isEmpty())
+        return QStringList();
+    if (!changedIDs || clockMoved || !sameTerms) {
+        m_values.clear();
+        m_since = QDateTime();
+        return std::nullopt;
+    }
+    QStringList dropped;
+    for (const QString& id : *changedIDs) {
+        const QString rowKey = key(id);
+        if (m_values.remove(rowKey))
+            dropped << rowKey;
+    }
+    return dropped;
 }
 
 } // namespace velto::TaskCards

@@ -1,11 +1,18 @@
 #pragma once
 
-#include "core/presentation/TaskMeta.h"
 #include "core/model/TodoTask.h"
+#include "core/presentation/TaskMeta.h"
+#include "core/settings/AppSettings.h"
+#include "features/common/PageRowsModel.h"
+#include "platform/Calendar.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 
 namespace velto {
@@ -26,6 +33,48 @@ std::optional<TodoTask> find(const TodoStore& store, const QString& id);
 /// the page sets it for a circle about to complete).
 QVariantMap describe(const TodoTask& task, TaskMeta::Flags flags, const TodoStore& store,
                      const MetaContext& context);
+
+/// The to-do rows of a card page, described when a view first reads them. A page with thousands
+/// of to-dos composes each row as its key and kind alone (row()); the rows model asks values()
+/// for the few rows on screen, and the values are kept until the row's to-do changes.
+///
+/// After each composition the page calls recomposed(): a change of some to-dos alone drops their
+/// rows' values; anything else (a load, the lists, a filled check circle, the clock) drops all,
+/// and so does a change a minute or more after the values were last described in full, so the
+/// clock-derived texts ("Tomorrow", overdue) follow the page as its headers do.
+class LazyRows {
+public:
+    /// What the values are described with, taken when the page composes.
+    struct Context {
+        QDateTime now;
+        std::optional<Calendar> calendar;
+        AppSettings::PlanTime planTime;
+        TaskMeta::Flags flags;
+    };
+
+    /// The key of the row of the to-do with `id`: "task-<id>".
+    static QString key(const QString& id);
+    /// The row of `task`: its key, the kind "task" and no values yet.
+    static PageRow row(const TodoTask& task);
+
+    /// The values of `row` (describe()'s, with "checking" as `checking` says for its to-do),
+    /// described on first read and kept; empty for a row that shows no to-do, or whose to-do the
+    /// store no longer holds (not kept: the page composes again).
+    QVariantMap values(const PageRow& row, const TodoStore* store,
+                       const std::function<bool(const QString& taskId)>& checking);
+
+    /// After the page composed its rows with `context`. `changedIDs` are the store's
+    /// changedTaskIDs(): with them only those to-dos' values are dropped. Returns the keys of the
+    /// rows whose values were dropped, to announce them; none when every row's values were
+    /// (announce them all).
+    std::optional<QStringList> recomposed(Context context, const std::optional<QStringList>& changedIDs);
+
+private:
+    Context m_context;
+    /// When the values held were first described after they were last all dropped.
+    QDateTime m_since;
+    QHash<QString, QVariantMap> m_values;
+};
 
 } // namespace TaskCards
 

@@ -20,15 +20,32 @@ QDateTime planDate(const TodoTask& task, const QDateTime& now)
 std::vector<DayGroup> group(TaskRefSpan upcoming, const QDateTime& now, const Calendar& calendar)
 {
     // Keyed by the calendar day, not by the moment of its start: two moments of one day always
-    // meet in one group, clock changes or not.
+    // meet in one group, clock changes or not. The store gives the to-dos in plan-date order, so
+    // most fall within the bounds of the day before them: a day is looked up once, not per to-do
+    // (in any other order the groups come out the same, only with more look-ups).
     std::map<QDate, TaskRefs> days;
-    for (const TodoTask* task : upcoming)
-        days[calendar.dateOf(planDate(*task, now))].push_back(task);
+    TaskRefs* day = nullptr;
+    qint64 dayStart = 0;
+    qint64 dayEnd = 0;
+    for (const TodoTask* task : upcoming) {
+        const QDateTime plan = planDate(*task, now);
+        const qint64 at = plan.toMSecsSinceEpoch();
+        if (!day || at < dayStart || at >= dayEnd) {
+            const QDate date = calendar.dateOf(plan);
+            day = &days[date];
+            const QDateTime start = calendar.startOfDay(date);
+            const QDateTime end = calendar.startOfDay(date.addDays(1));
+            // Without both bounds every to-do looks its day up.
+            dayStart = start.isValid() && end.isValid() ? start.toMSecsSinceEpoch() : 0;
+            dayEnd = start.isValid() && end.isValid() ? end.toMSecsSinceEpoch() : 0;
+        }
+        day->push_back(task);
+    }
 
     std::vector<DayGroup> out;
     out.reserve(days.size());
-    for (auto& [day, tasks] : days)
-        out.push_back(DayGroup{day, calendar.startOfDay(day), std::move(tasks)});
+    for (auto& [date, tasks] : days)
+        out.push_back(DayGroup{date, calendar.startOfDay(date), std::move(tasks)});
     return out;
 }
 

@@ -1,8 +1,6 @@
 #include "features/upcoming/UpcomingModel.h"
 
 #include "core/settings/AppSettings.h"
-#include "features/common/TaskCards.h"
-#include "features/common/TaskRows.h"
 #include "features/upcoming/UpcomingDays.h"
 #include "stores/TodoStore.h"
 
@@ -20,6 +18,9 @@ PageRow title(QString key, const QString& text)
 UpcomingModel::UpcomingModel(QObject* parent)
     : CardPageModel(parent)
 {
+    rows()->setDescriber([this](const PageRow& row) {
+        return m_cards.values(row, store(), [this](const QString& id) { return checking(id); });
+    });
 }
 
 UpcomingModel::~UpcomingModel() = default;
@@ -28,20 +29,19 @@ std::vector<PageRow> UpcomingModel::compose()
 {
     std::vector<PageRow> rows;
     const TodoStore* s = store();
-    if (!s)
-        return rows;
     const QDateTime moment = now();
     const Calendar cal = calendar();
+    // The values described before go now, ahead of the new rows, which a view may read as they
+    // arrive; composed() announces them. The list is not named; the Today piece is shown.
+    const std::optional<QStringList> everything;
+    m_dropped = m_cards.recomposed({moment, cal, AppSettings::storedPlanTime(), {false, true}},
+                                   s ? s->changedTaskIDs() : everything);
+    if (!s)
+        return rows;
     const TaskRefs upcoming = s->upcomingRefs();
     const TaskRefs anytime = s->anytimeRefs();
     const std::vector<UpcomingDays::DayGroup> days = UpcomingDays::group(upcoming, moment, cal);
-    const MetaContext context = TaskRows::metaContext(*s, moment, cal, AppSettings::storedPlanTime());
-    const TaskMeta::Flags flags{false, true};
-    const auto taskRow = [&](const TodoTask& task) {
-        QVariantMap values = TaskCards::describe(task, flags, *s, context);
-        values.insert(QStringLiteral("checking"), checking(task.id.value));
-        return PageRow{QStringLiteral("task-") + task.id.value, QStringLiteral("task"), values};
-    };
+    rows.reserve(upcoming.size() + anytime.size() + days.size() + 2);
 
     if (days.empty() && anytime.empty() && s->loaded()) {
         rows.push_back(PageRow{QStringLiteral("empty"),
@@ -54,14 +54,23 @@ std::vector<PageRow> UpcomingModel::compose()
         rows.push_back(title(QStringLiteral("day-") + day.day.toString(Qt::ISODate),
                              UpcomingDays::header(day.start, moment, cal)));
         for (const TodoTask* task : day.tasks)
-            rows.push_back(taskRow(*task));
+            rows.push_back(TaskCards::LazyRows::row(*task));
     }
     if (!anytime.empty()) {
         rows.push_back(title(QStringLiteral("no-date"), tr("No date")));
         for (const TodoTask* task : anytime)
-            rows.push_back(taskRow(*task));
+            rows.push_back(TaskCards::LazyRows::row(*task));
     }
     return rows;
+}
+
+void UpcomingModel::composed()
+{
+    if (!m_dropped)
+        rows()->refresh({PageRowsModel::ValuesRole});
+    else if (!m_dropped->isEmpty())
+        rows()->update(*m_dropped, {PageRowsModel::ValuesRole});
+    m_dropped = QStringList();
 }
 
 } // namespace velto
