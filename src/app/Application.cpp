@@ -65,7 +65,9 @@ bool Application::start()
     // The long-lived objects, in their order: the session first, the router last, so a link
     // handed over while the window is being built finds them.
     m_session = std::make_unique<SessionStore>();
-    m_todo = std::make_unique<TodoStore>();
+    TodoStore::Services todoServices;
+    todoServices.restoreInBackground = true;
+    m_todo = std::make_unique<TodoStore>(todoServices);
     m_promises = std::make_unique<PromisesStore>();
     m_scan = std::make_unique<EmailScanStore>();
     m_settings = &AppSettings::shared();
@@ -121,7 +123,7 @@ bool Application::start()
     m_engine->load(QUrl(QStringLiteral("qrc:/Velto/app/Main.qml")));
     if (m_engine->rootObjects().isEmpty())
         return false;
-    quitAfterFirstMainFrameIfAsked(window(), m_root.get());
+    quitAfterFirstMainFrameIfAsked(window(), m_root.get(), m_todo.get());
     // The window is shown: check the session (the splash stays until it is decided).
     m_session->checkSession();
 

@@ -1,6 +1,7 @@
 #include "app/FirstFrameQuit.h"
 
 #include "app/RootModel.h"
+#include "stores/TodoStore.h"
 
 #include <QCoreApplication>
 #include <QQuickWindow>
@@ -10,9 +11,9 @@
 
 namespace velto {
 
-void quitAfterFirstMainFrameIfAsked(QQuickWindow* window, RootModel* root)
+void quitAfterFirstMainFrameIfAsked(QQuickWindow* window, RootModel* root, TodoStore* todo)
 {
-    if (!window || !root || qEnvironmentVariable("VELTO_QUIT_AFTER_FIRST_FRAME") != QLatin1String("1"))
+    if (!window || !root || !todo || qEnvironmentVariable("VELTO_QUIT_AFTER_FIRST_FRAME") != QLatin1String("1"))
         return;
     // The scene graph may render on its own thread, and a frame synchronised before the main
     // screen came may still be swapped after it: only a frame synchronised after the screen
@@ -21,9 +22,12 @@ void quitAfterFirstMainFrameIfAsked(QQuickWindow* window, RootModel* root)
     auto mainShown = std::make_shared<std::atomic_bool>(false);
     auto synced = std::make_shared<std::atomic_bool>(false);
     auto quitting = std::make_shared<std::atomic_bool>(false);
-    const auto follow = [root, mainShown] { mainShown->store(root->screen() == QLatin1String("main")); };
+    const auto follow = [root, todo, mainShown] {
+        mainShown->store(root->screen() == QLatin1String("main") && !todo->restoring());
+    };
     follow();
     QObject::connect(root, &RootModel::screenChanged, window, follow);
+    QObject::connect(todo, &TodoStore::restoringChanged, window, follow);
     QObject::connect(
         window, &QQuickWindow::afterSynchronizing, window,
         [mainShown, synced] {

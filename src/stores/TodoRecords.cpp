@@ -127,6 +127,19 @@ void TodoRecords::restore(std::vector<TodoTask> tasks)
     m_loaded = true;
 }
 
+bool TodoRecords::adoptRestored(std::vector<TodoTask> tasks)
+{
+    if (m_loaded || !m_tasks.empty())
+        return false;
+    m_tasks = std::move(tasks);
+    reindexOpen();
+    m_loaded = true;
+    Q_EMIT m_store.tasksChanged();
+    Q_EMIT m_store.loadedChanged();
+    announce(false);
+    return true;
+}
+
 bool TodoRecords::assignTasks(std::vector<TodoTask> tasks)
 {
     if (m_tasks == tasks)

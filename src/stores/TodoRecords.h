@@ -58,6 +58,10 @@ public:
     void assignJustCompleted(std::optional<TodoTask> task);
     /// Takes the to-dos of the "tasks" cache without announcing them (the store is being made).
     void restore(std::vector<TodoTask> tasks);
+    /// Takes the to-dos of the "tasks" cache read in the background, and announces them, unless
+    /// the open to-dos were published or edited meanwhile (then they are newer than the cache).
+    /// Whether they were taken.
+    bool adoptRestored(std::vector<TodoTask> tasks);
 
     /// After a change of the open to-dos: publishes them and writes them on (writeOpenTasks()).
     /// With `cacheOnlyWhenChanged` (a reload), the cache file is left as it is when the to-dos

@@ -71,7 +71,7 @@ TodoStore::TodoStore(const Services& services, QObject* parent)
 {
     // The derived views follow the picked mailbox; the connection ends with the store.
     m_mailboxWatch = connect(m_mailboxes, &Mailboxes::changed, this, [this] { m_todos.announce(false); });
-    restoreFromCache();
+    restoreFromCache(services.restoreInBackground);
     // Copies of attachments from earlier runs are only left-overs by now. Their age is the file
     // system's, so it is measured against the real time.
     removeLocalCopies(QDateTime::currentDateTimeUtc().addSecs(
@@ -80,21 +80,56 @@ TodoStore::TodoStore(const Services& services, QObject* parent)
 
 TodoStore::~TodoStore()
 {
+    if (m_restore.valid())
+        m_restore.wait();
     // The undo window's task holds the store weakly and ends without effect.
 }
 
-void TodoStore::restoreFromCache()
+void TodoStore::restoreFromCache(bool tasksInBackground)
 {
     // Each file stands alone: a bad one leaves only its own fields empty. DiskCache reads
     // nothing in demo mode.
-    if (auto tasks = DiskCache::read<std::vector<TodoTask>>(tasksCache))
+    if (tasksInBackground) {
+        // Reading the file is quick; decoding a large account is not.
+        if (auto bytes = DiskCache::readBytes(tasksCache))
+            restoreTasksInBackground(std::move(*bytes));
+    } else if (auto tasks = DiskCache::read<std::vector<TodoTask>>(tasksCache)) {
         m_todos.restore(std::move(*tasks));
+    }
     auto lists = DiskCache::read<std::vector<TaskList>>(listsCache);
     if (auto sharing = DiskCache::read<Sharing>(sharingCache))
         m_listRecords.restore(std::move(lists), std::move(sharing->lists), std::move(sharing->people),
                               std::move(sharing->me));
     else
         m_listRecords.restore(std::move(lists), std::nullopt, std::nullopt, std::nullopt);
+}
+
+void TodoStore::restoreTasksInBackground(QByteArray bytes)
+{
+    m_restoring = true;
+    const quint64 account = m_writes.account();
+    // The worker touches nothing but the bytes; the store waits for it when destroyed, so the
+    // call it posts back finds the store or is dropped with it.
+    m_restore = std::async(std::launch::async, [this, account, held = std::move(bytes)]() mutable {
+        // The future keeps this function until the store ends: the file's bytes must not stay
+        // with it.
+        const QByteArray bytes = std::exchange(held, QByteArray());
+        std::optional<std::vector<TodoTask>> tasks;
+        try {
+            tasks = decodeJsonBytes<std::vector<TodoTask>>(bytes);
+        } catch (...) {
+            DiskCache::logFailure("decoded", tasksCache);
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, account, tasks = std::move(tasks)]() mutable {
+                m_restoring = false;
+                if (tasks && m_writes.account() == account)
+                    (void)m_todos.adoptRestored(std::move(*tasks));
+                Q_EMIT restoringChanged();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void TodoStore::dismissEditProblem()

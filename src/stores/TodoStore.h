@@ -34,6 +34,7 @@
 
 #include <chrono>
 #include <functional>
+#include <future>
 #include <map>
 #include <optional>
 #include <span>
@@ -86,6 +87,7 @@ class TodoStore : public QObject {
     Q_PROPERTY(velto::TaskFilesByID files READ files NOTIFY filesChanged)
     Q_PROPERTY(QSet<QString> features READ features NOTIFY featuresChanged)
     Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
+    Q_PROPERTY(bool restoring READ restoring NOTIFY restoringChanged)
     Q_PROPERTY(std::optional<velto::TodoTask> justCompleted READ justCompleted NOTIFY justCompletedChanged)
     /// What the last failed edit did not save, as a sentence for the person; empty when none.
     Q_PROPERTY(QString editProblem READ editProblem NOTIFY editProblemChanged)
@@ -107,6 +109,10 @@ public:
         Clock* clock = nullptr;
         ReminderEngine* reminders = nullptr;
         Mailboxes* mailboxes = nullptr;
+        /// Decode the "tasks" cache on a worker thread and publish it when done, instead of in
+        /// the constructor. The application's window is built meanwhile; a large account's cache
+        /// takes as long to decode as the window takes to load.
+        bool restoreInBackground = false;
     };
 
     /// How long the undo offer of a completion stays open.
@@ -146,6 +152,8 @@ public:
     const QSet<QString>& features() const { return m_listRecords.features(); }
     /// True once open to-dos are known, from the cache or from the service.
     bool loaded() const { return m_todos.loaded(); }
+    /// Whether the "tasks" cache is still being decoded in the background.
+    bool restoring() const { return m_restoring; }
     /// The to-do of the last completion, as it was handed in, while its undo window is open.
     const std::optional<TodoTask>& justCompleted() const { return m_todos.justCompleted(); }
     /// The sentence about the last failed edit, while it is shown; empty otherwise.
@@ -472,6 +480,7 @@ Q_SIGNALS:
     void filesChanged();
     void featuresChanged();
     void loadedChanged();
+    void restoringChanged();
     void justCompletedChanged();
     void editProblemChanged();
     /// Something the derived views read changed: any field above, or the mailbox list (its
@@ -489,12 +498,17 @@ private:
     friend class StoreWrites;
 
     /// Takes the "tasks", "lists" and "sharing" caches; a bad file leaves only its own fields empty.
-    void restoreFromCache();
+    void restoreFromCache(bool tasksInBackground);
+    /// Decodes `bytes` (the "tasks" cache) on a worker thread; the to-dos are adopted on this
+    /// store's thread unless the account changed or the open to-dos were published meanwhile.
+    void restoreTasksInBackground(QByteArray bytes);
 
     Clock* m_clock;
     ReminderEngine* m_reminders;
     Mailboxes* m_mailboxes;
     QMetaObject::Connection m_mailboxWatch;
+    bool m_restoring = false;
+    std::future<void> m_restore;
 
     StoreWrites m_writes;
     TodoRecords m_todos;

@@ -682,18 +682,25 @@ QCoro::Task<> MainWindowModel::runTicker(QPointer<MainWindowModel> self, Clock* 
 QCoro::Task<> MainWindowModel::refresh()
 {
     QPointer<MainWindowModel> self(this);
+    ++m_refreshesRunning;
     if (m_refreshAction) {
         auto action = m_refreshAction;
         co_await action();
     } else {
         co_await loadStores(m_todo, m_promises, m_scan);
     }
-    if (self)
+    if (self) {
+        --self->m_refreshesRunning;
         Q_EMIT self->refreshed();
+    }
 }
 
 void MainWindowModel::startRefresh()
 {
+    // One under way brings the same: at start the window's own refresh and the application
+    // becoming active would otherwise load a large account twice at once.
+    if (m_refreshesRunning > 0)
+        return;
     launch([self = QPointer<MainWindowModel>(this)]() -> QCoro::Task<> {
         if (self)
             co_await self->refresh();

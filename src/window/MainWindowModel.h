@@ -239,7 +239,7 @@ public:
     /// Loads the to-do store, the promises store and the mail-reading state concurrently and
     /// returns when all three have finished. Never fails.
     QCoro::Task<> refresh();
-    /// Starts refresh() in a task of its own and returns at once.
+    /// Starts refresh() in a task of its own and returns at once; nothing when one is under way.
     Q_INVOKABLE void startRefresh();
     /// A page's pull-to-refresh: starts a refresh and keeps pullRefreshing until it has finished.
     /// A pull while one is still waiting starts nothing more.
@@ -317,6 +317,8 @@ private:
     std::optional<NotificationStatus> m_notificationStatus;
     std::function<QCoro::Task<>()> m_statusRefresher;
     std::function<QCoro::Task<>()> m_refreshAction;
+    /// Refreshes under way; a timed or activation refresh is not started while one runs.
+    int m_refreshesRunning = 0;
     /// Whether the shown list's page was a known list at the last look (see listsChanged()).
     bool m_paneListWasKnown = false;
     bool m_shown = false;

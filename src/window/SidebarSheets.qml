@@ -10,43 +10,61 @@ Item {
     property SidebarModel sidebarModel
 
     // The list editor: a new list (in the editor's group) or the edited list. A new list is shown
-    // once created.
-    ListEditorSheet {
+    // once created. Like the sharing sheet below, it is built at its first opening and afresh for
+    // every opening after: nobody should wait at start-up for thousands of objects of a sheet that
+    // is rarely opened.
+    Loader {
         id: editor
-        objectName: "listEditorSheet"
-        store: todoStore
-        onClosed: sheets.sidebarModel.closeEditor()
-        onCreated: (listId) => sheets.sidebarModel.listCreated(listId)
+        objectName: "listEditorLoader"
+        active: false
+        sourceComponent: ListEditorSheet {
+            objectName: "listEditorSheet"
+            store: todoStore
+            onClosed: sheets.sidebarModel.closeEditor()
+            onCreated: (listId) => sheets.sidebarModel.listCreated(listId)
+        }
+        onLoaded: {
+            item.listId = sheets.sidebarModel.editorListID
+            item.group = sheets.sidebarModel.editorGroup
+            item.open()
+        }
     }
     Connections {
         target: sheets.sidebarModel
         function onEditorChanged() {
             if (sheets.sidebarModel.editorShown) {
-                editor.listId = sheets.sidebarModel.editorListID
-                editor.group = sheets.sidebarModel.editorGroup
-                editor.open()
-            } else {
-                editor.close()
+                editor.active = false
+                editor.active = true
+            } else if (editor.item) {
+                editor.item.close()
             }
         }
     }
 
     // The sharing sheet of one list; leaving the list from a list page closes that page too.
-    ShareListSheet {
+    Loader {
         id: sharing
-        store: todoStore
-        router: appRouter
-        onDismissed: sheets.sidebarModel.closeSharing()
-        onLeft: sheets.sidebarModel.sharingLeft()
+        objectName: "shareListLoader"
+        active: false
+        sourceComponent: ShareListSheet {
+            store: todoStore
+            router: appRouter
+            onDismissed: sheets.sidebarModel.closeSharing()
+            onLeft: sheets.sidebarModel.sharingLeft()
+        }
+        onLoaded: {
+            item.listId = sheets.sidebarModel.sharingListID
+            item.open()
+        }
     }
     Connections {
         target: sheets.sidebarModel
         function onSharingChanged() {
             if (sheets.sidebarModel.sharingShown) {
-                sharing.listId = sheets.sidebarModel.sharingListID
-                sharing.open()
-            } else {
-                sharing.close()
+                sharing.active = false
+                sharing.active = true
+            } else if (sharing.item) {
+                sharing.item.close()
             }
         }
     }

@@ -278,6 +278,52 @@ private Q_SLOTS:
         QVERIFY(g.store->loaded());
     }
 
+    // The application decodes the "tasks" cache on a worker thread while its window is built:
+    // the store is empty and not loaded until the to-dos arrive, then announces them as a load
+    // would. A sign-out or a published load meanwhile wins over the older cache.
+    void aBackgroundRestoreArrivesLater_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QStringList>("titles");
+        QTest::newRow("nothing") << QString() << QStringList{"Cached one", "Cached two"};
+        QTest::newRow("sign-out") << QStringLiteral("signOut") << QStringList{};
+        QTest::newRow("load") << QStringLiteral("load")
+                              << QStringList{"Call the bank", "Review", "Water plants"};
+        QTest::newRow("broken file") << QStringLiteral("broken") << QStringList{};
+    }
+    void aBackgroundRestoreArrivesLater()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(QStringList, titles);
+        DiskCache::writeBytes("tasks", meanwhile == QLatin1String("broken")
+                                           ? QByteArray("[{\"id\": 1, \"title\": ")
+                                           : QByteArray(R"([{"id":41,"title":"Cached one"},{"id":42,"title":"Cached two"}])"));
+        Fixture f;
+        TodoStore::Services services{&f.clock, &f.engine, &f.mailboxes};
+        services.restoreInBackground = true;
+        f.store = std::make_unique<TodoStore>(services);
+        QVERIFY(f.store->restoring());
+        QVERIFY(f.store->tasks().empty());
+        QVERIFY(!f.store->loaded());
+        QSignalSpy changed(f.store.get(), &TodoStore::changed);
+        QSignalSpy restoring(f.store.get(), &TodoStore::restoringChanged);
+        if (meanwhile == QLatin1String("signOut"))
+            f.store->signedOut();
+        else if (meanwhile == QLatin1String("load"))
+            f.load();
+        QTRY_VERIFY(!f.store->restoring());
+        QCOMPARE(restoring.count(), 1);
+        QStringList got;
+        for (const TodoTask& t : f.store->tasks())
+            got << t.title.value_or(QString());
+        QCOMPARE(got, titles);
+        QCOMPARE(f.store->loaded(), !titles.isEmpty());
+        if (meanwhile.isEmpty()) {
+            QVERIFY(changed.count() >= 1);
+            QCOMPARE(f.open("42")->title, std::optional<QString>("Cached two"));
+        }
+    }
+
     void demoModeRestoresNothing()
     {
         {

@@ -5,6 +5,7 @@
 
 #include "features/common/AddTaskSheetModel.h"
 
+#include <QCoro/QCoroSignal>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QSignalSpy>
@@ -291,6 +292,37 @@ private Q_SLOTS:
 
         Q_EMIT f.events.veltoDataChanged();
         QTRY_COMPARE(w.refreshes, 5);
+    }
+
+    // At start the window's refresh and the application becoming active come together: a large
+    // account must not be loaded twice at once. A pull still starts its own.
+    void aRefreshUnderWayIsNotStartedAgain()
+    {
+        test::WindowFixture f;
+        MainWindowModel model(f.services());
+        int refreshes = 0;
+        bool open = false;
+        QObject gate;
+        model.setRefreshAction([&]() -> QCoro::Task<> {
+            ++refreshes;
+            while (!open)
+                co_await qCoro(&gate, &QObject::objectNameChanged);
+        });
+        model.shown();
+        QTRY_COMPARE(refreshes, 1);
+        Q_EMIT qApp->applicationStateChanged(Qt::ApplicationActive);
+        model.startRefresh();
+        QCoreApplication::processEvents();
+        QCOMPARE(refreshes, 1);
+        model.pullToRefresh();
+        QTRY_COMPARE(refreshes, 2);
+
+        QSignalSpy refreshed(&model, &MainWindowModel::refreshed);
+        open = true;
+        gate.setObjectName(QStringLiteral("open"));
+        QTRY_COMPARE(refreshed.count(), 2);
+        Q_EMIT qApp->applicationStateChanged(Qt::ApplicationActive);
+        QTRY_COMPARE(refreshes, 3);
     }
 
     void tickerStopsWithTheWindow()

@@ -87,13 +87,16 @@ private Q_SLOTS:
         QTRY_COMPARE(app.root()->screen(), QStringLiteral("main"));
         QQuickWindow* window = app.window();
         auto* sidebar = findIn<SidebarModel>(window, "sidebarModel");
-        auto* sharing = findIn<ShareListSheetModel>(window, "shareListSheetModel");
-        QVERIFY(sidebar && sharing);
+        QVERIFY(sidebar);
+        // The sheet is built when it is first opened.
+        QVERIFY(!findIn<ShareListSheetModel>(window, "shareListSheetModel"));
         QTRY_VERIFY(app.todo()->loaded());
 
         const QString own = app.todo()->lists().front().id.value;
         sidebar->shareList(own);
         settle();
+        auto* sharing = findIn<ShareListSheetModel>(window, "shareListSheetModel");
+        QVERIFY(sharing);
         QVERIFY(sharing->own());
         QCOMPARE(sharing->switchRows().size(), qsizetype(app.todo()->team().size()));
         sidebar->closeSharing();
@@ -103,6 +106,9 @@ private Q_SLOTS:
         const QString shared = app.todo()->sharedLists().front().id.value;
         sidebar->trigger(QStringLiteral("shared"), shared, QStringLiteral("people"));
         settle();
+        // Each opening has a sheet of its own.
+        sharing = findIn<ShareListSheetModel>(window, "shareListSheetModel");
+        QVERIFY(sharing);
         QVERIFY(!sharing->own());
         QVERIFY(!sharing->peopleRows().isEmpty());
         sharing->setConfirmLeave(true);
