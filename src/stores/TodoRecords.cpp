@@ -132,6 +132,7 @@ bool TodoRecords::adoptRestored(std::vector<TodoTask> tasks)
     if (m_loaded || !m_tasks.empty())
         return false;
     m_tasks = std::move(tasks);
+    m_openShared.assign(m_tasks.size(), nullptr);
     reindexOpen();
     m_loaded = true;
     Q_EMIT m_store.tasksChanged();
