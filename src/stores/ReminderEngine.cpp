@@ -153,6 +153,19 @@ void ReminderEngine::publish(std::optional<PlannedReminder> next, int count)
 
 void ReminderEngine::setTasks(std::vector<TodoTask> tasks)
 {
+    const bool differs = tasks != *m_tasks;
+    m_tasks = std::make_shared<const std::vector<TodoTask>>(std::move(tasks));
+    if (differs)
+        Q_EMIT tasksChanged();
+    scheduleResync();
+}
+
+void ReminderEngine::setTasks(SharedTasks tasks)
+{
+    if (!tasks)
+        tasks = std::make_shared<const std::vector<TodoTask>>();
+    // A new list counts as a change: comparing tens of thousands of records on every hand-over
+    // would cost more than the re-plan it might save, and the re-plan is scheduled either way.
     const bool differs = tasks != m_tasks;
     m_tasks = std::move(tasks);
     if (differs)
@@ -189,7 +202,7 @@ void ReminderEngine::replan()
     Q_EMIT replanned();
     // The lists as they are now, not as they were when the debounce began.
     const AppSettings::PlanTime at = AppSettings::storedPlanTime();
-    launch(apply(m_tasks, m_promises, at.hour, at.minute));
+    launch(applyIn(m_generation, m_tasks, m_promises, at.hour, at.minute));
 }
 
 QCoro::Task<> ReminderEngine::refreshStatus()
@@ -234,10 +247,11 @@ QCoro::Task<bool> ReminderEngine::requestPermission()
 QCoro::Task<> ReminderEngine::apply(std::vector<TodoTask> tasks, std::vector<Promise> promises, int planHour,
                                     int planMinute)
 {
-    return applyIn(m_generation, std::move(tasks), std::move(promises), planHour, planMinute);
+    return applyIn(m_generation, std::make_shared<const std::vector<TodoTask>>(std::move(tasks)),
+                   std::move(promises), planHour, planMinute);
 }
 
-QCoro::Task<> ReminderEngine::applyIn(std::uint64_t generation, std::vector<TodoTask> tasks,
+QCoro::Task<> ReminderEngine::applyIn(std::uint64_t generation, SharedTasks tasks,
                                       std::vector<Promise> promises, int planHour, int planMinute)
 {
     QPointer<ReminderEngine> self(this);
@@ -278,10 +292,10 @@ QCoro::Task<> ReminderEngine::applyIn(std::uint64_t generation, std::vector<Todo
     const Calendar calendar = Calendar::current();
     const QDateTime now = m_clock->currentDateTime();
     const std::vector<PlannedReminder> plan =
-        ReminderPlanner::plan(tasks, promises, now, planHour, planMinute, calendar);
+        ReminderPlanner::plan(*tasks, promises, now, planHour, planMinute, calendar);
     publish(plan.empty() ? std::nullopt : std::optional(plan.front()), int(plan.size()));
 
-    const int badge = ReminderPlanner::badgeCount(tasks, promises, m_clock->currentDateTime(),
+    const int badge = ReminderPlanner::badgeCount(*tasks, promises, m_clock->currentDateTime(),
                                                   AppSettings::storedBadgeMode(), calendar);
     QPointer<NotificationCenter> center = m_center;
     try {
@@ -339,8 +353,8 @@ QCoro::Task<> ReminderEngine::announceAssigned(TodoTask task, std::optional<QStr
 QCoro::Task<> ReminderEngine::clearAll()
 {
     ++m_generation;
-    if (!m_tasks.empty()) {
-        m_tasks.clear();
+    if (!m_tasks->empty()) {
+        m_tasks = std::make_shared<const std::vector<TodoTask>>();
         Q_EMIT tasksChanged();
     }
     if (!m_promises.empty()) {

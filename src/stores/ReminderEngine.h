@@ -71,10 +71,16 @@ public:
     const std::optional<PlannedReminder>& nextReminder() const { return m_nextReminder; }
     int scheduledCount() const { return m_scheduledCount; }
 
+    /// The open to-dos as one immutable list that the store, the cache's writer and the engine
+    /// share without copying.
+    using SharedTasks = std::shared_ptr<const std::vector<TodoTask>>;
+
     /// The open to-dos last handed to the engine.
-    const std::vector<TodoTask>& tasks() const { return m_tasks; }
+    const std::vector<TodoTask>& tasks() const { return *m_tasks; }
     /// Takes the open to-dos and schedules a re-plan.
     void setTasks(std::vector<TodoTask> tasks);
+    /// The same without a copy: the engine keeps the list as it is (never null).
+    void setTasks(SharedTasks tasks);
     const std::vector<Promise>& promises() const { return m_promises; }
     /// Takes the open promises and schedules a re-plan.
     void setPromises(std::vector<Promise> promises);
@@ -109,7 +115,7 @@ public:
     int replanCount() const { return m_replanCount; }
 
     /// For the background re-sync: apply() that does nothing once `generation` is over.
-    QCoro::Task<> applyIn(std::uint64_t generation, std::vector<TodoTask> tasks,
+    QCoro::Task<> applyIn(std::uint64_t generation, SharedTasks tasks,
                           std::vector<Promise> promises, int planHour, int planMinute);
 
 Q_SIGNALS:
@@ -141,7 +147,7 @@ private:
     NotificationPermission m_status = NotificationPermission::notDetermined;
     std::optional<PlannedReminder> m_nextReminder;
     int m_scheduledCount = 0;
-    std::vector<TodoTask> m_tasks;
+    SharedTasks m_tasks = std::make_shared<const std::vector<TodoTask>>();
     std::vector<Promise> m_promises;
     std::optional<CancelToken> m_pendingResync;
     int m_replanCount = 0;

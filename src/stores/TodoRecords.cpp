@@ -93,11 +93,13 @@ void TodoRecords::editingTasks(const QStringList& ids, const std::function<void(
 void TodoRecords::reindexOpen()
 {
     m_openIndex = indexOf(m_tasks);
+    m_dates.invalidate(TaskDateTable::Part::open);
 }
 
 void TodoRecords::reindexCompleted()
 {
     m_completedIndex = indexOf(m_completed);
+    m_dates.invalidate(TaskDateTable::Part::completed);
 }
 
 std::vector<std::shared_ptr<const TodoTask>>
@@ -147,6 +149,7 @@ bool TodoRecords::assignTasks(std::vector<TodoTask> tasks)
         return false;
     m_openShared = carryShared(tasks, m_openIndex, m_openShared);
     m_tasks = std::move(tasks);
+    m_published.reset();
     reindexOpen();
     Q_EMIT m_store.tasksChanged();
     announce(true);
@@ -202,8 +205,14 @@ void TodoRecords::publishOpenTasks(std::vector<TodoTask> tasks, bool cacheOnlyWh
 
 void TodoRecords::writeOpenTasks(bool changed)
 {
-    DiskCache::writeLater(tasksCache, m_tasks, changed);
-    m_store.m_reminders->setTasks(m_tasks);
+    // One copy of the open to-dos serves the cache's writer and the reminder engine; a reload
+    // that changed nothing (no announcement since) hands over the copy made last time.
+    if (changed || !m_published || m_publishedRevision != m_revision) {
+        m_published = std::make_shared<const std::vector<TodoTask>>(m_tasks);
+        m_publishedRevision = m_revision;
+    }
+    DiskCache::writeLater(tasksCache, m_published, changed);
+    m_store.m_reminders->setTasks(m_published);
     publishSnapshot(true);
 }
 
@@ -226,6 +235,7 @@ void TodoRecords::replaceTask(TodoTask task)
             return;
         held = std::move(task);
         m_completedShared[std::size_t(*at)].reset();
+        m_dates.refresh(TaskDateTable::Part::completed, m_completed, std::size_t(*at));
         Q_EMIT m_store.completedChanged();
         announce(true);
         return;
@@ -236,11 +246,13 @@ void TodoRecords::replaceTask(TodoTask task)
         m_openIndex.insert(id, qsizetype(m_tasks.size()));
         m_tasks.push_back(std::move(task));
         m_openShared.emplace_back();
+        m_dates.refresh(TaskDateTable::Part::open, m_tasks, m_tasks.size() - 1);
     } else if (TodoTask& held = m_tasks[std::size_t(*at)]; held == task) {
         changed = false;
     } else {
         held = std::move(task);
         m_openShared[std::size_t(*at)].reset();
+        m_dates.refresh(TaskDateTable::Part::open, m_tasks, std::size_t(*at));
     }
     if (changed) {
         Q_EMIT m_store.tasksChanged();
@@ -762,8 +774,17 @@ MailboxFilter TodoRecords::mailboxFilter() const
 
 ScopeContext TodoRecords::scopeContext() const
 {
-    return AppSettings::shared().scopeContext(m_store.me(), m_store.features(), m_clock.currentDateTime(),
-                                              Calendar::current());
+    ScopeContext context = AppSettings::shared().scopeContext(m_store.me(), m_store.features(),
+                                                              m_clock.currentDateTime(), Calendar::current());
+    context.dates = &dates();
+    return context;
+}
+
+const TaskDateTable& TodoRecords::dates() const
+{
+    m_dates.sync(TaskDateTable::Part::open, m_tasks);
+    m_dates.sync(TaskDateTable::Part::completed, m_completed);
+    return m_dates;
 }
 
 const TodoRecords::Views& TodoRecords::views() const

@@ -3,6 +3,7 @@
 #include "core/api/TodoAPIDraft.h"
 #include "core/bridge/SharedStore.h"
 #include "core/dates/Repeat.h"
+#include "core/dates/TaskDates.h"
 #include "core/json/Json.h"
 #include "core/model/Mailbox.h"
 #include "core/model/TodoTask.h"
@@ -148,7 +149,11 @@ public:
     quint64 revision() const { return m_revision; }
     const std::optional<QStringList>& changedTaskIDs() const { return m_changedTaskIDs; }
     MailboxFilter mailboxFilter() const;
+    /// The context the rules read, with the dates of the held records (dates()).
     ScopeContext scopeContext() const;
+    /// The dates of the open and completed to-dos, read once per change of a record: a reload or a
+    /// change of many reads them all again when next asked, a change of one to-do reads its own.
+    const TaskDateTable& dates() const;
     const TaskRefs& activeRefs() const;
     const TaskRefs& shownCompletedRefs() const;
     TaskRefs openRefs(const ListScope& scope) const;
@@ -196,6 +201,10 @@ private:
     std::optional<CancelToken> m_undoTimer;
 
     quint64 m_revision = 0;
+    /// The open to-dos last handed to the cache's writer and the reminder engine, and the
+    /// revision they were copied at.
+    std::shared_ptr<const std::vector<TodoTask>> m_published;
+    quint64 m_publishedRevision = 0;
     /// The to-dos the running edit changes (editingTasks()); none outside one.
     std::optional<QStringList> m_editedTaskIDs;
     std::optional<QStringList> m_changedTaskIDs;
@@ -208,6 +217,9 @@ private:
     };
     mutable Views m_views;
     const Views& views() const;
+    /// Kept in step with `m_tasks` and `m_completed` by every change of them (reindexOpen(),
+    /// reindexCompleted(), replaceTask()).
+    mutable TaskDateTable m_dates;
 };
 
 } // namespace velto

@@ -3,6 +3,8 @@
 
 #include "core/dates/ServerDate.h"
 
+#include <QRandomGenerator>
+
 using namespace velto;
 
 namespace {
@@ -55,6 +57,8 @@ private Q_SLOTS:
         QCOMPARE(date->timeSpec(), Qt::UTC);
         // Whatever is read can be written back in a form that reads again.
         QCOMPARE(parseServerDate(isoFractional(*date)), date);
+        // The whole-number reading gives the same moment.
+        QCOMPARE(serverDateMsecs(text), std::optional<qint64>(expected.toMSecsSinceEpoch()));
     }
 
     void rejected_data()
@@ -103,6 +107,60 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QCOMPARE(parseServerDate(text), std::nullopt);
+        QCOMPARE(serverDateMsecs(text), std::nullopt);
+    }
+
+    // The whole-number reading against one made of QDate and QDateTime, over many generated
+    // texts: leap years of every kind, days past the end of their month, offsets across midnight
+    // and across the ends of the readable years, fractions of every length.
+    void msecsAgreeWithACalendarReading()
+    {
+        QRandomGenerator random(20240331);
+        const int years[] = {1,    2,    4,    100,  399,  400,  1600, 1700,
+                             1900, 1969, 1970, 2000, 2023, 2024, 2100, 9999};
+        for (int i = 0; i < 20000; ++i) {
+            const int year =
+                i % 3 == 0 ? years[random.bounded(int(std::size(years)))] : random.bounded(1, 10000);
+            const int month = random.bounded(1, 14); // 13 now and then
+            const int day = random.bounded(1, 32);
+            const int hour = random.bounded(0, 24);
+            const int minute = random.bounded(0, 60);
+            const int second = random.bounded(0, 60);
+            const int fractionDigits = random.bounded(0, 7);
+            QString fraction;
+            for (int d = 0; d < fractionDigits; ++d)
+                fraction.append(QChar(u'0' + random.bounded(10)));
+            const int offsetMinutes =
+                random.bounded(0, 4) == 0 ? 0 : random.bounded(-(23 * 60 + 59), 23 * 60 + 60);
+            const bool zulu = offsetMinutes == 0 && random.bounded(2) == 0;
+            QString text =
+                QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02d", year, month, day, hour, minute, second);
+            if (fractionDigits > 0)
+                text += u'.' + fraction;
+            if (zulu) {
+                text += u'Z';
+            } else {
+                const int magnitude = std::abs(offsetMinutes);
+                text += QString::asprintf("%c%02d:%02d", offsetMinutes < 0 ? '-' : '+', magnitude / 60,
+                                          magnitude % 60);
+            }
+
+            std::optional<qint64> expected;
+            const QDate date(year, month, day);
+            if (date.isValid()) {
+                const int millis = fraction.left(3).leftJustified(3, u'0').toInt();
+                const qint64 wallClock =
+                    QDateTime(date, QTime(hour, minute, second, millis), Qt::UTC).toMSecsSinceEpoch();
+                const qint64 utc = wallClock - qint64(offsetMinutes) * 60 * 1000;
+                const int utcYear = QDateTime::fromMSecsSinceEpoch(utc, Qt::UTC).date().year();
+                if (utcYear >= 1 && utcYear <= 9999)
+                    expected = utc;
+            }
+            if (serverDateMsecs(text) != expected)
+                QFAIL(qPrintable(QStringLiteral("%1 read as %2, not %3")
+                                     .arg(text, QString::number(serverDateMsecs(text).value_or(-1)),
+                                          QString::number(expected.value_or(-1)))));
+        }
     }
 
     void absentIsNoDate() { QCOMPARE(parseServerDate(std::nullopt), std::nullopt); }

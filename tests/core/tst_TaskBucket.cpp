@@ -85,8 +85,20 @@ private Q_SLOTS:
             << QByteArray() << spring << none << text("2024-03-31T21:59:59Z") << TaskBucket::today;
         QTest::newRow("spring: 00:30 tomorrow")
             << QByteArray() << spring << none << text("2024-03-31T22:30:00Z") << TaskBucket::later;
+        QTest::newRow("spring: last millisecond, in summer time")
+            << QByteArray() << spring << none << text("2024-03-31T23:59:59.999+02:00") << TaskBucket::today;
+        QTest::newRow("spring: digits past the millisecond are cut, not rounded")
+            << QByteArray() << spring << none << text("2024-03-31T23:59:59.9999+02:00") << TaskBucket::today;
+        QTest::newRow("spring: the start of tomorrow with a fraction of zeros")
+            << QByteArray() << spring << none << text("2024-04-01T00:00:00.0009+02:00") << TaskBucket::later;
         // The 25-hour autumn day: today runs 26 October 22:00Z to 27 October 23:00Z.
         const QString autumn = QStringLiteral("2024-10-27T12:00:00Z");
+        QTest::newRow("autumn: 02:30 the first time")
+            << QByteArray() << autumn << text("2024-10-27T02:30:00+02:00") << none << TaskBucket::today;
+        QTest::newRow("autumn: 02:30 the second time")
+            << QByteArray() << autumn << text("2024-10-27T02:30:00+01:00") << none << TaskBucket::today;
+        QTest::newRow("autumn: just before today, written in summer time")
+            << QByteArray() << autumn << text("2024-10-26T23:59:59.999+02:00") << none << TaskBucket::overdue;
         QTest::newRow("autumn: 23:30 today")
             << QByteArray() << autumn << none << text("2024-10-27T22:30:00Z") << TaskBucket::today;
         QTest::newRow("autumn: due just before today")
@@ -130,6 +142,19 @@ private Q_SLOTS:
         task.due_at = due;
         task.reminder_at = reminder;
         QCOMPARE(int(task.bucket(*moment, calendar)), int(expected));
+    }
+
+    // Without a valid moment there is no today: nothing is overdue, and a dated to-do is where a
+    // date compared with an invalid start of tomorrow puts it.
+    void invalidMomentHasNoToday()
+    {
+        TodoTask task;
+        task.due_at = QStringLiteral("2024-06-11T09:00:00Z");
+        const QDateTime due = *parseServerDate(task.due_at);
+        const TaskBucket expected = due < QDateTime() ? TaskBucket::today : TaskBucket::later;
+        QCOMPARE(int(task.bucket(QDateTime(), Calendar::current())), int(expected));
+        task.due_at.reset();
+        QCOMPARE(int(task.bucket(QDateTime(), Calendar::current())), int(TaskBucket::undated));
     }
 
     void systemCalendarIsBerlin()

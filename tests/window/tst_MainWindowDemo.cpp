@@ -195,8 +195,8 @@ private Q_SLOTS:
     void pullToRefreshWaitsForItsRefresh()
     {
         Window w;
-        // The pull's refresh takes 5 s, the ones in between 1 s.
-        std::vector<std::chrono::seconds> lengths{5s, 1s, 5s};
+        // The pull's refresh takes 5 s, the one of the ticker before it 1 s.
+        std::vector<std::chrono::seconds> lengths{1s, 5s, 5s};
         int refreshes = 0;
         w.model->setRefreshAction([&]() -> QCoro::Task<> {
             const auto length = lengths[std::size_t(refreshes++)];
@@ -204,16 +204,18 @@ private Q_SLOTS:
         });
         QSignalSpy changes(w.model.get(), &MainWindowModel::pullRefreshingChanged);
 
+        // Another refresh (the ticker, the menu) is under way when the person pulls: the pull
+        // starts its own, and the other one ending does not end the pull's.
+        w.model->startRefresh();
+        QTRY_COMPARE(refreshes, 1);
         w.model->pullToRefresh();
         QVERIFY(w.model->pullRefreshing());
-        QTRY_COMPARE(refreshes, 1);
-        // A second pull while the first waits starts nothing more.
-        w.model->pullToRefresh();
-        QCoreApplication::processEvents();
-        QCOMPARE(refreshes, 1);
-        // Another refresh (the ticker, the menu) ending does not end the pull's.
-        w.model->startRefresh();
         QTRY_COMPARE(refreshes, 2);
+        // A second pull while the first waits starts nothing more, nor does the ticker.
+        w.model->pullToRefresh();
+        w.model->startRefresh();
+        QCoreApplication::processEvents();
+        QCOMPARE(refreshes, 2);
         w.clock.advance(1s);
         QTest::qWait(10);
         QVERIFY(w.model->pullRefreshing());

@@ -21,6 +21,10 @@ namespace velto {
 /// result is in UTC.
 std::optional<QDateTime> parseServerDate(const std::optional<QString>& text);
 
+/// parseServerDate() as milliseconds since the epoch: the same texts read, to the same moments,
+/// without making a QDateTime (the rules read the dates of every to-do).
+std::optional<qint64> serverDateMsecs(const std::optional<QString>& text);
+
 /// The one text form of every date the application writes or sends: UTC with milliseconds,
 /// `yyyy-MM-ddTHH:mm:ss.zzzZ` (for example 2024-03-31T00:59:59.123Z). Empty for an invalid date.
 QString isoFractional(const QDateTime& date);

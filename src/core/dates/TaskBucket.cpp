@@ -1,6 +1,5 @@
 #include "core/dates/TaskBucket.h"
 
-#include "core/dates/ServerDate.h"
 #include "core/model/TodoTask.h"
 #include "platform/Calendar.h"
 
@@ -15,21 +14,29 @@ DayBoundaries DayBoundaries::of(const QDateTime& now, const Calendar& calendar)
     day.startOfTomorrow = calendar.startOfDay(calendar.addDays(day.startOfToday, 1));
     if (!day.startOfTomorrow.isValid())
         day.startOfTomorrow = now;
+    const auto msecs = [](const QDateTime& moment) {
+        return moment.isValid() ? moment.toMSecsSinceEpoch() : TaskDates::none;
+    };
+    day.startOfTodayMsecs = msecs(day.startOfToday);
+    day.startOfTomorrowMsecs = msecs(day.startOfTomorrow);
     return day;
 }
 
 TaskBucket bucketOf(const TodoTask& task, const DayBoundaries& day)
 {
-    const std::optional<QDateTime> due = parseServerDate(task.due_at);
-    std::optional<QDateTime> date = parseServerDate(task.reminder_at);
-    if (!date)
-        date = due;
-    if (!date)
-        return TaskBucket::undated;
+    return bucketOf(TaskDates::of(task), day);
+}
 
-    if (due && day.startOfToday.isValid() && *due < day.startOfToday)
+TaskBucket bucketOf(const TaskDates& dates, const DayBoundaries& day)
+{
+    const qint64 date = dates.date();
+    if (date == TaskDates::none)
+        return TaskBucket::undated;
+    // An invalid start of today is none: no due date lies before it, so nothing is overdue.
+    if (dates.hasDue() && dates.due < day.startOfTodayMsecs)
         return TaskBucket::overdue;
-    return *date < day.startOfTomorrow ? TaskBucket::today : TaskBucket::later;
+    // An invalid start of tomorrow is none as well: no date lies before it, so the date is later.
+    return date < day.startOfTomorrowMsecs ? TaskBucket::today : TaskBucket::later;
 }
 
 TaskBucket TodoTask::bucket(const QDateTime& now, const Calendar& calendar) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/dates/TaskDates.h"
+
 #include <QDateTime>
 
 namespace velto {
@@ -28,11 +30,17 @@ struct DayBoundaries {
     QDateTime startOfToday;
     /// The start of the next calendar day; `now` itself should the calendar give no such day.
     QDateTime startOfTomorrow;
+    /// The two as milliseconds since the epoch, for comparing many to-dos' dates as numbers:
+    /// TaskDates::none for an invalid moment (nothing lies before it).
+    qint64 startOfTodayMsecs = TaskDates::none;
+    qint64 startOfTomorrowMsecs = TaskDates::none;
 
     static DayBoundaries of(const QDateTime& now, const Calendar& calendar);
 };
 
 /// The same answer as TodoTask::bucket() for the moment the boundaries were taken at.
 TaskBucket bucketOf(const TodoTask& task, const DayBoundaries& day);
+/// The same answer from the to-do's dates read already.
+TaskBucket bucketOf(const TaskDates& dates, const DayBoundaries& day);
 
 } // namespace velto

@@ -20,10 +20,7 @@ char16_t codePointOrder(char16_t unit) noexcept
 
 std::optional<qint64> serverMsecs(const std::optional<QString>& text)
 {
-    const std::optional<QDateTime> date = parseServerDate(text);
-    if (!date)
-        return std::nullopt;
-    return date->toMSecsSinceEpoch();
+    return serverDateMsecs(text);
 }
 
 int compareCodePoints(QStringView a, QStringView b) noexcept

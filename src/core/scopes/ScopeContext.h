@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/dates/TaskBucket.h"
+#include "core/dates/TaskDates.h"
 #include "core/scopes/ListScope.h"
 #include "core/scopes/ListSort.h"
 #include "platform/Calendar.h"
@@ -35,6 +36,9 @@ public:
     bool importantOnTop = true;
     /// The sort of a page; when empty every page is in the manual order, ascending.
     std::function<ListSort(const ListScope&)> sortFor;
+    /// The dates of the store's records, read once per change of a record; the rules read a
+    /// to-do's text themselves when it is not there (or when there is no table).
+    const TaskDateTable* dates = nullptr;
 
     /// A context for the moment `now` in `calendar`.
     explicit ScopeContext(const QDateTime& now = QDateTime::currentDateTime(),
@@ -44,6 +48,15 @@ public:
     const Calendar& calendar() const { return m_calendar; }
     /// Where today begins and ends for now() in calendar().
     const DayBoundaries& day() const { return m_day; }
+    /// The dates of `task`: from the table when it holds them, else read now.
+    TaskDates datesOf(const TodoTask& task) const
+    {
+        if (dates) {
+            if (const TaskDates* held = dates->find(&task))
+                return *held;
+        }
+        return TaskDates::of(task);
+    }
     /// Moves the context to another moment or calendar, taking the day boundaries again.
     void setMoment(const QDateTime& now, const Calendar& calendar);
 

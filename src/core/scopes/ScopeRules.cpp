@@ -1,6 +1,5 @@
 #include "core/scopes/ScopeRules.h"
 
-#include "core/dates/ServerDate.h"
 #include "core/scopes/Ordering.h"
 
 #include <QCollator>
@@ -17,11 +16,6 @@ namespace {
 QStringView textOf(const std::optional<QString>& text)
 {
     return text ? QStringView(*text) : QStringView();
-}
-
-bool readsAsDate(const std::optional<QString>& text)
-{
-    return parseServerDate(text).has_value();
 }
 
 // What the comparison of one sort reads of a to-do, taken once per to-do instead of once per
@@ -91,11 +85,13 @@ bool belongs(const TodoTask& task, const ListScope& scope, const ScopeContext& c
     case ListScope::Kind::today:
         if (isSet(task.in_my_day))
             return true;
-        return context.showDueInToday && bucketOf(task, context.day()) == TaskBucket::today;
+        return context.showDueInToday && bucketOf(context.datesOf(task), context.day()) == TaskBucket::today;
     case ListScope::Kind::important:
         return isSet(task.important);
-    case ListScope::Kind::planned:
-        return readsAsDate(task.due_at) || readsAsDate(task.reminder_at);
+    case ListScope::Kind::planned: {
+        const TaskDates dates = context.datesOf(task);
+        return dates.hasDue() || dates.hasReminder();
+    }
     case ListScope::Kind::all:
     case ListScope::Kind::completed:
         return true;
@@ -128,11 +124,14 @@ TaskRefs orderedRefs(TaskRefSpan tasks, const ListSort& sort, const ScopeContext
         case ListSort::Key::manual:
             row.position = task.position;
             break;
-        case ListSort::Key::dueDate:
-            row.date = serverMsecs(task.due_at);
-            if (!row.date)
-                row.date = serverMsecs(task.reminder_at);
+        case ListSort::Key::dueDate: {
+            const TaskDates dates = context.datesOf(task);
+            if (dates.hasDue())
+                row.date = dates.due;
+            else if (dates.hasReminder())
+                row.date = dates.reminder;
             break;
+        }
         case ListSort::Key::addedToToday:
             row.inMyDay = isSet(task.in_my_day);
             row.addedToToday = textOf(task.my_day_added_at);
@@ -268,12 +267,14 @@ TaskRefs doneRefsIn(const ListScope& scope, TaskRefSpan shownCompleted, const Sc
         }
         return done;
     }
-    const QDateTime& startOfToday = context.day().startOfToday;
+    const DayBoundaries& day = context.day();
     for (const TodoTask* task : shownCompleted) {
-        const std::optional<QDateTime> completedAt = parseServerDate(task->completed_at);
-        if (!completedAt || !startOfToday.isValid() || *completedAt < startOfToday)
+        // Neither an unreadable completion nor an invalid start of today counts as today.
+        const TaskDates dates = context.datesOf(*task);
+        if (dates.completed == TaskDates::none || day.startOfTodayMsecs == TaskDates::none ||
+            dates.completed < day.startOfTodayMsecs)
             continue;
-        if (isSet(task->in_my_day) || bucketOf(*task, context.day()) != TaskBucket::undated)
+        if (isSet(task->in_my_day) || bucketOf(dates, day) != TaskBucket::undated)
             done.push_back(task);
     }
     return done;
@@ -304,12 +305,17 @@ std::vector<qsizetype> openCounts(std::span<const ListScope> scopes, TaskRefSpan
     const bool wantsPlanned = std::any_of(scopes.begin(), scopes.end(), [](const ListScope& s) {
         return s.kind() == ListScope::Kind::planned;
     });
+    const DayBoundaries& day = context.day();
     for (const TodoTask* task : active) {
-        if (wantsToday && belongs(*task, ListScope::today(), context))
+        // Only what the asked scopes need is read: a list's count reads no date.
+        const bool inMyDay = wantsToday && isSet(task->in_my_day);
+        const bool needsDates = wantsPlanned || (wantsToday && !inMyDay && context.showDueInToday);
+        const TaskDates dates = needsDates ? context.datesOf(*task) : TaskDates();
+        if (wantsToday && (inMyDay || (context.showDueInToday && bucketOf(dates, day) == TaskBucket::today)))
             ++today;
         if (isSet(task->important))
             ++important;
-        if (wantsPlanned && (readsAsDate(task->due_at) || readsAsDate(task->reminder_at)))
+        if (wantsPlanned && (dates.hasDue() || dates.hasReminder()))
             ++planned;
         if (task->source_message_id && !task->source_message_id->isEmpty())
             ++fromEmail;

@@ -20,11 +20,10 @@ QDateTime midnightAfter(const ScopeContext& context, int days)
     return midnight.isValid() ? midnight : day;
 }
 
-qint64 orderingDate(const TodoTask& task, qint64 missing)
+qint64 orderingDate(const TaskDates& dates, qint64 missing)
 {
-    if (const auto reminder = serverMsecs(task.reminder_at))
-        return *reminder;
-    return serverMsecs(task.due_at).value_or(missing);
+    const qint64 date = dates.date();
+    return date == TaskDates::none ? missing : date;
 }
 
 // Sorts one group stably by a key taken once per to-do.
@@ -74,24 +73,23 @@ Suggestions Suggestions::forTodayOf(const Range& active, const ScopeContext& con
         const TodoTask& task = taskAt(entry);
         if (isSet(task.in_my_day))
             continue; // in Today already
-        if (context.showDueInToday && bucketOf(task, day) == TaskBucket::today)
+        const TaskDates dates = context.datesOf(task);
+        if (context.showDueInToday && bucketOf(dates, day) == TaskBucket::today)
             continue; // shows in Today by that setting
 
-        std::optional<qint64> grouping = serverMsecs(task.due_at);
-        if (!grouping)
-            grouping = serverMsecs(task.reminder_at);
-        if (grouping) {
-            if (*grouping < startOfToday) {
+        // Grouped by the due date first, ordered by the reminder first.
+        const qint64 grouping = dates.hasDue() ? dates.due : dates.reminder;
+        if (grouping != TaskDates::none) {
+            if (grouping < startOfToday) {
                 groups.earlier.push_back(task);
-                earlierKeys.push_back(orderingDate(task, distantPast));
-            } else if (*grouping < comingUpEnd) {
+                earlierKeys.push_back(orderingDate(dates, distantPast));
+            } else if (grouping < comingUpEnd) {
                 groups.comingUp.push_back(task);
-                comingUpKeys.push_back(orderingDate(task, distantFuture));
+                comingUpKeys.push_back(orderingDate(dates, distantFuture));
             }
             continue;
         }
-        const std::optional<qint64> created = serverMsecs(task.created_at);
-        if (created && *created >= recentStart) {
+        if (dates.created != TaskDates::none && dates.created >= recentStart) {
             groups.recent.push_back(task);
             recentKeys.push_back(task.created_at.value_or(QString()));
         }

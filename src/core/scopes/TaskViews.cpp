@@ -125,15 +125,21 @@ bool inToday(const TodoTask& task, const ScopeContext& context)
 {
     if (isSet(task.in_my_day))
         return true;
-    return context.showDueInToday && bucketOf(task, context.day()) == TaskBucket::today;
+    return context.showDueInToday && bucketOf(context.datesOf(task), context.day()) == TaskBucket::today;
 }
 
 bool inUpcoming(const TodoTask& task, const ScopeContext& context)
 {
     if (isSet(task.in_my_day))
         return false;
-    const TaskBucket bucket = bucketOf(task, context.day());
+    const TaskBucket bucket = bucketOf(context.datesOf(task), context.day());
     return bucket == TaskBucket::later || (!context.showDueInToday && bucket == TaskBucket::today);
+}
+
+// Not put into Today, and in `bucket`.
+bool outOfTodayIn(const TodoTask& task, TaskBucket bucket, const ScopeContext& context)
+{
+    return !isSet(task.in_my_day) && bucketOf(context.datesOf(task), context.day()) == bucket;
 }
 
 struct TodayKey {
@@ -142,10 +148,15 @@ struct TodayKey {
     QStringView created;
 };
 
+TodayKey todayKeyOf(const TodoTask& task, const TaskDates& dates)
+{
+    return {isSet(task.important), dates.hasDue() ? dates.due : distantFuture,
+            task.created_at ? QStringView(*task.created_at) : QStringView()};
+}
+
 TodayKey todayKeyOf(const TodoTask& task)
 {
-    return {isSet(task.important), serverMsecs(task.due_at).value_or(distantFuture),
-            task.created_at ? QStringView(*task.created_at) : QStringView()};
+    return todayKeyOf(task, TaskDates::of(task));
 }
 
 bool todayLess(const TodayKey& a, const TodayKey& b)
@@ -157,11 +168,15 @@ bool todayLess(const TodayKey& a, const TodayKey& b)
     return compareCodePoints(a.created, b.created) < 0;
 }
 
+qint64 upcomingKeyOf(const TaskDates& dates)
+{
+    const qint64 date = dates.date();
+    return date == TaskDates::none ? distantFuture : date;
+}
+
 qint64 upcomingKeyOf(const TodoTask& task)
 {
-    if (const auto reminder = serverMsecs(task.reminder_at))
-        return *reminder;
-    return serverMsecs(task.due_at).value_or(distantFuture);
+    return upcomingKeyOf(TaskDates::of(task));
 }
 
 } // namespace
@@ -213,27 +228,33 @@ TaskRefs shownCompletedRefs(std::span<const TodoTask> completed, const MailboxFi
 std::vector<TodoTask> today(std::span<const TodoTask> active, const ScopeContext& context)
 {
     const auto members = where(active, [&context](const TodoTask& task) { return inToday(task, context); });
-    return sortedByKey(members, todayKeyOf, todayLess);
+    return sortedByKey(
+        members, [&context](const TodoTask& task) { return todayKeyOf(task, context.datesOf(task)); },
+        todayLess);
 }
 
 TaskRefs todayRefs(TaskRefSpan active, const ScopeContext& context)
 {
     const auto members =
         whereRefs(active, [&context](const TodoTask& task) { return inToday(task, context); });
-    return sortedRefsByKey(members, todayKeyOf, todayLess);
+    return sortedRefsByKey(
+        members, [&context](const TodoTask& task) { return todayKeyOf(task, context.datesOf(task)); },
+        todayLess);
 }
 
 TaskRefs upcomingRefs(TaskRefSpan active, const ScopeContext& context)
 {
     const auto members =
         whereRefs(active, [&context](const TodoTask& task) { return inUpcoming(task, context); });
-    return sortedRefsByKey(members, upcomingKeyOf, std::less<qint64>());
+    return sortedRefsByKey(
+        members, [&context](const TodoTask& task) { return upcomingKeyOf(context.datesOf(task)); },
+        std::less<qint64>());
 }
 
 std::vector<TodoTask> stale(std::span<const TodoTask> active, const ScopeContext& context)
 {
     return filtered(active, [&context](const TodoTask& task) {
-        return !isSet(task.in_my_day) && bucketOf(task, context.day()) == TaskBucket::overdue;
+        return outOfTodayIn(task, TaskBucket::overdue, context);
     });
 }
 
@@ -241,27 +262,29 @@ std::vector<TodoTask> upcoming(std::span<const TodoTask> active, const ScopeCont
 {
     const auto members =
         where(active, [&context](const TodoTask& task) { return inUpcoming(task, context); });
-    return sortedByKey(members, upcomingKeyOf, std::less<qint64>());
+    return sortedByKey(
+        members, [&context](const TodoTask& task) { return upcomingKeyOf(context.datesOf(task)); },
+        std::less<qint64>());
 }
 
 std::vector<TodoTask> anytime(std::span<const TodoTask> active, const ScopeContext& context)
 {
     return filtered(active, [&context](const TodoTask& task) {
-        return !isSet(task.in_my_day) && bucketOf(task, context.day()) == TaskBucket::undated;
+        return outOfTodayIn(task, TaskBucket::undated, context);
     });
 }
 
 TaskRefs staleRefs(TaskRefSpan active, const ScopeContext& context)
 {
     return whereRefs(active, [&context](const TodoTask& task) {
-        return !isSet(task.in_my_day) && bucketOf(task, context.day()) == TaskBucket::overdue;
+        return outOfTodayIn(task, TaskBucket::overdue, context);
     });
 }
 
 TaskRefs anytimeRefs(TaskRefSpan active, const ScopeContext& context)
 {
     return whereRefs(active, [&context](const TodoTask& task) {
-        return !isSet(task.in_my_day) && bucketOf(task, context.day()) == TaskBucket::undated;
+        return outOfTodayIn(task, TaskBucket::undated, context);
     });
 }
 
@@ -272,7 +295,8 @@ bool todayOrder(const TodoTask& a, const TodoTask& b)
 
 std::vector<TodoTask> sortedForToday(std::span<const TodoTask> tasks)
 {
-    return sortedByKey(everyOne(tasks), todayKeyOf, todayLess);
+    return sortedByKey(
+        everyOne(tasks), [](const TodoTask& task) { return todayKeyOf(task); }, todayLess);
 }
 
 bool upcomingOrder(const TodoTask& a, const TodoTask& b)
@@ -282,7 +306,8 @@ bool upcomingOrder(const TodoTask& a, const TodoTask& b)
 
 std::vector<TodoTask> sortedForUpcoming(std::span<const TodoTask> tasks)
 {
-    return sortedByKey(everyOne(tasks), upcomingKeyOf, std::less<qint64>());
+    return sortedByKey(
+        everyOne(tasks), [](const TodoTask& task) { return upcomingKeyOf(task); }, std::less<qint64>());
 }
 
 } // namespace TaskViews

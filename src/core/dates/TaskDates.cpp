@@ -1,0 +1,78 @@
+#include "core/dates/TaskDates.h"
+
+#include "core/dates/ServerDate.h"
+#include "core/model/TodoTask.h"
+
+#include <functional>
+
+namespace velto {
+
+namespace {
+
+qint64 msecsOf(const std::optional<QString>& text)
+{
+    return serverDateMsecs(text).value_or(TaskDates::none);
+}
+
+} // namespace
+
+TaskDates TaskDates::of(const TodoTask& task)
+{
+    TaskDates dates;
+    dates.due = msecsOf(task.due_at);
+    dates.reminder = msecsOf(task.reminder_at);
+    dates.created = msecsOf(task.created_at);
+    dates.completed = msecsOf(task.completed_at);
+    return dates;
+}
+
+const TaskDates* TaskDateTable::find(const TodoTask* task) const
+{
+    // std::less: a total order of addresses, also of addresses into different vectors.
+    const std::less<const TodoTask*> before;
+    for (const Range& r : m_ranges) {
+        if (r.valid && r.count > 0 && !before(task, r.first) && before(task, r.first + r.count))
+            return &r.dates[std::size_t(task - r.first)];
+    }
+    return nullptr;
+}
+
+void TaskDateTable::invalidate(Part part)
+{
+    Range& r = range(part);
+    r.valid = false;
+    r.first = nullptr;
+    r.count = 0;
+}
+
+void TaskDateTable::refresh(Part part, std::span<const TodoTask> records, std::size_t index)
+{
+    Range& r = range(part);
+    // A change in place or an append; anything else is read whole on the next sync.
+    const bool inPlace = records.size() == r.count && index < r.count;
+    const bool appended = records.size() == r.count + 1 && index == r.count;
+    if (!r.valid || !(inPlace || appended)) {
+        invalidate(part);
+        return;
+    }
+    r.dates.resize(records.size());
+    r.dates[index] = TaskDates::of(records[index]);
+    r.first = records.data();
+    r.count = records.size();
+}
+
+void TaskDateTable::sync(Part part, std::span<const TodoTask> records)
+{
+    Range& r = range(part);
+    if (r.valid && r.first == records.data() && r.count == records.size())
+        return;
+    r.dates.clear();
+    r.dates.reserve(records.size());
+    for (const TodoTask& task : records)
+        r.dates.push_back(TaskDates::of(task));
+    r.first = records.data();
+    r.count = records.size();
+    r.valid = true;
+}
+
+} // namespace velto

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <array>
+#include <cstddef>
+#include <limits>
+#include <span>
+#include <vector>
+
+namespace velto {
+
+struct TodoTask;
+
+/// The dates of one to-do that the scope rules read, each as milliseconds since the epoch, read
+/// from the record's text once (core/dates/ServerDate.h): `none` where the text is absent or does
+/// not read as a date.
+struct TaskDates {
+    /// No date: the text is absent or unreadable. Lies before every readable date.
+    static constexpr qint64 none = std::numeric_limits<qint64>::min();
+
+    qint64 due = none;       ///< `due_at`
+    qint64 reminder = none;  ///< `reminder_at`
+    qint64 created = none;   ///< `created_at`
+    qint64 completed = none; ///< `completed_at`
+
+    /// The dates of `task`, read now.
+    static TaskDates of(const TodoTask& task);
+
+    bool hasDue() const { return due != none; }
+    bool hasReminder() const { return reminder != none; }
+    /// The date that places a to-do on a day: the reminder, else the due date (none without either).
+    qint64 date() const { return reminder != none ? reminder : due; }
+
+    friend bool operator==(const TaskDates&, const TaskDates&) = default;
+};
+
+/// The dates of a store's records read once per change of a record instead of once per rule and
+/// to-do: one part for the open to-dos and one for the completed ones, each aligned with the
+/// vector it was read from, looked up by the record's address.
+///
+/// The owner tells the table of every change: a part whose vector was replaced is read again when
+/// next synced; a record changed in place (or appended) is read again at once. Until a part is
+/// synced, a look-up into it finds nothing and the rules read the record's text themselves, so a
+/// missed sync costs time, never a wrong answer.
+class TaskDateTable {
+public:
+    enum class Part { open, completed };
+
+    /// The dates of `task` when it is one of the records of a synced part; null otherwise.
+    const TaskDates* find(const TodoTask* task) const;
+
+    /// The vector of `part` was replaced: its dates are read again on the next sync().
+    void invalidate(Part part);
+    /// The record at `index` of `records` (the part's vector) changed in place or was appended.
+    void refresh(Part part, std::span<const TodoTask> records, std::size_t index);
+    /// Reads the dates of `records` (the part's vector) unless they are held for it already.
+    void sync(Part part, std::span<const TodoTask> records);
+
+private:
+    struct Range {
+        const TodoTask* first = nullptr;
+        std::size_t count = 0;
+        bool valid = false;
+        std::vector<TaskDates> dates;
+    };
+    Range& range(Part part) { return m_ranges[std::size_t(part)]; }
+
+    std::array<Range, 2> m_ranges;
+};
+
+} // namespace velto

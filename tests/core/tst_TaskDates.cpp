@@ -1,0 +1,139 @@
+// ctest-env: TZ=Europe/Berlin
+// A to-do's dates read once: the same moments parseServerDate() gives, and a table that finds
+// them only while they still belong to the records they were read from.
+
+#include "support/TestEnv.h"
+
+#include "core/dates/ServerDate.h"
+#include "core/dates/TaskDates.h"
+#include "core/model/TodoTask.h"
+#include "core/scopes/ScopeContext.h"
+
+using namespace velto;
+
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+namespace {
+
+qint64 expectedMsecs(const std::optional<QString>& text)
+{
+    const auto date = parseServerDate(text);
+    return date ? date->toMSecsSinceEpoch() : TaskDates::none;
+}
+
+TodoTask taskDue(const QString& id, const QString& due)
+{
+    TodoTask task;
+    task.id = FlexibleID(id);
+    task.due_at = due;
+    return task;
+}
+
+} // namespace
+
+class tst_TaskDates : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void readsEachDateAsTheServerDate_data()
+    {
+        QTest::addColumn<std::optional<QString>>("text");
+        QTest::newRow("absent") << std::optional<QString>();
+        QTest::newRow("empty") << std::optional<QString>(QString());
+        QTest::newRow("UTC") << std::optional<QString>(QStringLiteral("2024-03-31T00:59:59Z"));
+        QTest::newRow("offset") << std::optional<QString>(QStringLiteral("2024-03-31T03:30:00+02:00"));
+        QTest::newRow("fraction and offset")
+            << std::optional<QString>(QStringLiteral("2024-10-27T02:30:00.987654-01:30"));
+        QTest::newRow("no zone: unreadable") << std::optional<QString>(QStringLiteral("2024-03-31T10:00:00"));
+        QTest::newRow("date alone: unreadable") << std::optional<QString>(QStringLiteral("2024-03-31"));
+        QTest::newRow("before the epoch")
+            << std::optional<QString>(QStringLiteral("1969-12-31T23:59:59.999Z"));
+    }
+    void readsEachDateAsTheServerDate()
+    {
+        QFETCH(std::optional<QString>, text);
+        TodoTask task;
+        task.due_at = text;
+        task.reminder_at = text;
+        task.created_at = text;
+        task.completed_at = text;
+        const TaskDates dates = TaskDates::of(task);
+        const qint64 expected = expectedMsecs(text);
+        QCOMPARE(dates.due, expected);
+        QCOMPARE(dates.reminder, expected);
+        QCOMPARE(dates.created, expected);
+        QCOMPARE(dates.completed, expected);
+        QCOMPARE(dates.hasDue(), expected != TaskDates::none);
+    }
+
+    void placingDateIsTheReminderElseTheDueDate()
+    {
+        TodoTask task = taskDue(QStringLiteral("1"), QStringLiteral("2024-06-12T10:00:00Z"));
+        QCOMPARE(TaskDates::of(task).date(), expectedMsecs(task.due_at));
+        task.reminder_at = QStringLiteral("2024-06-11T10:00:00Z");
+        QCOMPARE(TaskDates::of(task).date(), expectedMsecs(task.reminder_at));
+        task.reminder_at = QStringLiteral("tomorrow"); // unreadable: the due date places it
+        QCOMPARE(TaskDates::of(task).date(), expectedMsecs(task.due_at));
+    }
+
+    void tableFindsOnlyTheRecordsItWasSyncedWith()
+    {
+        std::vector<TodoTask> open{taskDue(QStringLiteral("1"), QStringLiteral("2024-06-12T10:00:00Z")),
+                                   taskDue(QStringLiteral("2"), QStringLiteral("2024-06-13T10:00:00Z"))};
+        std::vector<TodoTask> completed{taskDue(QStringLiteral("3"), QStringLiteral("2024-06-14T10:00:00Z"))};
+        const TodoTask elsewhere = open[0];
+        TaskDateTable table;
+        QCOMPARE(table.find(&open[0]), nullptr);
+
+        table.sync(TaskDateTable::Part::open, open);
+        table.sync(TaskDateTable::Part::completed, completed);
+        QVERIFY(table.find(&open[1]));
+        QCOMPARE(table.find(&open[1])->due, expectedMsecs(open[1].due_at));
+        QCOMPARE(table.find(&completed[0])->due, expectedMsecs(completed[0].due_at));
+        QCOMPARE(table.find(&elsewhere), nullptr); // a copy is not one of the records
+
+        // A record changed in place is read again when the owner says so.
+        open[1].due_at = QStringLiteral("2024-07-01T00:00:00+02:00");
+        table.refresh(TaskDateTable::Part::open, open, 1);
+        QCOMPARE(table.find(&open[1])->due, expectedMsecs(open[1].due_at));
+        QCOMPARE(table.find(&open[0])->due, expectedMsecs(open[0].due_at));
+
+        // An appended record, wherever the vector moved to.
+        open.push_back(taskDue(QStringLiteral("4"), QStringLiteral("2024-08-01T00:00:00Z")));
+        table.refresh(TaskDateTable::Part::open, open, 2);
+        for (const TodoTask& task : open) {
+            QVERIFY(table.find(&task));
+            QCOMPARE(table.find(&task)->due, expectedMsecs(task.due_at));
+        }
+
+        // A replaced vector: nothing is found until the next sync, which reads it whole.
+        table.invalidate(TaskDateTable::Part::open);
+        QCOMPARE(table.find(&open[0]), nullptr);
+        QVERIFY(table.find(&completed[0]));
+        open.erase(open.begin());
+        open[0].due_at = QStringLiteral("2025-01-01T00:00:00Z");
+        table.sync(TaskDateTable::Part::open, open);
+        QCOMPARE(table.find(&open[0])->due, expectedMsecs(open[0].due_at));
+        QCOMPARE(table.find(&open[1])->due, expectedMsecs(open[1].due_at));
+
+        // A change the owner describes wrongly (not in place, not an append) drops the part.
+        table.refresh(TaskDateTable::Part::open, open, 5);
+        QCOMPARE(table.find(&open[0]), nullptr);
+    }
+
+    void contextReadsWhatTheTableDoesNotHold()
+    {
+        std::vector<TodoTask> open{taskDue(QStringLiteral("1"), QStringLiteral("2024-06-12T10:00:00Z"))};
+        TaskDateTable table;
+        table.sync(TaskDateTable::Part::open, open);
+        ScopeContext context;
+        context.dates = &table;
+        QCOMPARE(context.datesOf(open[0]).due, expectedMsecs(open[0].due_at));
+        const TodoTask copy = taskDue(QStringLiteral("2"), QStringLiteral("2024-06-20T10:00:00Z"));
+        QCOMPARE(context.datesOf(copy).due, expectedMsecs(copy.due_at));
+        context.dates = nullptr;
+        QCOMPARE(context.datesOf(open[0]).due, expectedMsecs(open[0].due_at));
+    }
+};
+
+VELTO_TEST_MAIN(tst_TaskDates)
+#include "tst_TaskDates.moc"
