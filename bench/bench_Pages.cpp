@@ -152,6 +152,22 @@ int main(int argc, char* argv[])
                     double(removed) / edits, double(resets) / edits, page->rowCount());
                 resets = inserted = removed = moved = changed = 0;
             };
+            // The page's own part of each edit: from the store naming the edited to-do (just
+            // before it announces the change) to the end of the announcement, which the page
+            // handles first (it connected before this program did).
+            std::vector<double> pageParts;
+            QElapsedTimer pageTimer;
+            const auto started =
+                QObject::connect(&store, &TodoStore::tasksEdited, [&] { pageTimer.start(); });
+            const auto ended = QObject::connect(&store, &TodoStore::changed, [&] {
+                if (pageTimer.isValid())
+                    pageParts.push_back(double(pageTimer.nsecsElapsed()) / 1e6);
+                pageTimer.invalidate();
+            });
+            const auto pagePart = [&](const char* name) {
+                report(name, median(std::move(pageParts)));
+                pageParts.clear();
+            };
             int edits = 0;
             report("store + list page: one to-do's notes edited", medianOf(repetitions, nothing, [&] {
                        ++edits;
@@ -159,6 +175,7 @@ int main(int argc, char* argv[])
                        return std::size_t(page->rowCount());
                    }));
             tally("notes", edits);
+            pagePart("  the list page's part of it");
             edits = 0;
             report("store + list page: one to-do starred and back", medianOf(repetitions, nothing, [&] {
                        ++edits;
@@ -166,6 +183,9 @@ int main(int argc, char* argv[])
                        return std::size_t(page->rowCount());
                    }));
             tally("star", edits);
+            pagePart("  the list page's part of it (star)");
+            QObject::disconnect(started);
+            QObject::disconnect(ended);
             QObject::disconnect(page.get(), nullptr, nullptr, nullptr);
         }
 

@@ -102,9 +102,29 @@ void TodoRecords::reindexCompleted()
     m_dates.invalidate(TaskDateTable::Part::completed);
 }
 
+std::vector<std::shared_ptr<const TodoTask>>
+TodoRecords::carryShared(const std::vector<TodoTask>& records, const QHash<QString, qsizetype>& index,
+                         std::vector<std::shared_ptr<const TodoTask>>& copies)
+{
+    std::vector<std::shared_ptr<const TodoTask>> carried(records.size());
+    if (std::none_of(copies.begin(), copies.end(), [](const auto& copy) { return bool(copy); }))
+        return carried;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const auto at = index.constFind(records[i].id.value);
+        if (at == index.cend() || std::size_t(*at) >= copies.size())
+            continue;
+        std::shared_ptr<const TodoTask>& copy = copies[std::size_t(*at)];
+        // An id the service sent twice keeps its copy for the first record only.
+        if (copy && *copy == records[i])
+            carried[i] = std::move(copy);
+    }
+    return carried;
+}
+
 void TodoRecords::restore(std::vector<TodoTask> tasks)
 {
     m_tasks = std::move(tasks);
+    m_openShared.assign(m_tasks.size(), nullptr);
     reindexOpen();
     m_loaded = true;
 }
@@ -114,6 +134,7 @@ bool TodoRecords::adoptRestored(std::vector<TodoTask> tasks)
     if (m_loaded || !m_tasks.empty())
         return false;
     m_tasks = std::move(tasks);
+    m_openShared.assign(m_tasks.size(), nullptr);
     reindexOpen();
     m_loaded = true;
     Q_EMIT m_store.tasksChanged();
@@ -126,6 +147,7 @@ bool TodoRecords::assignTasks(std::vector<TodoTask> tasks)
 {
     if (m_tasks == tasks)
         return false;
+    m_openShared = carryShared(tasks, m_openIndex, m_openShared);
     m_tasks = std::move(tasks);
     m_published.reset();
     reindexOpen();
@@ -138,6 +160,7 @@ void TodoRecords::assignCompleted(std::vector<TodoTask> completed)
 {
     if (m_completed == completed)
         return;
+    m_completedShared = carryShared(completed, m_completedIndex, m_completedShared);
     m_completed = std::move(completed);
     reindexCompleted();
     Q_EMIT m_store.completedChanged();
@@ -211,6 +234,7 @@ void TodoRecords::replaceTask(TodoTask task)
         if (held == task)
             return;
         held = std::move(task);
+        m_completedShared[std::size_t(*at)].reset();
         m_dates.refresh(TaskDateTable::Part::completed, m_completed, std::size_t(*at));
         Q_EMIT m_store.completedChanged();
         announce(true);
@@ -221,11 +245,13 @@ void TodoRecords::replaceTask(TodoTask task)
     if (at == m_openIndex.cend()) {
         m_openIndex.insert(id, qsizetype(m_tasks.size()));
         m_tasks.push_back(std::move(task));
+        m_openShared.emplace_back();
         m_dates.refresh(TaskDateTable::Part::open, m_tasks, m_tasks.size() - 1);
     } else if (TodoTask& held = m_tasks[std::size_t(*at)]; held == task) {
         changed = false;
     } else {
         held = std::move(task);
+        m_openShared[std::size_t(*at)].reset();
         m_dates.refresh(TaskDateTable::Part::open, m_tasks, std::size_t(*at));
     }
     if (changed) {
@@ -266,6 +292,26 @@ const TodoTask* TodoRecords::find(const QString& id) const
     if (const auto at = m_completedIndex.constFind(id); at != m_completedIndex.cend())
         return &m_completed[std::size_t(*at)];
     return nullptr;
+}
+
+std::shared_ptr<const TodoTask> TodoRecords::shared(const TodoTask* task) const
+{
+    // By address: the views hand out addresses into the two vectors, so the index is one subtraction.
+    const auto copyAt =
+        [task](const std::vector<TodoTask>& records,
+               std::vector<std::shared_ptr<const TodoTask>>& copies) -> std::shared_ptr<const TodoTask> {
+        if (records.empty() || task < records.data() || task >= records.data() + records.size())
+            return nullptr;
+        const auto i = std::size_t(task - records.data());
+        if (copies.size() != records.size())
+            copies.assign(records.size(), nullptr); // out of step: none can be trusted
+        if (!copies[i])
+            copies[i] = std::make_shared<const TodoTask>(*task);
+        return copies[i];
+    };
+    if (auto copy = copyAt(m_tasks, m_openShared))
+        return copy;
+    return copyAt(m_completed, m_completedShared);
 }
 
 TodoTask TodoRecords::current(const TodoTask& task) const

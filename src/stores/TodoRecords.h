@@ -94,6 +94,11 @@ public:
 
     /// The held record with that id, open first, else completed; null when neither holds it.
     const TodoTask* find(const QString& id) const;
+    /// The held record at `task` (an address from tasks(), completed() or a view of them) as a
+    /// shared immutable copy. The copy is made when first asked for and stays the same pointer
+    /// while its record is unchanged: an edit or a load that changes the record replaces it, a load
+    /// bringing an equal record keeps it. Null for an address the records do not hold.
+    std::shared_ptr<const TodoTask> shared(const TodoTask* task) const;
     TodoTask current(const TodoTask& task) const;
     bool isKnown(const TodoTask& task) const;
     bool canDelete(const TodoTask& task) const;
@@ -171,6 +176,11 @@ private:
     void removeTask(const TodoTask& task);
     void reindexOpen();
     void reindexCompleted();
+    /// The shared copies for `records` after they replaced the ones `index` indexed: the copies of
+    /// records that came back equal are kept, the rest are made again when asked for.
+    static std::vector<std::shared_ptr<const TodoTask>>
+    carryShared(const std::vector<TodoTask>& records, const QHash<QString, qsizetype>& index,
+                std::vector<std::shared_ptr<const TodoTask>>& copies);
 
     TodoStore& m_store;
     Clock& m_clock;
@@ -180,6 +190,10 @@ private:
     /// The index of each id's first record in `m_tasks` and `m_completed`.
     QHash<QString, qsizetype> m_openIndex;
     QHash<QString, qsizetype> m_completedIndex;
+    /// shared() copies by index of `m_tasks` and `m_completed` (null where none was asked for yet),
+    /// always as long as their records.
+    mutable std::vector<std::shared_ptr<const TodoTask>> m_openShared;
+    mutable std::vector<std::shared_ptr<const TodoTask>> m_completedShared;
     bool m_completedLoaded = false;
     bool m_loaded = false;
     std::optional<TodoTask> m_justCompleted;

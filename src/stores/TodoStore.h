@@ -186,6 +186,15 @@ public:
     std::optional<TaskList> list(const std::optional<QString>& id) const;
     /// The copy with the same id in `tasks`, else in `completed`, else `task` unchanged.
     TodoTask current(const TodoTask& task) const;
+    /// The held record at `task` (an address from the views below) as a shared immutable copy,
+    /// made once and kept, the same pointer, until the record changes; null when not held. Rows
+    /// keep these instead of copies, so an unchanged row is known by its pointer.
+    std::shared_ptr<const TodoTask> sharedTask(const TodoTask* task) const { return m_todos.shared(task); }
+    /// sharedTask() of the held record with that id (open first, else completed); null when none.
+    std::shared_ptr<const TodoTask> sharedTask(const QString& id) const
+    {
+        return m_todos.shared(m_todos.find(id));
+    }
     /// Whether a to-do with the same id is in `tasks` or `completed`.
     bool isKnown(const TodoTask& task) const;
     /// Whether the person may delete the to-do: own (no owner, no `me`, or owner is `me`), or

@@ -40,6 +40,7 @@ private Q_SLOTS:
     void largeStepsTakeFewSignals_data();
     void largeStepsTakeFewSignals();
     void updateAnnouncesOnlyTheNamedRows();
+    void rowsCompareTheirToDosByPointerFirst();
     void randomSequencesStayConsistent_data();
     void randomSequencesStayConsistent();
 };
@@ -142,6 +143,14 @@ void tst_PageRowsModel::largeStepsTakeFewSignals_data()
     QTest::newRow("a block goes") << thousand << (numbered(0, 100) + numbered(900, 1000)) << 0 << 0 << 1 << 0;
     QTest::newRow("one row goes to the top")
         << thousand << (QStringList{"999"} + numbered(0, 999)) << 0 << 0 << 0 << 1;
+    QTest::newRow("one row goes to the bottom")
+        << thousand << (numbered(1, 1000) + QStringList{"0"}) << 0 << 0 << 0 << 1;
+    QTest::newRow("one row moves down in the middle")
+        << thousand << (numbered(0, 300) + numbered(301, 700) + QStringList{"300"} + numbered(700, 1000)) << 0
+        << 0 << 0 << 1;
+    QTest::newRow("one row moves up in the middle")
+        << thousand << (numbered(0, 300) + QStringList{"699"} + numbered(300, 699) + numbered(700, 1000)) << 0
+        << 0 << 0 << 1;
     QTest::newRow("another page: other rows") << thousand << numbered(5000, 6000) << 1 << 0 << 0 << 0;
     QTest::newRow("every other row goes") << thousand << [] {
         QStringList keys;
@@ -196,6 +205,42 @@ void tst_PageRowsModel::updateAnnouncesOnlyTheNamedRows()
     QCOMPARE(changed.at(0).at(2).value<QList<int>>(), QList<int>{PageRowsModel::ValuesRole});
 }
 
+void tst_PageRowsModel::rowsCompareTheirToDosByPointerFirst()
+{
+    // A row whose to-do is another pointer with the same values stays quiet and takes the pointer;
+    // another to-do under the same key is announced.
+    const auto record = [](const QString& title) {
+        TodoTask task;
+        task.id = FlexibleID(QStringLiteral("1"));
+        task.title = title;
+        return std::make_shared<const TodoTask>(task);
+    };
+    const auto rows = [](std::shared_ptr<const TodoTask> task) {
+        return std::vector<PageRow>{
+            PageRow{QStringLiteral("head"), QStringLiteral("sort"), {}, nullptr},
+            PageRow{QStringLiteral("open:1"), QStringLiteral("task"), {}, std::move(task)}};
+    };
+    PageRowsModel model;
+    model.setRows(rows(record(QStringLiteral("a"))));
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
+    const auto equal = record(QStringLiteral("a"));
+    model.setRows(rows(equal));
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(model.rowAt(1)->task.get(), equal.get());
+
+    const auto other = record(QStringLiteral("b"));
+    model.setRows(rows(other));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).value<QModelIndex>().row(), 1);
+    QCOMPARE(model.rowAt(1)->task.get(), other.get());
+
+    QVERIFY(model.setRowTask(QStringLiteral("open:1"), equal));
+    QCOMPARE(model.rowAt(1)->task.get(), equal.get());
+    QVERIFY(!model.setRowTask(QStringLiteral("open:2"), equal));
+    QCOMPARE(changed.count(), 1);
+}
+
 void tst_PageRowsModel::randomSequencesStayConsistent_data()
 {
     QTest::addColumn<int>("keyCount");
@@ -215,7 +260,7 @@ void tst_PageRowsModel::randomSequencesStayConsistent()
     QRandomGenerator random(8);
     QStringList keys;
     for (int round = 0; round < rounds; ++round) {
-        switch (random.bounded(3)) {
+        switch (random.bounded(4)) {
         case 0: // a fresh draw
             keys.clear();
             for (int k = 0; k < keyCount; ++k)
@@ -231,6 +276,10 @@ void tst_PageRowsModel::randomSequencesStayConsistent()
                 if (!keys.contains(key))
                     keys.insert(int(random.bounded(keys.size() + 1)), key);
             }
+            break;
+        case 2: // one row moves
+            if (keys.size() > 1)
+                keys.move(int(random.bounded(keys.size())), int(random.bounded(keys.size())));
             break;
         default: // a few rows move
             for (int n = 0; n < 3 && keys.size() > 1; ++n)

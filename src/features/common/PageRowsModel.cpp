@@ -52,6 +52,11 @@ QHash<int, QByteArray> PageRowsModel::roleNames() const
 
 void PageRowsModel::setRows(std::vector<PageRow> incoming)
 {
+    // Most compositions bring the rows held, a few changed or one moved: those are settled row by
+    // row before any key is hashed.
+    if (applyInPlace(incoming))
+        return;
+
     // Keys identify rows: keep the first row of each key.
     std::vector<PageRow> rows;
     rows.reserve(incoming.size());
@@ -186,13 +191,62 @@ void PageRowsModel::applySteps(std::vector<PageRow>& rows, const QHash<QString, 
         i = end;
     }
 
-    // 4. Changed values, in runs of neighbouring rows.
-    for (size_t i = 0; i < rows.size();) {
-        if (m_rows[i] == rows[i]) {
+    // 4. Changed values.
+    applyChanges(rows);
+}
+
+bool PageRowsModel::applyInPlace(std::vector<PageRow>& rows)
+{
+    const std::size_t size = m_rows.size();
+    if (size == 0 || rows.size() != size)
+        return false;
+    std::size_t first = 0;
+    while (first < size && m_rows[first].key == rows[first].key)
+        ++first;
+    if (first < size) {
+        std::size_t last = size - 1;
+        while (m_rows[last].key == rows[last].key)
+            --last;
+        // One row moved from one end of [first, last] to the other, the rows between shifted by one.
+        const auto shifted = [&](std::size_t from, std::size_t to, std::ptrdiff_t by) {
+            for (std::size_t i = from; i <= to; ++i) {
+                if (rows[i].key != m_rows[std::size_t(std::ptrdiff_t(i) + by)].key)
+                    return false;
+            }
+            return true;
+        };
+        if (rows[first].key == m_rows[last].key && shifted(first + 1, last, -1)) {
+            beginMoveRows({}, int(last), int(last), {}, int(first));
+            std::rotate(m_rows.begin() + qsizetype(first), m_rows.begin() + qsizetype(last),
+                        m_rows.begin() + qsizetype(last) + 1);
+            endMoveRows();
+        } else if (rows[last].key == m_rows[first].key && shifted(first, last - 1, 1)) {
+            beginMoveRows({}, int(first), int(first), {}, int(last) + 1);
+            std::rotate(m_rows.begin() + qsizetype(first), m_rows.begin() + qsizetype(first) + 1,
+                        m_rows.begin() + qsizetype(last) + 1);
+            endMoveRows();
+        } else {
+            return false;
+        }
+        for (std::size_t i = first; i <= last; ++i)
+            m_index[m_rows[i].key] = int(i);
+    }
+    applyChanges(rows);
+    return true;
+}
+
+void PageRowsModel::applyChanges(std::vector<PageRow>& rows)
+{
+    for (std::size_t i = 0; i < rows.size();) {
+        PageRow& held = m_rows[i];
+        if (held == rows[i]) {
+            // The same to-do by value: keep the newer pointer, so the next comparison is by address.
+            if (held.task != rows[i].task)
+                held.task = std::move(rows[i].task);
             ++i;
             continue;
         }
-        size_t end = i;
+        std::size_t end = i;
         while (end < rows.size() && !(m_rows[end] == rows[end])) {
             m_rows[end] = std::move(rows[end]);
             ++end;
@@ -200,6 +254,15 @@ void PageRowsModel::applySteps(std::vector<PageRow>& rows, const QHash<QString, 
         Q_EMIT dataChanged(index(int(i)), index(int(end) - 1));
         i = end;
     }
+}
+
+bool PageRowsModel::setRowTask(const QString& key, std::shared_ptr<const TodoTask> task)
+{
+    const auto found = m_index.constFind(key);
+    if (found == m_index.constEnd())
+        return false;
+    m_rows[std::size_t(found.value())].task = std::move(task);
+    return true;
 }
 
 void PageRowsModel::update(const QStringList& keys, const QList<int>& roles)

@@ -79,8 +79,12 @@ public:
     QVariantMap values(const PageRow& row) const;
 
     /// Makes the model hold `rows`. Keys must be unique; a later row with a key already used is
-    /// dropped.
+    /// dropped. Rows whose to-do is the same pointer compare without reading the record; a row
+    /// whose to-do is equal but another pointer takes the new pointer without a signal.
     void setRows(std::vector<PageRow> rows);
+    /// Gives the row with `key` the to-do `task` without a signal (the caller announces the row,
+    /// update()); false, and nothing changes, when no row has the key.
+    bool setRowTask(const QString& key, std::shared_ptr<const TodoTask> task);
     /// Announces the rows with these keys as changed (their derived values read anew); keys
     /// without a row are ignored.
     void update(const QStringList& keys, const QList<int>& roles = {});
@@ -97,6 +101,12 @@ Q_SIGNALS:
 
 private:
     void applySteps(std::vector<PageRow>& rows, const QHash<QString, int>& wanted);
+    /// The step when the same keys come in the same order, or one row moved: no key is hashed.
+    /// False, and nothing changes, for any other step.
+    bool applyInPlace(std::vector<PageRow>& rows);
+    /// Announces and takes the rows of `rows` whose values differ from those held at the same
+    /// index (the keys are the same), in runs of neighbouring rows.
+    void applyChanges(std::vector<PageRow>& rows);
 
     std::vector<PageRow> m_rows;
     Describer m_describer;

@@ -5,6 +5,7 @@
 #include "core/presentation/ListExport.h"
 #include "core/presentation/ScopeStyle.h"
 #include "core/presentation/TaskSection.h"
+#include "core/scopes/Placement.h"
 #include "core/settings/AppSettings.h"
 #include "core/theme/ThemeColor.h"
 #include "features/common/AddTaskSheetModel.h"
@@ -28,6 +29,13 @@ namespace {
 QString kindName(const char* kind)
 {
     return QString::fromLatin1(kind);
+}
+
+/// The kind of every to-do row, one shared text.
+const QString& taskKind()
+{
+    static const QString kind = QStringLiteral("task");
+    return kind;
 }
 
 QVariantMap action(const QString& id, const QString& text, const char* icon, ThemeColor tint)
@@ -188,8 +196,20 @@ void ListPageModel::setScopeKey(const QString& key)
     m_deleting.reset();
     m_confirmDeleteList = m_confirmDeleteSelection = m_moveShown = false;
     m_moving.clear();
+    m_taskValues.clear();
     rebuild();
     Q_EMIT scopeKeyChanged();
+}
+
+void ListPageModel::classBegin()
+{
+    m_settingUp = true;
+}
+
+void ListPageModel::componentComplete()
+{
+    m_settingUp = false;
+    rebuild();
 }
 
 void ListPageModel::connectInputs()
@@ -455,9 +475,15 @@ PageRow ListPageModel::taskRow(const TodoTask& task, const QString& section, boo
 {
     PageRow row;
     row.key = (task.completed_at ? QStringLiteral("done:") : QStringLiteral("open:")) + task.id.value;
-    row.kind = kindName("task");
-    row.values = {{QStringLiteral("section"), section}, {QStringLiteral("draggable"), draggable}};
-    row.task = std::make_shared<const TodoTask>(task);
+    row.kind = taskKind();
+    QVariantMap& values = m_taskValues[section + (draggable ? QLatin1Char('+') : QLatin1Char('-'))];
+    if (values.isEmpty())
+        values = {{QStringLiteral("section"), section}, {QStringLiteral("draggable"), draggable}};
+    row.values = values;
+    // The store's copy: the same pointer as the row held while the to-do is unchanged.
+    row.task = m_store->sharedTask(&task);
+    if (!row.task)
+        row.task = std::make_shared<const TodoTask>(task);
     return row;
 }
 
@@ -530,18 +556,47 @@ void ListPageModel::storeEdited()
 {
     // When only some to-dos changed, the other rows' derived values still hold: the rows are
     // composed anew (a changed to-do may join, leave or move) but only the changed ones re-read.
+    if (m_settingUp)
+        return;
     const auto& ids = m_store->changedTaskIDs();
     if (!ids) {
         rebuild();
         return;
     }
-    setRows(buildRows());
+    if (!reseatRows(*ids))
+        setRows(buildRows());
     updateTasks(*ids);
     Q_EMIT pageChanged();
 }
 
+bool ListPageModel::reseatRows(const QStringList& ids)
+{
+    if (ids.isEmpty())
+        return true;
+    // Checked for every id before any row changes: one that does not qualify composes the page.
+    std::vector<std::pair<QString, std::shared_ptr<const TodoTask>>> reseated;
+    for (const QString& id : ids) {
+        const QString openKey = QStringLiteral("open:") + id;
+        const QString doneKey = QStringLiteral("done:") + id;
+        const bool open = indexOf(openKey) >= 0;
+        const PageRow* row = rowAt(indexOf(open ? openKey : doneKey));
+        // Without its row the page cannot tell what changed: the edit may bring the to-do in.
+        if (!row || !row->task || indexOf(open ? doneKey : openKey) >= 0)
+            return false;
+        std::shared_ptr<const TodoTask> now = m_store->sharedTask(id);
+        if (!now || now->completed_at.has_value() == open || !Placement::same(*row->task, *now))
+            return false;
+        reseated.emplace_back(open ? openKey : doneKey, std::move(now));
+    }
+    for (auto& [key, task] : reseated)
+        setRowTask(key, std::move(task));
+    return true;
+}
+
 void ListPageModel::rebuild()
 {
+    if (m_settingUp)
+        return;
     // What a row derives reads the whole store (lists, people, steps, categories) and the clock:
     // every shown row is read anew, one signal for all.
     m_derived.clear();

@@ -18,6 +18,7 @@
 #include <QColor>
 #include <QHash>
 #include <QPointer>
+#include <QQmlParserStatus>
 #include <QSet>
 #include <QString>
 #include <QTimer>
@@ -39,9 +40,11 @@ class PendingChecks;
 /// The page is one list of rows, top to bottom: the bar saying with whom the list is shared, the
 /// sort bar, the empty hint, the open to-dos in their sections (by date on Planned, by list on All,
 /// else one section), the header of the completed to-dos with the completed to-dos under it, and
-/// a bottom margin. Every row is recomputed from the store and the settings whenever either
+/// a bottom margin. The rows are composed from the store and the settings whenever either
 /// changes; rows that stay keep their identity (moves and updates, not a reset), so the view
-/// animates what changed.
+/// animates what changed. A to-do row holds the store's shared record of its to-do, so a row whose
+/// to-do did not change is known by its pointer; an edit of to-dos that only changes what their
+/// rows show (Placement) gives those rows the new records and composes nothing.
 ///
 /// The page's view state lives here too, so it survives the recycling of rows: the check circles
 /// about to complete (PendingChecks), selection mode, the to-do awaiting its delete confirmation,
@@ -62,8 +65,9 @@ class PendingChecks;
 /// Menus (the options menu, a row's context menu) are lists of entries, maps with "id", "arg",
 /// "text", "icon", "checked", "destructive", "separator" (a divider, nothing else) and "children"
 /// (a submenu's entries; its own "id" is empty). A chosen entry is handed back with its id and arg.
-class ListPageModel : public PageRowsModel {
+class ListPageModel : public PageRowsModel, public QQmlParserStatus {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(QObject* store READ storeObject WRITE setStoreObject NOTIFY storeChanged)
     Q_PROPERTY(QObject* settings READ settingsObject WRITE setSettingsObject NOTIFY settingsChanged)
@@ -144,6 +148,10 @@ public:
     const ListScope& scope() const { return m_scope; }
 
     void setPrinter(Printer printer) { m_printer = std::move(printer); }
+
+    /// Made in QML, the page composes its rows once, when all its properties are set.
+    void classBegin() override;
+    void componentComplete() override;
 
     // ---- the rows ----
 
@@ -333,6 +341,10 @@ private:
     void rebuild();
     /// After a change of the store: rebuild(), or only the changed to-dos' rows read anew.
     void storeEdited();
+    /// After an edit of the to-dos `ids`: when each has its row and changed only in what the row
+    /// shows (Placement::same), their rows take the new records and no row moves, comes or goes.
+    /// False, and nothing changes, otherwise.
+    bool reseatRows(const QStringList& ids);
     std::vector<PageRow> buildRows() const;
     const Derived& derived(const PageRow& row) const;
     /// Roles whose values come from the store beyond the row's own to-do, or from the view state.
@@ -362,6 +374,11 @@ private:
     PendingChecks* m_checks = nullptr;
     QTimer m_minuteTimer;
     std::vector<QMetaObject::Connection> m_connections;
+    /// Set up by QML: the rows wait for componentComplete().
+    bool m_settingUp = false;
+    /// The values of the to-do rows by section and draggable: one shared map each, so rows that
+    /// stay compare their values without reading them.
+    mutable QHash<QString, QVariantMap> m_taskValues;
 
     /// Derived values by row key; emptied whenever the rows are composed anew.
     mutable QHash<QString, std::shared_ptr<const Derived>> m_derived;
