@@ -173,6 +173,35 @@ private Q_SLOTS:
         expectSameAsReadingNow(f.store);
     }
 
+    // The sidebar's counts read the table's small entries and count lists by number: every edit
+    // of what they read must reach them, also a move to a list no to-do was in before.
+    void countsFollowEveryChangeOfWhatTheyRead()
+    {
+        DemoFixture f;
+        QVERIFY(f.store.lists().size() >= 2);
+        TodoTask task = f.plain();
+        QVERIFY(!task.id.value.isEmpty());
+        (void)f.store.openCounts(ListScope::builtIn()); // the table is read before the edits
+        f.store.setImportant(task, !task.important.value_or(false));
+        expectSameAsReadingNow(f.store);
+        f.store.setInToday(f.store.current(task), !f.store.current(task).in_my_day.value_or(false));
+        expectSameAsReadingNow(f.store);
+        for (const TaskList& list : f.store.lists()) {
+            f.store.move(f.store.current(task), list.id.value);
+            expectSameAsReadingNow(f.store);
+        }
+        f.store.move(f.store.current(task), std::nullopt);
+        expectSameAsReadingNow(f.store);
+        const std::optional<TaskList> fresh = test::syncAwait(f.store.createList(QStringLiteral("Garden")));
+        QVERIFY(fresh.has_value());
+        f.store.move(f.store.current(task), fresh->id.value);
+        expectSameAsReadingNow(f.store);
+        if (const auto me = f.store.me()) {
+            f.store.assign(f.store.current(task), *me);
+            expectSameAsReadingNow(f.store);
+        }
+    }
+
     void anEditOfOneDateLeavesTheOthersRead()
     {
         // Reading one to-do again must not disturb the dates held for its neighbours.

@@ -23,6 +23,31 @@ TaskDates TaskDates::of(const TodoTask& task)
     dates.reminder = msecsOf(task.reminder_at);
     dates.created = msecsOf(task.created_at);
     dates.completed = msecsOf(task.completed_at);
+    if (task.important.value_or(false))
+        dates.flags |= important;
+    if (task.in_my_day.value_or(false))
+        dates.flags |= inMyDay;
+    if (task.source_message_id && !task.source_message_id->isEmpty())
+        dates.flags |= fromEmail;
+    if (task.assigned_to)
+        dates.assignedTo = &task.assigned_to->value;
+    if (!task.list_id)
+        dates.listSlot = inbox;
+    return dates;
+}
+
+TaskDates TaskDateTable::read(const TodoTask& task)
+{
+    TaskDates dates = TaskDates::of(task);
+    if (task.list_id) {
+        const QString& id = task.list_id->value;
+        qint32 slot = m_slots.value(id, -1);
+        if (slot < 0) {
+            slot = qint32(m_slots.size());
+            m_slots.insert(id, slot);
+        }
+        dates.listSlot = slot;
+    }
     return dates;
 }
 
@@ -56,7 +81,7 @@ void TaskDateTable::refresh(Part part, std::span<const TodoTask> records, std::s
         return;
     }
     r.dates.resize(records.size());
-    r.dates[index] = TaskDates::of(records[index]);
+    r.dates[index] = read(records[index]);
     r.first = records.data();
     r.count = records.size();
 }
@@ -69,7 +94,7 @@ void TaskDateTable::sync(Part part, std::span<const TodoTask> records)
     r.dates.clear();
     r.dates.reserve(records.size());
     for (const TodoTask& task : records)
-        r.dates.push_back(TaskDates::of(task));
+        r.dates.push_back(read(task));
     r.first = records.data();
     r.count = records.size();
     r.valid = true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QString>
 #include <QtGlobal>
 
 #include <array>
@@ -24,6 +26,18 @@ struct TaskDates {
     qint64 created = none;   ///< `created_at`
     qint64 completed = none; ///< `completed_at`
 
+    // What the sidebar's counts read besides the dates, so counting a large account walks this
+    // small array instead of reading every record (about 1 KB each) from memory.
+    enum Flag : quint8 { important = 1, inMyDay = 2, fromEmail = 4 };
+    quint8 flags = 0;
+    /// The list's number in the table that read these (`TaskDateTable::listSlot`); `inbox` for
+    /// a to-do without a list, `unnumbered` when read outside a table.
+    static constexpr qint32 inbox = -1;
+    static constexpr qint32 unnumbered = -2;
+    qint32 listSlot = unnumbered;
+    /// The record's `assigned_to` id (valid while the record is); null when nobody's.
+    const QString* assignedTo = nullptr;
+
     /// The dates of `task`, read now.
     static TaskDates of(const TodoTask& task);
 
@@ -32,7 +46,13 @@ struct TaskDates {
     /// The date that places a to-do on a day: the reminder, else the due date (none without either).
     qint64 date() const { return reminder != none ? reminder : due; }
 
-    friend bool operator==(const TaskDates&, const TaskDates&) = default;
+    bool has(Flag flag) const { return (flags & flag) != 0; }
+    /// The same dates and facts; the list's number depends on the table, not on the record.
+    friend bool operator==(const TaskDates& a, const TaskDates& b)
+    {
+        return a.due == b.due && a.reminder == b.reminder && a.created == b.created &&
+               a.completed == b.completed && a.flags == b.flags && a.assignedTo == b.assignedTo;
+    }
 };
 
 /// The dates of a store's records read once per change of a record instead of once per rule and
@@ -56,8 +76,16 @@ public:
     void refresh(Part part, std::span<const TodoTask> records, std::size_t index);
     /// Reads the dates of `records` (the part's vector) unless they are held for it already.
     void sync(Part part, std::span<const TodoTask> records);
+    /// How many lists were numbered so far: every `listSlot` of the table lies below it.
+    qint32 listSlots() const { return qint32(m_slots.size()); }
+    /// The number of the list with this id; `TaskDates::unnumbered` when no record of the table
+    /// named it.
+    qint32 listSlot(const QString& listID) const { return m_slots.value(listID, TaskDates::unnumbered); }
 
 private:
+    /// The dates of `task` with its list numbered.
+    TaskDates read(const TodoTask& task);
+
     struct Range {
         const TodoTask* first = nullptr;
         std::size_t count = 0;
@@ -67,6 +95,8 @@ private:
     Range& range(Part part) { return m_ranges[std::size_t(part)]; }
 
     std::array<Range, 2> m_ranges;
+    /// The lists' numbers, kept across syncs (a number never changes its list).
+    QHash<QString, qint32> m_slots;
 };
 
 } // namespace velto

@@ -306,26 +306,42 @@ std::vector<qsizetype> openCounts(std::span<const ListScope> scopes, TaskRefSpan
         return s.kind() == ListScope::Kind::planned;
     });
     const DayBoundaries& day = context.day();
+    // With the store's table every fact comes from its small entries and the lists are counted
+    // by number; the record itself is read only where the table does not hold it.
+    const TaskDateTable* table = context.dates;
+    std::vector<qsizetype> perSlot(table ? std::size_t(table->listSlots()) : 0, 0);
     for (const TodoTask* task : active) {
-        // Only what the asked scopes need is read: a list's count reads no date.
-        const bool inMyDay = wantsToday && isSet(task->in_my_day);
-        const bool needsDates = wantsPlanned || (wantsToday && !inMyDay && context.showDueInToday);
-        const TaskDates dates = needsDates ? context.datesOf(*task) : TaskDates();
+        const TaskDates* held = table ? table->find(task) : nullptr;
+        const TaskDates dates = held ? *held : TaskDates::of(*task);
+        const bool inMyDay = wantsToday && dates.has(TaskDates::inMyDay);
         if (wantsToday && (inMyDay || (context.showDueInToday && bucketOf(dates, day) == TaskBucket::today)))
             ++today;
-        if (isSet(task->important))
+        if (dates.has(TaskDates::important))
             ++important;
         if (wantsPlanned && (dates.hasDue() || dates.hasReminder()))
             ++planned;
-        if (task->source_message_id && !task->source_message_id->isEmpty())
+        if (dates.has(TaskDates::fromEmail))
             ++fromEmail;
-        if (context.me && task->assigned_to && task->assigned_to->value == *context.me)
+        if (context.me && dates.assignedTo && *dates.assignedTo == *context.me)
             ++assigned;
-        if (task->list_id)
+        if (dates.listSlot >= 0 && std::size_t(dates.listSlot) < perSlot.size())
+            ++perSlot[std::size_t(dates.listSlot)];
+        else if (dates.listSlot == TaskDates::inbox)
+            ++inbox;
+        else if (task->list_id)
             ++perList[task->list_id->value];
         else
             ++inbox;
     }
+    const auto listCount = [&](const QString& id) {
+        qsizetype n = perList.value(id);
+        if (table) {
+            const qint32 slot = table->listSlot(id);
+            if (slot >= 0 && std::size_t(slot) < perSlot.size())
+                n += perSlot[std::size_t(slot)];
+        }
+        return n;
+    };
     std::vector<qsizetype> counts;
     counts.reserve(scopes.size());
     for (const ListScope& scope : scopes) {
@@ -355,7 +371,7 @@ std::vector<qsizetype> openCounts(std::span<const ListScope> scopes, TaskRefSpan
             counts.push_back(inbox);
             break;
         case ListScope::Kind::list:
-            counts.push_back(perList.value(scope.listID().value_or(QString())));
+            counts.push_back(listCount(scope.listID().value_or(QString())));
             break;
         }
     }
