@@ -167,8 +167,7 @@ QCoro::Task<> BackgroundRefresh::syncAndReschedule(ReminderEngine& engine, std::
             co_return;
     }
     const AppSettings::PlanTime at = AppSettings::storedPlanTime();
-    co_await self->applyIn(generation, std::make_shared<const std::vector<TodoTask>>(std::move(tasks)),
-                           std::move(promises), at.hour, at.minute);
+    co_await self->applyIn(generation, ReminderEngine::share(std::move(tasks)), std::move(promises), at.hour, at.minute);
 }
 
 } // namespace velto

@@ -151,10 +151,28 @@ void ReminderEngine::publish(std::optional<PlannedReminder> next, int count)
     Q_EMIT planChanged();
 }
 
+ReminderEngine::SharedTasks ReminderEngine::share(std::vector<TodoTask> tasks)
+{
+    auto list = std::make_shared<SharedTaskList>();
+    list->reserve(tasks.size());
+    for (TodoTask& task : tasks)
+        list->push_back(std::make_shared<const TodoTask>(std::move(task)));
+    return list;
+}
+
+std::vector<TodoTask> ReminderEngine::tasks() const
+{
+    std::vector<TodoTask> out;
+    out.reserve(m_tasks->size());
+    for (const auto& task : *m_tasks)
+        out.push_back(*task);
+    return out;
+}
+
 void ReminderEngine::setTasks(std::vector<TodoTask> tasks)
 {
-    const bool differs = tasks != *m_tasks;
-    m_tasks = std::make_shared<const std::vector<TodoTask>>(std::move(tasks));
+    const bool differs = tasks != this->tasks();
+    m_tasks = share(std::move(tasks));
     if (differs)
         Q_EMIT tasksChanged();
     scheduleResync();
@@ -163,7 +181,7 @@ void ReminderEngine::setTasks(std::vector<TodoTask> tasks)
 void ReminderEngine::setTasks(SharedTasks tasks)
 {
     if (!tasks)
-        tasks = std::make_shared<const std::vector<TodoTask>>();
+        tasks = std::make_shared<const SharedTaskList>();
     // A new list counts as a change: comparing tens of thousands of records on every hand-over
     // would cost more than the re-plan it might save, and the re-plan is scheduled either way.
     const bool differs = tasks != m_tasks;
@@ -247,8 +265,7 @@ QCoro::Task<bool> ReminderEngine::requestPermission()
 QCoro::Task<> ReminderEngine::apply(std::vector<TodoTask> tasks, std::vector<Promise> promises, int planHour,
                                     int planMinute)
 {
-    return applyIn(m_generation, std::make_shared<const std::vector<TodoTask>>(std::move(tasks)),
-                   std::move(promises), planHour, planMinute);
+    return applyIn(m_generation, share(std::move(tasks)), std::move(promises), planHour, planMinute);
 }
 
 QCoro::Task<> ReminderEngine::applyIn(std::uint64_t generation, SharedTasks tasks,
@@ -289,13 +306,14 @@ QCoro::Task<> ReminderEngine::applyIn(std::uint64_t generation, SharedTasks task
     if (!current())
         co_return;
 
+    const TaskRefs refs = refsOf(*tasks);
     const Calendar calendar = Calendar::current();
     const QDateTime now = m_clock->currentDateTime();
     const std::vector<PlannedReminder> plan =
-        ReminderPlanner::plan(*tasks, promises, now, planHour, planMinute, calendar);
+        ReminderPlanner::plan(TaskRefSpan(refs), promises, now, planHour, planMinute, calendar);
     publish(plan.empty() ? std::nullopt : std::optional(plan.front()), int(plan.size()));
 
-    const int badge = ReminderPlanner::badgeCount(*tasks, promises, m_clock->currentDateTime(),
+    const int badge = ReminderPlanner::badgeCount(TaskRefSpan(refs), promises, m_clock->currentDateTime(),
                                                   AppSettings::storedBadgeMode(), calendar);
     QPointer<NotificationCenter> center = m_center;
     try {
@@ -354,7 +372,7 @@ QCoro::Task<> ReminderEngine::clearAll()
 {
     ++m_generation;
     if (!m_tasks->empty()) {
-        m_tasks = std::make_shared<const std::vector<TodoTask>>();
+        m_tasks = std::make_shared<const SharedTaskList>();
         Q_EMIT tasksChanged();
     }
     if (!m_promises.empty()) {

@@ -71,12 +71,14 @@ public:
     const std::optional<PlannedReminder>& nextReminder() const { return m_nextReminder; }
     int scheduledCount() const { return m_scheduledCount; }
 
-    /// The open to-dos as one immutable list that the store, the cache's writer and the engine
-    /// share without copying.
-    using SharedTasks = std::shared_ptr<const std::vector<TodoTask>>;
+    /// The open to-dos as one immutable list of shared records that the store, the cache's writer
+    /// and the engine keep without copying a record.
+    using SharedTasks = std::shared_ptr<const SharedTaskList>;
+    /// `tasks` as such a list (each record moved into its own shared copy).
+    static SharedTasks share(std::vector<TodoTask> tasks);
 
-    /// The open to-dos last handed to the engine.
-    const std::vector<TodoTask>& tasks() const { return *m_tasks; }
+    /// The open to-dos last handed to the engine (copies).
+    std::vector<TodoTask> tasks() const;
     /// Takes the open to-dos and schedules a re-plan.
     void setTasks(std::vector<TodoTask> tasks);
     /// The same without a copy: the engine keeps the list as it is (never null).
@@ -147,7 +149,7 @@ private:
     NotificationPermission m_status = NotificationPermission::notDetermined;
     std::optional<PlannedReminder> m_nextReminder;
     int m_scheduledCount = 0;
-    SharedTasks m_tasks = std::make_shared<const std::vector<TodoTask>>();
+    SharedTasks m_tasks = std::make_shared<const SharedTaskList>();
     std::vector<Promise> m_promises;
     std::optional<CancelToken> m_pendingResync;
     int m_replanCount = 0;

@@ -205,13 +205,33 @@ void TodoRecords::publishOpenTasks(std::vector<TodoTask> tasks, bool cacheOnlyWh
 
 void TodoRecords::writeOpenTasks(bool changed)
 {
-    // One copy of the open to-dos serves the cache's writer and the reminder engine; a reload
-    // that changed nothing (no announcement since) hands over the copy made last time.
+    // The cache's writer and the reminder engine get the records' shared copies: after one edit
+    // only that record is copied again, the list itself is one pointer per to-do. A reload that
+    // changed nothing (no announcement since) hands over the list made last time.
     if (changed || !m_published || m_publishedRevision != m_revision) {
-        m_published = std::make_shared<const std::vector<TodoTask>>(m_tasks);
+        auto list = std::make_shared<SharedTaskList>();
+        list->reserve(m_tasks.size());
+        for (const TodoTask& task : m_tasks)
+            list->push_back(shared(&task));
+        m_published = std::move(list);
         m_publishedRevision = m_revision;
     }
-    DiskCache::writeLater(tasksCache, m_published, changed);
+    if (changed || !DiskCache::holdsLatest(tasksCache)) {
+        DiskCache::writeLaterWith(
+            tasksCache,
+            [list = m_published]() -> std::optional<QByteArray> {
+                try {
+                    Json array = Json::array();
+                    for (const auto& task : *list)
+                        array.push_back(encodeJson(*task));
+                    return jsonBytes(array);
+                } catch (...) {
+                    DiskCache::logFailure("encoded", tasksCache);
+                    return std::nullopt;
+                }
+            },
+            changed);
+    }
     m_store.m_reminders->setTasks(m_published);
     publishSnapshot(true);
 }

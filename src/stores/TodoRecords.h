@@ -203,7 +203,7 @@ private:
     quint64 m_revision = 0;
     /// The open to-dos last handed to the cache's writer and the reminder engine, and the
     /// revision they were copied at.
-    std::shared_ptr<const std::vector<TodoTask>> m_published;
+    std::shared_ptr<const SharedTaskList> m_published;
     quint64 m_publishedRevision = 0;
     /// The to-dos the running edit changes (editingTasks()); none outside one.
     std::optional<QStringList> m_editedTaskIDs;

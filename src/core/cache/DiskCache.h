@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 namespace velto {
@@ -84,25 +83,6 @@ void writeLater(const QString& name, const T& value, bool changed = true)
         [name, value]() -> std::optional<QByteArray> {
             try {
                 return jsonBytes(encodeJson(value));
-            } catch (...) {
-                logFailure("encoded", name);
-                return std::nullopt;
-            }
-        },
-        changed);
-}
-
-/// writeLater of a value shared with its owner, which must not change it: no copy at all.
-template <typename T>
-void writeLater(const QString& name, std::shared_ptr<const T> value, bool changed = true)
-{
-    if (!value || (!changed && holdsLatest(name)))
-        return;
-    writeLaterWith(
-        name,
-        [name, value = std::move(value)]() -> std::optional<QByteArray> {
-            try {
-                return jsonBytes(encodeJson(*value));
             } catch (...) {
                 logFailure("encoded", name);
                 return std::nullopt;

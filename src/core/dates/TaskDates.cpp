@@ -29,8 +29,10 @@ TaskDates TaskDates::of(const TodoTask& task)
         dates.flags |= inMyDay;
     if (task.source_message_id && !task.source_message_id->isEmpty())
         dates.flags |= fromEmail;
+    // Whom to is read from the record, which only the few assigned ones cost: an address into
+    // the record would not survive its vector growing.
     if (task.assigned_to)
-        dates.assignedTo = &task.assigned_to->value;
+        dates.flags |= assigned;
     if (!task.list_id)
         dates.listSlot = inbox;
     return dates;

@@ -28,15 +28,13 @@ struct TaskDates {
 
     // What the sidebar's counts read besides the dates, so counting a large account walks this
     // small array instead of reading every record (about 1 KB each) from memory.
-    enum Flag : quint8 { important = 1, inMyDay = 2, fromEmail = 4 };
+    enum Flag : quint8 { important = 1, inMyDay = 2, fromEmail = 4, assigned = 8 };
     quint8 flags = 0;
     /// The list's number in the table that read these (`TaskDateTable::listSlot`); `inbox` for
     /// a to-do without a list, `unnumbered` when read outside a table.
     static constexpr qint32 inbox = -1;
     static constexpr qint32 unnumbered = -2;
     qint32 listSlot = unnumbered;
-    /// The record's `assigned_to` id (valid while the record is); null when nobody's.
-    const QString* assignedTo = nullptr;
 
     /// The dates of `task`, read now.
     static TaskDates of(const TodoTask& task);
@@ -51,7 +49,7 @@ struct TaskDates {
     friend bool operator==(const TaskDates& a, const TaskDates& b)
     {
         return a.due == b.due && a.reminder == b.reminder && a.created == b.created &&
-               a.completed == b.completed && a.flags == b.flags && a.assignedTo == b.assignedTo;
+               a.completed == b.completed && a.flags == b.flags;
     }
 };
 

@@ -64,7 +64,7 @@ PlannedReminder taskReminder(const Candidate& c, const char* suffix, const QDate
 
 } // namespace
 
-std::vector<PlannedReminder> plan(const std::vector<TodoTask>& tasks, const std::vector<Promise>& promises,
+std::vector<PlannedReminder> plan(TaskRefSpan tasks, const std::vector<Promise>& promises,
                                   const QDateTime& now, int planHour, int planMinute,
                                   const Calendar& calendar)
 {
@@ -74,7 +74,8 @@ std::vector<PlannedReminder> plan(const std::vector<TodoTask>& tasks, const std:
     // 1. Candidates, in the store's order.
     std::vector<Candidate> candidates;
     candidates.reserve(tasks.size());
-    for (const TodoTask& task : tasks) {
+    for (const TodoTask* held : tasks) {
+        const TodoTask& task = *held;
         if (!isCandidate(task))
             continue;
         Candidate c{&task,
@@ -204,14 +205,15 @@ std::vector<PlannedReminder> plan(const std::vector<TodoTask>& tasks, const std:
     return out;
 }
 
-int badgeCount(const std::vector<TodoTask>& tasks, const std::vector<Promise>& promises, const QDateTime& now,
+int badgeCount(TaskRefSpan tasks, const std::vector<Promise>& promises, const QDateTime& now,
                BadgeMode mode, const Calendar& calendar)
 {
     if (mode == BadgeMode::off)
         return 0;
     const DayBoundaries day = DayBoundaries::of(now, calendar);
     int count = 0;
-    for (const TodoTask& task : tasks) {
+    for (const TodoTask* held : tasks) {
+        const TodoTask& task = *held;
         if (task.completed_at || task.suggested.value_or(false))
             continue;
         if (mode == BadgeMode::dueAndOverdue) {

@@ -2,6 +2,7 @@
 
 #include "core/model/Promise.h"
 #include "core/model/TodoTask.h"
+#include "core/scopes/TaskRefs.h"
 #include "core/settings/AppSettings.h"
 
 #include <QDateTime>
@@ -51,13 +52,24 @@ inline constexpr int planDays = 7;
 /// for the coming seven days at planHour:planMinute. Sorted by fire time (stable: ties keep the
 /// order of generation) and cut to the earliest maxReminders. Days and wall-clock times are those
 /// of `calendar`.
-std::vector<PlannedReminder> plan(const std::vector<TodoTask>& tasks, const std::vector<Promise>& promises,
+std::vector<PlannedReminder> plan(TaskRefSpan tasks, const std::vector<Promise>& promises,
                                   const QDateTime& now, int planHour, int planMinute,
                                   const Calendar& calendar);
+inline std::vector<PlannedReminder> plan(const std::vector<TodoTask>& tasks, const std::vector<Promise>& promises,
+                                         const QDateTime& now, int planHour, int planMinute,
+                                         const Calendar& calendar)
+{
+    return plan(TaskRefSpan(refsOf(tasks)), promises, now, planHour, planMinute, calendar);
+}
 
 /// The number the badge shows in `mode`, with the days of `calendar`.
-int badgeCount(const std::vector<TodoTask>& tasks, const std::vector<Promise>& promises, const QDateTime& now,
+int badgeCount(TaskRefSpan tasks, const std::vector<Promise>& promises, const QDateTime& now,
                BadgeMode mode, const Calendar& calendar);
+inline int badgeCount(const std::vector<TodoTask>& tasks, const std::vector<Promise>& promises,
+                      const QDateTime& now, BadgeMode mode, const Calendar& calendar)
+{
+    return badgeCount(TaskRefSpan(refsOf(tasks)), promises, now, mode, calendar);
+}
 /// As above, in the current calendar.
 int badgeCount(const std::vector<TodoTask>& tasks, const std::vector<Promise>& promises, const QDateTime& now,
                BadgeMode mode);

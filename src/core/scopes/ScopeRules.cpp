@@ -322,7 +322,8 @@ std::vector<qsizetype> openCounts(std::span<const ListScope> scopes, TaskRefSpan
             ++planned;
         if (dates.has(TaskDates::fromEmail))
             ++fromEmail;
-        if (context.me && dates.assignedTo && *dates.assignedTo == *context.me)
+        if (context.me && dates.has(TaskDates::assigned) && task->assigned_to &&
+            task->assigned_to->value == *context.me)
             ++assigned;
         if (dates.listSlot >= 0 && std::size_t(dates.listSlot) < perSlot.size())
             ++perSlot[std::size_t(dates.listSlot)];

@@ -2,6 +2,7 @@
 
 #include "core/model/TodoTask.h"
 
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -20,6 +21,20 @@ inline TaskRefs refsOf(std::span<const TodoTask> tasks)
     refs.reserve(tasks.size());
     for (const TodoTask& task : tasks)
         refs.push_back(&task);
+    return refs;
+}
+
+/// Shared immutable records in order: a list that costs one pointer per to-do to copy, so the
+/// store, the cache's writer and the reminder engine can each keep one.
+using SharedTaskList = std::vector<std::shared_ptr<const TodoTask>>;
+
+/// Every to-do of `tasks` by address, in order.
+inline TaskRefs refsOf(const SharedTaskList& tasks)
+{
+    TaskRefs refs;
+    refs.reserve(tasks.size());
+    for (const auto& task : tasks)
+        refs.push_back(task.get());
     return refs;
 }
 
