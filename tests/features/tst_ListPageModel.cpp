@@ -1,4 +1,5 @@
 // ctest-env: TZ=Europe/Berlin LANG=en_US.UTF-8
+#include "support/StoreOnClock.h"
 #include "support/SyncAwait.h"
 #include "support/TestEnv.h"
 
@@ -33,11 +34,7 @@ using namespace std::chrono_literals;
 namespace {
 
 /// The demo account in a store with its own clock, and a page over it.
-struct Fixture {
-    FakeClock clock{Clock::Duration{0}, QDateTime::currentDateTimeUtc()};
-    ReminderEngine engine{&clock};
-    Mailboxes mailboxes;
-    TodoStore store{TodoStore::Services{&clock, &engine, &mailboxes}};
+struct Fixture : test::StoreOnClock {
     AppSettings& settings = AppSettings::shared();
     std::unique_ptr<ListPageModel> page;
 

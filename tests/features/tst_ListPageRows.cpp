@@ -3,6 +3,7 @@
 // (a new record), the other rows keep theirs, a star with important to-dos on top moves one row,
 // a load keeps the rows of equal records, and a page set up by QML composes its rows once.
 
+#include "support/StoreOnClock.h"
 #include "support/SyncAwait.h"
 #include "support/TestEnv.h"
 
@@ -25,11 +26,7 @@ using namespace velto;
 
 namespace {
 
-struct Fixture {
-    FakeClock clock{Clock::Duration{0}, QDateTime::currentDateTimeUtc()};
-    ReminderEngine engine{&clock};
-    Mailboxes mailboxes;
-    TodoStore store{TodoStore::Services{&clock, &engine, &mailboxes}};
+struct Fixture : test::StoreOnClock {
     AppSettings& settings = AppSettings::shared();
 
     Fixture() { test::syncAwait(store.load()); }

@@ -6,6 +6,7 @@
 #include "stores/Mailboxes.h"
 #include "stores/ReminderEngine.h"
 #include "stores/TodoStore.h"
+#include "support/StoreOnClock.h"
 #include "support/SyncAwait.h"
 #include "support/TestEnv.h"
 
@@ -33,11 +34,7 @@ void setDemo(bool on)
 }
 
 /// A store over the in-memory sample account (demo mode), with its own clock, engine and mailboxes.
-struct DemoFixture {
-    FakeClock clock{Clock::Duration{0}, QDateTime::currentDateTimeUtc()};
-    ReminderEngine engine{&clock};
-    Mailboxes mailboxes;
-    TodoStore store{TodoStore::Services{&clock, &engine, &mailboxes}};
+struct DemoFixture : test::StoreOnClock {
 
     DemoFixture() { test::syncAwait(store.load()); }
 

@@ -8,6 +8,7 @@
 #include "stores/Mailboxes.h"
 #include "stores/ReminderEngine.h"
 #include "stores/TodoStore.h"
+#include "support/StoreOnClock.h"
 #include "support/SyncAwait.h"
 #include "support/TestEnv.h"
 
@@ -18,11 +19,7 @@ using namespace velto;
 
 namespace {
 
-struct DemoFixture {
-    FakeClock clock{Clock::Duration{0}, QDateTime::currentDateTimeUtc()};
-    ReminderEngine engine{&clock};
-    Mailboxes mailboxes;
-    TodoStore store{TodoStore::Services{&clock, &engine, &mailboxes}};
+struct DemoFixture : test::StoreOnClock {
 
     DemoFixture()
     {

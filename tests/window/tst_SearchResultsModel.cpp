@@ -1,6 +1,7 @@
 // ctest-env: TZ=Europe/Berlin LANG=en_US.UTF-8
 // The search results over the demo account: each result is the shared to-do row (meta line with
 // the list and Today, star, chips), ticks off after the check circle's delay, and reopens.
+#include "support/StoreOnClock.h"
 #include "support/SyncAwait.h"
 #include "support/TestEnv.h"
 
@@ -22,11 +23,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-struct Search {
-    FakeClock clock{Clock::Duration{0}, QDateTime::currentDateTimeUtc()};
-    ReminderEngine engine{&clock};
-    Mailboxes mailboxes;
-    TodoStore store{TodoStore::Services{&clock, &engine, &mailboxes}};
+struct Search : test::StoreOnClock {
     SearchResultsModel results;
 
     explicit Search(const QString& query, bool includeDone = false)
