@@ -35,7 +35,6 @@ void setDemo(bool on)
 
 /// A store over the in-memory sample account (demo mode), with its own clock, engine and mailboxes.
 struct DemoFixture : test::StoreOnClock {
-
     DemoFixture() { test::syncAwait(store.load()); }
 
     /// The first open to-dos that are not suggestions and do not repeat (a repeating one would

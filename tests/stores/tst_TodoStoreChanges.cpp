@@ -20,7 +20,6 @@ using namespace velto;
 namespace {
 
 struct DemoFixture : test::StoreOnClock {
-
     DemoFixture()
     {
         UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), true);
