@@ -516,6 +516,16 @@ void MainWindowModel::carryOut(const AppRouter::Request& request)
         setPane(DetailPane::scope(request.scope().value_or(ListScope())));
         break;
     case Kind::todo: {
+        if (m_todo && m_todo->restoring()) {
+            // Opened at start (a notification, a link) while the cached to-dos are still being
+            // read: the to-do is looked up once they are in.
+            auto once = std::make_shared<QMetaObject::Connection>();
+            *once = connect(m_todo, &TodoStore::restoringChanged, this, [this, request, once] {
+                disconnect(*once);
+                carryOut(request);
+            });
+            break;
+        }
         std::optional<TodoTask> found;
         if (m_todo) {
             const QString id = request.todoID().value_or(QString());

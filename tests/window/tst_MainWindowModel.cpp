@@ -1,5 +1,6 @@
 // ctest-labels: net
 #include "WindowFixture.h"
+#include "core/cache/DiskCache.h"
 #include "features/email/MailboxSwitchModel.h"
 #include "support/TestEnv.h"
 
@@ -213,6 +214,24 @@ private Q_SLOTS:
         QCOMPARE(shown, flags);
         if (w.model.peopleShown())
             QCOMPARE(w.model.peopleInvite(), QStringLiteral("abcdefghijklmnop1234"));
+    }
+
+    // A notification or link that starts the application opens its to-do while the cached
+    // to-dos may still be decoded in the background: it is opened once they are in.
+    void aToDoOpenedWhileTheCacheIsReadIsFoundAfterwards()
+    {
+        test::WindowFixture f;
+        f.load(); // writes the cache the next store restores
+        DiskCache::waitForWrites();
+        TodoStore::Services services{&f.clock, &f.engine, &f.mailboxes};
+        services.restoreInBackground = true;
+        f.store = std::make_unique<TodoStore>(services);
+        QVERIFY(f.store->restoring());
+        CountedWindow w(f);
+        w.model.shown();
+        f.router.setPending(Request::todo(QStringLiteral("5")));
+        QTRY_VERIFY(!f.store->restoring());
+        QTRY_COMPARE(w.model.inspectedID(), QStringLiteral("5"));
     }
 
     void requestsWaitForTheWindow()
