@@ -73,6 +73,23 @@ const ListRow listRows[] = {
     {"repeated key mends a bad value", [] { return QByteArray(R"([{"id":1,"position":1.5,"position":2}])"); },
      false},
     {"deep unknown value within bound", [] { return deeper(62); }, true},
+    // Values the reader keeps one string of: numbers and texts for the same id, a value past the
+    // length it keeps, and more distinct values than it keeps.
+    {"repeated values, past what is shared",
+     [] {
+         QByteArray list = "[";
+         const QByteArray longSender(200, 's');
+         for (int i = 0; i < 5000; ++i) {
+             if (i > 0)
+                 list += ',';
+             list += "{\"id\":" + QByteArray::number(i) + ",\"list_id\":" +
+                     (i % 2 ? QByteArray::number(i % 7) : "\"" + QByteArray::number(i % 7) + "\"") +
+                     ",\"owner_id\":" + QByteArray::number(i) + ",\"repeat\":\"daily\",\"source_from\":\"" +
+                     (i % 3 ? longSender : "a" + QByteArray::number(i)) + "\"}";
+         }
+         return list + "]";
+     },
+     true},
     {"not JSON", [] { return QByteArray("{{{"); }, false},
     {"empty bytes", [] { return QByteArray(); }, false},
     {"cut short", [] { return QByteArray(R"([{"id":1,"title":"Ca)"); }, false},

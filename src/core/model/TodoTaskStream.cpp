@@ -31,11 +31,17 @@ struct Field {
     std::optional<bool> TodoTask::*flag = nullptr;
     std::optional<std::int64_t> TodoTask::*number = nullptr;
     std::optional<FlexibleID> TodoTask::*ref = nullptr;
+    /// A value many to-dos repeat (a list's id, a sender, a repeat rule): one string serves them.
+    bool repeated = false;
 };
 
 Field text(std::optional<QString> TodoTask::*m)
 {
     return {Kind::Text, m, nullptr, nullptr, nullptr};
+}
+Field repeatedText(std::optional<QString> TodoTask::*m)
+{
+    return {Kind::Text, m, nullptr, nullptr, nullptr, true};
 }
 Field flag(std::optional<bool> TodoTask::*m)
 {
@@ -47,7 +53,7 @@ Field number(std::optional<std::int64_t> TodoTask::*m)
 }
 Field ref(std::optional<FlexibleID> TodoTask::*m)
 {
-    return {Kind::Ref, nullptr, nullptr, nullptr, m};
+    return {Kind::Ref, nullptr, nullptr, nullptr, m, true};
 }
 
 // Every key Codec<TodoTask> reads, with the same type rules.
@@ -65,23 +71,23 @@ const std::unordered_map<std::string_view, Field>& fields()
         {"source_thread_id", text(&TodoTask::source_thread_id)},
         {"created_at", text(&TodoTask::created_at)},
         {"suggested", flag(&TodoTask::suggested)},
-        {"source_from", text(&TodoTask::source_from)},
+        {"source_from", repeatedText(&TodoTask::source_from)},
         {"deadline_inferred", flag(&TodoTask::deadline_inferred)},
         {"auto_evidence", text(&TodoTask::auto_evidence)},
         {"list_id", ref(&TodoTask::list_id)},
-        {"repeat", text(&TodoTask::repeat)},
+        {"repeat", repeatedText(&TodoTask::repeat)},
         {"in_my_day", flag(&TodoTask::in_my_day)},
         {"my_day_added_at", text(&TodoTask::my_day_added_at)},
         {"position", number(&TodoTask::position)},
         {"steps", Field{Kind::Steps}},
         {"file_count", number(&TodoTask::file_count)},
         {"category_ids", Field{Kind::Categories}},
-        {"auto_source", text(&TodoTask::auto_source)},
-        {"auto_asked_of", text(&TodoTask::auto_asked_of)},
-        {"auto_asked_name", text(&TodoTask::auto_asked_name)},
+        {"auto_source", repeatedText(&TodoTask::auto_source)},
+        {"auto_asked_of", repeatedText(&TodoTask::auto_asked_of)},
+        {"auto_asked_name", repeatedText(&TodoTask::auto_asked_name)},
         {"auto_summary", text(&TodoTask::auto_summary)},
-        {"auto_position", text(&TodoTask::auto_position)},
-        {"auto_done_reason", text(&TodoTask::auto_done_reason)},
+        {"auto_position", repeatedText(&TodoTask::auto_position)},
+        {"auto_done_reason", repeatedText(&TodoTask::auto_done_reason)},
         {"auto_done_evidence", text(&TodoTask::auto_done_evidence)},
         {"auto_event", flag(&TodoTask::auto_event)},
         {"auto_event_at", text(&TodoTask::auto_event_at)},
@@ -283,12 +289,35 @@ private:
 
     QString takeText() const { return QString::fromUtf8(m_string->data(), qsizetype(m_string->size())); }
 
-    std::optional<FlexibleID> idValue(Scalar type) const
+    /// takeText() for a field whose values repeat: equal values share one string's data. Ten
+    /// thousand to-dos name a few dozen lists, people and senders; each copy of such a value
+    /// would cost an allocation of its own for the life of the records.
+    QString takeRepeatedText()
+    {
+        if (m_string->size() > maxRepeatedBytes)
+            return takeText();
+        if (const auto it = m_repeated.find(*m_string); it != m_repeated.end())
+            return it->second;
+        QString text = takeText();
+        if (m_repeated.size() < maxRepeatedValues)
+            m_repeated.emplace(*m_string, text);
+        return text;
+    }
+
+    std::optional<FlexibleID> idValue(Scalar type, bool repeated = false)
     {
         if (type == Scalar::String)
-            return FlexibleID(takeText());
-        if (type == Scalar::Int || type == Scalar::Unsigned)
-            return FlexibleID(QString::number(qlonglong(m_int)));
+            return FlexibleID(repeated ? takeRepeatedText() : takeText());
+        if (type == Scalar::Int || type == Scalar::Unsigned) {
+            if (!repeated)
+                return FlexibleID(QString::number(qlonglong(m_int)));
+            if (const auto it = m_repeatedNumbers.find(m_int); it != m_repeatedNumbers.end())
+                return FlexibleID(it->second);
+            QString text = QString::number(qlonglong(m_int));
+            if (m_repeatedNumbers.size() < maxRepeatedValues)
+                m_repeatedNumbers.emplace(m_int, text);
+            return FlexibleID(std::move(text));
+        }
         return std::nullopt;
     }
 
@@ -308,7 +337,7 @@ private:
             if (type == Scalar::Null)
                 (m_task.*m_field.text).reset();
             else if (type == Scalar::String)
-                m_task.*m_field.text = takeText();
+                m_task.*m_field.text = m_field.repeated ? takeRepeatedText() : takeText();
             else
                 return false;
             return true;
@@ -333,7 +362,7 @@ private:
                 (m_task.*m_field.ref).reset();
                 return true;
             }
-            if (auto id = idValue(type)) {
+            if (auto id = idValue(type, true)) {
                 m_task.*m_field.ref = std::move(*id);
                 return true;
             }
@@ -475,6 +504,13 @@ private:
     number_unsigned_t m_unsigned = 0;
     number_float_t m_float = 0;
     string_t* m_string = nullptr;
+
+    // The values of repeated fields read so far, bounded: a file of unique values must not grow
+    // the table without end.
+    static constexpr std::size_t maxRepeatedBytes = 128;
+    static constexpr std::size_t maxRepeatedValues = 4096;
+    std::unordered_map<std::string, QString> m_repeated;
+    std::unordered_map<std::int64_t, QString> m_repeatedNumbers;
 
     json m_captured;
     std::optional<nlohmann::detail::json_sax_dom_parser<json>> m_capture;
