@@ -133,10 +133,7 @@ bool TodoRecords::adoptRestored(std::vector<TodoTask> tasks)
 {
     if (m_loaded || !m_tasks.empty())
         return false;
-    m_tasks = std::move(tasks);
-    m_openShared.assign(m_tasks.size(), nullptr);
-    reindexOpen();
-    m_loaded = true;
+    restore(std::move(tasks));
     Q_EMIT m_store.tasksChanged();
     Q_EMIT m_store.loadedChanged();
     announce(false);
@@ -216,22 +213,7 @@ void TodoRecords::writeOpenTasks(bool changed)
         m_published = std::move(list);
         m_publishedRevision = m_revision;
     }
-    if (changed || !DiskCache::holdsLatest(tasksCache)) {
-        DiskCache::writeLaterWith(
-            tasksCache,
-            [list = m_published]() -> std::optional<QByteArray> {
-                try {
-                    Json array = Json::array();
-                    for (const auto& task : *list)
-                        array.push_back(encodeJson(*task));
-                    return jsonBytes(array);
-                } catch (...) {
-                    DiskCache::logFailure("encoded", tasksCache);
-                    return std::nullopt;
-                }
-            },
-            changed);
-    }
+    DiskCache::writeLater(tasksCache, m_published, changed);
     m_store.m_reminders->setTasks(m_published);
     publishSnapshot(true);
 }

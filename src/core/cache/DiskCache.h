@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace velto {
@@ -46,18 +47,24 @@ void removeAll();
 /// being handled; call only inside a catch block.
 void logFailure(const char* what, const QString& name);
 
+/// `value` as the bytes of its cache file; none (logged) when it cannot be encoded.
+template <typename T>
+std::optional<QByteArray> encodeFile(const QString& name, const T& value)
+{
+    try {
+        return jsonBytes(encodeJson(value));
+    } catch (...) {
+        logFailure("encoded", name);
+        return std::nullopt;
+    }
+}
+
 /// Encodes `value` with its codec (compact JSON) and writes it (not in demo mode).
 template <typename T>
 void write(const QString& name, const T& value)
 {
-    QByteArray bytes;
-    try {
-        bytes = jsonBytes(encodeJson(value));
-    } catch (...) {
-        logFailure("encoded", name);
-        return;
-    }
-    writeBytes(name, bytes);
+    if (const auto bytes = encodeFile(name, value))
+        writeBytes(name, *bytes);
 }
 
 /// Whether the file of `name` holds what this process last read from it or wrote to it (a write
@@ -78,17 +85,16 @@ void writeLater(const QString& name, const T& value, bool changed = true)
     // An unchanged value whose file is current costs nothing, not even the copy.
     if (!changed && holdsLatest(name))
         return;
-    writeLaterWith(
-        name,
-        [name, value]() -> std::optional<QByteArray> {
-            try {
-                return jsonBytes(encodeJson(value));
-            } catch (...) {
-                logFailure("encoded", name);
-                return std::nullopt;
-            }
-        },
-        changed);
+    writeLaterWith(name, [name, value] { return encodeFile(name, value); }, changed);
+}
+
+/// writeLater of a value its owner shares and never changes: no copy at all.
+template <typename T>
+void writeLater(const QString& name, std::shared_ptr<const T> value, bool changed = true)
+{
+    if (!value || (!changed && holdsLatest(name)))
+        return;
+    writeLaterWith(name, [name, value = std::move(value)] { return encodeFile(name, *value); }, changed);
 }
 
 /// writeLater with the encoding given as a function, called on the cache's thread; no bytes

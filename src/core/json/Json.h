@@ -15,6 +15,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -124,6 +125,16 @@ struct Codec<std::vector<T>> {
             out.push_back(Codec<T>::encode(v));
         return out;
     }
+};
+
+/// A shared immutable value is written and read as the value itself.
+template <typename T>
+struct Codec<std::shared_ptr<const T>> {
+    static std::shared_ptr<const T> decode(const Json& j, const CodingPath& path)
+    {
+        return std::make_shared<const T>(Codec<T>::decode(j, path));
+    }
+    static Json encode(const std::shared_ptr<const T>& value) { return Codec<T>::encode(*value); }
 };
 
 /// Decodes a value of type T found at `path`.
