@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QCoro/QCoroSignal>
 
+#include <algorithm>
+
 namespace velto {
 
 namespace {
@@ -171,7 +173,8 @@ std::vector<TodoTask> ReminderEngine::tasks() const
 
 void ReminderEngine::setTasks(std::vector<TodoTask> tasks)
 {
-    const bool differs = tasks != this->tasks();
+    const bool differs = !std::equal(tasks.begin(), tasks.end(), m_tasks->begin(), m_tasks->end(),
+                                     [](const TodoTask& a, const auto& b) { return a == *b; });
     m_tasks = share(std::move(tasks));
     if (differs)
         Q_EMIT tasksChanged();
@@ -220,7 +223,7 @@ void ReminderEngine::replan()
     Q_EMIT replanned();
     // The lists as they are now, not as they were when the debounce began.
     const AppSettings::PlanTime at = AppSettings::storedPlanTime();
-    launch(applyIn(m_generation, m_tasks, m_promises, at.hour, at.minute));
+    launch(applyHeld(at.hour, at.minute));
 }
 
 QCoro::Task<> ReminderEngine::refreshStatus()
@@ -266,6 +269,11 @@ QCoro::Task<> ReminderEngine::apply(std::vector<TodoTask> tasks, std::vector<Pro
                                     int planMinute)
 {
     return applyIn(m_generation, share(std::move(tasks)), std::move(promises), planHour, planMinute);
+}
+
+QCoro::Task<> ReminderEngine::applyHeld(int planHour, int planMinute)
+{
+    return applyIn(m_generation, m_tasks, m_promises, planHour, planMinute);
 }
 
 QCoro::Task<> ReminderEngine::applyIn(std::uint64_t generation, SharedTasks tasks,

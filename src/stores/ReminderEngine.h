@@ -101,6 +101,8 @@ public:
     /// promises().
     QCoro::Task<> apply(std::vector<TodoTask> tasks, std::vector<Promise> promises, int planHour,
                         int planMinute);
+    /// apply() of the to-dos and promises the engine holds, without copying them.
+    QCoro::Task<> applyHeld(int planHour, int planMinute);
 
     /// Shows the notice that `task` was assigned to the person (by the person named `by`, when
     /// known), when the person allows notifications. Reports no failure.

@@ -235,7 +235,7 @@ void SettingsModel::replan()
             co_return;
         // Read when it runs: several quick changes each apply what is stored by then.
         const AppSettings::PlanTime at = AppSettings::storedPlanTime();
-        co_await reminders->apply(reminders->tasks(), reminders->promises(), at.hour, at.minute);
+        co_await reminders->applyHeld(at.hour, at.minute);
     });
 }
 
