@@ -14,8 +14,10 @@
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -175,6 +177,26 @@ inline void writeStoreCache(const Account& account)
 }
 
 inline volatile std::size_t sink = 0;
+
+// The cache and settings files of a benchmark go to a throw-away folder, never the person's own;
+// made before the application object, which reads the variables.
+class ThrowAwayHome {
+public:
+    ThrowAwayHome()
+    {
+        qputenv("XDG_CACHE_HOME", m_dir.filePath(QStringLiteral("cache")).toUtf8());
+        qputenv("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")).toUtf8());
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// The number of runs asked for on the command line (the first argument), else `fallback`.
+inline int repetitionsFrom(int argc, char* argv[], int fallback = 5)
+{
+    return argc > 1 ? std::max(1, atoi(argv[1])) : fallback;
+}
 
 // The median of `repetitions` runs, in milliseconds (the mean of the middle two for an even count):
 // one slow run on a busy machine does not move it, nor does one lucky run.

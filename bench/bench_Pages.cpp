@@ -20,7 +20,6 @@
 #include "window/SidebarModel.h"
 
 #include <QGuiApplication>
-#include <QTemporaryDir>
 
 #include <map>
 #include <string>
@@ -49,12 +48,9 @@ double medianOf(int repetitions, const std::function<void()>& prepare,
 
 int main(int argc, char* argv[])
 {
-    // The cache and settings files go to a throw-away folder, never the person's own.
-    QTemporaryDir home;
-    qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    const ThrowAwayHome home;
     QGuiApplication app(argc, argv);
-    const int repetitions = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const int repetitions = repetitionsFrom(argc, argv);
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const auto nothing = [] {};
 

@@ -38,7 +38,7 @@ std::vector<Promise> promisesFor(int count, const QDateTime& now)
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    const int repetitions = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const int repetitions = repetitionsFrom(argc, argv);
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const Calendar calendar = Calendar::current();
 

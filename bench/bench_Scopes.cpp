@@ -22,7 +22,7 @@ using namespace velto::bench;
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    const int repetitions = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const int repetitions = repetitionsFrom(argc, argv);
     std::printf("every figure: the median of %d runs\n", repetitions);
     const QDateTime now = QDateTime::currentDateTimeUtc();
 

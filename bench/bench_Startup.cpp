@@ -148,7 +148,7 @@ int main(int argc, char* argv[])
     if (argc >= 3 && qstrcmp(argv[1], "--child") == 0)
         return qstrcmp(argv[2], "app") == 0 ? runApplication(argc, argv) : runBareWindow(argc, argv);
 
-    const int repetitions = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const int repetitions = repetitionsFrom(argc, argv);
     const int count = argc > 2 ? std::max(1, atoi(argv[2])) : 10000;
 
     // A throw-away home for the runs: the cache, the settings and the data folders. With

@@ -11,7 +11,6 @@
 #include "stores/TodoStore.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 
 #include <map>
 #include <numeric>
@@ -22,12 +21,9 @@ using namespace velto::bench;
 
 int main(int argc, char* argv[])
 {
-    // The cache and settings files go to a throw-away folder, never the person's own.
-    QTemporaryDir home;
-    qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    const ThrowAwayHome home;
     QCoreApplication app(argc, argv);
-    const int repetitions = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const int repetitions = repetitionsFrom(argc, argv);
     std::printf("every figure: the median of %d runs; one frame is 16 ms\n", repetitions);
     const QDateTime now = QDateTime::currentDateTimeUtc();
 

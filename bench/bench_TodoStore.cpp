@@ -25,7 +25,6 @@
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
-#include <QTemporaryDir>
 
 using namespace velto;
 using namespace velto::bench;
@@ -66,12 +65,9 @@ void removeCaches()
 
 int main(int argc, char* argv[])
 {
-    // The cache files go to a throw-away folder, never the person's own cache.
-    QTemporaryDir home;
-    qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    const ThrowAwayHome home;
     QCoreApplication app(argc, argv);
-    const int repetitions = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const int repetitions = repetitionsFrom(argc, argv);
     std::printf("every figure: the median of %d runs; target: a store load of 50k <= 1.5x the parse\n",
                 repetitions);
     const QDateTime now = QDateTime::currentDateTimeUtc();
