@@ -19,13 +19,7 @@ using namespace velto;
 
 namespace {
 
-struct DemoFixture : test::StoreOnClock {
-    DemoFixture()
-    {
-        UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), true);
-        test::syncAwait(store.load());
-    }
-
+struct DemoFixture : test::DemoStoreOnClock {
     TodoTask firstPlain() const
     {
         for (const auto& t : store.everyActive()) {

@@ -23,13 +23,8 @@ using namespace velto;
 
 namespace {
 
-struct DemoFixture : test::StoreOnClock {
-    DemoFixture()
-    {
-        UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), true);
-        test::syncAwait(store.load());
-        test::syncAwait(store.loadCompleted(true));
-    }
+struct DemoFixture : test::DemoStoreOnClock {
+    DemoFixture() { test::syncAwait(store.loadCompleted(true)); }
 
     TodoTask plain(int skip = 0) const
     {

@@ -4,9 +4,11 @@
 // store and page test builds first. The clock starts at the real time and moves only when told.
 
 #include "platform/FakeClock.h"
+#include "platform/UserDefaults.h"
 #include "stores/Mailboxes.h"
 #include "stores/ReminderEngine.h"
 #include "stores/TodoStore.h"
+#include "support/SyncAwait.h"
 
 #include <QDateTime>
 
@@ -17,6 +19,15 @@ struct StoreOnClock {
     ReminderEngine engine{&clock};
     Mailboxes mailboxes;
     TodoStore store{TodoStore::Services{&clock, &engine, &mailboxes}};
+};
+
+/// The same over the sample account: demo mode on and its open to-dos loaded.
+struct DemoStoreOnClock : StoreOnClock {
+    DemoStoreOnClock()
+    {
+        UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), true);
+        syncAwait(store.load());
+    }
 };
 
 } // namespace velto::test
