@@ -516,14 +516,27 @@ QVariantList ListPageModel::trailingActions(const TodoTask& task) const
     return out;
 }
 
-PageRow ListPageModel::taskRow(const TodoTask& task, const QString& section, bool draggable) const
+const QVariantMap& ListPageModel::taskValues(const QString& section, bool draggable) const
 {
-    PageRow row;
-    row.key = (task.completed_at ? QStringLiteral("done:") : QStringLiteral("open:")) + task.id.value;
-    row.kind = taskKind();
     QVariantMap& values = m_taskValues[section + (draggable ? QLatin1Char('+') : QLatin1Char('-'))];
     if (values.isEmpty())
         values = {{QStringLiteral("section"), section}, {QStringLiteral("draggable"), draggable}};
+    return values;
+}
+
+PageRow ListPageModel::taskRow(const TodoTask& task, const QString& section, bool draggable) const
+{
+    return taskRow(task, taskValues(section, draggable));
+}
+
+PageRow ListPageModel::taskRow(const TodoTask& task, const QVariantMap& values) const
+{
+    PageRow row;
+    // One allocation for the key.
+    const QLatin1String prefix = task.completed_at ? QLatin1String("done:") : QLatin1String("open:");
+    row.key.reserve(prefix.size() + task.id.value.size());
+    row.key.append(prefix).append(task.id.value);
+    row.kind = taskKind();
     row.values = values;
     // The store's copy: the same pointer as the row held while the to-do is unchanged.
     row.task = m_store->sharedTask(&task);
@@ -569,6 +582,10 @@ std::vector<PageRow> ListPageModel::buildRows() const
     }
     // 4. The sections; an empty one draws nothing, not even its title.
     m_kept.lead = int(rows.size());
+    std::size_t open = 0;
+    for (const TaskSection& section : shown)
+        open += section.tasks.size() + 1;
+    rows.reserve(rows.size() + open + 2);
     const bool draggable = canReorder();
     for (const TaskSection& section : shown) {
         if (section.tasks.empty())
@@ -577,8 +594,9 @@ std::vector<PageRow> ListPageModel::buildRows() const
             rows.push_back(simple(QStringLiteral("section:") + section.id, "section",
                                   {{QStringLiteral("text"), *section.title}}));
         }
+        const QVariantMap values = taskValues(section.id, draggable && !completedPage);
         for (const TodoTask* task : section.tasks)
-            rows.push_back(taskRow(*task, section.id, draggable && !completedPage));
+            rows.push_back(taskRow(*task, values));
     }
     // 5. The completed to-dos under their header.
     if (!completedPage && showsDone()) {
@@ -588,8 +606,9 @@ std::vector<PageRow> ListPageModel::buildRows() const
                                   {{QStringLiteral("text"), tr("Completed %n", nullptr, int(done.size()))},
                                    {QStringLiteral("expanded"), m_doneExpanded}}));
             if (m_doneExpanded) {
+                const QVariantMap values = taskValues(QStringLiteral("done"), false);
                 for (const TodoTask* task : done)
-                    rows.push_back(taskRow(*task, QStringLiteral("done"), false));
+                    rows.push_back(taskRow(*task, values));
             }
         }
     }

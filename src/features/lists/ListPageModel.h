@@ -365,6 +365,9 @@ private:
     std::vector<TaskSection> openSections() const;
     QString sharedBarText(const TaskList& list) const;
     PageRow taskRow(const TodoTask& task, const QString& section, bool draggable) const;
+    PageRow taskRow(const TodoTask& task, const QVariantMap& values) const;
+    /// The values of the to-do rows of `section`, draggable or not: one shared map.
+    const QVariantMap& taskValues(const QString& section, bool draggable) const;
     QVariantList leadingActions(const TodoTask& task) const;
     QVariantList trailingActions(const TodoTask& task) const;
     QVariantList assignEntries(const TodoTask& task) const;
