@@ -4,6 +4,9 @@
 #include "features/common/TaskRows.h"
 #include "stores/TodoStore.h"
 
+#include <memory>
+#include <unordered_map>
+
 namespace velto::TaskCards {
 
 namespace {
@@ -40,6 +43,45 @@ QVariantMap describe(const TodoTask& task, TaskMeta::Flags flags, const TodoStor
             {QStringLiteral("checking"), false}};
 }
 
+// ---- RowKeys -------------------------------------------------------------------------------------
+
+RowKeys::RowKeys(const TodoStore& store)
+    : m_store(store)
+{
+}
+
+RowKeys& RowKeys::of(const TodoStore& store)
+{
+    // Never destroyed: a store that outlives the program's statics still finds it when it goes.
+    static auto* const kept = new std::unordered_map<const TodoStore*, std::unique_ptr<RowKeys>>();
+    std::unique_ptr<RowKeys>& keys = (*kept)[&store];
+    if (!keys) {
+        keys = std::make_unique<RowKeys>(store);
+        QObject::connect(&store, &QObject::destroyed, [gone = &store] { kept->erase(gone); });
+    }
+    return *keys;
+}
+
+QString RowKeys::key(const TodoTask& task)
+{
+    const std::vector<TodoTask>& records = m_store.tasks();
+    // std::less: a total order of addresses, also of a to-do outside the records.
+    const std::less<const TodoTask*> before;
+    if (before(&task, records.data()) || !before(&task, records.data() + records.size()))
+        return LazyRows::key(task.id.value);
+    if (m_kept.size() != records.size())
+        m_kept.resize(records.size());
+    Kept& kept = m_kept[std::size_t(&task - records.data())];
+    const QString& id = task.id.value;
+    if (kept.id.constData() != id.constData() || kept.id.size() != id.size() || kept.key.isNull()) {
+        // A reload brings the same ids in new texts: the key stays, the new text is kept.
+        if (kept.key.isNull() || kept.id != id)
+            kept.key = LazyRows::key(id);
+        kept.id = id;
+    }
+    return kept.key;
+}
+
 // ---- LazyRows ------------------------------------------------------------------------------------
 
 QString LazyRows::key(const QString& id)
@@ -50,6 +92,11 @@ QString LazyRows::key(const QString& id)
 PageRow LazyRows::row(const TodoTask& task)
 {
     return PageRow{key(task.id.value), taskKind, {}, nullptr};
+}
+
+PageRow LazyRows::row(const TodoTask& task, RowKeys& keys)
+{
+    return PageRow{keys.key(task), taskKind, {}, nullptr};
 }
 
 QVariantMap LazyRows::values(const PageRow& row, const TodoStore* store,
