@@ -1,11 +1,9 @@
 #include "features/common/TaskCards.h"
 
 #include "core/model/Audience.h"
+#include "features/common/StoreAttached.h"
 #include "features/common/TaskRows.h"
 #include "stores/TodoStore.h"
-
-#include <memory>
-#include <unordered_map>
 
 namespace velto::TaskCards {
 
@@ -45,26 +43,18 @@ QVariantMap describe(const TodoTask& task, TaskMeta::Flags flags, const TodoStor
 
 // ---- RowKeys -------------------------------------------------------------------------------------
 
-RowKeys::RowKeys(const TodoStore& store)
-    : m_store(store)
-{
-}
-
 RowKeys& RowKeys::of(const TodoStore& store)
 {
-    // Never destroyed: a store that outlives the program's statics still finds it when it goes.
-    static auto* const kept = new std::unordered_map<const TodoStore*, std::unique_ptr<RowKeys>>();
-    std::unique_ptr<RowKeys>& keys = (*kept)[&store];
-    if (!keys) {
-        keys = std::make_unique<RowKeys>(store);
-        QObject::connect(&store, &QObject::destroyed, [gone = &store] { kept->erase(gone); });
-    }
-    return *keys;
+    RowKeys& keys = attachedTo<RowKeys>(store);
+    keys.m_store = &store;
+    return keys;
 }
 
 QString RowKeys::key(const TodoTask& task)
 {
-    const std::vector<TodoTask>& records = m_store.tasks();
+    if (!m_store)
+        return LazyRows::key(task.id.value);
+    const std::vector<TodoTask>& records = m_store->tasks();
     // std::less: a total order of addresses, also of a to-do outside the records.
     const std::less<const TodoTask*> before;
     if (before(&task, records.data()) || !before(&task, records.data() + records.size()))

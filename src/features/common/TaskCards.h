@@ -46,8 +46,6 @@ QVariantMap describe(const TodoTask& task, TaskMeta::Flags flags, const TodoStor
 /// that id.
 class RowKeys {
 public:
-    explicit RowKeys(const TodoStore& store);
-
     /// The keys kept for `store`: made on first use, dropped with the store.
     static RowKeys& of(const TodoStore& store);
 
@@ -60,7 +58,7 @@ private:
         QString id;
         QString key;
     };
-    const TodoStore& m_store;
+    const TodoStore* m_store = nullptr;
     /// By index of the store's open records.
     std::vector<Kept> m_kept;
 };
