@@ -47,7 +47,34 @@ RowKeys& RowKeys::of(const TodoStore& store)
 {
     RowKeys& keys = attachedTo<RowKeys>(store);
     keys.m_store = &store;
+    keys.follow(store.tasks());
     return keys;
+}
+
+void RowKeys::follow(std::span<const TodoTask> records)
+{
+    if (records.data() == m_first && records.size() == m_kept.size())
+        return;
+    // Walk the records and the keys in order and carry each record's key over, found by its id
+    // at the same place or a little further (after a to-do went); a reload brings the same ids in
+    // new texts, compared by content.
+    constexpr std::size_t lookAhead = 8;
+    std::vector<Kept> kept(records.size());
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < records.size() && next < m_kept.size(); ++i) {
+        const QString& id = records[i].id.value;
+        for (std::size_t ahead = next; ahead < m_kept.size() && ahead <= next + lookAhead; ++ahead) {
+            const Kept& old = m_kept[ahead];
+            const bool sameText = old.id.constData() == id.constData() && old.id.size() == id.size();
+            if (!old.key.isNull() && (sameText || old.id == id)) {
+                kept[i] = std::move(m_kept[ahead]);
+                next = ahead + 1;
+                break;
+            }
+        }
+    }
+    m_kept = std::move(kept);
+    m_first = records.data();
 }
 
 QString RowKeys::key(const TodoTask& task)
@@ -59,8 +86,8 @@ QString RowKeys::key(const TodoTask& task)
     const std::less<const TodoTask*> before;
     if (before(&task, records.data()) || !before(&task, records.data() + records.size()))
         return LazyRows::key(task.id.value);
-    if (m_kept.size() != records.size())
-        m_kept.resize(records.size());
+    if (m_kept.size() != records.size() || m_first != records.data())
+        follow(records);
     Kept& kept = m_kept[std::size_t(&task - records.data())];
     const QString& id = task.id.value;
     if (kept.id.constData() != id.constData() || kept.id.size() != id.size() || kept.key.isNull()) {

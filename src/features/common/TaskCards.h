@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace velto {
@@ -46,7 +47,8 @@ QVariantMap describe(const TodoTask& task, TaskMeta::Flags flags, const TodoStor
 /// that id.
 class RowKeys {
 public:
-    /// The keys kept for `store`: made on first use, dropped with the store.
+    /// The keys kept for `store`: made on first use, dropped with the store. When its open records
+    /// moved, grew or shrank since, the keys move with their records (matched by id in order).
     static RowKeys& of(const TodoStore& store);
 
     /// The key of the row of `task` (LazyRows::key() of its id): kept when `task` is one of the
@@ -58,9 +60,12 @@ private:
         QString id;
         QString key;
     };
+    void follow(std::span<const TodoTask> records);
+
     const TodoStore* m_store = nullptr;
-    /// By index of the store's open records.
+    /// By index of the store's open records, as they were at `m_first`.
     std::vector<Kept> m_kept;
+    const TodoTask* m_first = nullptr;
 };
 
 /// The to-do rows of a card page, described when a view first reads them. A page with thousands
