@@ -6,8 +6,9 @@
 // is the median of several runs, printed next to a baseline from the same run (copying the
 // store's open to-dos of the All page, which every composition starts from), then the growth from
 // 1k to 10k and from 10k to 50k: work linear in the to-dos grows about 10x and 5x.
-// Usage: bench_Pages [repetitions]; with BENCH_PAGES_ONLY set, of the figures after the list
-// page's only those whose names contain its text are measured (for a profile of one of them).
+// Usage: bench_Pages [repetitions] [counts, comma-separated; 1000,10000,50000 by default]; with
+// BENCH_PAGES_ONLY set, of the figures after the list page's only those whose names contain its
+// text are measured (for a profile of one of them).
 
 #include "BenchAccount.h"
 #include "core/cache/DiskCache.h"
@@ -55,7 +56,14 @@ int main(int argc, char* argv[])
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const auto nothing = [] {};
 
-    const std::vector<int> counts{1000, 10000, 50000};
+    std::vector<int> counts{1000, 10000, 50000};
+    if (argc > 2) {
+        // Some sizes alone (a profile of the largest); the growth table needs all three.
+        counts.clear();
+        for (const QString& piece :
+             QString::fromLocal8Bit(argv[2]).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            counts.push_back(std::max(1, piece.toInt()));
+    }
     std::vector<std::string> order;
     std::map<std::string, std::map<int, double>> figures;
     const QString only = qEnvironmentVariable("BENCH_PAGES_ONLY");
@@ -237,6 +245,8 @@ int main(int argc, char* argv[])
                        }));
     }
 
+    if (counts != std::vector<int>{1000, 10000, 50000})
+        return 0;
     std::printf("\n== growth (linear: about 10x from 1k to 10k, 5x from 10k to 50k)\n");
     for (const std::string& name : order) {
         const auto& f = figures[name];

@@ -21,7 +21,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QQmlApplicationEngine>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 
@@ -89,8 +88,7 @@ int runBareWindow(int argc, char* argv[])
     QApplication app(argc, argv);
     nameTheApplication();
     reportAtQuit();
-    if (QQuickStyle::name().isEmpty())
-        QQuickStyle::setStyle(QStringLiteral("Basic"));
+    Application::chooseQuickStyle();
     QQmlApplicationEngine engine;
     engine.loadData("import QtQuick\nimport QtQuick.Controls\n"
                     "ApplicationWindow { width: 1120; height: 760; visible: true }");

@@ -101,9 +101,7 @@ bool Application::start()
         });
     }
 
-    if (QQuickStyle::name().isEmpty())
-        QQuickStyle::setStyle(QStringLiteral("Basic"));
-
+    chooseQuickStyle();
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/"));
     m_engine->addImageProvider(QLatin1String(IconProvider::providerName), new IconProvider);
@@ -135,6 +133,20 @@ bool Application::start()
     m_shortcuts->registerOn(QDBusConnection::sessionBus());
     WatchLink::shared();
     return true;
+}
+
+void Application::chooseQuickStyle()
+{
+    // QQuickStyle::name() cannot tell whether a style was chosen: it already answers with the
+    // platform's default (Fusion on this desktop), so only the variable says the person chose.
+    // The style can be set once per process, before the first view (tests start the
+    // application more than once).
+    static const bool chosen = [] {
+        if (qEnvironmentVariableIsEmpty("QT_QUICK_CONTROLS_STYLE"))
+            QQuickStyle::setStyle(QStringLiteral("Basic"));
+        return true;
+    }();
+    (void)chosen;
 }
 
 QQuickWindow* Application::window() const

@@ -40,6 +40,10 @@ public:
     explicit Application(QObject* parent = nullptr);
     ~Application() override;
 
+    /// The Quick Controls style of the views: Basic, restyled by the theme, unless the person
+    /// chose one with QT_QUICK_CONTROLS_STYLE. Call before the first engine is made.
+    static void chooseQuickStyle();
+
     /// Makes the long-lived objects, builds the window and starts the check of the session.
     /// Returns false when the root view could not be loaded.
     bool start();

@@ -92,12 +92,14 @@ void TodoRecords::editingTasks(const QStringList& ids, const std::function<void(
 
 void TodoRecords::reindexOpen()
 {
+    ++m_addressRevision;
     m_openIndex = indexOf(m_tasks);
     m_dates.invalidate(TaskDateTable::Part::open);
 }
 
 void TodoRecords::reindexCompleted()
 {
+    ++m_addressRevision;
     m_completedIndex = indexOf(m_completed);
     m_dates.invalidate(TaskDateTable::Part::completed);
 }
@@ -247,6 +249,7 @@ void TodoRecords::replaceTask(TodoTask task)
     if (at == m_openIndex.cend()) {
         m_openIndex.insert(id, qsizetype(m_tasks.size()));
         m_tasks.push_back(std::move(task));
+        ++m_addressRevision;
         m_openShared.emplace_back();
         m_dates.refresh(TaskDateTable::Part::open, m_tasks, m_tasks.size() - 1);
     } else if (TodoTask& held = m_tasks[std::size_t(*at)]; held == task) {

@@ -147,6 +147,9 @@ public:
     // ---- views -----------------------------------------------------------------------------------
 
     quint64 revision() const { return m_revision; }
+    /// Counts the changes that put records at other addresses (a load, an added, completed or
+    /// removed to-do); an edit in place leaves it, and the addresses views handed out stay valid.
+    quint64 addressRevision() const { return m_addressRevision; }
     const std::optional<QStringList>& changedTaskIDs() const { return m_changedTaskIDs; }
     MailboxFilter mailboxFilter() const;
     /// The context the rules read, with the dates of the held records (dates()).
@@ -201,6 +204,7 @@ private:
     std::optional<CancelToken> m_undoTimer;
 
     quint64 m_revision = 0;
+    quint64 m_addressRevision = 0;
     /// The open to-dos last handed to the cache's writer and the reminder engine, and the
     /// revision they were copied at.
     std::shared_ptr<const SharedTaskList> m_published;

@@ -257,6 +257,13 @@ public:
 
     /// Counts the store's changes: it moves with every `changed`.
     quint64 revision() const { return m_todos.revision(); }
+    /// Counts the changes that moved records in memory (a load, an added, completed or removed
+    /// to-do). While it stays, every address a view handed out stays valid: the changes between
+    /// were edits of records in place, named by changedTaskIDs(). A page may keep its addresses
+    /// for as long.
+    quint64 addressRevision() const { return m_todos.addressRevision(); }
+    /// The held record with that id (open first, else completed), by address; null when none.
+    const TodoTask* record(const QString& id) const { return m_todos.find(id); }
     const TaskRefs& activeRefs() const;
     const TaskRefs& shownCompletedRefs() const;
     TaskRefs openRefs(const ListScope& scope) const;

@@ -205,24 +205,21 @@ Item {
     // ---- sheets ----
 
     // The quick-add sheet: a fresh model for every opening, on Today with the shown scope preset.
-    AddTaskSheet {
+    LazySheet {
         id: quickAdd
-        objectName: "quickAddSheet"
-        model: windowModel.quickAddSheet
-        onCancelled: windowModel.quickAdd = false
-        onClosed: {
-            if (windowModel.quickAdd)
-                windowModel.quickAdd = false
+        sourceComponent: AddTaskSheet {
+            objectName: "quickAddSheet"
+            model: windowModel.quickAddSheet
+            onCancelled: windowModel.quickAdd = false
+            onClosed: {
+                if (windowModel.quickAdd)
+                    windowModel.quickAdd = false
+            }
         }
     }
     Connections {
         target: windowModel
-        function onQuickAddChanged() {
-            if (windowModel.quickAdd)
-                quickAdd.open()
-            else
-                quickAdd.close()
-        }
+        function onQuickAddChanged() { quickAdd.setOpen(windowModel.quickAdd) }
     }
 
     // The settings and import sheets: built afresh for every opening, so each starts from its
@@ -290,18 +287,26 @@ Item {
         }
     }
 
-    ReminderPrompt {
-        objectName: "reminderPrompt"
+    LazySheet {
+        id: reminderPrompt
         shown: windowModel.prompt === "reminders"
-        onDismissed: windowModel.promptClosed()
+        sourceComponent: ReminderPrompt {
+            objectName: "reminderPrompt"
+            shown: reminderPrompt.shown
+            onDismissed: windowModel.promptClosed()
+        }
     }
 
-    EmailScanPrompt {
-        scan: scanStore
-        session: sessionStore
-        settings: appSettings
+    LazySheet {
+        id: emailScanPrompt
         shown: windowModel.prompt === "emailScan"
-        onDismissed: windowModel.promptClosed()
+        sourceComponent: EmailScanPrompt {
+            scan: scanStore
+            session: sessionStore
+            settings: appSettings
+            shown: emailScanPrompt.shown
+            onDismissed: windowModel.promptClosed()
+        }
     }
 
     SidebarSheets {

@@ -8,8 +8,8 @@
 #include "core/presentation/ListBackdrop.h"
 #include "core/settings/AppSettings.h"
 #include "features/common/AddTaskSheetModel.h"
-#include "features/lists/ListPageModel.h"
 #include "features/common/PendingChecks.h"
+#include "features/lists/ListPageModel.h"
 #include "platform/Calendar.h"
 #include "platform/FakeClock.h"
 #include "platform/Sound.h"
@@ -225,6 +225,109 @@ private Q_SLOTS:
         // Own lists of the shown mailbox, then the shared list; empty ones draw nothing.
         QCOMPARE(groups.last(), QStringLiteral("📦 Office move"));
         QVERIFY(groups.contains(QStringLiteral("🛒 Groceries")));
+    }
+
+    // The page keeps its sorted sections between changes and puts an edited to-do back by itself:
+    // after every edit its rows must be those a page composed afresh shows, and its signals those
+    // of a model that follows them (checked by the rows it holds, read through its signals).
+    void aKeptOrderFollowsEveryEdit_data()
+    {
+        QTest::addColumn<QString>("scope");
+        QTest::addColumn<QString>("sort");
+        QTest::newRow("all, manual (by list)") << QStringLiteral("all") << QStringLiteral("manual:asc");
+        QTest::newRow("all, by title") << QStringLiteral("all") << QStringLiteral("alphabetical:asc");
+        QTest::newRow("all, by title, descending")
+            << QStringLiteral("all") << QStringLiteral("alphabetical:desc");
+        QTest::newRow("all, by importance") << QStringLiteral("all") << QStringLiteral("importance:asc");
+        QTest::newRow("all, by due date") << QStringLiteral("all") << QStringLiteral("dueDate:asc");
+        QTest::newRow("inbox, by creation") << QStringLiteral("inbox") << QStringLiteral("created:desc");
+        QTest::newRow("list, by importance")
+            << QStringLiteral("list-102") << QStringLiteral("importance:desc");
+        QTest::newRow("list, by title") << QStringLiteral("list-101") << QStringLiteral("alphabetical:asc");
+    }
+    void aKeptOrderFollowsEveryEdit()
+    {
+        QFETCH(QString, scope);
+        QFETCH(QString, sort);
+        Fixture f(scope);
+        f.settings.setSort(ListSort::fromStored(sort), scope);
+        ListPageModel& page = *f.page;
+        // The row keys as a view following the page's signals has them.
+        QStringList rowsMirror;
+        for (int row = 0; row < page.rowCount(); ++row)
+            rowsMirror << page.rowValue(row, QStringLiteral("key")).toString();
+        connect(&page, &QAbstractItemModel::rowsMoved, this,
+                [&](const QModelIndex&, int first, int last, const QModelIndex&, int to) {
+                    QCOMPARE(first, last);
+                    const QString key = rowsMirror.takeAt(first);
+                    rowsMirror.insert(to > first ? to - 1 : to, key);
+                });
+        connect(&page, &QAbstractItemModel::rowsInserted, this, [&](const QModelIndex&, int first, int last) {
+            for (int row = first; row <= last; ++row)
+                rowsMirror.insert(row, page.rowValue(row, QStringLiteral("key")).toString());
+        });
+        connect(&page, &QAbstractItemModel::rowsRemoved, this,
+                [&](const QModelIndex&, int first, int last) { rowsMirror.remove(first, last - first + 1); });
+        connect(&page, &QAbstractItemModel::modelReset, this, [&] {
+            rowsMirror.clear();
+            for (int row = 0; row < page.rowCount(); ++row)
+                rowsMirror << page.rowValue(row, QStringLiteral("key")).toString();
+        });
+
+        const auto same = [&](const char* step) {
+            ListPageModel fresh(f.store, f.settings, f.clock, *ListScope::fromKey(scope));
+            for (const char* role : {"key", "kind", "text", "title", "important", "section", "draggable"}) {
+                if (column(page, role) != column(fresh, role)) {
+                    qWarning() << step << role << column(page, role) << column(fresh, role);
+                    return false;
+                }
+            }
+            QStringList keys;
+            for (int row = 0; row < page.rowCount(); ++row)
+                keys << page.rowValue(row, QStringLiteral("key")).toString();
+            if (keys != rowsMirror) {
+                qWarning() << step << "signals" << rowsMirror << keys;
+                return false;
+            }
+            return true;
+        };
+        QVERIFY(same("composed"));
+        const QStringList open = taskIDs(page);
+        QVERIFY(open.size() >= 3);
+        const QString first = open.first(), middle = open.at(open.size() / 2), last = open.last();
+
+        // Renamed: moves to its new place under the title sort.
+        f.store.rename(f.task(middle), QStringLiteral("aaa first of all"));
+        QVERIFY(same("renamed to the front"));
+        f.store.rename(f.task(middle), QStringLiteral("zzz last of all"));
+        QVERIFY(same("renamed to the end"));
+        f.store.rename(f.task(first), f.task(last).title.value_or(QString()));
+        QVERIFY(same("renamed like another"));
+        // Starred and back: moves under the importance sort and where important ones lead.
+        for (const QString& id : {last, first, middle}) {
+            f.store.setImportant(f.task(id), !f.task(id).important.value_or(false));
+            QVERIFY(same("starred"));
+        }
+        f.store.setImportant(f.task(middle), !f.task(middle).important.value_or(false));
+        QVERIFY(same("unstarred"));
+        // Its notes: the row shows the edited record.
+        f.store.setNotes(f.task(last), QStringLiteral("kept notes"));
+        QVERIFY(same("notes"));
+        // Moved to another list (another section of All, or off a list's page) and back.
+        const std::optional<QString> listOf =
+            f.task(first).list_id ? std::optional<QString>(f.task(first).list_id->value) : std::nullopt;
+        f.store.move(f.task(first), std::optional<QString>(QStringLiteral("102")));
+        QVERIFY(same("moved"));
+        f.store.move(f.task(first), listOf);
+        QVERIFY(same("moved back"));
+        // Dated: moves under the due-date sort.
+        f.store.setDeadline(f.task(middle), f.clock.currentDateTime().addDays(-30));
+        QVERIFY(same("dated"));
+        // The rows read the edited records.
+        QCOMPARE(page.rowValue(page.rowOf(middle), QStringLiteral("title")).toString(),
+                 QStringLiteral("zzz last of all"));
+        QCOMPARE(page.rowValue(page.rowOf(middle), QStringLiteral("important")).toBool(),
+                 f.task(middle).important.value_or(false));
     }
 
     void theMetaLineFlagsFollowThePage()

@@ -48,7 +48,8 @@ const Json* find(const Json& fields, const char* key)
 }
 
 // A text key: a text value becomes the field, any other value clears it.
-void readText(const Json& fields, const char* key, std::optional<QString>& field)
+template <typename Field>
+void readText(const Json& fields, const char* key, Field& field)
 {
     if (const Json* v = find(fields, key))
         field = v->is_string() ? std::optional<QString>(jsonText(*v)) : std::nullopt;
@@ -62,7 +63,7 @@ void readBool(const Json& fields, const char* key, std::optional<bool>& field)
 }
 
 // A stamp key: true stamps now, false clears, anything else leaves the field.
-void readStamp(const Json& fields, const char* key, std::optional<QString>& field)
+void readStamp(const Json& fields, const char* key, OptionalText& field)
 {
     if (const Json* v = find(fields, key); v && v->is_boolean()) {
         if (v->get<bool>())
@@ -74,7 +75,8 @@ void readStamp(const Json& fields, const char* key, std::optional<QString>& fiel
 
 // An id key: an integer value becomes the id as decimal text, any other value (text included)
 // clears it.
-void readIntegerID(const Json& fields, const char* key, std::optional<FlexibleID>& field)
+template <typename Field>
+void readIntegerID(const Json& fields, const char* key, Field& field)
 {
     if (const Json* v = find(fields, key))
         field = v->is_number_integer() ? std::optional<FlexibleID>(fid(integerText(*v))) : std::nullopt;

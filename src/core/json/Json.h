@@ -7,6 +7,8 @@
 // silently truncates fractions and wraps large values, so every read here checks the JSON type
 // first and fails with a DecodingError that carries the coding path of the offending value.
 
+#include "core/json/CompactOptional.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -218,6 +220,11 @@ public:
     {
         out = optional<T>(key);
     }
+    template <typename T>
+    void read(std::string_view key, CompactOptional<T>& out) const
+    {
+        out = optional<T>(key);
+    }
 
     bool contains(std::string_view key) const { return m_json.contains(key); }
     const Json& json() const { return m_json; }
@@ -240,6 +247,13 @@ public:
 
     template <typename T>
     ObjectWriter& put(const char* key, const std::optional<T>& value)
+    {
+        if (value)
+            m_json[key] = Codec<T>::encode(*value);
+        return *this;
+    }
+    template <typename T>
+    ObjectWriter& put(const char* key, const CompactOptional<T>& value)
     {
         if (value)
             m_json[key] = Codec<T>::encode(*value);

@@ -27,6 +27,21 @@ struct FlexibleID {
     friend bool operator<(const FlexibleID& a, const FlexibleID& b) { return a.value < b.value; }
 };
 
+// An id's absent state is a null text, so an optional id needs no flag of its own.
+template <>
+struct AbsentState<FlexibleID> {
+    static bool isAbsent(const FlexibleID& id) noexcept { return id.value.isNull(); }
+    static FlexibleID absent() noexcept { return {}; }
+    static FlexibleID present(FlexibleID id)
+    {
+        id.value = AbsentState<QString>::present(std::move(id.value));
+        return id;
+    }
+};
+
+/// An optional id of a record, without std::optional's flag.
+using OptionalID = CompactOptional<FlexibleID>;
+
 inline size_t qHash(const FlexibleID& id, size_t seed = 0) noexcept
 {
     return qHash(id.value, seed);

@@ -14,7 +14,7 @@ namespace velto {
 struct TaskStep {
     FlexibleID id;
     QString title;
-    std::optional<QString> completed_at;
+    OptionalText completed_at;
     std::optional<std::int64_t> position;
 
     friend bool operator==(const TaskStep&, const TaskStep&) = default;

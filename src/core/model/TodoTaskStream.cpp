@@ -27,19 +27,19 @@ enum class Kind : std::uint8_t { Unknown, Id, Text, Flag, Number, Ref, Steps, Ca
 
 struct Field {
     Kind kind = Kind::Unknown;
-    std::optional<QString> TodoTask::*text = nullptr;
+    OptionalText TodoTask::*text = nullptr;
     std::optional<bool> TodoTask::*flag = nullptr;
     std::optional<std::int64_t> TodoTask::*number = nullptr;
-    std::optional<FlexibleID> TodoTask::*ref = nullptr;
+    OptionalID TodoTask::*ref = nullptr;
     /// A value many to-dos repeat (a list's id, a sender, a repeat rule): one string serves them.
     bool repeated = false;
 };
 
-Field text(std::optional<QString> TodoTask::*m)
+Field text(OptionalText TodoTask::*m)
 {
     return {Kind::Text, m, nullptr, nullptr, nullptr};
 }
-Field repeatedText(std::optional<QString> TodoTask::*m)
+Field repeatedText(OptionalText TodoTask::*m)
 {
     return {Kind::Text, m, nullptr, nullptr, nullptr, true};
 }
@@ -51,7 +51,7 @@ Field number(std::optional<std::int64_t> TodoTask::*m)
 {
     return {Kind::Number, nullptr, nullptr, m, nullptr};
 }
-Field ref(std::optional<FlexibleID> TodoTask::*m)
+Field ref(OptionalID TodoTask::*m)
 {
     return {Kind::Ref, nullptr, nullptr, nullptr, m, true};
 }

@@ -83,36 +83,51 @@ std::vector<TaskSection> byDate(TaskRefSpan tasks, const QDateTime& now, const C
     return sections;
 }
 
+ListSections::ListSections(std::span<const TaskList> shownLists, const StoreDirectory& directory)
+{
+    m_sections.push_back(
+        TaskSection{QStringLiteral("inbox"), QCoreApplication::translate("TaskSections", "Tasks"), {}});
+    // The sections of each list id (a list in both groups has two).
+    for (const auto group : {shownLists, directory.sharedLists}) {
+        for (const TaskList& list : group) {
+            m_sectionsOf[list.id.value].push_back(m_sections.size());
+            m_sections.push_back(TaskSection{list.id.value, list.name, {}});
+        }
+    }
+    for (const auto group : {directory.lists, directory.sharedLists}) {
+        for (const TaskList& list : group)
+            m_known.insert(list.id.value);
+    }
+}
+
+std::span<const std::size_t> ListSections::of(const TodoTask& task) const
+{
+    if (!task.list_id)
+        return m_inbox;
+    const QString& id = task.list_id->value;
+    if (id.constData() == m_lastID && id.size() == m_lastSize)
+        return m_lastAnswer;
+    std::span<const std::size_t> answer;
+    if (!m_known.contains(id)) {
+        answer = m_inbox;
+    } else if (const auto at = m_sectionsOf.constFind(id); at != m_sectionsOf.cend()) {
+        answer = *at;
+    }
+    m_lastID = id.constData();
+    m_lastSize = id.size();
+    m_lastAnswer = answer;
+    return answer;
+}
+
 std::vector<TaskSection> grouped(TaskRefSpan tasks, std::span<const TaskList> shownLists,
                                  const StoreDirectory& directory)
 {
-    std::vector<TaskSection> sections;
-    sections.push_back(
-        TaskSection{QStringLiteral("inbox"), QCoreApplication::translate("TaskSections", "Tasks"), {}});
-    // The sections of each list id (a list in both groups has two), so the to-dos are dealt out
-    // in one pass, each section keeping the input order.
-    QHash<QString, std::vector<std::size_t>> sectionsOf;
-    for (const auto group : {shownLists, directory.sharedLists}) {
-        for (const TaskList& list : group) {
-            sectionsOf[list.id.value].push_back(sections.size());
-            sections.push_back(TaskSection{list.id.value, list.name, {}});
-        }
-    }
-    QSet<QString> known;
-    for (const auto group : {directory.lists, directory.sharedLists}) {
-        for (const TaskList& list : group)
-            known.insert(list.id.value);
-    }
+    // The to-dos are dealt out in one pass, each section keeping the input order.
+    const ListSections index(shownLists, directory);
+    std::vector<TaskSection> sections = index.empty();
     for (const TodoTask* task : tasks) {
-        if (!task->list_id || !known.contains(task->list_id->value)) {
-            sections.front().tasks.push_back(task);
-            continue;
-        }
-        const auto at = sectionsOf.constFind(task->list_id->value);
-        if (at == sectionsOf.cend())
-            continue;
-        for (const std::size_t index : *at)
-            sections[index].tasks.push_back(task);
+        for (const std::size_t at : index.of(*task))
+            sections[at].tasks.push_back(task);
     }
     return sections;
 }

@@ -56,6 +56,31 @@ std::vector<TaskSection> byDate(TaskRefSpan tasks, const QDateTime& now, const C
 std::vector<TaskSection> grouped(TaskRefSpan tasks, std::span<const TaskList> shownLists,
                                  const StoreDirectory& directory);
 
+/// The sections of grouped() and which of them a to-do goes into: grouped() deals the to-dos out
+/// with it, and a page that keeps its sections places one changed to-do with it. Answers are
+/// remembered by the address of the list id's text, so one is made for one reading of the to-dos
+/// and not kept across a change of them.
+class ListSections {
+public:
+    ListSections(std::span<const TaskList> shownLists, const StoreDirectory& directory);
+    /// grouped()'s sections, without to-dos.
+    const std::vector<TaskSection>& empty() const { return m_sections; }
+    /// The indices of the sections `task` goes into, in order; none for a to-do of a known list
+    /// in neither group.
+    std::span<const std::size_t> of(const TodoTask& task) const;
+
+private:
+    std::vector<TaskSection> m_sections;
+    QHash<QString, std::vector<std::size_t>> m_sectionsOf;
+    QSet<QString> m_known;
+    std::vector<std::size_t> m_inbox{0};
+    /// The last list id asked for (its text's data: the reader shares one text per list id) and its
+    /// answer, as most neighbouring to-dos share their list.
+    mutable const QChar* m_lastID = nullptr;
+    mutable qsizetype m_lastSize = -1;
+    mutable std::span<const std::size_t> m_lastAnswer;
+};
+
 } // namespace TaskSections
 
 } // namespace velto

@@ -110,102 +110,104 @@ bool belongs(const TodoTask& task, const ListScope& scope, const ScopeContext& c
 
 namespace {
 
-TaskRefs orderedRefs(TaskRefSpan tasks, const ListSort& sort, const ScopeContext& context)
+// What one sort reads of a to-do.
+Row rowOf(const TodoTask& task, const ListSort& sort, const ScopeContext& context)
 {
-    const bool reorder = context.canReorder();
-    const bool ascending = sort.ascending;
-
-    std::vector<Row> rows(tasks.size());
-    for (std::size_t i = 0; i < tasks.size(); ++i) {
-        const TodoTask& task = *tasks[i];
-        Row& row = rows[i];
-        row.created = textOf(task.created_at);
-        row.important = isSet(task.important);
-        switch (sort.key) {
-        case ListSort::Key::manual:
-            row.position = task.position;
-            break;
-        case ListSort::Key::dueDate: {
-            const TaskDates dates = context.datesOf(task);
-            if (dates.hasDue())
-                row.date = dates.due;
-            else if (dates.hasReminder())
-                row.date = dates.reminder;
-            break;
-        }
-        case ListSort::Key::addedToToday:
-            row.inMyDay = isSet(task.in_my_day);
-            row.addedToToday = textOf(task.my_day_added_at);
-            break;
-        default:
-            break;
-        }
-    }
-    const auto newerFirst = [&rows](std::size_t a, std::size_t b) {
-        return compareCodePoints(rows[a].created, rows[b].created) > 0;
-    };
-
-    std::vector<std::size_t> order;
+    Row row;
+    row.created = textOf(task.created_at);
+    row.important = isSet(task.important);
     switch (sort.key) {
-    case ListSort::Key::manual: {
-        const bool addOnTop = context.addOnTop;
-        order = stableOrder(tasks.size(), [&](std::size_t a, std::size_t b) {
-            const Row& x = rows[a];
-            const Row& y = rows[b];
+    case ListSort::Key::manual:
+        row.position = task.position;
+        break;
+    case ListSort::Key::dueDate: {
+        const TaskDates dates = context.datesOf(task);
+        if (dates.hasDue())
+            row.date = dates.due;
+        else if (dates.hasReminder())
+            row.date = dates.reminder;
+        break;
+    }
+    case ListSort::Key::addedToToday:
+        row.inMyDay = isSet(task.in_my_day);
+        row.addedToToday = textOf(task.my_day_added_at);
+        break;
+    default:
+        break;
+    }
+    return row;
+}
+
+// The comparison of every sort but the alphabetical one (which compares titles, TitleOrder).
+struct RowLess {
+    ListSort sort;
+    bool reorder = false;
+    bool addOnTop = false;
+
+    bool operator()(const Row& x, const Row& y) const
+    {
+        const bool ascending = sort.ascending;
+        switch (sort.key) {
+        case ListSort::Key::manual: {
             if (reorder && x.position && y.position && *x.position != *y.position)
                 return *x.position < *y.position;
             const int c = compareCodePoints(x.created, y.created);
             return addOnTop ? c > 0 : c < 0;
-        });
-        break;
-    }
-    case ListSort::Key::importance:
-        order = stableOrder(tasks.size(), [&](std::size_t a, std::size_t b) {
-            if (rows[a].important != rows[b].important)
-                return ascending ? rows[a].important : rows[b].important;
-            return newerFirst(a, b);
-        });
-        break;
-    case ListSort::Key::dueDate:
-        order = stableOrder(tasks.size(), [&](std::size_t a, std::size_t b) {
-            const Row& x = rows[a];
-            const Row& y = rows[b];
+        }
+        case ListSort::Key::importance:
+            if (x.important != y.important)
+                return ascending ? x.important : y.important;
+            return compareCodePoints(x.created, y.created) > 0;
+        case ListSort::Key::dueDate:
             if (x.date.has_value() != y.date.has_value())
                 return x.date.has_value();
             if (x.date && *x.date != *y.date)
                 return ascending ? *x.date < *y.date : *x.date > *y.date;
-            return newerFirst(a, b);
-        });
-        break;
-    case ListSort::Key::addedToToday:
-        order = stableOrder(tasks.size(), [&](std::size_t a, std::size_t b) {
-            const Row& x = rows[a];
-            const Row& y = rows[b];
+            return compareCodePoints(x.created, y.created) > 0;
+        case ListSort::Key::addedToToday: {
             if (x.inMyDay != y.inMyDay)
                 return x.inMyDay;
             const int c = compareCodePoints(x.addedToToday, y.addedToToday);
             return ascending ? c < 0 : c > 0;
-        });
-        break;
-    case ListSort::Key::alphabetical: {
+        }
+        case ListSort::Key::created: {
+            const int c = compareCodePoints(x.created, y.created);
+            return ascending ? c < 0 : c > 0;
+        }
+        case ListSort::Key::alphabetical:
+            break;
+        }
+        return false;
+    }
+};
+
+bool importantFirst(const ListSort& sort, const ScopeContext& context)
+{
+    return context.importantOnTop && sort.key != ListSort::Key::importance &&
+           !(sort.key == ListSort::Key::manual && context.canReorder());
+}
+
+TaskRefs orderedRefs(TaskRefSpan tasks, const ListSort& sort, const ScopeContext& context)
+{
+    std::vector<Row> rows(tasks.size());
+    for (std::size_t i = 0; i < tasks.size(); ++i)
+        rows[i] = rowOf(*tasks[i], sort, context);
+
+    std::vector<std::size_t> order;
+    if (sort.key == ListSort::Key::alphabetical) {
         const TitleOrder titles(tasks, context.calendar().locale());
+        const bool ascending = sort.ascending;
         order = stableOrder(tasks.size(), [&](std::size_t a, std::size_t b) {
             const int c = titles.compare(a, b);
             return ascending ? c < 0 : c > 0;
         });
-        break;
-    }
-    case ListSort::Key::created:
-        order = stableOrder(tasks.size(), [&](std::size_t a, std::size_t b) {
-            const int c = compareCodePoints(rows[a].created, rows[b].created);
-            return ascending ? c < 0 : c > 0;
-        });
-        break;
+    } else {
+        const RowLess less{sort, context.canReorder(), context.addOnTop};
+        order =
+            stableOrder(tasks.size(), [&](std::size_t a, std::size_t b) { return less(rows[a], rows[b]); });
     }
 
-    const bool importantFirst = context.importantOnTop && sort.key != ListSort::Key::importance &&
-                                !(sort.key == ListSort::Key::manual && reorder);
-    if (importantFirst)
+    if (importantFirst(sort, context))
         std::stable_partition(order.begin(), order.end(),
                               [&rows](std::size_t i) { return rows[i].important; });
     TaskRefs result;
@@ -478,6 +480,37 @@ bool narrows(const QString& query, const QString& previous)
     if (shorter.isEmpty())
         return false;
     return query.trimmed().normalized(QString::NormalizationForm_C).contains(shorter, Qt::CaseInsensitive);
+}
+
+// ---- one pair at a time --------------------------------------------------------------------------
+
+RefOrder::RefOrder(const ListSort& sort, const ScopeContext& context)
+    : m_sort(sort)
+    , m_context(context)
+    , m_importantFirst(importantFirst(sort, context))
+{
+}
+
+bool RefOrder::strict() const
+{
+    // Positions decide some pairs of the reorderable manual order and creation stamps others:
+    // not an order a binary search can rely on.
+    return !(m_sort.key == ListSort::Key::manual && m_context.canReorder());
+}
+
+bool RefOrder::before(const TodoTask& a, const TodoTask& b) const
+{
+    const Row x = rowOf(a, m_sort, m_context);
+    const Row y = rowOf(b, m_sort, m_context);
+    if (m_importantFirst && x.important != y.important)
+        return x.important;
+    if (m_sort.key == ListSort::Key::alphabetical) {
+        const TodoTask* pair[] = {&a, &b};
+        const TitleOrder titles(TaskRefSpan(pair, 2), m_context.calendar().locale());
+        const int c = titles.compare(0, 1);
+        return m_sort.ascending ? c < 0 : c > 0;
+    }
+    return RowLess{m_sort, m_context.canReorder(), m_context.addOnTop}(x, y);
 }
 
 } // namespace velto::ScopeRules

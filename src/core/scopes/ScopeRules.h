@@ -62,6 +62,23 @@ TaskRefs openRefsIn(const ListScope& scope, TaskRefSpan active, const ScopeConte
 /// sorted by address.
 TaskRefs sortedRefs(TaskRefSpan tasks, const ListSort& sort, const ScopeContext& context);
 
+/// The order sortedRefs() puts to-dos in, asked of one pair: lets a page that keeps its sorted
+/// to-dos place one changed to-do by binary search instead of sorting them all again. sortedRefs()
+/// is stable, so two to-dos neither of which is before() the other stay in the order they came in.
+class RefOrder {
+public:
+    RefOrder(const ListSort& sort, const ScopeContext& context);
+    /// Whether before() is a strict weak order, the condition of a binary search (the manual
+    /// order of a reorderable page is not one).
+    bool strict() const;
+    bool before(const TodoTask& a, const TodoTask& b) const;
+
+private:
+    ListSort m_sort;
+    ScopeContext m_context;
+    bool m_importantFirst = false;
+};
+
 /// The done to-dos of a page, in the order of `shownCompleted`: for today, those completed since
 /// the start of today (a `completed_at` that does not read fails) that were in Today or carry a
 /// date; for every other scope, those that belong to it.

@@ -18,7 +18,9 @@ bool same(QString& kept, const QString& now)
     return true;
 }
 
-const QString& textOf(const std::optional<QString>& text)
+// By reference into the record (a text kept must share the record's own): any optional text.
+template <typename Text>
+const QString& textOf(const Text& text)
 {
     static const QString none;
     return text ? *text : none;

@@ -26,6 +26,8 @@ Dialog {
         content.active = false
         content.active = sheet.model !== null
     }
+    // A sheet built when it is first opened has its model from the start.
+    Component.onCompleted: content.active = sheet.model !== null
 
     background: Rectangle {
         color: Theme.cream

@@ -268,6 +268,32 @@ bool PageRowsModel::setRowTask(const QString& key, std::shared_ptr<const TodoTas
     return true;
 }
 
+bool PageRowsModel::placeRow(int from, int to, PageRow row)
+{
+    if (from < 0 || from >= count() || to < 0 || to >= count() || m_rows[std::size_t(from)].key != row.key)
+        return false;
+    if (from != to) {
+        // Qt names the place before which the row goes, counted in the rows before the move.
+        beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
+        const auto at = [this](int i) { return m_rows.begin() + qsizetype(i); };
+        if (from < to)
+            std::rotate(at(from), at(from) + 1, at(to) + 1);
+        else
+            std::rotate(at(to), at(from), at(from) + 1);
+        for (int i = std::min(from, to); i <= std::max(from, to); ++i)
+            m_index[m_rows[std::size_t(i)].key] = i;
+        endMoveRows();
+    }
+    PageRow& held = m_rows[std::size_t(to)];
+    if (held == row) {
+        held.task = std::move(row.task);
+    } else {
+        held = std::move(row);
+        Q_EMIT dataChanged(index(to), index(to));
+    }
+    return true;
+}
+
 void PageRowsModel::update(const QStringList& keys, const QList<int>& roles)
 {
     for (const QString& key : keys) {

@@ -85,6 +85,11 @@ public:
     /// Gives the row with `key` the to-do `task` without a signal (the caller announces the row,
     /// update()); false, and nothing changes, when no row has the key.
     bool setRowTask(const QString& key, std::shared_ptr<const TodoTask> task);
+    /// Moves row `from` so it ends up at index `to`, one move signal, and gives it `row` (of the same
+    /// key), announcing it changed when its values or to-do differ; the rows between shift by one.
+    /// For a view model that knows where its one changed row goes without composing all its rows.
+    /// False, and nothing changes, when either index is outside the rows or the keys differ.
+    bool placeRow(int from, int to, PageRow row);
     /// Announces the rows with these keys as changed (their derived values read anew); keys
     /// without a row are ignored.
     void update(const QStringList& keys, const QList<int>& roles = {});

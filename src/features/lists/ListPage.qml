@@ -55,35 +55,33 @@ Page {
 
     // Opens and closes the sheets and confirmations the model asks for.
     function syncPresentations() {
-        setShown(deleteTaskDialog, pageModel.deletingTaskId !== "")
-        setShown(deleteListDialog, pageModel.confirmingDeleteList)
-        setShown(deleteSelectionDialog, pageModel.confirmingDeleteSelection)
-        setShown(moveSheet, pageModel.moveSheetShown)
-        setShown(addTaskSheet, pageModel.addSheetShown)
+        deleteTaskDialog.setOpen(pageModel.deletingTaskId !== "")
+        deleteListDialog.setOpen(pageModel.confirmingDeleteList)
+        deleteSelectionDialog.setOpen(pageModel.confirmingDeleteSelection)
+        moveSheet.setOpen(pageModel.moveSheetShown)
+        addTaskSheet.setOpen(pageModel.addSheetShown)
     }
     // The list options menu under its toolbar button.
     function openOptionsMenu() {
-        optionsMenu.entries = pageModel.menuEntries
-        optionsMenu.popup(toolbarButton, 0, toolbarButton.height)
+        const menu = optionsMenu.sheet()
+        menu.entries = pageModel.menuEntries
+        menu.popup(toolbarButton, 0, toolbarButton.height)
     }
     // The context menu of the to-do with `taskId`, at the pointer.
     function openRowMenu(taskId) {
-        rowMenu.taskId = taskId
-        rowMenu.entries = pageModel.contextMenu(taskId)
-        if (rowMenu.entries.length > 0)
-            rowMenu.popup()
+        const entries = pageModel.contextMenu(taskId)
+        if (entries.length === 0)
+            return
+        const menu = rowMenu.sheet()
+        menu.taskId = taskId
+        menu.entries = entries
+        menu.popup()
     }
     function closeMenus() {
-        optionsMenu.close()
-        rowMenu.close()
+        optionsMenu.setOpen(false)
+        rowMenu.setOpen(false)
     }
 
-    function setShown(popup, shown) {
-        if (shown && !popup.visible)
-            popup.open()
-        else if (!shown && popup.visible)
-            popup.close()
-    }
 
     background: Rectangle {
         color: Theme.cream
@@ -230,50 +228,65 @@ Page {
         }
     }
 
-    EntryMenu {
+    LazySheet {
         id: optionsMenu
-        onChosen: (entryId, arg) => pageModel.menuAction(entryId, arg)
+        sourceComponent: EntryMenu {
+            onChosen: (entryId, arg) => pageModel.menuAction(entryId, arg)
+        }
     }
 
-    EntryMenu {
+    LazySheet {
         id: rowMenu
-        property string taskId
-        onChosen: (entryId, arg) => pageModel.rowAction(rowMenu.taskId, entryId, arg)
+        sourceComponent: EntryMenu {
+            id: menu
+            property string taskId
+            onChosen: (entryId, arg) => pageModel.rowAction(menu.taskId, entryId, arg)
+        }
     }
 
-    ConfirmDialog {
+    LazySheet {
         id: deleteTaskDialog
-        title: qsTr("Delete this to-do?")
-        onConfirmed: pageModel.confirmDeleteTask()
-        onCancelled: pageModel.cancelDeleteTask()
+        sourceComponent: ConfirmDialog {
+            title: qsTr("Delete this to-do?")
+            onConfirmed: pageModel.confirmDeleteTask()
+            onCancelled: pageModel.cancelDeleteTask()
+        }
     }
 
-    ConfirmDialog {
+    LazySheet {
         id: deleteListDialog
-        title: qsTr("Delete this list?")
-        message: qsTr("Its to-dos move to Tasks.")
-        destructiveText: qsTr("Delete list")
-        onConfirmed: pageModel.confirmDeleteList()
-        onCancelled: pageModel.cancelDeleteList()
+        sourceComponent: ConfirmDialog {
+            title: qsTr("Delete this list?")
+            message: qsTr("Its to-dos move to Tasks.")
+            destructiveText: qsTr("Delete list")
+            onConfirmed: pageModel.confirmDeleteList()
+            onCancelled: pageModel.cancelDeleteList()
+        }
     }
 
-    ConfirmDialog {
+    LazySheet {
         id: deleteSelectionDialog
-        title: pageModel.deleteSelectionTitle
-        onConfirmed: pageModel.confirmDeleteSelection()
-        onCancelled: pageModel.cancelDeleteSelection()
+        sourceComponent: ConfirmDialog {
+            title: pageModel.deleteSelectionTitle
+            onConfirmed: pageModel.confirmDeleteSelection()
+            onCancelled: pageModel.cancelDeleteSelection()
+        }
     }
 
-    MoveSheet {
+    LazySheet {
         id: moveSheet
-        destinations: pageModel.moveDestinations
-        onChosen: (listId) => pageModel.moveTo(listId)
-        onCancelled: pageModel.cancelMove()
+        sourceComponent: MoveSheet {
+            destinations: pageModel.moveDestinations
+            onChosen: (listId) => pageModel.moveTo(listId)
+            onCancelled: pageModel.cancelMove()
+        }
     }
 
-    AddTaskSheet {
+    LazySheet {
         id: addTaskSheet
-        model: pageModel.addSheet
-        onCancelled: pageModel.closeAddSheet()
+        sourceComponent: AddTaskSheet {
+            model: pageModel.addSheet
+            onCancelled: pageModel.closeAddSheet()
+        }
     }
 }

@@ -6,6 +6,7 @@
 #include "core/presentation/ScopeStyle.h"
 #include "core/presentation/TaskSection.h"
 #include "core/scopes/Placement.h"
+#include "core/scopes/ScopeRules.h"
 #include "core/settings/AppSettings.h"
 #include "core/theme/ThemeColor.h"
 #include "features/common/AddTaskSheetModel.h"
@@ -197,6 +198,7 @@ void ListPageModel::setScopeKey(const QString& key)
     m_confirmDeleteList = m_confirmDeleteSelection = m_moveShown = false;
     m_moving.clear();
     m_taskValues.clear();
+    m_kept = {};
     rebuild();
     Q_EMIT scopeKeyChanged();
 }
@@ -217,6 +219,8 @@ void ListPageModel::connectInputs()
     for (const auto& c : m_connections)
         disconnect(c);
     m_connections.clear();
+    // Another store counts its revisions afresh.
+    m_kept = {};
     delete m_checks;
     m_checks = nullptr;
     if (!ready()) {
@@ -411,14 +415,55 @@ std::optional<TaskList> ListPageModel::pageList() const
     return m_store->list(m_scope.listID());
 }
 
+ListPageModel::OrderInputs ListPageModel::orderInputs(const ScopeContext& context) const
+{
+    return OrderInputs{m_scope.key(),
+                       context.sort(m_scope),
+                       context.me,
+                       context.features,
+                       context.addOnTop,
+                       context.importantOnTop,
+                       context.calendar().locale().name()};
+}
+
+bool ListPageModel::keepsSections() const
+{
+    switch (m_scope.kind()) {
+    case ListScope::Kind::today:
+    case ListScope::Kind::completed:
+        return false;
+    case ListScope::Kind::planned:
+        return !inManualOrder();
+    default:
+        return true;
+    }
+}
+
 std::vector<TaskSection> ListPageModel::openSections() const
 {
+    const bool keeps = keepsSections();
+    std::optional<OrderInputs> inputs;
+    if (keeps) {
+        inputs = orderInputs(m_store->scopeContext());
+        if (m_kept.valid && m_kept.revision == m_store->revision() &&
+            m_kept.addresses == m_store->addressRevision() && m_kept.inputs == *inputs)
+            return m_kept.sections;
+    }
+    std::vector<TaskSection> sections;
     TaskRefs open = m_store->openRefs(m_scope);
     if (inManualOrder() && m_scope.kind() == ListScope::Kind::planned)
-        return TaskSections::byDate(open, now(), m_settings->calendar());
-    if (inManualOrder() && m_scope.kind() == ListScope::Kind::all)
-        return TaskSections::grouped(open, m_store->shownLists(), TaskRows::directory(*m_store));
-    return {TaskSection{QStringLiteral("all"), std::nullopt, std::move(open)}};
+        sections = TaskSections::byDate(open, now(), m_settings->calendar());
+    else if (inManualOrder() && m_scope.kind() == ListScope::Kind::all)
+        sections = TaskSections::grouped(open, m_store->shownLists(), TaskRows::directory(*m_store));
+    else
+        sections = {TaskSection{QStringLiteral("all"), std::nullopt, std::move(open)}};
+    if (keeps) {
+        m_kept =
+            KeptSections{true, m_store->revision(), m_store->addressRevision(), std::move(*inputs), sections};
+    } else {
+        m_kept = {};
+    }
+    return sections;
 }
 
 std::vector<TaskSection> ListPageModel::sections() const
@@ -471,14 +516,27 @@ QVariantList ListPageModel::trailingActions(const TodoTask& task) const
     return out;
 }
 
-PageRow ListPageModel::taskRow(const TodoTask& task, const QString& section, bool draggable) const
+const QVariantMap& ListPageModel::taskValues(const QString& section, bool draggable) const
 {
-    PageRow row;
-    row.key = (task.completed_at ? QStringLiteral("done:") : QStringLiteral("open:")) + task.id.value;
-    row.kind = taskKind();
     QVariantMap& values = m_taskValues[section + (draggable ? QLatin1Char('+') : QLatin1Char('-'))];
     if (values.isEmpty())
         values = {{QStringLiteral("section"), section}, {QStringLiteral("draggable"), draggable}};
+    return values;
+}
+
+PageRow ListPageModel::taskRow(const TodoTask& task, const QString& section, bool draggable) const
+{
+    return taskRow(task, taskValues(section, draggable));
+}
+
+PageRow ListPageModel::taskRow(const TodoTask& task, const QVariantMap& values) const
+{
+    PageRow row;
+    // One allocation for the key.
+    const QLatin1String prefix = task.completed_at ? QLatin1String("done:") : QLatin1String("open:");
+    row.key.reserve(prefix.size() + task.id.value.size());
+    row.key.append(prefix).append(task.id.value);
+    row.kind = taskKind();
     row.values = values;
     // The store's copy: the same pointer as the row held while the to-do is unchanged.
     row.task = m_store->sharedTask(&task);
@@ -523,6 +581,11 @@ std::vector<PageRow> ListPageModel::buildRows() const
                                {QStringLiteral("subtitle"), tr(hint.subtitle)}}));
     }
     // 4. The sections; an empty one draws nothing, not even its title.
+    m_kept.lead = int(rows.size());
+    std::size_t open = 0;
+    for (const TaskSection& section : shown)
+        open += section.tasks.size() + 1;
+    rows.reserve(rows.size() + open + 2);
     const bool draggable = canReorder();
     for (const TaskSection& section : shown) {
         if (section.tasks.empty())
@@ -531,8 +594,9 @@ std::vector<PageRow> ListPageModel::buildRows() const
             rows.push_back(simple(QStringLiteral("section:") + section.id, "section",
                                   {{QStringLiteral("text"), *section.title}}));
         }
+        const QVariantMap values = taskValues(section.id, draggable && !completedPage);
         for (const TodoTask* task : section.tasks)
-            rows.push_back(taskRow(*task, section.id, draggable && !completedPage));
+            rows.push_back(taskRow(*task, values));
     }
     // 5. The completed to-dos under their header.
     if (!completedPage && showsDone()) {
@@ -542,8 +606,9 @@ std::vector<PageRow> ListPageModel::buildRows() const
                                   {{QStringLiteral("text"), tr("Completed %n", nullptr, int(done.size()))},
                                    {QStringLiteral("expanded"), m_doneExpanded}}));
             if (m_doneExpanded) {
+                const QVariantMap values = taskValues(QStringLiteral("done"), false);
                 for (const TodoTask* task : done)
-                    rows.push_back(taskRow(*task, QStringLiteral("done"), false));
+                    rows.push_back(taskRow(*task, values));
             }
         }
     }
@@ -563,10 +628,112 @@ void ListPageModel::storeEdited()
         rebuild();
         return;
     }
-    if (!reseatRows(*ids))
-        setRows(buildRows());
+    if (reseatRows(*ids)) {
+        // Nothing the order or the sections read changed: they hold for this revision too.
+        if (m_kept.valid && m_kept.revision + 1 == m_store->revision() &&
+            m_kept.addresses == m_store->addressRevision())
+            m_kept.revision = m_store->revision();
+    } else if (!placeEdited(*ids)) {
+        composeRows();
+    }
     updateTasks(*ids);
     Q_EMIT pageChanged();
+}
+
+void ListPageModel::composeRows()
+{
+    std::vector<PageRow> rows = buildRows();
+    const std::size_t composed = rows.size();
+    setRows(std::move(rows));
+    m_kept.rowsExact = std::size_t(count()) == composed;
+}
+
+bool ListPageModel::placeEdited(const QStringList& ids)
+{
+    if (!ready() || !m_kept.valid || !keepsSections() || m_kept.revision + 1 != m_store->revision() ||
+        m_kept.addresses != m_store->addressRevision())
+        return false;
+    const ScopeContext context = m_store->scopeContext();
+    OrderInputs inputs = orderInputs(context);
+    if (!(inputs == m_kept.inputs))
+        return false;
+    const ScopeRules::RefOrder order(inputs.sort, context);
+    if (!order.strict())
+        return false;
+
+    // The changed to-dos are records in place (the addresses held): each leaves its sections and
+    // joins those it belongs to now, after every to-do the order puts before it. Neighbours neither
+    // before the other keep the store's order, which is their order in memory.
+    const std::vector<TodoTask>& open = m_store->tasks();
+    const TaskRefs& active = m_store->activeRefs();
+    const bool grouped = inManualOrder() && m_scope.kind() == ListScope::Kind::all;
+    std::optional<TaskSections::ListSections> lists;
+    if (grouped)
+        lists.emplace(m_store->shownLists(), TaskRows::directory(*m_store));
+    const std::less<const TodoTask*> inMemory;
+    std::vector<TaskSection> sections = m_kept.sections;
+    struct Placed {
+        const TodoTask* task;
+        bool member;
+    };
+    std::vector<Placed> placed;
+    for (const QString& id : ids) {
+        const TodoTask* task = m_store->record(id);
+        // A completed record's row is among the done rows, which keep no order of their own.
+        if (!task || open.empty() || inMemory(task, open.data()) ||
+            !inMemory(task, open.data() + open.size()))
+            return false;
+        for (TaskSection& section : sections)
+            section.tasks.erase(std::remove(section.tasks.begin(), section.tasks.end(), task),
+                                section.tasks.end());
+        const bool member = std::binary_search(active.begin(), active.end(), task, inMemory) &&
+                            ScopeRules::belongs(*task, m_scope, context);
+        placed.push_back({task, member});
+        if (!member)
+            continue;
+        const std::size_t single[] = {0};
+        const std::span<const std::size_t> into =
+            grouped ? lists->of(*task) : std::span<const std::size_t>(single);
+        for (const std::size_t at : into) {
+            TaskRefs& refs = sections[at].tasks;
+            const auto place = std::partition_point(refs.begin(), refs.end(), [&](const TodoTask* other) {
+                return order.before(*other, *task) || (!order.before(*task, *other) && inMemory(other, task));
+            });
+            refs.insert(place, task);
+        }
+    }
+
+    // One to-do that keeps its row, with every section as empty or not as before: its row moves to
+    // where the rows composed from the new sections have it. Anything else composes the rows from
+    // the sections (nothing is sorted again).
+    const bool sameShape = std::equal(
+        sections.begin(), sections.end(), m_kept.sections.begin(), m_kept.sections.end(),
+        [](const TaskSection& a, const TaskSection& b) { return a.tasks.empty() == b.tasks.empty(); });
+    const bool rowsExact = m_kept.rowsExact;
+    m_kept.sections = std::move(sections);
+    m_kept.revision = m_store->revision();
+    if (placed.size() == 1 && placed.front().member && sameShape && rowsExact) {
+        const TodoTask* task = placed.front().task;
+        const int from = indexOf(QStringLiteral("open:") + task->id.value);
+        int to = m_kept.lead;
+        const bool draggable = canReorder();
+        for (const TaskSection& section : m_kept.sections) {
+            if (section.tasks.empty())
+                continue;
+            if (section.title)
+                ++to;
+            const auto at = std::find(section.tasks.begin(), section.tasks.end(), task);
+            if (at != section.tasks.end()) {
+                to += int(at - section.tasks.begin());
+                if (from >= 0 && placeRow(from, to, taskRow(*task, section.id, draggable)))
+                    return true;
+                break;
+            }
+            to += int(section.tasks.size());
+        }
+    }
+    composeRows();
+    return true;
 }
 
 bool ListPageModel::reseatRows(const QStringList& ids)
@@ -600,7 +767,7 @@ void ListPageModel::rebuild()
     // What a row derives reads the whole store (lists, people, steps, categories) and the clock:
     // every shown row is read anew, one signal for all.
     m_derived.clear();
-    setRows(buildRows());
+    composeRows();
     refresh(derivedRoles());
     Q_EMIT pageChanged();
 }

@@ -6,6 +6,7 @@
 #include "core/presentation/TaskSection.h"
 #include "core/scopes/ListScope.h"
 #include "core/scopes/ListSort.h"
+#include "core/scopes/ScopeContext.h"
 #include "core/settings/AppSettings.h"
 #include "features/common/AddTaskSheetModel.h"
 #include "features/common/PageRowsModel.h"
@@ -345,6 +346,13 @@ private:
     /// shows (Placement::same), their rows take the new records and no row moves, comes or goes.
     /// False, and nothing changes, otherwise.
     bool reseatRows(const QStringList& ids);
+    /// After an edit in place of the open to-dos `ids`: takes them out of the kept sections and
+    /// puts each back where the page's order places it (a binary search), then moves its row
+    /// there. False, and nothing changes, when the kept sections do not hold for the store as it
+    /// was just before the edit, or the order cannot be searched.
+    bool placeEdited(const QStringList& ids);
+    /// setRows(buildRows()), noting whether every composed row was taken (no key came twice).
+    void composeRows();
     std::vector<PageRow> buildRows() const;
     const Derived& derived(const PageRow& row) const;
     /// Roles whose values come from the store beyond the row's own to-do, or from the view state.
@@ -357,6 +365,9 @@ private:
     std::vector<TaskSection> openSections() const;
     QString sharedBarText(const TaskList& list) const;
     PageRow taskRow(const TodoTask& task, const QString& section, bool draggable) const;
+    PageRow taskRow(const TodoTask& task, const QVariantMap& values) const;
+    /// The values of the to-do rows of `section`, draggable or not: one shared map.
+    const QVariantMap& taskValues(const QString& section, bool draggable) const;
     QVariantList leadingActions(const TodoTask& task) const;
     QVariantList trailingActions(const TodoTask& task) const;
     QVariantList assignEntries(const TodoTask& task) const;
@@ -379,6 +390,38 @@ private:
     /// The values of the to-do rows by section and draggable: one shared map each, so rows that
     /// stay compare their values without reading them.
     mutable QHash<QString, QVariantMap> m_taskValues;
+
+    /// What the page's order and membership read besides the to-dos and the store's revision.
+    struct OrderInputs {
+        QString scopeKey;
+        ListSort sort;
+        std::optional<QString> me;
+        QSet<QString> features;
+        bool addOnTop = true;
+        bool importantOnTop = true;
+        QString locale;
+
+        friend bool operator==(const OrderInputs&, const OrderInputs&) = default;
+    };
+    OrderInputs orderInputs(const ScopeContext& context) const;
+    /// Whether the open sections can be kept between changes of the store: not where the moment
+    /// decides membership or sections (Today, Planned in its dated sections), nor on Completed.
+    bool keepsSections() const;
+    /// The open sections of the store's revision `revision`, by address (valid while the store's
+    /// addressRevision() is `addresses`), so recomposing the rows after a change that left them
+    /// sorts nothing, and an edit of one to-do places that one alone. `lead` is the number of rows
+    /// above the sections' rows and `rowsExact` whether the rows held are exactly those composed
+    /// from them (no key came twice).
+    struct KeptSections {
+        bool valid = false;
+        quint64 revision = 0;
+        quint64 addresses = 0;
+        OrderInputs inputs;
+        std::vector<TaskSection> sections;
+        int lead = 0;
+        bool rowsExact = false;
+    };
+    mutable KeptSections m_kept;
 
     /// Derived values by row key; emptied whenever the rows are composed anew.
     mutable QHash<QString, std::shared_ptr<const Derived>> m_derived;

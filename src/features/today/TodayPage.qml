@@ -45,17 +45,11 @@ Page {
         onOpenTaskRequested: (taskId) => page.openTask(taskId)
         onCalendarRequested: (taskId) => page.calendarRequested(taskId)
         onSuggestionRequested: (taskId) => page.suggestionRequested(taskId)
-        onAddSheetChanged: page.setShown(addTaskSheet, todayModel.addSheetShown)
+        onAddSheetChanged: addTaskSheet.setOpen(todayModel.addSheetShown)
     }
 
-    function setShown(popup, shown) {
-        if (shown && !popup.visible)
-            popup.open()
-        else if (!shown && popup.visible)
-            popup.close()
-    }
-    function openSuggestions() { suggestionsSheet.open() }
-    function openRedate() { redateSheet.open() }
+    function openSuggestions() { suggestionsSheet.setOpen(true) }
+    function openRedate() { redateSheet.setOpen(true) }
 
     background: Rectangle {
         color: Theme.cream
@@ -182,19 +176,25 @@ Page {
         }
     }
 
-    SuggestionsSheet {
+    LazySheet {
         id: suggestionsSheet
-        store: page.store
+        sourceComponent: SuggestionsSheet {
+            store: page.store
+        }
     }
 
-    RedateSheet {
+    LazySheet {
         id: redateSheet
-        store: page.store
+        sourceComponent: RedateSheet {
+            store: page.store
+        }
     }
 
-    AddTaskSheet {
+    LazySheet {
         id: addTaskSheet
-        model: todayModel.addSheet
-        onCancelled: todayModel.closeAddSheet()
+        sourceComponent: AddTaskSheet {
+            model: todayModel.addSheet
+            onCancelled: todayModel.closeAddSheet()
+        }
     }
 }

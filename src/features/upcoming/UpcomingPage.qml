@@ -34,10 +34,7 @@ Page {
         onOpenTaskRequested: (taskId) => page.openTask(taskId)
         onCalendarRequested: (taskId) => page.calendarRequested(taskId)
         onAddSheetChanged: {
-            if (upcomingModel.addSheetShown && !addTaskSheet.visible)
-                addTaskSheet.open()
-            else if (!upcomingModel.addSheetShown && addTaskSheet.visible)
-                addTaskSheet.close()
+            addTaskSheet.setOpen(upcomingModel.addSheetShown)
         }
     }
 
@@ -173,9 +170,11 @@ Page {
         }
     }
 
-    AddTaskSheet {
+    LazySheet {
         id: addTaskSheet
-        model: upcomingModel.addSheet
-        onCancelled: upcomingModel.closeAddSheet()
+        sourceComponent: AddTaskSheet {
+            model: upcomingModel.addSheet
+            onCancelled: upcomingModel.closeAddSheet()
+        }
     }
 }

@@ -1,0 +1,118 @@
+// The records' optional texts and ids keep "absent" in the value's own state (a null string)
+// instead of a flag. They must behave exactly as std::optional did: an empty text that was given
+// is still there after a null-looking assignment, a decode and an encode, and comparisons order
+// and match as before.
+
+#include "core/json/CompactOptional.h"
+#include "core/model/TodoTask.h"
+#include "core/model/TodoTaskStream.h"
+
+#include <QtTest>
+
+using namespace velto;
+
+namespace {
+
+// The four states that matter: absent, given but empty, and two different texts.
+std::optional<QString> state(int i)
+{
+    switch (i) {
+    case 0:
+        return std::nullopt;
+    case 1:
+        return QString(); // a null string, given: must read back as an empty text, not absent
+    case 2:
+        return QStringLiteral("a");
+    default:
+        return QStringLiteral("b");
+    }
+}
+
+// std::optional's own answer for the same state (a given null string is an empty text there).
+std::optional<QString> reference(int i)
+{
+    std::optional<QString> v = state(i);
+    if (v && v->isNull())
+        v = QStringLiteral("");
+    return v;
+}
+
+} // namespace
+
+class tst_CompactOptional : public QObject {
+    Q_OBJECT
+
+private slots:
+    void behavesAsStdOptional()
+    {
+        for (int i = 0; i < 4; ++i) {
+            const OptionalText a = state(i);
+            QCOMPARE(a.has_value(), reference(i).has_value());
+            QCOMPARE(std::optional<QString>(a), reference(i));
+            QCOMPARE(a.value_or(QStringLiteral("none")), reference(i).value_or(QStringLiteral("none")));
+            for (int j = 0; j < 4; ++j) {
+                const OptionalText b = state(j);
+                QCOMPARE(a == b, reference(i) == reference(j));
+                QCOMPARE(a < b, reference(i) < reference(j));
+                QCOMPARE(a == reference(j), reference(i) == reference(j));
+            }
+        }
+    }
+
+    void givenEmptyValuesStayGiven()
+    {
+        OptionalText text;
+        QVERIFY(!text && text == std::nullopt);
+        QVERIFY_THROWS_EXCEPTION(std::bad_optional_access, (void)text.value());
+        text = QString();
+        QVERIFY(text.has_value());
+        QVERIFY(text->isEmpty());
+        text.emplace();
+        QVERIFY(text.has_value());
+        text.reset();
+        QVERIFY(!text.has_value());
+        text = std::optional<QString>(QString());
+        QVERIFY(text.has_value());
+        text = std::nullopt;
+        QVERIFY(!text.has_value());
+
+        OptionalID id = FlexibleID(QString());
+        QVERIFY(id.has_value());
+        QCOMPARE(id->value, QStringLiteral(""));
+        QVERIFY(id != OptionalID());
+    }
+
+    // An empty text, a missing key and a null read through both decoders and written back.
+    void emptyMissingAndNullThroughTheCodec_data()
+    {
+        QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<bool>("keyWritten");
+        QTest::newRow("empty text") << QByteArray(R"({"id":1,"title":"","list_id":""})") << true << true;
+        QTest::newRow("missing") << QByteArray(R"({"id":1})") << false << false;
+        QTest::newRow("null") << QByteArray(R"({"id":1,"title":null,"list_id":null})") << false << false;
+        QTest::newRow("text") << QByteArray(R"({"id":1,"title":"x","list_id":"7"})") << true << true;
+    }
+    void emptyMissingAndNullThroughTheCodec()
+    {
+        QFETCH(QByteArray, record);
+        QFETCH(bool, present);
+        QFETCH(bool, keyWritten);
+        const TodoTask fromDocument = Json::parse(record.toStdString()).get<TodoTask>();
+        const std::vector<TodoTask> fromBytes = BytesCodec<std::vector<TodoTask>>::decode("[" + record + "]");
+        QCOMPARE(fromBytes.size(), std::size_t(1));
+        for (const TodoTask& t : {fromDocument, fromBytes.front()}) {
+            QCOMPARE(t.title.has_value(), present);
+            QCOMPARE(t.list_id.has_value(), present);
+            const Json written = Codec<TodoTask>::encode(t);
+            QCOMPARE(written.contains("title"), keyWritten);
+            QCOMPARE(written.contains("list_id"), keyWritten);
+            if (keyWritten)
+                QCOMPARE(Json::parse(record.toStdString())["title"], written["title"]);
+        }
+        QCOMPARE(fromBytes.front(), fromDocument);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_CompactOptional)
+#include "tst_CompactOptional.moc"
