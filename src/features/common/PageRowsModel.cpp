@@ -63,9 +63,12 @@ void PageRowsModel::setRows(std::vector<PageRow> incoming)
     QHash<QString, int> wanted;
     wanted.reserve(qsizetype(incoming.size()));
     for (PageRow& row : incoming) {
-        if (wanted.contains(row.key))
+        // One look-up per row: a new key gets its slot, a repeated one finds the first row's.
+        const qsizetype keys = wanted.size();
+        int& at = wanted[row.key];
+        if (wanted.size() == keys)
             continue;
-        wanted.insert(row.key, int(rows.size()));
+        at = int(rows.size());
         rows.push_back(std::move(row));
     }
     const int before = count();
