@@ -9,9 +9,25 @@ Item {
     // Maps with "id", "text", "icon", "color" (palette colour name) and "spoken".
     property var pieces: []
 
-    readonly property bool fitsInOneRow: probe.implicitWidth <= root.width
+    // The width of the pieces side by side, from the pieces themselves (a piece's width does not
+    // depend on the arrangement), so no second set of pieces is built to measure it.
+    property real oneRowWidth: 0
+    readonly property bool fitsInOneRow: root.oneRowWidth <= root.width
 
-    implicitWidth: probe.implicitWidth
+    function measure() {
+        let width = 0
+        let count = 0
+        for (let i = 0; i < pieceRepeater.count; ++i) {
+            const piece = pieceRepeater.itemAt(i)
+            if (piece) {
+                width += piece.implicitWidth
+                ++count
+            }
+        }
+        root.oneRowWidth = width + Math.max(0, count - 1) * grid.columnSpacing
+    }
+
+    implicitWidth: root.oneRowWidth
     implicitHeight: root.pieces.length === 0 ? 0 : grid.implicitHeight
     visible: root.pieces.length > 0
 
@@ -39,17 +55,6 @@ Item {
         }
     }
 
-    // Measures the one-row arrangement.
-    Row {
-        id: probe
-        visible: false
-        spacing: 10
-        Repeater {
-            model: root.pieces
-            delegate: Piece {}
-        }
-    }
-
     Grid {
         id: grid
         columns: root.fitsInOneRow ? Math.max(1, root.pieces.length) : 1
@@ -57,8 +62,13 @@ Item {
         rowSpacing: 3
         verticalItemAlignment: Grid.AlignVCenter
         Repeater {
+            id: pieceRepeater
             model: root.pieces
-            delegate: Piece {}
+            delegate: Piece {
+                onImplicitWidthChanged: root.measure()
+            }
+            onItemAdded: root.measure()
+            onItemRemoved: Qt.callLater(root.measure)
         }
     }
 }

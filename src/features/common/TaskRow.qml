@@ -96,10 +96,14 @@ Rectangle {
                 }
             }
 
-            CalendarLine {
-                visible: !root.completed && root.calendarCandidate
-                added: root.calendarAdded
-                onClicked: root.calendarClicked()
+            // Built only for the rows that show it: most rows have no calendar line.
+            Loader {
+                active: !root.completed && root.calendarCandidate
+                visible: active
+                sourceComponent: CalendarLine {
+                    added: root.calendarAdded
+                    onClicked: root.calendarClicked()
+                }
             }
         }
 
