@@ -2,11 +2,13 @@
 // page, switching a page from Inbox to All, recomposing the All page after a change that leaves
 // its rows as they are, one to-do's row read anew, one to-do edited through the store (with the
 // rows the page changed for it), Today and Upcoming composing their rows, one search keystroke,
-// and the sidebar composing its rows. Each figure
+// and one backspace (a query that does not narrow), and the sidebar composing its rows. Each figure
 // is the median of several runs, printed next to a baseline from the same run (copying the
 // store's open to-dos of the All page, which every composition starts from), then the growth from
 // 1k to 10k and from 10k to 50k: work linear in the to-dos grows about 10x and 5x.
-// Usage: bench_Pages [repetitions] [counts, comma-separated; 1000,10000,50000 by default]
+// Usage: bench_Pages [repetitions] [counts, comma-separated; 1000,10000,50000 by default]; with
+// BENCH_PAGES_ONLY set, of the figures after the list page's only those whose names contain its
+// text are measured (for a profile of one of them).
 
 #include "BenchAccount.h"
 #include "core/cache/DiskCache.h"
@@ -64,6 +66,10 @@ int main(int argc, char* argv[])
     }
     std::vector<std::string> order;
     std::map<std::string, std::map<int, double>> figures;
+    const QString only = qEnvironmentVariable("BENCH_PAGES_ONLY");
+    const auto measured = [&](const char* name) {
+        return only.isEmpty() || QString::fromUtf8(name).contains(only);
+    };
 
     for (const int count : counts) {
         const Account account = generate(count, now);
@@ -192,37 +198,51 @@ int main(int argc, char* argv[])
             QObject::disconnect(page.get(), nullptr, nullptr, nullptr);
         }
 
-        report("Today: compose the rows", medianOf(repetitions, nothing, [&] {
-                   TodayModel today;
-                   today.setStore(&store);
-                   return std::size_t(today.rows()->rowCount());
-               }));
+        if (measured("Today: compose the rows"))
+            report("Today: compose the rows", medianOf(repetitions, nothing, [&] {
+                       TodayModel today;
+                       today.setStore(&store);
+                       return std::size_t(today.rows()->rowCount());
+                   }));
 
-        report("Upcoming: compose the rows", medianOf(repetitions, nothing, [&] {
-                   UpcomingModel upcoming;
-                   upcoming.setStore(&store);
-                   return std::size_t(upcoming.rows()->rowCount());
-               }));
+        if (measured("Upcoming: compose the rows"))
+            report("Upcoming: compose the rows", medianOf(repetitions, nothing, [&] {
+                       UpcomingModel upcoming;
+                       upcoming.setStore(&store);
+                       return std::size_t(upcoming.rows()->rowCount());
+                   }));
 
         SearchResultsModel search;
         search.setTodo(&store);
         search.setQuery(QStringLiteral("pla"));
-        report("search: one keystroke (\"plan\")",
-               medianOf(
-                   repetitions, [&] { search.setQuery(QStringLiteral("pla")); },
-                   [&] {
-                       search.setQuery(QStringLiteral("plan"));
-                       return std::size_t(search.rowCount());
-                   }));
+        if (measured("search: one keystroke (\"plan\")"))
+            report("search: one keystroke (\"plan\")",
+                   medianOf(
+                       repetitions, [&] { search.setQuery(QStringLiteral("pla")); },
+                       [&] {
+                           search.setQuery(QStringLiteral("plan"));
+                           return std::size_t(search.rowCount());
+                       }));
+        // A backspace widens the query: the previous results cannot be narrowed down, and every
+        // open to-do is looked at again.
+        if (measured("search: one backspace (\"plan\" -> \"pla\")"))
+            report("search: one backspace (\"plan\" -> \"pla\")",
+                   medianOf(
+                       repetitions, [&] { search.setQuery(QStringLiteral("plan")); },
+                       [&] {
+                           search.setQuery(QStringLiteral("pla"));
+                           return std::size_t(search.rowCount());
+                       }));
 
         std::unique_ptr<SidebarModel> sidebar;
-        report("sidebar: compose the rows",
-               medianOf(
-                   repetitions, [&] { sidebar = std::make_unique<SidebarModel>(); },
-                   [&] {
-                       sidebar->setTodo(&store);
-                       return std::size_t(sidebar->rowCount());
-                   }));
+        if (measured("sidebar: compose the rows"))
+            report("sidebar: compose the rows",
+                   medianOf(
+                       repetitions, [&] { sidebar = std::make_unique<SidebarModel>(); },
+                       [&] {
+                           sidebar->setTodo(&store);
+                           return std::size_t(sidebar->rowCount());
+                       }));
     }
 
     if (counts != std::vector<int>{1000, 10000, 50000})
@@ -230,6 +250,8 @@ int main(int argc, char* argv[])
     std::printf("\n== growth (linear: about 10x from 1k to 10k, 5x from 10k to 50k)\n");
     for (const std::string& name : order) {
         const auto& f = figures[name];
+        if (f.size() < counts.size())
+            continue;
         std::printf("%-48s 1k->10k %6.1fx   10k->50k %6.1fx\n", name.c_str(),
                     f.at(10000) / std::max(f.at(1000), 1e-6), f.at(50000) / std::max(f.at(10000), 1e-6));
     }

@@ -3,6 +3,10 @@ import QtQuick.Controls
 
 // The menu bar: the application's four commands (each only posts its notification; the main
 // window acts on it), the import (a router request) and Quit.
+//
+// The actions belong to the bar, so their shortcuts work from the start; each menu takes its
+// entries the first time it opens. Building every entry with the window cost as much as a page
+// of rows, for menus most starts never open.
 MenuBar {
     id: bar
 
@@ -13,29 +17,55 @@ MenuBar {
         onTriggered: menuCommands.trigger(command)
     }
 
+    readonly property Action newTodoAction: CommandAction { command: "newTodo" }
+    readonly property Action settingsAction: CommandAction { command: "settings" }
+    readonly property Action importAction: Action {
+        text: menuCommands.importTitle
+        enabled: menuCommands.importAvailable
+        onTriggered: menuCommands.importTodos()
+    }
+    readonly property Action quitAction: Action {
+        text: qsTr("&Quit")
+        shortcut: StandardKey.Quit
+        onTriggered: Qt.quit()
+    }
+    readonly property Action findAction: CommandAction { command: "find" }
+    readonly property Action refreshAction: CommandAction { command: "refresh" }
+
+    Component {
+        id: separator
+        MenuSeparator {}
+    }
+
+    // Gives `menu` its entries (null: a separator) unless it has them already.
+    function fill(menu, entries) {
+        if (menu.count > 0)
+            return
+        for (const entry of entries) {
+            if (entry)
+                menu.addAction(entry)
+            else
+                menu.addItem(separator.createObject(bar))
+        }
+    }
+
     Menu {
+        id: fileMenu
+        objectName: "fileMenu"
         title: qsTr("&File")
-        CommandAction { command: "newTodo" }
-        MenuSeparator {}
-        CommandAction { command: "settings" }
-        Action {
-            text: menuCommands.importTitle
-            enabled: menuCommands.importAvailable
-            onTriggered: menuCommands.importTodos()
-        }
-        MenuSeparator {}
-        Action {
-            text: qsTr("&Quit")
-            shortcut: StandardKey.Quit
-            onTriggered: Qt.quit()
-        }
+        onAboutToShow: bar.fill(fileMenu, [bar.newTodoAction, null, bar.settingsAction, bar.importAction,
+                                           null, bar.quitAction])
     }
     Menu {
+        id: editMenu
+        objectName: "editMenu"
         title: qsTr("&Edit")
-        CommandAction { command: "find" }
+        onAboutToShow: bar.fill(editMenu, [bar.findAction])
     }
     Menu {
+        id: viewMenu
+        objectName: "viewMenu"
         title: qsTr("&View")
-        CommandAction { command: "refresh" }
+        onAboutToShow: bar.fill(viewMenu, [bar.refreshAction])
     }
 }

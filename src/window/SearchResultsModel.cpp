@@ -5,6 +5,7 @@
 #include "core/scopes/ScopeRules.h"
 #include "core/settings/AppSettings.h"
 #include "features/common/PendingChecks.h"
+#include "features/common/StoreAttached.h"
 #include "features/common/TaskCards.h"
 #include "platform/Calendar.h"
 #include "platform/Clock.h"
@@ -104,26 +105,33 @@ TaskRefs SearchResultsModel::find()
         m_found.reset();
         return {};
     }
+    // What the store's own search looks at, with the to-dos' texts folded once and kept for the
+    // store (a keystroke then compares plain texts), checked again at each revision of the store
+    // (which every change of a to-do or of its steps makes).
+    const TaskStepsByID& steps = m_todo->steps();
+    ScopeRules::SearchSources sources;
+    sources.categories = m_todo->categories();
+    sources.stepsOf = [&steps](const FlexibleID& id) -> const std::vector<TaskStep>* {
+        const auto it = steps.find(id.value);
+        return it == steps.end() ? nullptr : &it->second;
+    };
+    ScopeRules::SearchTexts& texts = attachedTo<ScopeRules::SearchTexts>(*m_todo);
+    texts.follow(m_todo->tasks(), m_todo->revision());
+    sources.texts = &texts;
+
     TaskRefs results;
     if (m_found && m_found->revision == m_todo->revision() && m_found->includeDone == m_includeDone &&
         ScopeRules::narrows(m_query, m_found->query)) {
         // A longer query within the store as it was: its results are among the previous ones, in
-        // the same order (the open ones, then the completed ones). The search looks at what the
-        // store's own search looks at.
-        const TaskStepsByID& steps = m_todo->steps();
-        ScopeRules::SearchSources sources;
-        sources.categories = m_todo->categories();
-        sources.stepsOf = [&steps](const FlexibleID& id) -> const std::vector<TaskStep>* {
-            const auto it = steps.find(id.value);
-            return it == steps.end() ? nullptr : &it->second;
-        };
+        // the same order (the open ones, then the completed ones).
         const ScopeRules::TaskMatcher matcher(m_query, sources);
         for (const TodoTask* task : m_found->results) {
             if (matcher.matches(*task))
                 results.push_back(task);
         }
     } else {
-        results = m_todo->searchRefs(m_query, m_includeDone);
+        results = ScopeRules::searchRefs(m_query, m_includeDone, m_todo->activeRefs(),
+                                         m_todo->shownCompletedRefs(), sources);
     }
     m_found = Found{m_todo->revision(), m_query, m_includeDone, results};
     return results;

@@ -125,6 +125,7 @@ Rectangle {
             clip: true
             model: sidebar.sidebarModel
             boundsBehavior: Flickable.StopAtBounds
+            cacheBuffer: 0
             ScrollBar.vertical: ScrollBar {}
             bottomMargin: 8
             delegate: SidebarRow {

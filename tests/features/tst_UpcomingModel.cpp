@@ -38,6 +38,8 @@ private Q_SLOTS:
     void quickAddStartsTomorrowWithoutAList();
     void anEditedToDoShowsOnItsRow();
     void rowsReadFollowTheClock();
+    void aRedatedToDoMovesToItsDay();
+    void rowKeysFollowTheRecordsOfAReload();
 };
 
 void tst_UpcomingModel::daysThenNoDate()
@@ -170,6 +172,77 @@ void tst_UpcomingModel::rowsReadFollowTheClock()
     for (const char* key : {"day-2025-06-13", "task-1", "task-2", "task-5"})
         QCOMPARE(rowValues(*u.page.rows(), key), rowValues(*fresh.rows(), key));
     QVERIFY(rowValues(*u.page.rows(), "task-1").value("meta").toList() != tuesday);
+}
+
+void tst_UpcomingModel::aRedatedToDoMovesToItsDay()
+{
+    // The page reads the dates kept beside the store's records and keeps each to-do's row key: a
+    // new date must move the row under its day, a date taken away under "No date", and the row
+    // must say what a page made now says.
+    UpcomingRig u(R"({"tasks": [
+        {"id": 1, "title": "Friday", "due_at": "2025-06-13T08:00:00.000Z"},
+        {"id": 2, "title": "Saturday", "due_at": "2025-06-14T08:00:00.000Z"},
+        {"id": 5, "title": "Someday"}
+    ]})");
+    const QVariantList friday = rowValues(*u.page.rows(), "task-1").value("meta").toList();
+    const auto berlin = [](int day, int hour) {
+        return QDateTime(QDate(2025, 6, day), QTime(hour, 0), QTimeZone("Europe/Berlin"));
+    };
+    const auto redate = [&](const char* id, std::optional<QDateTime> due) {
+        u.acceptPatch(QString::fromLatin1(id));
+        u.store()->setDeadline(*TaskCards::find(*u.store(), QString::fromLatin1(id)), due);
+    };
+    const auto sameAsFresh = [&] {
+        UpcomingModel fresh;
+        fresh.setClock(&u.rig.clock);
+        fresh.setStore(u.store());
+        QCOMPARE(rowKeys(*u.page.rows()), rowKeys(*fresh.rows()));
+        for (const QString& key : rowKeys(*fresh.rows()))
+            QCOMPARE(rowValues(*u.page.rows(), key), rowValues(*fresh.rows(), key));
+    };
+
+    redate("1", berlin(14, 18));
+    QCOMPARE(rowKeys(*u.page.rows()),
+             (QStringList{"day-2025-06-14", "task-2", "task-1", "no-date", "task-5"}));
+    QVERIFY(rowValues(*u.page.rows(), "task-1").value("meta").toList() != friday);
+    sameAsFresh();
+
+    redate("5", berlin(11, 9));
+    QCOMPARE(rowKeys(*u.page.rows()),
+             (QStringList{"day-2025-06-11", "task-5", "day-2025-06-14", "task-2", "task-1"}));
+    sameAsFresh();
+
+    redate("2", std::nullopt);
+    QCOMPARE(rowKeys(*u.page.rows()),
+             (QStringList{"day-2025-06-11", "task-5", "day-2025-06-14", "task-1", "no-date", "task-2"}));
+    sameAsFresh();
+    QTRY_COMPARE(u.backend.writes().size(), 3);
+}
+
+void tst_UpcomingModel::rowKeysFollowTheRecordsOfAReload()
+{
+    // Row keys are kept per place among the store's records, for every page of the store. A reload
+    // that puts other to-dos in those places (here the same length of id) must give their keys.
+    UpcomingRig u(R"({"tasks": [
+        {"id": 1, "title": "Friday", "due_at": "2025-06-13T08:00:00.000Z"},
+        {"id": 5, "title": "Someday"}
+    ]})");
+    QCOMPARE(rowKeys(*u.page.rows()), (QStringList{"day-2025-06-13", "task-1", "no-date", "task-5"}));
+
+    u.backend.serveAccount(json(R"({"tasks": [
+        {"id": 9, "title": "Friday again", "due_at": "2025-06-13T09:00:00.000Z"},
+        {"id": 1, "title": "Someday now"}
+    ]})"),
+                           json(lists));
+    u.rig.load();
+    QCOMPARE(rowKeys(*u.page.rows()), (QStringList{"day-2025-06-13", "task-9", "no-date", "task-1"}));
+    QCOMPARE(rowValues(*u.page.rows(), "task-9").value("title").toString(), QStringLiteral("Friday again"));
+    QCOMPARE(rowValues(*u.page.rows(), "task-1").value("title").toString(), QStringLiteral("Someday now"));
+
+    UpcomingModel fresh;
+    fresh.setClock(&u.rig.clock);
+    fresh.setStore(u.store());
+    QCOMPARE(rowKeys(*fresh.rows()), (QStringList{"day-2025-06-13", "task-9", "no-date", "task-1"}));
 }
 
 VELTO_TEST_MAIN(tst_UpcomingModel)

@@ -206,6 +206,53 @@ private Q_SLOTS:
         QCOMPARE(s.ids(), (QStringList{"3", "5"}));
     }
 
+    void aRenamedToDoMatchesOrNotAtTheNextKeystroke()
+    {
+        // The texts a search compares are folded once and kept: a title changed since must be
+        // what the next keystroke reads, also when it keeps its length.
+        Search s(QStringLiteral("lisbo"));
+        QCOMPARE(s.ids(), QStringList{"3"});
+        s.store.rename(*TaskCards::find(s.store, QStringLiteral("3")),
+                       QStringLiteral("Book flights for the Odense offsite"));
+        s.results.setQuery(QStringLiteral("lisb"));
+        QCOMPARE(s.ids(), QStringList{});
+        s.results.setQuery(QStringLiteral("odens"));
+        QCOMPARE(s.ids(), QStringList{"3"});
+        s.store.setNotes(*TaskCards::find(s.store, QStringLiteral("5")), QStringLiteral("Ask Odense office"));
+        s.results.setQuery(QStringLiteral("odense"));
+        QCOMPARE(s.ids(), (QStringList{"3", "5"}));
+        s.store.setNotes(*TaskCards::find(s.store, QStringLiteral("5")), QStringLiteral("Ask Aarhus office"));
+        s.results.setQuery(QStringLiteral("odens"));
+        QCOMPARE(s.ids(), QStringList{"3"});
+    }
+
+    void aToDosStepsAreReadAgainWhenTheyChange()
+    {
+        // Steps change without a new revision of the to-dos; the kept texts must follow them.
+        Search s(QStringLiteral("airlin"));
+        QCOMPARE(s.ids(), QStringList{});
+        test::syncAwait(s.store.loadSteps(*TaskCards::find(s.store, QStringLiteral("3"))));
+        s.results.setQuery(QStringLiteral("airli"));
+        QCOMPARE(s.ids(), QStringList{"3"});
+        // A search page made later for the same store finds them as well.
+        SearchResultsModel later;
+        later.setTodo(&s.store);
+        later.setQuery(QStringLiteral("airl"));
+        QCOMPARE(later.rowCount(), 1);
+    }
+
+    void aCompletedToDoLeavesTheOthersFound()
+    {
+        // Completing a to-do moves the records after it: their kept texts move with them.
+        Search s(QStringLiteral("o"));
+        const QStringList before = s.ids();
+        QVERIFY(before.size() > 3);
+        const QString gone = before.front();
+        s.store.complete(*TaskCards::find(s.store, gone));
+        s.results.setQuery(QStringLiteral(" o"));
+        QCOMPARE(s.ids(), before.mid(1));
+    }
+
     void aChangedResultShowsTheChange()
     {
         Search s(QStringLiteral("lisbon"));

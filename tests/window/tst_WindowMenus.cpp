@@ -13,6 +13,7 @@
 #include "platform/Workspace.h"
 #include "stores/TodoStore.h"
 #include "window/MainWindowModel.h"
+#include "window/MenuCommands.h"
 #include "window/TaskPane.h"
 
 #include <QColor>
@@ -389,6 +390,40 @@ private Q_SLOTS:
     }
 
     // Whichever way the sheet opens, the first keystrokes land in its title.
+    // The menu bar's menus take their entries when they first open: in order, each once, with
+    // the commands' own titles (their shortcuts work before, see quickAddTitleTakesTheFirstKeys).
+    void theMenuBarsMenusListTheirEntries()
+    {
+        start();
+        const MenuCommands* commands = m_app->commands();
+        const QStringList separator{QStringLiteral("-")};
+        const QList<std::pair<QString, QStringList>> menus{
+            {QStringLiteral("fileMenu"),
+             QStringList{commands->title(QStringLiteral("newTodo"))} + separator +
+                 QStringList{commands->title(QStringLiteral("settings")), MenuCommands::importTitle()} + separator +
+                 QStringList{QStringLiteral("&Quit")}},
+            {QStringLiteral("editMenu"), {commands->title(QStringLiteral("find"))}},
+            {QStringLiteral("viewMenu"), {commands->title(QStringLiteral("refresh"))}},
+        };
+        for (const auto& [name, expected] : menus) {
+            QObject* menu = window()->findChild<QObject*>(name);
+            QVERIFY2(menu, qPrintable(name));
+            for (int opening = 0; opening < 2; ++opening) {
+                QVERIFY(opened([&] { QMetaObject::invokeMethod(menu, "open"); }) == menu);
+                QStringList entries;
+                for (int i = 0; i < menu->property("count").toInt(); ++i) {
+                    QQuickItem* item = nullptr;
+                    QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, i));
+                    QVERIFY(item);
+                    entries << (item->inherits("QQuickMenuSeparator") ? QStringLiteral("-")
+                                                                          : item->property("text").toString());
+                }
+                QCOMPARE(entries, expected);
+                escape(menu);
+            }
+        }
+    }
+
     void quickAddTitleTakesTheFirstKeys_data()
     {
         QTest::addColumn<QString>("pane");

@@ -27,22 +27,16 @@ struct TodoTask {
     OptionalText notes;
     OptionalText due_at;
     OptionalText reminder_at;
-    std::optional<bool> important;
     OptionalText completed_at;
     OptionalText source_message_id;
     OptionalText source_thread_id;
     OptionalText created_at;
-    std::optional<bool> suggested;
     OptionalText source_from;
-    std::optional<bool> deadline_inferred;
     OptionalText auto_evidence;
     OptionalID list_id;
     OptionalText repeat;
-    std::optional<bool> in_my_day;
     OptionalText my_day_added_at;
-    std::optional<std::int64_t> position;
     std::optional<std::vector<TaskStep>> steps;
-    std::optional<std::int64_t> file_count;
     std::optional<std::vector<FlexibleID>> category_ids;
     OptionalText auto_source;
     OptionalText auto_asked_of;
@@ -51,9 +45,7 @@ struct TodoTask {
     OptionalText auto_position;
     OptionalText auto_done_reason;
     OptionalText auto_done_evidence;
-    std::optional<bool> auto_event;
     OptionalText auto_event_at;
-    std::optional<bool> auto_event_all_day;
     OptionalText calendar_added_at;
     OptionalID owner_id;
     OptionalID assigned_to;
@@ -61,6 +53,15 @@ struct TodoTask {
     OptionalID created_by;
     OptionalID completed_by;
     OptionalID mailbox_id;
+    // The small fields last and together, so their padding is paid once, not once each.
+    std::optional<std::int64_t> position;
+    std::optional<std::int64_t> file_count;
+    std::optional<bool> important;
+    std::optional<bool> suggested;
+    std::optional<bool> deadline_inferred;
+    std::optional<bool> in_my_day;
+    std::optional<bool> auto_event;
+    std::optional<bool> auto_event_all_day;
 
     friend bool operator==(const TodoTask&, const TodoTask&) = default;
 

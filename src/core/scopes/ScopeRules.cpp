@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 
 namespace velto::ScopeRules {
 
@@ -421,6 +422,10 @@ TaskMatcher::TaskMatcher(const QString& query, const SearchSources& sources)
 {
     if (m_query.isEmpty())
         return;
+    if (sources.texts && !m_query.contains(QChar(u'\0')) && m_query.isValidUtf16()) {
+        m_texts = sources.texts;
+        m_folded = searchFolded(m_query).toUtf8();
+    }
     // A to-do's categories are looked up by id, so the names are tested once per search.
     for (const TaskCategory& category : sources.categories) {
         if (contains(category.name))
@@ -437,22 +442,40 @@ bool TaskMatcher::matches(const TodoTask& task) const
 {
     if (m_query.isEmpty())
         return false;
+    if (m_texts) {
+        // The title, the notes and the steps in one folded text, compared as bytes.
+        if (const QByteArray* folded = m_texts->of(task, m_stepsOf)) {
+            if (std::string_view(folded->constData(), std::size_t(folded->size()))
+                    .find(std::string_view(m_folded.constData(), std::size_t(m_folded.size()))) !=
+                std::string_view::npos)
+                return true;
+            return matchesCategory(task);
+        }
+    }
     if (task.title && contains(task.title->trimmed()))
         return true;
     if (task.notes && contains(*task.notes))
         return true;
-    if (task.category_ids && !m_matchingCategoryIDs.isEmpty()) {
-        for (const FlexibleID& id : *task.category_ids) {
-            if (m_matchingCategoryIDs.contains(id.value))
-                return true;
-        }
-    }
+    if (matchesCategory(task))
+        return true;
     if (m_stepsOf) {
         if (const std::vector<TaskStep>* steps = m_stepsOf(task.id)) {
             for (const TaskStep& step : *steps) {
                 if (contains(step.title))
                     return true;
             }
+        }
+    }
+    return false;
+}
+
+bool TaskMatcher::matchesCategory(const TodoTask& task) const
+{
+    // The record is read only when some category's name matches.
+    if (!m_matchingCategoryIDs.isEmpty() && task.category_ids) {
+        for (const FlexibleID& id : *task.category_ids) {
+            if (m_matchingCategoryIDs.contains(id.value))
+                return true;
         }
     }
     return false;

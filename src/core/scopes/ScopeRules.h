@@ -7,6 +7,7 @@
 #include "core/scopes/ListScope.h"
 #include "core/scopes/ListSort.h"
 #include "core/scopes/ScopeContext.h"
+#include "core/scopes/SearchTexts.h"
 #include "core/scopes/TaskRefs.h"
 
 #include <QSet>
@@ -102,6 +103,9 @@ struct SearchSources {
     std::span<const TaskCategory> categories;
     /// The steps the store holds under a to-do's id; null (or no function) for none.
     std::function<const std::vector<TaskStep>*(const FlexibleID& taskID)> stepsOf;
+    /// The to-dos' texts folded once and kept (the store's open to-dos, followed by the caller);
+    /// none: every to-do's texts are folded as it is tested.
+    SearchTexts* texts = nullptr;
 };
 
 /// The search test for one query. The query is trimmed of white space and line breaks; a to-do
@@ -118,9 +122,14 @@ public:
 
 private:
     bool contains(const QString& text) const;
+    bool matchesCategory(const TodoTask& task) const;
 
     QString m_query;
     std::function<const std::vector<TaskStep>*(const FlexibleID&)> m_stepsOf;
+    /// The kept folded texts and the query folded the same way (UTF-8); none when the query holds
+    /// the character that ends each kept text or is not well-formed.
+    SearchTexts* m_texts = nullptr;
+    QByteArray m_folded;
     QSet<QString> m_matchingCategoryIDs;
 };
 

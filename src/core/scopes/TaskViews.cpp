@@ -2,6 +2,7 @@
 
 #include "core/scopes/Ordering.h"
 
+#include <algorithm>
 #include <functional>
 #include <type_traits>
 
@@ -121,25 +122,39 @@ TaskRefs whereRefs(TaskRefSpan tasks, Keep keep)
     return result;
 }
 
+// The membership tests read the to-do's dates and flags from the store's table, not the record:
+// Today and Upcoming test every open to-do, and a record (about 1 KB) read for one flag costs a
+// cache miss per to-do.
+bool inToday(const TaskDates& dates, const ScopeContext& context)
+{
+    if (dates.has(TaskDates::inMyDay))
+        return true;
+    return context.showDueInToday && bucketOf(dates, context.day()) == TaskBucket::today;
+}
+
 bool inToday(const TodoTask& task, const ScopeContext& context)
 {
-    if (isSet(task.in_my_day))
-        return true;
-    return context.showDueInToday && bucketOf(context.datesOf(task), context.day()) == TaskBucket::today;
+    return inToday(context.datesOf(task), context);
+}
+
+bool inUpcoming(const TaskDates& dates, const ScopeContext& context)
+{
+    if (dates.has(TaskDates::inMyDay))
+        return false;
+    const TaskBucket bucket = bucketOf(dates, context.day());
+    return bucket == TaskBucket::later || (!context.showDueInToday && bucket == TaskBucket::today);
 }
 
 bool inUpcoming(const TodoTask& task, const ScopeContext& context)
 {
-    if (isSet(task.in_my_day))
-        return false;
-    const TaskBucket bucket = bucketOf(context.datesOf(task), context.day());
-    return bucket == TaskBucket::later || (!context.showDueInToday && bucket == TaskBucket::today);
+    return inUpcoming(context.datesOf(task), context);
 }
 
 // Not put into Today, and in `bucket`.
 bool outOfTodayIn(const TodoTask& task, TaskBucket bucket, const ScopeContext& context)
 {
-    return !isSet(task.in_my_day) && bucketOf(context.datesOf(task), context.day()) == bucket;
+    const TaskDates dates = context.datesOf(task);
+    return !dates.has(TaskDates::inMyDay) && bucketOf(dates, context.day()) == bucket;
 }
 
 struct TodayKey {
@@ -150,7 +165,7 @@ struct TodayKey {
 
 TodayKey todayKeyOf(const TodoTask& task, const TaskDates& dates)
 {
-    return {isSet(task.important), dates.hasDue() ? dates.due : distantFuture,
+    return {dates.has(TaskDates::important), dates.hasDue() ? dates.due : distantFuture,
             task.created_at ? QStringView(*task.created_at) : QStringView()};
 }
 
@@ -244,11 +259,24 @@ TaskRefs todayRefs(TaskRefSpan active, const ScopeContext& context)
 
 TaskRefs upcomingRefs(TaskRefSpan active, const ScopeContext& context)
 {
-    const auto members =
-        whereRefs(active, [&context](const TodoTask& task) { return inUpcoming(task, context); });
-    return sortedRefsByKey(
-        members, [&context](const TodoTask& task) { return upcomingKeyOf(context.datesOf(task)); },
-        std::less<qint64>());
+    // One read of each to-do's dates decides both whether it belongs and where it goes.
+    struct Member {
+        qint64 key;
+        const TodoTask* task;
+    };
+    std::vector<Member> members;
+    for (const TodoTask* task : active) {
+        const TaskDates dates = context.datesOf(*task);
+        if (inUpcoming(dates, context))
+            members.push_back({upcomingKeyOf(dates), task});
+    }
+    std::stable_sort(members.begin(), members.end(),
+                     [](const Member& a, const Member& b) { return a.key < b.key; });
+    TaskRefs result;
+    result.reserve(members.size());
+    for (const Member& member : members)
+        result.push_back(member.task);
+    return result;
 }
 
 std::vector<TodoTask> stale(std::span<const TodoTask> active, const ScopeContext& context)

@@ -1,6 +1,7 @@
 #include "features/common/TaskCards.h"
 
 #include "core/model/Audience.h"
+#include "features/common/StoreAttached.h"
 #include "features/common/TaskRows.h"
 #include "stores/TodoStore.h"
 
@@ -40,6 +41,64 @@ QVariantMap describe(const TodoTask& task, TaskMeta::Flags flags, const TodoStor
             {QStringLiteral("checking"), false}};
 }
 
+// ---- RowKeys -------------------------------------------------------------------------------------
+
+RowKeys& RowKeys::of(const TodoStore& store)
+{
+    RowKeys& keys = attachedTo<RowKeys>(store);
+    keys.m_store = &store;
+    keys.follow(store.tasks());
+    return keys;
+}
+
+void RowKeys::follow(std::span<const TodoTask> records)
+{
+    if (records.data() == m_first && records.size() == m_kept.size())
+        return;
+    // Walk the records and the keys in order and carry each record's key over, found by its id
+    // at the same place or a little further (after a to-do went); a reload brings the same ids in
+    // new texts, compared by content.
+    constexpr std::size_t lookAhead = 8;
+    std::vector<Kept> kept(records.size());
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < records.size() && next < m_kept.size(); ++i) {
+        const QString& id = records[i].id.value;
+        for (std::size_t ahead = next; ahead < m_kept.size() && ahead <= next + lookAhead; ++ahead) {
+            const Kept& old = m_kept[ahead];
+            const bool sameText = old.id.constData() == id.constData() && old.id.size() == id.size();
+            if (!old.key.isNull() && (sameText || old.id == id)) {
+                kept[i] = std::move(m_kept[ahead]);
+                next = ahead + 1;
+                break;
+            }
+        }
+    }
+    m_kept = std::move(kept);
+    m_first = records.data();
+}
+
+QString RowKeys::key(const TodoTask& task)
+{
+    if (!m_store)
+        return LazyRows::key(task.id.value);
+    const std::vector<TodoTask>& records = m_store->tasks();
+    // std::less: a total order of addresses, also of a to-do outside the records.
+    const std::less<const TodoTask*> before;
+    if (before(&task, records.data()) || !before(&task, records.data() + records.size()))
+        return LazyRows::key(task.id.value);
+    if (m_kept.size() != records.size() || m_first != records.data())
+        follow(records);
+    Kept& kept = m_kept[std::size_t(&task - records.data())];
+    const QString& id = task.id.value;
+    if (kept.id.constData() != id.constData() || kept.id.size() != id.size() || kept.key.isNull()) {
+        // A reload brings the same ids in new texts: the key stays, the new text is kept.
+        if (kept.key.isNull() || kept.id != id)
+            kept.key = LazyRows::key(id);
+        kept.id = id;
+    }
+    return kept.key;
+}
+
 // ---- LazyRows ------------------------------------------------------------------------------------
 
 QString LazyRows::key(const QString& id)
@@ -50,6 +109,11 @@ QString LazyRows::key(const QString& id)
 PageRow LazyRows::row(const TodoTask& task)
 {
     return PageRow{key(task.id.value), taskKind, {}, nullptr};
+}
+
+PageRow LazyRows::row(const TodoTask& task, RowKeys& keys)
+{
+    return PageRow{keys.key(task), taskKind, {}, nullptr};
 }
 
 QVariantMap LazyRows::values(const PageRow& row, const TodoStore* store,

@@ -14,6 +14,8 @@
 
 #include <functional>
 #include <optional>
+#include <span>
+#include <vector>
 
 namespace velto {
 
@@ -33,6 +35,38 @@ std::optional<TodoTask> find(const TodoStore& store, const QString& id);
 /// the page sets it for a circle about to complete).
 QVariantMap describe(const TodoTask& task, TaskMeta::Flags flags, const TodoStore& store,
                      const MetaContext& context);
+
+/// The keys of the rows of a store's to-dos ("task-<id>"), made once per to-do and kept for every
+/// page of the store: a page of thousands of rows then makes no text per row and reads no id's
+/// text, only where the record keeps it.
+///
+/// A key is kept with a copy of the id it was made from, by the record's place among the store's
+/// open to-dos, and made again when the record there holds another text (a changed or replaced
+/// record). The copy keeps the id's text alive, and a text shared with it cannot change in place
+/// (a change makes the record its own text), so a record whose id is still that very text has
+/// that id.
+class RowKeys {
+public:
+    /// The keys kept for `store`: made on first use, dropped with the store. When its open records
+    /// moved, grew or shrank since, the keys move with their records (matched by id in order).
+    static RowKeys& of(const TodoStore& store);
+
+    /// The key of the row of `task` (LazyRows::key() of its id): kept when `task` is one of the
+    /// store's open records, else made now.
+    QString key(const TodoTask& task);
+
+private:
+    struct Kept {
+        QString id;
+        QString key;
+    };
+    void follow(std::span<const TodoTask> records);
+
+    const TodoStore* m_store = nullptr;
+    /// By index of the store's open records, as they were at `m_first`.
+    std::vector<Kept> m_kept;
+    const TodoTask* m_first = nullptr;
+};
 
 /// The to-do rows of a card page, described when a view first reads them. A page with thousands
 /// of to-dos composes each row as its key and kind alone (row()); the rows model asks values()
@@ -56,6 +90,8 @@ public:
     static QString key(const QString& id);
     /// The row of `task`: its key, the kind "task" and no values yet.
     static PageRow row(const TodoTask& task);
+    /// The same with the key kept in `keys`.
+    static PageRow row(const TodoTask& task, RowKeys& keys);
 
     /// The values of `row` (describe()'s, with "checking" as `checking` says for its to-do),
     /// described on first read and kept; empty for a row that shows no to-do, or whose to-do the

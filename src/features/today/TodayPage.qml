@@ -124,6 +124,7 @@ Page {
         clip: true
         model: todayModel.rows
         boundsBehavior: Flickable.DragAndOvershootBounds
+        cacheBuffer: 0
         ScrollBar.vertical: ScrollBar {}
 
         delegate: TodayPageRow {

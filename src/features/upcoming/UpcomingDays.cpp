@@ -17,7 +17,8 @@ QDateTime planDate(const TodoTask& task, const QDateTime& now)
     return now;
 }
 
-std::vector<DayGroup> group(TaskRefSpan upcoming, const QDateTime& now, const Calendar& calendar)
+std::vector<DayGroup> group(TaskRefSpan upcoming, const QDateTime& now, const Calendar& calendar,
+                            const TaskDateTable* dates)
 {
     // Keyed by the calendar day, not by the moment of its start: two moments of one day always
     // meet in one group, clock changes or not. The store gives the to-dos in plan-date order, so
@@ -27,11 +28,16 @@ std::vector<DayGroup> group(TaskRefSpan upcoming, const QDateTime& now, const Ca
     TaskRefs* day = nullptr;
     qint64 dayStart = 0;
     qint64 dayEnd = 0;
+    // The plan date as planDate() reads it, from the store's table of dates where it holds the
+    // to-do: no text is read and no moment made unless a to-do starts another day.
+    const qint64 nowMsecs = now.toMSecsSinceEpoch();
     for (const TodoTask* task : upcoming) {
-        const QDateTime plan = planDate(*task, now);
-        const qint64 at = plan.toMSecsSinceEpoch();
+        const TaskDates* held = dates ? dates->find(task) : nullptr;
+        const qint64 planned = held ? held->date() : TaskDates::of(*task).date();
+        const bool undated = planned == TaskDates::none;
+        const qint64 at = undated ? nowMsecs : planned;
         if (!day || at < dayStart || at >= dayEnd) {
-            const QDate date = calendar.dateOf(plan);
+            const QDate date = calendar.dateOf(undated ? now : QDateTime::fromMSecsSinceEpoch(at, Qt::UTC));
             day = &days[date];
             const QDateTime start = calendar.startOfDay(date);
             const QDateTime end = calendar.startOfDay(date.addDays(1));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/dates/TaskDates.h"
 #include "core/model/TodoTask.h"
 #include "core/scopes/TaskRefs.h"
 #include "platform/Calendar.h"
@@ -34,8 +35,10 @@ struct DayGroup {
 QDateTime planDate(const TodoTask& task, const QDateTime& now);
 
 /// `upcoming` (the store's upcoming to-dos in their order) grouped by the calendar day of their
-/// plan date; the days ascending, each keeping the to-dos' order.
-std::vector<DayGroup> group(TaskRefSpan upcoming, const QDateTime& now, const Calendar& calendar);
+/// plan date; the days ascending, each keeping the to-dos' order. The plan dates are read from
+/// `dates` (the store's table) where it holds a to-do.
+std::vector<DayGroup> group(TaskRefSpan upcoming, const QDateTime& now, const Calendar& calendar,
+                            const TaskDateTable* dates = nullptr);
 
 /// The header of a day: the day label (Labels::day: "Today", "Tomorrow", "Yesterday", a weekday
 /// name from two to six days ahead) and, two spaces after it, the day with the abbreviated month;

@@ -40,8 +40,10 @@ std::vector<PageRow> UpcomingModel::compose()
         return rows;
     const TaskRefs upcoming = s->upcomingRefs();
     const TaskRefs anytime = s->anytimeRefs();
-    const std::vector<UpcomingDays::DayGroup> days = UpcomingDays::group(upcoming, moment, cal);
+    const std::vector<UpcomingDays::DayGroup> days =
+        UpcomingDays::group(upcoming, moment, cal, s->scopeContext().dates);
     rows.reserve(upcoming.size() + anytime.size() + days.size() + 2);
+    TaskCards::RowKeys& keys = TaskCards::RowKeys::of(*s);
 
     if (days.empty() && anytime.empty() && s->loaded()) {
         rows.push_back(PageRow{QStringLiteral("empty"),
@@ -54,12 +56,12 @@ std::vector<PageRow> UpcomingModel::compose()
         rows.push_back(title(QStringLiteral("day-") + day.day.toString(Qt::ISODate),
                              UpcomingDays::header(day.start, moment, cal)));
         for (const TodoTask* task : day.tasks)
-            rows.push_back(TaskCards::LazyRows::row(*task));
+            rows.push_back(TaskCards::LazyRows::row(*task, keys));
     }
     if (!anytime.empty()) {
         rows.push_back(title(QStringLiteral("no-date"), tr("No date")));
         for (const TodoTask* task : anytime)
-            rows.push_back(TaskCards::LazyRows::row(*task));
+            rows.push_back(TaskCards::LazyRows::row(*task, keys));
     }
     return rows;
 }

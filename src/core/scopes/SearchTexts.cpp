@@ -1,0 +1,140 @@
+#include "core/scopes/SearchTexts.h"
+
+#include <functional>
+
+namespace velto::ScopeRules {
+
+namespace {
+
+/// The same text: the same address and length (a kept copy pins it), else equal content, which
+/// is then adopted so the next look compares addresses.
+bool same(QString& kept, const QString& now)
+{
+    if (kept.constData() == now.constData() && kept.size() == now.size())
+        return true;
+    if (kept != now)
+        return false;
+    kept = now;
+    return true;
+}
+
+// By reference into the record (a text kept must share the record's own): any optional text.
+template <typename Text>
+const QString& textOf(const Text& text)
+{
+    static const QString none;
+    return text ? *text : none;
+}
+
+// How far ahead follow() looks for a record's texts when the records shifted (to-dos removed).
+constexpr std::size_t lookAhead = 8;
+
+} // namespace
+
+QString searchFolded(QStringView text)
+{
+    QString folded = text.toString().normalized(QString::NormalizationForm_C);
+    // The case-blind comparison folds each code point on its own (simple case folding), which
+    // keeps a letter of the basic plane in it and one beyond it beyond it: the length stays.
+    char16_t* at = reinterpret_cast<char16_t*>(folded.data());
+    const qsizetype size = folded.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t unit = at[i];
+        if (unit < 0x80) {
+            if (unit >= u'A' && unit <= u'Z')
+                at[i] = char16_t(unit + (u'a' - u'A'));
+        } else if (QChar::isHighSurrogate(unit) && i + 1 < size && QChar::isLowSurrogate(at[i + 1])) {
+            const char32_t code = QChar::toCaseFolded(QChar::surrogateToUcs4(unit, at[i + 1]));
+            at[i] = QChar::highSurrogate(code);
+            at[i + 1] = QChar::lowSurrogate(code);
+            ++i;
+        } else {
+            at[i] = char16_t(QChar::toCaseFolded(char32_t(unit)));
+        }
+    }
+    return folded;
+}
+
+bool SearchTexts::holds(Kept& kept, const TodoTask& task, const std::vector<TaskStep>* steps)
+{
+    if (kept.folded.isNull() || !same(kept.title, textOf(task.title)) ||
+        !same(kept.notes, textOf(task.notes)))
+        return false;
+    const std::size_t count = steps ? steps->size() : 0;
+    if (kept.steps.size() != count)
+        return false;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!same(kept.steps[i], (*steps)[i].title))
+            return false;
+    }
+    return true;
+}
+
+void SearchTexts::fold(Kept& kept, const TodoTask& task, const std::vector<TaskStep>* steps)
+{
+    kept.id = task.id.value;
+    kept.title = textOf(task.title);
+    kept.notes = textOf(task.notes);
+    kept.steps.clear();
+    // UTF-8 matches a well-formed query exactly where UTF-16 does (a code point is found only
+    // whole); a text that is not well-formed is left to the record's own comparison.
+    const QString title = kept.title.trimmed();
+    kept.wellFormed = title.isValidUtf16() && kept.notes.isValidUtf16();
+    const char end = '\0';
+    QByteArray folded = searchFolded(title).toUtf8() + end + searchFolded(kept.notes).toUtf8() + end;
+    if (steps) {
+        kept.steps.reserve(steps->size());
+        for (const TaskStep& step : *steps) {
+            kept.steps.push_back(step.title);
+            kept.wellFormed = kept.wellFormed && step.title.isValidUtf16();
+            folded += searchFolded(step.title).toUtf8() + end;
+        }
+    }
+    kept.folded = std::move(folded);
+}
+
+const QByteArray* SearchTexts::of(const TodoTask& task, const StepsOf& stepsOf)
+{
+    // std::less: a total order of addresses, also of a to-do outside the records.
+    const std::less<const TodoTask*> before;
+    Kept* kept = &m_other;
+    if (!before(&task, m_first) && before(&task, m_first + m_count))
+        kept = &m_kept[std::size_t(&task - m_first)];
+    if (kept == &m_other || kept->round != m_round) {
+        const std::vector<TaskStep>* steps = stepsOf ? stepsOf(task.id) : nullptr;
+        if (kept == &m_other || !holds(*kept, task, steps))
+            fold(*kept, task, steps);
+        kept->round = m_round;
+    }
+    return kept->wellFormed ? &kept->folded : nullptr;
+}
+
+void SearchTexts::follow(std::span<const TodoTask> records, quint64 revision)
+{
+    if (revision != m_revision) {
+        m_revision = revision;
+        recheck();
+    }
+    if (records.data() == m_first && records.size() == m_count)
+        return;
+    // The records moved or some came or went: walk both in order and carry each record's texts
+    // over, found by its id at the same place or a little further (after a removal).
+    std::vector<Kept> kept(records.size());
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < records.size() && next < m_kept.size(); ++i) {
+        const QString& id = records[i].id.value;
+        for (std::size_t ahead = next; ahead < m_kept.size() && ahead <= next + lookAhead; ++ahead) {
+            if (!m_kept[ahead].folded.isNull() && same(m_kept[ahead].id, id)) {
+                kept[i] = std::move(m_kept[ahead]);
+                next = ahead + 1;
+                break;
+            }
+        }
+    }
+    m_kept = std::move(kept);
+    m_first = records.data();
+    m_count = records.size();
+    recheck();
+}
+
+} // namespace velto::ScopeRules
