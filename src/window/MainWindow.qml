@@ -96,7 +96,7 @@ Item {
                     if (item.settingsRequested)
                         item.settingsRequested.connect(() => windowModel.showSettings = true)
                     if (item.suggestionRequested)
-                        item.suggestionRequested.connect((taskId) => suggestionLoader.show(taskId))
+                        item.suggestionRequested.connect((taskId) => suggestionLoader.open(taskId))
                 }
             }
 
@@ -224,44 +224,61 @@ Item {
 
     // The settings and import sheets: built afresh for every opening, so each starts from its
     // initial state. The import flow itself outlives its sheet.
-    Loader {
+    SheetByAddress {
         id: settingsLoader
         objectName: "settingsLoader"
-        active: windowModel.showSettings
-        sourceComponent: SettingsSheet {
-            onDismissed: windowModel.showSettings = false
-            mailboxesSection: Component {
-                MailboxesSection {
-                    boxes: windowModel.mailboxes
-                    session: sessionStore
-                }
-            }
+        address: "qrc:/Velto/features/settings/SettingsSheet.qml"
+        function follow() {
+            if (windowModel.showSettings)
+                show({ mailboxesSection: mailboxesSection })
+            else
+                hide()
+        }
+        onLoaded: item.dismissed.connect(() => windowModel.showSettings = false)
+        Connections {
+            target: windowModel
+            function onShowSettingsChanged() { settingsLoader.follow() }
+        }
+        Component.onCompleted: follow()
+    }
+    Component {
+        id: mailboxesSection
+        MailboxesSection {
+            boxes: windowModel.mailboxes
+            session: sessionStore
         }
     }
 
-    Loader {
+    SheetByAddress {
         id: importLoader
         objectName: "importLoader"
-        active: windowModel.showImport
-        sourceComponent: ImportSheet {
-            onDismissed: windowModel.showImport = false
+        address: "qrc:/Velto/features/settings/ImportSheet.qml"
+        function follow() {
+            if (windowModel.showImport)
+                show()
+            else
+                hide()
         }
+        onLoaded: item.dismissed.connect(() => windowModel.showImport = false)
+        Connections {
+            target: windowModel
+            function onShowImportChanged() { importLoader.follow() }
+        }
+        Component.onCompleted: follow()
     }
 
     // The people sheet: built afresh for every request, so each opening starts from nothing.
-    Loader {
+    SheetByAddress {
         id: peopleLoader
         objectName: "peopleLoader"
-        active: false
-        sourceComponent: PeopleSheet {
-            store: todoStore
-            invite: windowModel.peopleInvite
-            onDismissed: windowModel.closePeople()
-        }
+        address: "qrc:/Velto/features/people/PeopleSheet.qml"
         function follow() {
-            active = false
-            active = windowModel.peopleShown
+            if (windowModel.peopleShown)
+                show({ store: todoStore, invite: Qt.binding(() => windowModel.peopleInvite) })
+            else
+                hide()
         }
+        onLoaded: item.dismissed.connect(() => windowModel.closePeople())
         Connections {
             target: windowModel
             function onPeopleChanged() { peopleLoader.follow() }
@@ -270,20 +287,13 @@ Item {
     }
 
     // The sheet of one suggestion from mail: built afresh for every suggestion opened.
-    Loader {
+    SheetByAddress {
         id: suggestionLoader
         objectName: "suggestionLoader"
-        active: false
-        property string taskId
-        sourceComponent: SuggestionSheet {
-            store: todoStore
-            taskId: suggestionLoader.taskId
-            onDismissed: suggestionLoader.active = false
-        }
-        function show(taskId) {
-            active = false
-            suggestionLoader.taskId = taskId
-            active = true
+        address: "qrc:/Velto/features/email/SuggestionSheet.qml"
+        onLoaded: item.dismissed.connect(() => suggestionLoader.hide())
+        function open(taskId) {
+            show({ store: todoStore, taskId: taskId })
         }
     }
 

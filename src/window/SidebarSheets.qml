@@ -13,19 +13,13 @@ Item {
     // once created. Like the sharing sheet below, it is built at its first opening and afresh for
     // every opening after: nobody should wait at start-up for thousands of objects of a sheet that
     // is rarely opened.
-    Loader {
+    SheetByAddress {
         id: editor
         objectName: "listEditorLoader"
-        active: false
-        sourceComponent: ListEditorSheet {
-            objectName: "listEditorSheet"
-            store: todoStore
-            onClosed: sheets.sidebarModel.closeEditor()
-            onCreated: (listId) => sheets.sidebarModel.listCreated(listId)
-        }
+        address: "qrc:/Velto/features/lists/ListEditorSheet.qml"
         onLoaded: {
-            item.listId = sheets.sidebarModel.editorListID
-            item.group = sheets.sidebarModel.editorGroup
+            item.closed.connect(() => sheets.sidebarModel.closeEditor())
+            item.created.connect((listId) => sheets.sidebarModel.listCreated(listId))
             item.open()
         }
     }
@@ -33,8 +27,12 @@ Item {
         target: sheets.sidebarModel
         function onEditorChanged() {
             if (sheets.sidebarModel.editorShown) {
-                editor.active = false
-                editor.active = true
+                editor.show({
+                    objectName: "listEditorSheet",
+                    store: todoStore,
+                    listId: sheets.sidebarModel.editorListID,
+                    group: sheets.sidebarModel.editorGroup
+                })
             } else if (editor.item) {
                 editor.item.close()
             }
@@ -42,18 +40,13 @@ Item {
     }
 
     // The sharing sheet of one list; leaving the list from a list page closes that page too.
-    Loader {
+    SheetByAddress {
         id: sharing
         objectName: "shareListLoader"
-        active: false
-        sourceComponent: ShareListSheet {
-            store: todoStore
-            router: appRouter
-            onDismissed: sheets.sidebarModel.closeSharing()
-            onLeft: sheets.sidebarModel.sharingLeft()
-        }
+        address: "qrc:/Velto/features/people/ShareListSheet.qml"
         onLoaded: {
-            item.listId = sheets.sidebarModel.sharingListID
+            item.dismissed.connect(() => sheets.sidebarModel.closeSharing())
+            item.left.connect(() => sheets.sidebarModel.sharingLeft())
             item.open()
         }
     }
@@ -61,8 +54,11 @@ Item {
         target: sheets.sidebarModel
         function onSharingChanged() {
             if (sheets.sidebarModel.sharingShown) {
-                sharing.active = false
-                sharing.active = true
+                sharing.show({
+                    store: todoStore,
+                    router: appRouter,
+                    listId: sheets.sidebarModel.sharingListID
+                })
             } else if (sharing.item) {
                 sharing.item.close()
             }
