@@ -3,6 +3,7 @@
 
 #include "ScopeFixtures.h"
 
+#include "core/scopes/Ordering.h"
 #include "core/scopes/ScopeRules.h"
 
 #include <QRandomGenerator>
@@ -259,6 +260,21 @@ private Q_SLOTS:
         QTest::newRow("created: code points, not UTF-16 units")
             << Tasks{Todo("a").created("x\U0001F600"), Todo("b").created("x\uFF21")}
             << ListSort{K::created, true} << Options{} << QStringList{"b", "a"};
+        QTest::newRow("created: stamps alike in their first 30 characters are told by the rest")
+            << Tasks{Todo("a").created("2024-01-01T00:00:00.1234567890129Z"),
+                     Todo("b").created("2024-01-01T00:00:00.1234567890121Z"),
+                     Todo("c").created("2024-01-01T00:00:00.123456789012")}
+            << ListSort{K::created, true} << Options{} << QStringList{"c", "b", "a"};
+        QTest::newRow("created: a stamp with a lower-case letter sorts among the others as text")
+            << Tasks{Todo("a").created("2024-01-01t00:00:00Z"), Todo("b").created("2024-01-02T00:00:00Z"),
+                     Todo("c").created("2024-01-01T00:00:00Z")}
+            << ListSort{K::created, true} << Options{} << QStringList{"c", "a", "b"};
+        QTest::newRow("created: a control character and a space after the same start")
+            << Tasks{Todo("a").created("2024\x01"), Todo("b").created("2024 "), Todo("c").created("2024")}
+            << ListSort{K::created, true} << Options{} << QStringList{"c", "a", "b"};
+        QTest::newRow("created: the last characters of the packed range and the first after it")
+            << Tasks{Todo("a").created("2_"), Todo("b").created("2^"), Todo("c").created("2]")}
+            << ListSort{K::created, false} << Options{} << QStringList{"a", "b", "c"};
     }
 
     void sorted()
@@ -276,6 +292,45 @@ private Q_SLOTS:
         ScopeContext paged = contextWith(options);
         paged.sortFor = [sort](const ListScope&) { return sort; };
         QCOMPARE(ids(ScopeRules::sorted(tasks, ListScope::all(), paged)), expected);
+    }
+
+    void createdOrderIsTheTextOrder()
+    {
+        // Stamps of every kind a sort may meet: alike for long stretches, of any length, with
+        // characters from either side of every range the comparison treats apart, in every order.
+        const QList<QString> pieces = {QStringLiteral("2024-01-01T00:00:00.123456789012"),
+                                       QStringLiteral("0"),
+                                       QStringLiteral("9"),
+                                       QStringLiteral(" "),
+                                       QStringLiteral("\x1F"),
+                                       QStringLiteral("^"),
+                                       QStringLiteral("_"),
+                                       QStringLiteral("Z"),
+                                       QStringLiteral("z"),
+                                       QStringLiteral("\uE000"),
+                                       QStringLiteral("\uFFFF"),
+                                       QString::fromUtf8("\U0001F600")};
+        QRandomGenerator random(7);
+        Tasks tasks;
+        for (int i = 0; i < 3000; ++i) {
+            QString stamp;
+            const int parts = random.bounded(6);
+            for (int p = 0; p < parts; ++p)
+                stamp += pieces[random.bounded(pieces.size())];
+            Todo todo(QByteArray::number(i).constData());
+            todo.created(stamp.toUtf8().constData());
+            tasks.push_back(todo);
+        }
+        for (const bool ascending : {true, false}) {
+            Tasks expected = tasks;
+            std::stable_sort(expected.begin(), expected.end(), [&](const TodoTask& a, const TodoTask& b) {
+                const int c = compareCodePoints(*a.created_at, *b.created_at);
+                return ascending ? c < 0 : c > 0;
+            });
+            QCOMPARE(
+                ids(ScopeRules::sorted(tasks, ListSort{ListSort::Key::created, ascending}, contextWith({}))),
+                ids(expected));
+        }
     }
 
     void cyclicManualOrderDoesNotCrash()

@@ -251,8 +251,9 @@ void tst_PageRowsModel::randomSequencesStayConsistent_data()
 
 void tst_PageRowsModel::randomSequencesStayConsistent()
 {
-    // Whatever the step, the model ends equal to the rows given, finds every row by its key, and
-    // the model tester sees every step announced correctly.
+    // Whatever the step, the model ends equal to the rows given (less a later row of a key given
+    // twice), finds every row by its key, and the model tester sees every step announced correctly;
+    // also when the caller places a row itself.
     QFETCH(int, keyCount);
     QFETCH(int, rounds);
     PageRowsModel model;
@@ -260,7 +261,7 @@ void tst_PageRowsModel::randomSequencesStayConsistent()
     QRandomGenerator random(8);
     QStringList keys;
     for (int round = 0; round < rounds; ++round) {
-        switch (random.bounded(4)) {
+        switch (random.bounded(5)) {
         case 0: // a fresh draw
             keys.clear();
             for (int k = 0; k < keyCount; ++k)
@@ -281,13 +282,30 @@ void tst_PageRowsModel::randomSequencesStayConsistent()
             if (keys.size() > 1)
                 keys.move(int(random.bounded(keys.size())), int(random.bounded(keys.size())));
             break;
-        default: // a few rows move
+        case 3: // a few rows move
             for (int n = 0; n < 3 && keys.size() > 1; ++n)
                 keys.move(int(random.bounded(keys.size())), int(random.bounded(keys.size())));
             break;
+        default: // the caller moves one row itself
+            if (keys.size() > 1 && model.count() == keys.size()) {
+                const int from = int(random.bounded(keys.size()));
+                const int to = int(random.bounded(keys.size()));
+                QVERIFY(model.placeRow(from, to, model.rows()[std::size_t(from)]));
+                keys.move(from, to);
+                for (int i = 0; i < keys.size(); ++i)
+                    QCOMPARE(model.indexOf(keys[i]), i);
+                continue;
+            }
+            break;
         }
         const auto rows = rowsOf(keys, QString::number(random.bounded(2)));
-        model.setRows(rows);
+        auto given = rows;
+        if (!keys.isEmpty() && random.bounded(4) == 0) {
+            const int first = int(random.bounded(keys.size()));
+            const int again = first + 1 + int(random.bounded(keys.size() - first));
+            given.insert(given.begin() + again, PageRow{keys[first], QStringLiteral("again"), {}});
+        }
+        model.setRows(given);
         QCOMPARE(model.rows(), rows);
         for (int i = 0; i < keys.size(); ++i)
             QCOMPARE(model.indexOf(keys[i]), i);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <limits>
 
 namespace velto::TaskSections {
@@ -105,17 +106,17 @@ std::span<const std::size_t> ListSections::of(const TodoTask& task) const
     if (!task.list_id)
         return m_inbox;
     const QString& id = task.list_id->value;
-    if (id.constData() == m_lastID && id.size() == m_lastSize)
-        return m_lastAnswer;
+    const auto address = reinterpret_cast<std::uintptr_t>(id.constData());
+    Answer& slot = m_answers[((address >> 4) ^ (address >> 12)) % answerSlots];
+    if (slot.id == id.constData() && slot.size == id.size())
+        return slot.sections;
     std::span<const std::size_t> answer;
     if (!m_known.contains(id)) {
         answer = m_inbox;
     } else if (const auto at = m_sectionsOf.constFind(id); at != m_sectionsOf.cend()) {
         answer = *at;
     }
-    m_lastID = id.constData();
-    m_lastSize = id.size();
-    m_lastAnswer = answer;
+    slot = Answer{id.constData(), id.size(), answer};
     return answer;
 }
 

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <array>
 #include <optional>
 #include <span>
 #include <vector>
@@ -74,11 +75,16 @@ private:
     QHash<QString, std::vector<std::size_t>> m_sectionsOf;
     QSet<QString> m_known;
     std::vector<std::size_t> m_inbox{0};
-    /// The last list id asked for (its text's data: the reader shares one text per list id) and its
-    /// answer, as most neighbouring to-dos share their list.
-    mutable const QChar* m_lastID = nullptr;
-    mutable qsizetype m_lastSize = -1;
-    mutable std::span<const std::size_t> m_lastAnswer;
+    /// Answers by the address of the list id's text (the reader shares one text per list id), in
+    /// a few slots picked by that address: a page in another order than by list asks for its few
+    /// lists over and over, and finds each answer without hashing the id.
+    struct Answer {
+        const QChar* id = nullptr;
+        qsizetype size = -1;
+        std::span<const std::size_t> sections;
+    };
+    static constexpr std::size_t answerSlots = 64;
+    mutable std::array<Answer, answerSlots> m_answers{};
 };
 
 } // namespace TaskSections

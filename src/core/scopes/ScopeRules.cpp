@@ -8,6 +8,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 
 namespace velto::ScopeRules {
@@ -19,10 +20,42 @@ QStringView textOf(const std::optional<QString>& text)
     return text ? QStringView(*text) : QStringView();
 }
 
+// A creation stamp packed for comparison, so a sort compares a few words held with its rows
+// instead of texts scattered through memory. The first 30 characters go in six bits each, in
+// order, when all of them lie in U+0020…U+005E (the digits, separators and capitals of a server
+// stamp; zero pads after the end): words that differ order the texts as their code points do.
+// Equal words, or a text with another character (not packed), leave it to the texts themselves.
+struct StampKey {
+    std::array<quint64, 3> words{};
+    bool packed = false;
+};
+
+StampKey stampKey(QStringView text)
+{
+    StampKey key;
+    const qsizetype length = std::min<qsizetype>(text.size(), 30);
+    for (qsizetype i = 0; i < length; ++i) {
+        const char16_t unit = text[i].unicode();
+        if (unit < 0x20 || unit > 0x5E)
+            return {};
+        key.words[std::size_t(i / 10)] |= quint64(unit - 0x1F) << (54 - 6 * (i % 10));
+    }
+    key.packed = true;
+    return key;
+}
+
+int compareStamps(QStringView a, const StampKey& keyA, QStringView b, const StampKey& keyB)
+{
+    if (keyA.packed && keyB.packed && keyA.words != keyB.words)
+        return keyA.words < keyB.words ? -1 : 1;
+    return compareCodePoints(a, b);
+}
+
 // What the comparison of one sort reads of a to-do, taken once per to-do instead of once per
 // comparison.
 struct Row {
     QStringView created;
+    StampKey createdKey;
     QStringView addedToToday;
     std::optional<std::int64_t> position;
     std::optional<qint64> date;
@@ -115,6 +148,7 @@ Row rowOf(const TodoTask& task, const ListSort& sort, const ScopeContext& contex
 {
     Row row;
     row.created = textOf(task.created_at);
+    row.createdKey = stampKey(row.created);
     row.important = isSet(task.important);
     switch (sort.key) {
     case ListSort::Key::manual:
@@ -151,19 +185,19 @@ struct RowLess {
         case ListSort::Key::manual: {
             if (reorder && x.position && y.position && *x.position != *y.position)
                 return *x.position < *y.position;
-            const int c = compareCodePoints(x.created, y.created);
+            const int c = compareStamps(x.created, x.createdKey, y.created, y.createdKey);
             return addOnTop ? c > 0 : c < 0;
         }
         case ListSort::Key::importance:
             if (x.important != y.important)
                 return ascending ? x.important : y.important;
-            return compareCodePoints(x.created, y.created) > 0;
+            return compareStamps(x.created, x.createdKey, y.created, y.createdKey) > 0;
         case ListSort::Key::dueDate:
             if (x.date.has_value() != y.date.has_value())
                 return x.date.has_value();
             if (x.date && *x.date != *y.date)
                 return ascending ? *x.date < *y.date : *x.date > *y.date;
-            return compareCodePoints(x.created, y.created) > 0;
+            return compareStamps(x.created, x.createdKey, y.created, y.createdKey) > 0;
         case ListSort::Key::addedToToday: {
             if (x.inMyDay != y.inMyDay)
                 return x.inMyDay;
@@ -171,7 +205,7 @@ struct RowLess {
             return ascending ? c < 0 : c > 0;
         }
         case ListSort::Key::created: {
-            const int c = compareCodePoints(x.created, y.created);
+            const int c = compareStamps(x.created, x.createdKey, y.created, y.createdKey);
             return ascending ? c < 0 : c > 0;
         }
         case ListSort::Key::alphabetical:

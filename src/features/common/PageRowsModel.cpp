@@ -57,20 +57,19 @@ void PageRowsModel::setRows(std::vector<PageRow> incoming)
     if (applyInPlace(incoming))
         return;
 
-    // Keys identify rows: keep the first row of each key.
-    std::vector<PageRow> rows;
-    rows.reserve(incoming.size());
-    QHash<QString, int> wanted;
-    wanted.reserve(qsizetype(incoming.size()));
-    for (PageRow& row : incoming) {
-        // One look-up per row: a new key gets its slot, a repeated one finds the first row's.
-        const qsizetype keys = wanted.size();
-        int& at = wanted[row.key];
-        if (wanted.size() == keys)
-            continue;
-        at = int(rows.size());
-        rows.push_back(std::move(row));
+    // Keys identify rows: keep the first row of each key, in place. The index made on the way is
+    // the index of the rows once they are held.
+    KeyIndex wanted;
+    wanted.reset(incoming.size());
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < incoming.size(); ++i) {
+        if (kept != i)
+            incoming[kept] = std::move(incoming[i]);
+        if (wanted.add(incoming, int(kept), KeyIndex::hashOf(incoming[kept].key)) == int(kept))
+            ++kept;
     }
+    incoming.resize(kept);
+    std::vector<PageRow>& rows = incoming;
     const int before = count();
 
     if (m_rows.empty() && !rows.empty()) {
@@ -90,27 +89,32 @@ void PageRowsModel::setRows(std::vector<PageRow> incoming)
         Q_EMIT countChanged();
 }
 
-void PageRowsModel::applySteps(std::vector<PageRow>& rows, const QHash<QString, int>& wanted)
+void PageRowsModel::applySteps(std::vector<PageRow>& rows, const KeyIndex& wanted)
 {
     // Count the steps first: runs of rows that go, runs of rows that come, and rows that stay but
-    // are out of place. Many steps: one reset instead.
+    // are out of place. Many steps: one reset instead. Each row held is looked up once among the
+    // new ones, by the hash kept with it; a new row is one that no held row found.
     int steps = 0;
     std::vector<int> stayingAt; // the new index of each row that stays, in the old order
     stayingAt.reserve(m_rows.size());
+    std::vector<bool> stays(m_rows.size(), false);
+    std::vector<bool> held(rows.size(), false);
     bool inRun = false;
-    for (const PageRow& row : m_rows) {
-        const auto found = wanted.constFind(row.key);
-        if (found == wanted.constEnd()) {
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        const int at = wanted.find(rows, m_rows[i].key, m_index.hashAt(i));
+        if (at < 0) {
             steps += inRun ? 0 : 1;
             inRun = true;
         } else {
             inRun = false;
-            stayingAt.push_back(found.value());
+            stayingAt.push_back(at);
+            stays[i] = true;
+            held[std::size_t(at)] = true;
         }
     }
     inRun = false;
-    for (const PageRow& row : rows) {
-        if (m_index.contains(row.key)) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (held[i]) {
             inRun = false;
         } else {
             steps += inRun ? 0 : 1;
@@ -150,12 +154,12 @@ void PageRowsModel::applySteps(std::vector<PageRow>& rows, const QHash<QString, 
 
     // 1. Rows that go, in runs from the end so the indexes ahead stay valid.
     for (int i = int(m_rows.size()) - 1; i >= 0;) {
-        if (wanted.contains(m_rows[size_t(i)].key)) {
+        if (stays[size_t(i)]) {
             --i;
             continue;
         }
         int first = i;
-        while (first > 0 && !wanted.contains(m_rows[size_t(first - 1)].key))
+        while (first > 0 && !stays[size_t(first - 1)])
             --first;
         beginRemoveRows({}, first, i);
         m_rows.erase(m_rows.begin() + first, m_rows.begin() + i + 1);
@@ -184,7 +188,7 @@ void PageRowsModel::applySteps(std::vector<PageRow>& rows, const QHash<QString, 
             continue;
         }
         size_t end = i + 1;
-        while (end < rows.size() && !m_index.contains(rows[end].key))
+        while (end < rows.size() && !held[end])
             ++end;
         beginInsertRows({}, int(i), int(end) - 1);
         // Copies: step 4 compares every row with the one given.
@@ -218,21 +222,20 @@ bool PageRowsModel::applyInPlace(std::vector<PageRow>& rows)
             }
             return true;
         };
+        std::size_t middle = 0;
         if (rows[first].key == m_rows[last].key && shifted(first + 1, last, -1)) {
             beginMoveRows({}, int(last), int(last), {}, int(first));
-            std::rotate(m_rows.begin() + qsizetype(first), m_rows.begin() + qsizetype(last),
-                        m_rows.begin() + qsizetype(last) + 1);
-            endMoveRows();
+            middle = last;
         } else if (rows[last].key == m_rows[first].key && shifted(first, last - 1, 1)) {
             beginMoveRows({}, int(first), int(first), {}, int(last) + 1);
-            std::rotate(m_rows.begin() + qsizetype(first), m_rows.begin() + qsizetype(first) + 1,
-                        m_rows.begin() + qsizetype(last) + 1);
-            endMoveRows();
+            middle = first + 1;
         } else {
             return false;
         }
-        for (std::size_t i = first; i <= last; ++i)
-            m_index[m_rows[i].key] = int(i);
+        std::rotate(m_rows.begin() + qsizetype(first), m_rows.begin() + qsizetype(middle),
+                    m_rows.begin() + qsizetype(last) + 1);
+        m_index.rotate(first, middle, last);
+        endMoveRows();
     }
     applyChanges(rows);
     return true;
@@ -261,10 +264,10 @@ void PageRowsModel::applyChanges(std::vector<PageRow>& rows)
 
 bool PageRowsModel::setRowTask(const QString& key, std::shared_ptr<const TodoTask> task)
 {
-    const auto found = m_index.constFind(key);
-    if (found == m_index.constEnd())
+    const int found = indexOf(key);
+    if (found < 0)
         return false;
-    m_rows[std::size_t(found.value())].task = std::move(task);
+    m_rows[std::size_t(found)].task = std::move(task);
     return true;
 }
 
@@ -275,13 +278,12 @@ bool PageRowsModel::placeRow(int from, int to, PageRow row)
     if (from != to) {
         // Qt names the place before which the row goes, counted in the rows before the move.
         beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
-        const auto at = [this](int i) { return m_rows.begin() + qsizetype(i); };
-        if (from < to)
-            std::rotate(at(from), at(from) + 1, at(to) + 1);
-        else
-            std::rotate(at(to), at(from), at(from) + 1);
-        for (int i = std::min(from, to); i <= std::max(from, to); ++i)
-            m_index[m_rows[std::size_t(i)].key] = i;
+        const std::size_t first = std::size_t(std::min(from, to));
+        const std::size_t last = std::size_t(std::max(from, to));
+        const std::size_t middle = from < to ? first + 1 : last;
+        std::rotate(m_rows.begin() + qsizetype(first), m_rows.begin() + qsizetype(middle),
+                    m_rows.begin() + qsizetype(last) + 1);
+        m_index.rotate(first, middle, last);
         endMoveRows();
     }
     PageRow& held = m_rows[std::size_t(to)];
@@ -297,10 +299,10 @@ bool PageRowsModel::placeRow(int from, int to, PageRow row)
 void PageRowsModel::update(const QStringList& keys, const QList<int>& roles)
 {
     for (const QString& key : keys) {
-        const auto found = m_index.constFind(key);
-        if (found == m_index.constEnd())
+        const int found = indexOf(key);
+        if (found < 0)
             continue;
-        const QModelIndex at = index(found.value());
+        const QModelIndex at = index(found);
         Q_EMIT dataChanged(at, at, roles);
     }
 }
@@ -323,7 +325,74 @@ QVariantMap PageRowsModel::get(int index) const
 
 int PageRowsModel::indexOf(const QString& key) const
 {
-    return m_index.value(key, -1);
+    return m_index.find(m_rows, key, KeyIndex::hashOf(key));
+}
+
+// ---- the key index ---------------------------------------------------------------------------
+
+std::size_t PageRowsModel::KeyIndex::hashOf(const QString& key)
+{
+    return qHash(key, QHashSeed::globalSeed());
+}
+
+void PageRowsModel::KeyIndex::reset(std::size_t count)
+{
+    std::size_t size = 16;
+    while (size < 2 * count)
+        size *= 2;
+    m_slots.assign(size, Slot{});
+    m_mask = size - 1;
+    m_hashes.clear();
+    m_hashes.reserve(count);
+    m_slotOf.clear();
+    m_slotOf.reserve(count);
+}
+
+int PageRowsModel::KeyIndex::find(const std::vector<PageRow>& rows, const QString& key,
+                                  std::size_t hash) const
+{
+    if (m_slots.empty())
+        return -1;
+    const quint32 tag = tagOf(hash);
+    for (std::size_t at = home(hash);; at = (at + 1) & m_mask) {
+        const Slot& slot = m_slots[at];
+        if (slot.row < 0)
+            return -1;
+        if (slot.tag == tag && m_hashes[std::size_t(slot.row)] == hash &&
+            rows[std::size_t(slot.row)].key == key)
+            return slot.row;
+    }
+}
+
+int PageRowsModel::KeyIndex::add(const std::vector<PageRow>& rows, int index, std::size_t hash)
+{
+    const QString& key = rows[std::size_t(index)].key;
+    const quint32 tag = tagOf(hash);
+    std::size_t at = home(hash);
+    for (;; at = (at + 1) & m_mask) {
+        const Slot& slot = m_slots[at];
+        if (slot.row < 0)
+            break;
+        if (slot.tag == tag && m_hashes[std::size_t(slot.row)] == hash &&
+            rows[std::size_t(slot.row)].key == key)
+            return slot.row;
+    }
+    m_slots[at] = Slot{tag, index};
+    m_hashes.resize(std::size_t(index) + 1);
+    m_slotOf.resize(std::size_t(index) + 1);
+    m_hashes[std::size_t(index)] = hash;
+    m_slotOf[std::size_t(index)] = at;
+    return index;
+}
+
+void PageRowsModel::KeyIndex::rotate(std::size_t first, std::size_t middle, std::size_t last)
+{
+    std::rotate(m_hashes.begin() + qsizetype(first), m_hashes.begin() + qsizetype(middle),
+                m_hashes.begin() + qsizetype(last) + 1);
+    std::rotate(m_slotOf.begin() + qsizetype(first), m_slotOf.begin() + qsizetype(middle),
+                m_slotOf.begin() + qsizetype(last) + 1);
+    for (std::size_t row = first; row <= last; ++row)
+        m_slots[m_slotOf[row]].row = int(row);
 }
 
 } // namespace velto

@@ -105,7 +105,39 @@ Q_SIGNALS:
     void countChanged();
 
 private:
-    void applySteps(std::vector<PageRow>& rows, const QHash<QString, int>& wanted);
+    /// Key → row index, each row's key hashed once: the hashes are kept with the rows, so comparing
+    /// the rows held with new ones, and moving rows, hashes nothing again. Open addressing over a
+    /// table at most half full; a slot holds part of the hash, so most probes read no key.
+    class KeyIndex {
+    public:
+        static std::size_t hashOf(const QString& key);
+        /// Empties the index for up to `count` rows.
+        void reset(std::size_t count);
+        /// The row of `rows` (the rows indexed) with `key`; -1 when none has it.
+        int find(const std::vector<PageRow>& rows, const QString& key, std::size_t hash) const;
+        /// Indexes `rows[index]` (the rows before it are indexed, `index` is the next row) when no
+        /// row has its key yet: that row's index, else the index of the row holding the key.
+        int add(const std::vector<PageRow>& rows, int index, std::size_t hash);
+        /// The rows in [first, last] were rotated as std::rotate(first, middle, last + 1) does.
+        void rotate(std::size_t first, std::size_t middle, std::size_t last);
+        std::size_t hashAt(std::size_t row) const { return m_hashes[row]; }
+
+    private:
+        struct Slot {
+            quint32 tag = 0;
+            qint32 row = -1;
+        };
+        std::size_t home(std::size_t hash) const { return (hash ^ (hash >> 29)) & m_mask; }
+        static quint32 tagOf(std::size_t hash) { return quint32(hash >> 32) ^ quint32(hash); }
+
+        std::vector<Slot> m_slots;
+        std::size_t m_mask = 0;
+        /// Per row: its key's hash and its slot.
+        std::vector<std::size_t> m_hashes;
+        std::vector<std::size_t> m_slotOf;
+    };
+
+    void applySteps(std::vector<PageRow>& rows, const KeyIndex& wanted);
     /// The step when the same keys come in the same order, or one row moved: no key is hashed.
     /// False, and nothing changes, for any other step.
     bool applyInPlace(std::vector<PageRow>& rows);
@@ -116,7 +148,7 @@ private:
     std::vector<PageRow> m_rows;
     Describer m_describer;
     /// Key → row index of m_rows.
-    QHash<QString, int> m_index;
+    KeyIndex m_index;
 };
 
 } // namespace velto
