@@ -2,18 +2,11 @@
 // The calendar line: "In your calendar" offers no action, "Add to calendar" runs the caller's
 // action once per press; the QML control shows the view model's texts and passes clicks on.
 
+#include "support/ComponentView.h"
 #include "support/TestEnv.h"
 
-#include "core/theme/Theme.h"
-#include "features/common/ThemeSingleton.h"
 #include "features/common/CalendarLineModel.h"
-#include "platform/SystemAppearance.h"
-#include "window/IconProvider.h"
 
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickView>
 #include <QSignalSpy>
 
 using namespace velto;
@@ -67,35 +60,21 @@ private Q_SLOTS:
     void clicksReachTheCaller()
     {
         QFETCH(bool, added);
-        Theme theme(SystemAppearance::shared());
-        QQuickView view;
-        ThemeSingleton::use(*view.engine(), theme);
-        view.engine()->addImportPath(QStringLiteral("qrc:/"));
-        view.engine()->addImageProvider(QLatin1String(IconProvider::providerName), new IconProvider);
-        QStringList warnings;
-        connect(view.engine(), &QQmlEngine::warnings, this, [&warnings](const QList<QQmlError>& errors) {
-            for (const QQmlError& e : errors)
-                warnings << e.toString();
-        });
+        test::ComponentView shown;
+        QQuickView& view = shown.view;
+        const QStringList& warnings = shown.warnings;
         // A host beside the list pages' pieces, as a row, page or sheet places the line.
-        QQmlComponent host(view.engine());
-        host.setData("import QtQuick\n"
-                     "Item {\n"
-                     "    property bool added\n"
-                     "    property int clicks: 0\n"
-                     "    width: 300; height: 60\n"
-                     "    CalendarLine { objectName: \"line\"; x: 20; y: 20;\n"
-                     "                   added: parent.added; onClicked: parent.clicks++ }\n"
-                     "}\n",
-                     QUrl(QStringLiteral("qrc:/Velto/features/common/CalendarLineHost.qml")));
-        std::unique_ptr<QObject> made(host.createWithInitialProperties(
-            {{QStringLiteral("added"), added}}));
-        QVERIFY2(made, qPrintable(host.errorString()));
-        auto* item = qobject_cast<QQuickItem*>(made.get());
-        item->setParentItem(view.contentItem());
-        view.resize(300, 60);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QQuickItem* item = shown.show("import QtQuick\n"
+                                      "Item {\n"
+                                      "    property bool added\n"
+                                      "    property int clicks: 0\n"
+                                      "    width: 300; height: 60\n"
+                                      "    CalendarLine { objectName: \"line\"; x: 20; y: 20;\n"
+                                      "                   added: parent.added; onClicked: parent.clicks++ }\n"
+                                      "}\n",
+                                      QStringLiteral("qrc:/Velto/features/common/CalendarLineHost.qml"),
+                                      QSize(300, 60), {{QStringLiteral("added"), added}});
+        QVERIFY2(item, qPrintable(shown.error));
 
         auto* line = item->findChild<QQuickItem*>(QStringLiteral("line"));
         QVERIFY(line);

@@ -2,17 +2,8 @@
 // The meta line under a to-do's title: its pieces side by side when they all fit the width, else
 // one per line, and its width follows the pieces as they change (fewer pieces fit again).
 
+#include "support/ComponentView.h"
 #include "support/TestEnv.h"
-
-#include "core/theme/Theme.h"
-#include "features/common/ThemeSingleton.h"
-#include "platform/SystemAppearance.h"
-#include "window/IconProvider.h"
-
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickView>
 
 using namespace velto;
 
@@ -60,31 +51,17 @@ class tst_TaskMetaLine : public QObject {
 private Q_SLOTS:
     void piecesSideBySideOnlyWhenAllFit()
     {
-        Theme theme(SystemAppearance::shared());
-        QQuickView view;
-        ThemeSingleton::use(*view.engine(), theme);
-        view.engine()->addImportPath(QStringLiteral("qrc:/"));
-        view.engine()->addImageProvider(QLatin1String(IconProvider::providerName), new IconProvider);
-        QStringList warnings;
-        connect(view.engine(), &QQmlEngine::warnings, this, [&warnings](const QList<QQmlError>& errors) {
-            for (const QQmlError& e : errors)
-                warnings << e.toString();
-        });
-        QQmlComponent host(view.engine());
-        host.setData("import QtQuick\n"
-                     "Item {\n"
-                     "    property alias pieces: meta.pieces\n"
-                     "    width: 900; height: 200\n"
-                     "    TaskMeta { id: meta; objectName: \"meta\"; width: parent.width }\n"
-                     "}\n",
-                     QUrl(QStringLiteral("qrc:/Velto/features/common/TaskMetaHost.qml")));
-        std::unique_ptr<QObject> made(host.create());
-        QVERIFY2(made, qPrintable(host.errorString()));
-        auto* item = qobject_cast<QQuickItem*>(made.get());
-        item->setParentItem(view.contentItem());
-        view.resize(900, 200);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        test::ComponentView shown;
+        const QStringList& warnings = shown.warnings;
+        QQuickItem* item = shown.show("import QtQuick\n"
+                                      "Item {\n"
+                                      "    property alias pieces: meta.pieces\n"
+                                      "    width: 900; height: 200\n"
+                                      "    TaskMeta { id: meta; objectName: \"meta\"; width: parent.width }\n"
+                                      "}\n",
+                                      QStringLiteral("qrc:/Velto/features/common/TaskMetaHost.qml"),
+                                      QSize(900, 200));
+        QVERIFY2(item, qPrintable(shown.error));
         auto* meta = item->findChild<QQuickItem*>(QStringLiteral("meta"));
         QVERIFY(meta);
 
