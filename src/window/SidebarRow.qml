@@ -108,14 +108,18 @@ Item {
             anchors.rightMargin: 18
             spacing: 8
 
-            // The disclosure mark of a group.
-            TintedSymbol {
-                visible: row.isGroup
-                symbol: "chevron.right"
-                color: Theme.navySoft
-                size: 10
-                rotation: row.expanded ? 90 : 0
-                Behavior on rotation { NumberAnimation { duration: 120 } }
+            // The disclosure mark of a group. (Parts only some rows show are built only for them:
+            // the sidebar makes a few dozen rows before the window's first frame.)
+            Loader {
+                active: row.isGroup
+                visible: active
+                sourceComponent: TintedSymbol {
+                    symbol: "chevron.right"
+                    color: Theme.navySoft
+                    size: 10
+                    rotation: row.expanded ? 90 : 0
+                    Behavior on rotation { NumberAnimation { duration: 120 } }
+                }
             }
 
             // Fixed rows and group labels: the symbol in the tint, in a frame 22 points wide.
@@ -123,9 +127,10 @@ Item {
                 visible: !row.isScope
                 Layout.preferredWidth: 22
                 Layout.preferredHeight: 22
+                // No symbol, no picture drawn, for the rows that hide this frame.
                 TintedSymbol {
                     anchors.centerIn: parent
-                    symbol: row.symbol
+                    symbol: row.isScope ? "" : row.symbol
                     color: row.tint
                     size: 15
                 }
@@ -141,16 +146,18 @@ Item {
                 TintedSymbol {
                     visible: row.emoji.length === 0
                     anchors.centerIn: parent
-                    symbol: row.symbol
+                    symbol: row.isScope && row.emoji.length === 0 ? row.symbol : ""
                     color: row.tint
                     size: 12
                 }
-                Label {
-                    visible: row.emoji.length > 0
+                Loader {
+                    active: row.emoji.length > 0
                     anchors.centerIn: parent
-                    text: row.emoji
-                    textFormat: Text.PlainText
-                    font.pixelSize: 13
+                    sourceComponent: Label {
+                        text: row.emoji
+                        textFormat: Text.PlainText
+                        font.pixelSize: 13
+                    }
                 }
             }
 
@@ -164,12 +171,15 @@ Item {
                 font.weight: row.isGroup || row.selected ? Font.Medium : Font.Normal
             }
 
-            TintedSymbol {
-                visible: row.sharedMarker
-                symbol: "person.2.fill"
-                color: Theme.navySoft
-                size: 11
-                Accessible.name: qsTr("Shared")
+            Loader {
+                active: row.sharedMarker
+                visible: active
+                sourceComponent: TintedSymbol {
+                    symbol: "person.2.fill"
+                    color: Theme.navySoft
+                    size: 11
+                    Accessible.name: qsTr("Shared")
+                }
             }
 
             Item {
