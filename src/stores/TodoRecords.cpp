@@ -131,11 +131,12 @@ void TodoRecords::restore(std::vector<TodoTask> tasks)
     m_loaded = true;
 }
 
-bool TodoRecords::adoptRestored(std::vector<TodoTask> tasks)
+bool TodoRecords::adoptRestored(std::vector<TodoTask> tasks, TaskDateTable dates)
 {
     if (m_loaded || !m_tasks.empty())
         return false;
     restore(std::move(tasks));
+    m_dates.takeOpen(std::move(dates));
     Q_EMIT m_store.tasksChanged();
     Q_EMIT m_store.loadedChanged();
     announce(false);

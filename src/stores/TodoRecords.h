@@ -61,8 +61,8 @@ public:
     void restore(std::vector<TodoTask> tasks);
     /// Takes the to-dos of the "tasks" cache read in the background, and announces them, unless
     /// the open to-dos were published or edited meanwhile (then they are newer than the cache).
-    /// Whether they were taken.
-    bool adoptRestored(std::vector<TodoTask> tasks);
+    /// Whether they were taken. `dates` may hold their dates, read with them in the background.
+    bool adoptRestored(std::vector<TodoTask> tasks, TaskDateTable dates = {});
 
     /// After a change of the open to-dos: publishes them and writes them on (writeOpenTasks()).
     /// With `cacheOnlyWhenChanged` (a reload), the cache file is left as it is when the to-dos

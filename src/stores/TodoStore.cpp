@@ -120,12 +120,17 @@ void TodoStore::restoreTasksInBackground(QByteArray bytes)
         } catch (...) {
             DiskCache::logFailure("decoded", tasksCache);
         }
+        // Their dates too, here rather than on the GUI thread at the first page: the table is
+        // keyed by the vector's block, which the moves below keep.
+        TaskDateTable dates;
+        if (tasks)
+            dates.sync(TaskDateTable::Part::open, *tasks);
         QMetaObject::invokeMethod(
             this,
-            [this, account, tasks = std::move(tasks)]() mutable {
+            [this, account, tasks = std::move(tasks), dates = std::move(dates)]() mutable {
                 m_restoring = false;
                 if (tasks && m_writes.account() == account)
-                    (void)m_todos.adoptRestored(std::move(*tasks));
+                    (void)m_todos.adoptRestored(std::move(*tasks), std::move(dates));
                 Q_EMIT restoringChanged();
             },
             Qt::QueuedConnection);

@@ -163,7 +163,12 @@ private Q_SLOTS:
         }
     }
 
-    void absentIsNoDate() { QCOMPARE(parseServerDate(std::nullopt), std::nullopt); }
+    void absentIsNoDate()
+    {
+        QCOMPARE(parseServerDate(std::optional<QString>()), std::nullopt);
+        QCOMPARE(parseServerDate(OptionalText()), std::nullopt);
+        QCOMPARE(serverDateMsecs(OptionalText(QString())), std::nullopt);
+    }
 
     void writes_data()
     {

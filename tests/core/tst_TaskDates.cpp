@@ -120,6 +120,43 @@ private Q_SLOTS:
         QCOMPARE(table.find(&open[0]), nullptr);
     }
 
+    // Dates read beside the records elsewhere (the background decode) and handed over with them:
+    // taken while the receiving table numbered no list; otherwise read again with its numbers.
+    void aTableMadeElsewhereIsTakenWithItsRecords()
+    {
+        const auto inList = [](const QString& id, const QString& list) {
+            TodoTask task = taskDue(id, QStringLiteral("2024-06-12T10:00:00Z"));
+            task.list_id = FlexibleID(list);
+            return task;
+        };
+        std::vector<TodoTask> decoded{inList(QStringLiteral("1"), QStringLiteral("a")),
+                                      inList(QStringLiteral("2"), QStringLiteral("b"))};
+        TaskDateTable made;
+        made.sync(TaskDateTable::Part::open, decoded);
+
+        TaskDateTable fresh;
+        std::vector<TodoTask> records = std::move(decoded); // the block moves with the vector
+        fresh.takeOpen(std::move(made));
+        QVERIFY(fresh.find(&records[1]));
+        QCOMPARE(fresh.find(&records[1])->listSlot, fresh.listSlot(QStringLiteral("b")));
+        fresh.sync(TaskDateTable::Part::open, records);
+        QCOMPARE(fresh.find(&records[0])->listSlot, fresh.listSlot(QStringLiteral("a")));
+
+        // A table that numbered lists already keeps its numbers and reads the records itself.
+        std::vector<TodoTask> completed{inList(QStringLiteral("3"), QStringLiteral("b"))};
+        std::vector<TodoTask> later{inList(QStringLiteral("4"), QStringLiteral("a")),
+                                    inList(QStringLiteral("5"), QStringLiteral("b"))};
+        TaskDateTable other;
+        other.sync(TaskDateTable::Part::open, later);
+        TaskDateTable numbered;
+        numbered.sync(TaskDateTable::Part::completed, completed);
+        numbered.takeOpen(std::move(other));
+        QCOMPARE(numbered.find(&later[0]), nullptr);
+        numbered.sync(TaskDateTable::Part::open, later);
+        QCOMPARE(numbered.find(&later[0])->listSlot, numbered.listSlot(QStringLiteral("a")));
+        QCOMPARE(numbered.find(&later[1])->listSlot, numbered.find(&completed[0])->listSlot);
+    }
+
     void contextReadsWhatTheTableDoesNotHold()
     {
         std::vector<TodoTask> open{taskDue(QStringLiteral("1"), QStringLiteral("2024-06-12T10:00:00Z"))};

@@ -127,12 +127,44 @@ std::optional<qint64> serverDateMsecs(const std::optional<QString>& text)
     return readServerDate(QStringView(*text));
 }
 
-std::optional<QDateTime> parseServerDate(const std::optional<QString>& text)
+std::optional<qint64> serverDateMsecs(const OptionalText& text)
 {
-    const std::optional<qint64> msecs = serverDateMsecs(text);
+    if (!text || text->isEmpty())
+        return std::nullopt;
+    return readServerDate(QStringView(*text));
+}
+
+std::optional<qint64> serverDateMsecs(const QString& text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    return readServerDate(QStringView(text));
+}
+
+namespace {
+
+std::optional<QDateTime> dateOf(std::optional<qint64> msecs)
+{
     if (!msecs)
         return std::nullopt;
     return QDateTime::fromMSecsSinceEpoch(*msecs, Qt::UTC);
+}
+
+} // namespace
+
+std::optional<QDateTime> parseServerDate(const std::optional<QString>& text)
+{
+    return dateOf(serverDateMsecs(text));
+}
+
+std::optional<QDateTime> parseServerDate(const OptionalText& text)
+{
+    return dateOf(serverDateMsecs(text));
+}
+
+std::optional<QDateTime> parseServerDate(const QString& text)
+{
+    return dateOf(serverDateMsecs(text));
 }
 
 QString isoFractional(const QDateTime& date)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/json/CompactOptional.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -20,10 +22,15 @@ namespace velto {
 /// range, and a moment whose UTC year falls outside 0001–9999 once its offset is applied. The
 /// result is in UTC.
 std::optional<QDateTime> parseServerDate(const std::optional<QString>& text);
+/// The same for a record's field, read where it lies (no copy of the text per call).
+std::optional<QDateTime> parseServerDate(const OptionalText& text);
+std::optional<QDateTime> parseServerDate(const QString& text);
 
 /// parseServerDate() as milliseconds since the epoch: the same texts read, to the same moments,
 /// without making a QDateTime (the rules read the dates of every to-do).
 std::optional<qint64> serverDateMsecs(const std::optional<QString>& text);
+std::optional<qint64> serverDateMsecs(const OptionalText& text);
+std::optional<qint64> serverDateMsecs(const QString& text);
 
 /// The one text form of every date the application writes or sends: UTC with milliseconds,
 /// `yyyy-MM-ddTHH:mm:ss.zzzZ` (for example 2024-03-31T00:59:59.123Z). Empty for an invalid date.

@@ -9,7 +9,7 @@ namespace velto {
 
 namespace {
 
-qint64 msecsOf(const std::optional<QString>& text)
+qint64 msecsOf(const OptionalText& text)
 {
     return serverDateMsecs(text).value_or(TaskDates::none);
 }
@@ -86,6 +86,15 @@ void TaskDateTable::refresh(Part part, std::span<const TodoTask> records, std::s
     r.dates[index] = read(records[index]);
     r.first = records.data();
     r.count = records.size();
+}
+
+void TaskDateTable::takeOpen(TaskDateTable&& made)
+{
+    if (!m_slots.isEmpty())
+        return;
+    m_slots = std::move(made.m_slots);
+    range(Part::open) = std::move(made.range(Part::open));
+    made.invalidate(Part::open);
 }
 
 void TaskDateTable::sync(Part part, std::span<const TodoTask> records)

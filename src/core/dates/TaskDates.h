@@ -74,6 +74,11 @@ public:
     void refresh(Part part, std::span<const TodoTask> records, std::size_t index);
     /// Reads the dates of `records` (the part's vector) unless they are held for it already.
     void sync(Part part, std::span<const TodoTask> records);
+    /// Takes the open part's dates from a table that read them elsewhere (the cached to-dos are
+    /// decoded, and their dates read, off the GUI thread) — only while this table has numbered no
+    /// list, so every number agrees. They serve as long as the vector they were read from, moved
+    /// in, keeps its place; otherwise the next sync() reads them again.
+    void takeOpen(TaskDateTable&& made);
     /// How many lists were numbered so far: every `listSlot` of the table lies below it.
     qint32 listSlots() const { return qint32(m_slots.size()); }
     /// The number of the list with this id; `TaskDates::unnumbered` when no record of the table
