@@ -50,11 +50,9 @@ QHash<QString, qsizetype> indexOf(const std::vector<TodoTask>& tasks)
 {
     QHash<QString, qsizetype> index;
     index.reserve(qsizetype(tasks.size()));
-    for (qsizetype i = 0; i < qsizetype(tasks.size()); ++i) {
-        const QString& id = tasks[std::size_t(i)].id.value;
-        if (!index.contains(id))
-            index.insert(id, i);
-    }
+    // From the end, so the first of two equal ids is the one kept, with one hash per id.
+    for (qsizetype i = qsizetype(tasks.size()) - 1; i >= 0; --i)
+        index.insert(tasks[std::size_t(i)].id.value, i);
     return index;
 }
 
@@ -90,10 +88,10 @@ void TodoRecords::editingTasks(const QStringList& ids, const std::function<void(
     m_editedTaskIDs.reset();
 }
 
-void TodoRecords::reindexOpen()
+void TodoRecords::reindexOpen(std::optional<QHash<QString, qsizetype>> made)
 {
     ++m_addressRevision;
-    m_openIndex = indexOf(m_tasks);
+    m_openIndex = made ? std::move(*made) : indexOf(m_tasks);
     m_dates.invalidate(TaskDateTable::Part::open);
 }
 
@@ -125,18 +123,37 @@ TodoRecords::carryShared(const std::vector<TodoTask>& records, const QHash<QStri
 
 void TodoRecords::restore(std::vector<TodoTask> tasks)
 {
-    m_tasks = std::move(tasks);
+    restore(Prepared{std::move(tasks), {}, std::nullopt});
+}
+
+void TodoRecords::restore(Prepared prepared)
+{
+    m_tasks = std::move(prepared.tasks);
     m_openShared.assign(m_tasks.size(), nullptr);
-    reindexOpen();
+    reindexOpen(std::move(prepared.index));
+    m_dates.takeOpen(std::move(prepared.dates));
     m_loaded = true;
 }
 
-bool TodoRecords::adoptRestored(std::vector<TodoTask> tasks, TaskDateTable dates)
+TodoRecords::Prepared TodoRecords::prepare(std::vector<TodoTask> tasks)
+{
+    Prepared prepared;
+    prepared.dates.sync(TaskDateTable::Part::open, tasks);
+    prepared.index = indexOf(tasks);
+    prepared.tasks = std::move(tasks); // the block stays where the dates were read from
+    return prepared;
+}
+
+bool TodoRecords::adoptRestored(std::vector<TodoTask> tasks)
+{
+    return adoptRestored(Prepared{std::move(tasks), {}, std::nullopt});
+}
+
+bool TodoRecords::adoptRestored(Prepared prepared)
 {
     if (m_loaded || !m_tasks.empty())
         return false;
-    restore(std::move(tasks));
-    m_dates.takeOpen(std::move(dates));
+    restore(std::move(prepared));
     Q_EMIT m_store.tasksChanged();
     Q_EMIT m_store.loadedChanged();
     announce(false);

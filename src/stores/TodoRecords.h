@@ -59,10 +59,20 @@ public:
     void assignJustCompleted(std::optional<TodoTask> task);
     /// Takes the to-dos of the "tasks" cache without announcing them (the store is being made).
     void restore(std::vector<TodoTask> tasks);
+    /// Decoded to-dos with what taking them needs: their dates and the id → index map, made on
+    /// the thread that decoded them (prepare() touches nothing but its argument).
+    struct Prepared {
+        std::vector<TodoTask> tasks;
+        TaskDateTable dates;
+        std::optional<QHash<QString, qsizetype>> index;
+    };
+    static Prepared prepare(std::vector<TodoTask> tasks);
+    void restore(Prepared prepared);
     /// Takes the to-dos of the "tasks" cache read in the background, and announces them, unless
     /// the open to-dos were published or edited meanwhile (then they are newer than the cache).
-    /// Whether they were taken. `dates` may hold their dates, read with them in the background.
-    bool adoptRestored(std::vector<TodoTask> tasks, TaskDateTable dates = {});
+    /// Whether they were taken.
+    bool adoptRestored(std::vector<TodoTask> tasks);
+    bool adoptRestored(Prepared prepared);
 
     /// After a change of the open to-dos: publishes them and writes them on (writeOpenTasks()).
     /// With `cacheOnlyWhenChanged` (a reload), the cache file is left as it is when the to-dos
@@ -177,7 +187,8 @@ private:
     void completeTask(const TodoTask& task);
     void reopenTask(const TodoTask& task);
     void removeTask(const TodoTask& task);
-    void reindexOpen();
+    /// The id → index map of the open to-dos, made now unless `made` holds it already.
+    void reindexOpen(std::optional<QHash<QString, qsizetype>> made = std::nullopt);
     void reindexCompleted();
     /// The shared copies for `records` after they replaced the ones `index` indexed: the copies of
     /// records that came back equal are kept, the rest are made again when asked for.

@@ -120,17 +120,17 @@ void TodoStore::restoreTasksInBackground(QByteArray bytes)
         } catch (...) {
             DiskCache::logFailure("decoded", tasksCache);
         }
-        // Their dates too, here rather than on the GUI thread at the first page: the table is
-        // keyed by the vector's block, which the moves below keep.
-        TaskDateTable dates;
+        // Their dates and id map too, here rather than on the GUI thread: the dates are keyed by
+        // the vector's block, which the moves below keep.
+        std::optional<TodoRecords::Prepared> prepared;
         if (tasks)
-            dates.sync(TaskDateTable::Part::open, *tasks);
+            prepared = TodoRecords::prepare(std::move(*tasks));
         QMetaObject::invokeMethod(
             this,
-            [this, account, tasks = std::move(tasks), dates = std::move(dates)]() mutable {
+            [this, account, prepared = std::move(prepared)]() mutable {
                 m_restoring = false;
-                if (tasks && m_writes.account() == account)
-                    (void)m_todos.adoptRestored(std::move(*tasks), std::move(dates));
+                if (prepared && m_writes.account() == account)
+                    (void)m_todos.adoptRestored(std::move(*prepared));
                 Q_EMIT restoringChanged();
             },
             Qt::QueuedConnection);

@@ -285,7 +285,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("meanwhile");
         QTest::addColumn<QStringList>("titles");
-        QTest::newRow("nothing") << QString() << QStringList{"Cached one", "Cached two"};
+        QTest::newRow("nothing") << QString() << QStringList{"Cached one", "Cached two", "Cached two again"};
         QTest::newRow("sign-out") << QStringLiteral("signOut") << QStringList{};
         QTest::newRow("load") << QStringLiteral("load")
                               << QStringList{"Call the bank", "Review", "Water plants"};
@@ -297,7 +297,8 @@ private Q_SLOTS:
         QFETCH(QStringList, titles);
         DiskCache::writeBytes("tasks", meanwhile == QLatin1String("broken")
                                            ? QByteArray("[{\"id\": 1, \"title\": ")
-                                           : QByteArray(R"([{"id":41,"title":"Cached one"},{"id":42,"title":"Cached two"}])"));
+                                           : QByteArray(R"([{"id":41,"title":"Cached one"},{"id":42,"title":"Cached two"},)"
+                                                        R"({"id":42,"title":"Cached two again"}])"));
         Fixture f;
         TodoStore::Services services{&f.clock, &f.engine, &f.mailboxes};
         services.restoreInBackground = true;
@@ -320,6 +321,7 @@ private Q_SLOTS:
         QCOMPARE(f.store->loaded(), !titles.isEmpty());
         if (meanwhile.isEmpty()) {
             QVERIFY(changed.count() >= 1);
+            // The map made with the decode keeps the first of two equal ids, as one made here.
             QCOMPARE(f.open("42")->title, std::optional<QString>("Cached two"));
         }
     }
