@@ -2,9 +2,9 @@
 
 #include "core/theme/Icons.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QImageReader>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QRegularExpression>
 #include <QUrlQuery>
 
@@ -46,11 +46,12 @@ QImage IconProvider::render(const QString& symbol, const QColor& color, const QS
     QFile file(Icons::path(symbol));
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    QByteArray svg = Icons::tinted(file.readAll(), color);
-    QBuffer buffer(&svg);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "svg");
-    QSize natural = reader.size();
+    // Drawn straight from one parse: the image reader's SVG plugin parses the file twice (once
+    // for its size) and is looked up among the plugins first.
+    QSvgRenderer renderer(Icons::tinted(file.readAll(), color));
+    if (!renderer.isValid())
+        return {};
+    QSize natural = renderer.defaultSize();
     if (!natural.isValid() || natural.isEmpty())
         natural = QSize(defaultSize, defaultSize);
     QSize target = requested;
@@ -60,8 +61,11 @@ QImage IconProvider::render(const QString& symbol, const QColor& color, const QS
         target.setWidth(target.height());
     else if (target.height() <= 0)
         target.setHeight(target.width());
-    reader.setScaledSize(natural.scaled(target, Qt::KeepAspectRatio));
-    return reader.read();
+    QImage image(natural.scaled(target, Qt::KeepAspectRatio), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    renderer.render(&painter, QRectF(QPointF(0, 0), image.size()));
+    return image;
 }
 
 QImage IconProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize)
