@@ -228,18 +228,9 @@ Item {
         id: settingsLoader
         objectName: "settingsLoader"
         address: "qrc:/Velto/features/settings/SettingsSheet.qml"
-        function follow() {
-            if (windowModel.showSettings)
-                show({ mailboxesSection: mailboxesSection })
-            else
-                hide()
-        }
+        shown: windowModel.showSettings
+        properties: ({ mailboxesSection: mailboxesSection })
         onLoaded: item.dismissed.connect(() => windowModel.showSettings = false)
-        Connections {
-            target: windowModel
-            function onShowSettingsChanged() { settingsLoader.follow() }
-        }
-        Component.onCompleted: follow()
     }
     Component {
         id: mailboxesSection
@@ -253,18 +244,8 @@ Item {
         id: importLoader
         objectName: "importLoader"
         address: "qrc:/Velto/features/settings/ImportSheet.qml"
-        function follow() {
-            if (windowModel.showImport)
-                show()
-            else
-                hide()
-        }
+        shown: windowModel.showImport
         onLoaded: item.dismissed.connect(() => windowModel.showImport = false)
-        Connections {
-            target: windowModel
-            function onShowImportChanged() { importLoader.follow() }
-        }
-        Component.onCompleted: follow()
     }
 
     // The people sheet: built afresh for every request, so each opening starts from nothing.
@@ -272,7 +253,8 @@ Item {
         id: peopleLoader
         objectName: "peopleLoader"
         address: "qrc:/Velto/features/people/PeopleSheet.qml"
-        function follow() {
+        // Not `shown`: every request opens the sheet afresh, even one after another.
+        function followRequest() {
             if (windowModel.peopleShown)
                 show({ store: todoStore, invite: Qt.binding(() => windowModel.peopleInvite) })
             else
@@ -281,9 +263,9 @@ Item {
         onLoaded: item.dismissed.connect(() => windowModel.closePeople())
         Connections {
             target: windowModel
-            function onPeopleChanged() { peopleLoader.follow() }
+            function onPeopleChanged() { peopleLoader.followRequest() }
         }
-        Component.onCompleted: follow()
+        Component.onCompleted: followRequest()
     }
 
     // The sheet of one suggestion from mail: built afresh for every suggestion opened.
