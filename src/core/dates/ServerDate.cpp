@@ -120,25 +120,24 @@ std::optional<qint64> readServerDate(QStringView s)
 
 } // namespace
 
+std::optional<qint64> serverDateMsecs(QStringView text)
+{
+    return readServerDate(text); // an empty or short text is no date there
+}
+
 std::optional<qint64> serverDateMsecs(const std::optional<QString>& text)
 {
-    if (!text || text->isEmpty())
-        return std::nullopt;
-    return readServerDate(QStringView(*text));
+    return text ? serverDateMsecs(QStringView(*text)) : std::nullopt;
 }
 
 std::optional<qint64> serverDateMsecs(const OptionalText& text)
 {
-    if (!text || text->isEmpty())
-        return std::nullopt;
-    return readServerDate(QStringView(*text));
+    return text ? serverDateMsecs(QStringView(*text)) : std::nullopt;
 }
 
 std::optional<qint64> serverDateMsecs(const QString& text)
 {
-    if (text.isEmpty())
-        return std::nullopt;
-    return readServerDate(QStringView(text));
+    return serverDateMsecs(QStringView(text));
 }
 
 namespace {

@@ -30,6 +30,7 @@ std::optional<QDateTime> parseServerDate(const QString& text);
 /// without making a QDateTime (the rules read the dates of every to-do).
 std::optional<qint64> serverDateMsecs(const std::optional<QString>& text);
 std::optional<qint64> serverDateMsecs(const OptionalText& text);
+std::optional<qint64> serverDateMsecs(QStringView text);
 std::optional<qint64> serverDateMsecs(const QString& text);
 
 /// The one text form of every date the application writes or sends: UTC with milliseconds,

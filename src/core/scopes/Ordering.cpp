@@ -18,11 +18,6 @@ char16_t codePointOrder(char16_t unit) noexcept
 
 } // namespace
 
-std::optional<qint64> serverMsecs(const std::optional<QString>& text)
-{
-    return serverDateMsecs(text);
-}
-
 int compareCodePoints(QStringView a, QStringView b) noexcept
 {
     const qsizetype common = std::min(a.size(), b.size());

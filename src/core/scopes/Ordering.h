@@ -18,10 +18,6 @@ inline bool isSet(const std::optional<bool>& flag) noexcept
     return flag.value_or(false);
 }
 
-/// A server date (core/dates/ServerDate.h) as milliseconds since the epoch, for comparisons;
-/// nothing when the text is absent or does not read as a date.
-std::optional<qint64> serverMsecs(const std::optional<QString>& text);
-
 /// Compares two texts by Unicode code point (not by UTF-16 unit, which puts U+E000…U+FFFF after
 /// every supplementary character): negative, zero or positive.
 int compareCodePoints(QStringView a, QStringView b) noexcept;
