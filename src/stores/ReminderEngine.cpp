@@ -164,11 +164,7 @@ ReminderEngine::SharedTasks ReminderEngine::share(std::vector<TodoTask> tasks)
 
 std::vector<TodoTask> ReminderEngine::tasks() const
 {
-    std::vector<TodoTask> out;
-    out.reserve(m_tasks->size());
-    for (const auto& task : *m_tasks)
-        out.push_back(*task);
-    return out;
+    return copiesOf(refsOf(*m_tasks));
 }
 
 void ReminderEngine::setTasks(std::vector<TodoTask> tasks)

@@ -144,11 +144,6 @@ TodoRecords::Prepared TodoRecords::prepare(std::vector<TodoTask> tasks)
     return prepared;
 }
 
-bool TodoRecords::adoptRestored(std::vector<TodoTask> tasks)
-{
-    return adoptRestored(Prepared{std::move(tasks), {}, std::nullopt});
-}
-
 bool TodoRecords::adoptRestored(Prepared prepared)
 {
     if (m_loaded || !m_tasks.empty())

@@ -71,7 +71,6 @@ public:
     /// Takes the to-dos of the "tasks" cache read in the background, and announces them, unless
     /// the open to-dos were published or edited meanwhile (then they are newer than the cache).
     /// Whether they were taken.
-    bool adoptRestored(std::vector<TodoTask> tasks);
     bool adoptRestored(Prepared prepared);
 
     /// After a change of the open to-dos: publishes them and writes them on (writeOpenTasks()).

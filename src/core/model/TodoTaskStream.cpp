@@ -362,7 +362,7 @@ private:
                 (m_task.*m_field.ref).reset();
                 return true;
             }
-            if (auto id = idValue(type, true)) {
+            if (auto id = idValue(type, m_field.repeated)) {
                 m_task.*m_field.ref = std::move(*id);
                 return true;
             }

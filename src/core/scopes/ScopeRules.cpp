@@ -348,8 +348,7 @@ std::vector<qsizetype> openCounts(std::span<const ListScope> scopes, TaskRefSpan
     const TaskDateTable* table = context.dates;
     std::vector<qsizetype> perSlot(table ? std::size_t(table->listSlots()) : 0, 0);
     for (const TodoTask* task : active) {
-        const TaskDates* held = table ? table->find(task) : nullptr;
-        const TaskDates dates = held ? *held : TaskDates::of(*task);
+        const TaskDates dates = context.datesOf(*task);
         const bool inMyDay = wantsToday && dates.has(TaskDates::inMyDay);
         if (wantsToday && (inMyDay || (context.showDueInToday && bucketOf(dates, day) == TaskBucket::today)))
             ++today;
