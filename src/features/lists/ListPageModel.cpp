@@ -445,8 +445,7 @@ std::vector<TaskSection> ListPageModel::openSections() const
     std::optional<OrderInputs> inputs;
     if (keeps) {
         inputs = orderInputs(m_store->scopeContext());
-        if (m_kept.valid && m_kept.revision == m_store->revision() &&
-            m_kept.addresses == m_store->addressRevision() && m_kept.inputs == *inputs)
+        if (keptAt(m_store->revision()) && m_kept.inputs == *inputs)
             return m_kept.sections;
     }
     std::vector<TaskSection> sections;
@@ -630,14 +629,18 @@ void ListPageModel::storeEdited()
     }
     if (reseatRows(*ids)) {
         // Nothing the order or the sections read changed: they hold for this revision too.
-        if (m_kept.valid && m_kept.revision + 1 == m_store->revision() &&
-            m_kept.addresses == m_store->addressRevision())
+        if (keptAt(m_store->revision() - 1))
             m_kept.revision = m_store->revision();
     } else if (!placeEdited(*ids)) {
         composeRows();
     }
     updateTasks(*ids);
     Q_EMIT pageChanged();
+}
+
+bool ListPageModel::keptAt(quint64 revision) const
+{
+    return m_kept.valid && m_kept.revision == revision && m_kept.addresses == m_store->addressRevision();
 }
 
 void ListPageModel::composeRows()
@@ -650,8 +653,7 @@ void ListPageModel::composeRows()
 
 bool ListPageModel::placeEdited(const QStringList& ids)
 {
-    if (!ready() || !m_kept.valid || !keepsSections() || m_kept.revision + 1 != m_store->revision() ||
-        m_kept.addresses != m_store->addressRevision())
+    if (!ready() || !keepsSections() || !keptAt(m_store->revision() - 1))
         return false;
     const ScopeContext context = m_store->scopeContext();
     OrderInputs inputs = orderInputs(context);

@@ -422,6 +422,9 @@ private:
         bool rowsExact = false;
     };
     mutable KeptSections m_kept;
+    /// Whether the kept sections are those of the store's revision `revision`, its records where
+    /// they were when kept.
+    bool keptAt(quint64 revision) const;
 
     /// Derived values by row key; emptied whenever the rows are composed anew.
     mutable QHash<QString, std::shared_ptr<const Derived>> m_derived;
