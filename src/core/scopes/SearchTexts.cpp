@@ -96,13 +96,15 @@ void SearchTexts::fold(Kept& kept, const TodoTask& task, const std::vector<TaskS
 const QByteArray* SearchTexts::of(const TodoTask& task, const StepsOf& stepsOf)
 {
     // std::less: a total order of addresses, also of a to-do outside the records.
+    // A to-do outside the records followed (a completed one) is not kept: folding it at every
+    // keystroke would cost more than the plain comparison, which stops at the first match.
     const std::less<const TodoTask*> before;
-    Kept* kept = &m_other;
-    if (!before(&task, m_first) && before(&task, m_first + m_count))
-        kept = &m_kept[std::size_t(&task - m_first)];
-    if (kept == &m_other || kept->round != m_round) {
+    if (before(&task, m_first) || !before(&task, m_first + m_count))
+        return nullptr;
+    Kept* kept = &m_kept[std::size_t(&task - m_first)];
+    if (kept->round != m_round) {
         const std::vector<TaskStep>* steps = stepsOf ? stepsOf(task.id) : nullptr;
-        if (kept == &m_other || !holds(*kept, task, steps))
+        if (!holds(*kept, task, steps))
             fold(*kept, task, steps);
         kept->round = m_round;
     }

@@ -34,8 +34,8 @@ public:
     using StepsOf = std::function<const std::vector<TaskStep>*(const FlexibleID& taskID)>;
 
     /// The folded texts of `task` with its steps (`stepsOf`, asked only when the texts are checked),
-    /// each followed by a zero byte; kept when `task` is one of the records followed, else folded
-    /// now. Null when a text is not well-formed UTF-16 (the search then reads the record itself).
+    /// each followed by a zero byte, kept for the records followed. Null for a to-do outside them
+    /// or a text that is not well-formed UTF-16: the search then reads the record itself.
     const QByteArray* of(const TodoTask& task, const StepsOf& stepsOf);
 
     /// Follows `records` (the store's open to-dos at `revision`, which may have moved, grown or
@@ -64,7 +64,6 @@ private:
     const TodoTask* m_first = nullptr;
     std::size_t m_count = 0;
     std::vector<Kept> m_kept;
-    Kept m_other;
     quint64 m_revision = 0;
     /// Starts at 1: a record never checked has round 0.
     quint64 m_round = 1;
