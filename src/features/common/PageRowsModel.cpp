@@ -222,20 +222,12 @@ bool PageRowsModel::applyInPlace(std::vector<PageRow>& rows)
             }
             return true;
         };
-        std::size_t middle = 0;
-        if (rows[first].key == m_rows[last].key && shifted(first + 1, last, -1)) {
-            beginMoveRows({}, int(last), int(last), {}, int(first));
-            middle = last;
-        } else if (rows[last].key == m_rows[first].key && shifted(first, last - 1, 1)) {
-            beginMoveRows({}, int(first), int(first), {}, int(last) + 1);
-            middle = first + 1;
-        } else {
+        if (rows[first].key == m_rows[last].key && shifted(first + 1, last, -1))
+            moveRow(last, first);
+        else if (rows[last].key == m_rows[first].key && shifted(first, last - 1, 1))
+            moveRow(first, last);
+        else
             return false;
-        }
-        std::rotate(m_rows.begin() + qsizetype(first), m_rows.begin() + qsizetype(middle),
-                    m_rows.begin() + qsizetype(last) + 1);
-        m_index.rotate(first, middle, last);
-        endMoveRows();
     }
     applyChanges(rows);
     return true;
@@ -271,21 +263,25 @@ bool PageRowsModel::setRowTask(const QString& key, std::shared_ptr<const TodoTas
     return true;
 }
 
+void PageRowsModel::moveRow(std::size_t from, std::size_t to)
+{
+    // Qt names the place before which the row goes, counted in the rows before the move.
+    beginMoveRows({}, int(from), int(from), {}, int(to > from ? to + 1 : to));
+    const std::size_t first = std::min(from, to);
+    const std::size_t last = std::max(from, to);
+    const std::size_t middle = from < to ? first + 1 : last;
+    std::rotate(m_rows.begin() + qsizetype(first), m_rows.begin() + qsizetype(middle),
+                m_rows.begin() + qsizetype(last) + 1);
+    m_index.rotate(first, middle, last);
+    endMoveRows();
+}
+
 bool PageRowsModel::placeRow(int from, int to, PageRow row)
 {
     if (from < 0 || from >= count() || to < 0 || to >= count() || m_rows[std::size_t(from)].key != row.key)
         return false;
-    if (from != to) {
-        // Qt names the place before which the row goes, counted in the rows before the move.
-        beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
-        const std::size_t first = std::size_t(std::min(from, to));
-        const std::size_t last = std::size_t(std::max(from, to));
-        const std::size_t middle = from < to ? first + 1 : last;
-        std::rotate(m_rows.begin() + qsizetype(first), m_rows.begin() + qsizetype(middle),
-                    m_rows.begin() + qsizetype(last) + 1);
-        m_index.rotate(first, middle, last);
-        endMoveRows();
-    }
+    if (from != to)
+        moveRow(std::size_t(from), std::size_t(to));
     PageRow& held = m_rows[std::size_t(to)];
     if (held == row) {
         held.task = std::move(row.task);

@@ -105,6 +105,8 @@ Q_SIGNALS:
     void countChanged();
 
 private:
+    /// Moves one row from `from` to `to` (both counted before the move), with its signals and key index.
+    void moveRow(std::size_t from, std::size_t to);
     /// Key → row index, each row's key hashed once: the hashes are kept with the rows, so comparing
     /// the rows held with new ones, and moving rows, hashes nothing again. Open addressing over a
     /// table at most half full; a slot holds part of the hash, so most probes read no key.
