@@ -88,15 +88,6 @@ void writeLater(const QString& name, const T& value, bool changed = true)
     writeLaterWith(name, [name, value] { return encodeFile(name, value); }, changed);
 }
 
-/// writeLater of a value its owner shares and never changes: no copy at all.
-template <typename T>
-void writeLater(const QString& name, std::shared_ptr<const T> value, bool changed = true)
-{
-    if (!value || (!changed && holdsLatest(name)))
-        return;
-    writeLaterWith(name, [name, value = std::move(value)] { return encodeFile(name, *value); }, changed);
-}
-
 /// writeLater with the encoding given as a function, called on the cache's thread; no bytes
 /// writes nothing.
 void writeLaterWith(const QString& name, std::function<std::optional<QByteArray>()> encode,
