@@ -36,24 +36,14 @@ ApplicationWindow {
 
     menuBar: AppMenuBar {}
 
-    Component {
-        id: splash
-        Splash {}
-    }
-    Component {
-        id: signIn
-        AuthView {}
-    }
-    Component {
-        id: mainWindow
-        MainWindow {}
-    }
-
+    // Each screen is read from its address when it is shown: a signed-in start reads none of the
+    // sign-in screen's types, and the splash shows before the main window's are read.
     Loader {
         id: screen
         objectName: "rootScreen"
         anchors.fill: parent
-        sourceComponent: rootModel.screen === "main" ? mainWindow
-                       : rootModel.screen === "signIn" ? signIn : splash
+        source: rootModel.screen === "main" ? "qrc:/Velto/window/MainWindow.qml"
+              : rootModel.screen === "signIn" ? "qrc:/Velto/features/auth/AuthView.qml"
+              : "qrc:/Velto/app/Splash.qml"
     }
 }

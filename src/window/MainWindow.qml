@@ -207,14 +207,14 @@ Item {
     // The quick-add sheet: a fresh model for every opening, on Today with the shown scope preset.
     LazySheet {
         id: quickAdd
-        sourceComponent: AddTaskSheet {
-            objectName: "quickAddSheet"
-            model: windowModel.quickAddSheet
-            onCancelled: windowModel.quickAdd = false
-            onClosed: {
+        address: "qrc:/Velto/features/common/AddTaskSheet.qml"
+        properties: ({ objectName: "quickAddSheet", model: Qt.binding(() => windowModel.quickAddSheet) })
+        onLoaded: {
+            item.cancelled.connect(() => windowModel.quickAdd = false)
+            item.closed.connect(() => {
                 if (windowModel.quickAdd)
                     windowModel.quickAdd = false
-            }
+            })
         }
     }
     Connections {
@@ -234,9 +234,10 @@ Item {
     }
     Component {
         id: mailboxesSection
-        MailboxesSection {
-            boxes: windowModel.mailboxes
-            session: sessionStore
+        // Read from its address, so the window's start reads none of its types.
+        Loader {
+            Component.onCompleted: setSource("qrc:/Velto/features/email/MailboxesSection.qml",
+                                             { boxes: Qt.binding(() => windowModel.mailboxes), session: sessionStore })
         }
     }
 
@@ -282,23 +283,22 @@ Item {
     LazySheet {
         id: reminderPrompt
         shown: windowModel.prompt === "reminders"
-        sourceComponent: ReminderPrompt {
-            objectName: "reminderPrompt"
-            shown: reminderPrompt.shown
-            onDismissed: windowModel.promptClosed()
-        }
+        address: "qrc:/Velto/features/reminders/ReminderPrompt.qml"
+        properties: ({ objectName: "reminderPrompt", shown: Qt.binding(() => reminderPrompt.shown) })
+        onLoaded: item.dismissed.connect(() => windowModel.promptClosed())
     }
 
     LazySheet {
         id: emailScanPrompt
         shown: windowModel.prompt === "emailScan"
-        sourceComponent: EmailScanPrompt {
-            scan: scanStore
-            session: sessionStore
-            settings: appSettings
-            shown: emailScanPrompt.shown
-            onDismissed: windowModel.promptClosed()
-        }
+        address: "qrc:/Velto/features/email/EmailScanPrompt.qml"
+        properties: ({
+            scan: scanStore,
+            session: sessionStore,
+            settings: appSettings,
+            shown: Qt.binding(() => emailScanPrompt.shown)
+        })
+        onLoaded: item.dismissed.connect(() => windowModel.promptClosed())
     }
 
     SidebarSheets {

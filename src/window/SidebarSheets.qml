@@ -65,95 +65,25 @@ Item {
         }
     }
 
-    // The group-name prompt.
+    // The group-name prompt and the confirmation before a list is deleted: read from their
+    // addresses the first time they are wanted.
     LazySheet {
         id: groupPromptSheet
         shown: !!(sheets.sidebarModel && sheets.sidebarModel.groupPromptShown)
-        sourceComponent: ModalSheet {
-            id: groupPrompt
-            objectName: "groupPrompt"
-            width: 360
-            title: sheets.sidebarModel ? sheets.sidebarModel.groupPromptTitle : ""
-            shown: groupPromptSheet.shown
-            onDismissed: sheets.sidebarModel.groupPromptShown = false
-            onAboutToShow: groupName.forceActiveFocus()
-
-            contentItem: ColumnLayout {
-                spacing: 14
-                TextField {
-                    id: groupName
-                    objectName: "groupNameField"
-                    Layout.fillWidth: true
-                    placeholderText: qsTr("Group name")
-                    text: sheets.sidebarModel ? sheets.sidebarModel.groupName : ""
-                    onTextEdited: sheets.sidebarModel.groupName = text
-                    onAccepted: sheets.sidebarModel.commitGroupPrompt()
-                }
-                RowLayout {
-                    Layout.alignment: Qt.AlignRight
-                    Button {
-                        text: qsTr("Cancel")
-                        flat: true
-                        onClicked: sheets.sidebarModel.groupPromptShown = false
-                    }
-                    Button {
-                        text: qsTr("Save")
-                        highlighted: true
-                        onClicked: sheets.sidebarModel.commitGroupPrompt()
-                    }
-                }
-            }
-        }
+        address: "qrc:/Velto/window/GroupPromptSheet.qml"
+        properties: ({
+            sidebarModel: Qt.binding(() => sheets.sidebarModel),
+            shown: Qt.binding(() => groupPromptSheet.shown)
+        })
     }
 
-    // The confirmation before a list is deleted.
     LazySheet {
         id: confirmDeleteSheet
         shown: !!(sheets.sidebarModel && sheets.sidebarModel.deletingShown)
-        sourceComponent: ModalSheet {
-            id: confirmDelete
-            objectName: "deleteListConfirmation"
-            width: 380
-            title: sheets.sidebarModel ? sheets.sidebarModel.deleteTitle : ""
-            shown: confirmDeleteSheet.shown
-            onDismissed: sheets.sidebarModel.deletingShown = false
-
-            contentItem: ColumnLayout {
-                spacing: 16
-                Label {
-                    Layout.fillWidth: true
-                    text: qsTr("Its to-dos move to Tasks.")
-                    wrapMode: Text.Wrap
-                    color: Theme.navySoft
-                }
-                RowLayout {
-                    Layout.alignment: Qt.AlignRight
-                    Button {
-                        text: qsTr("Cancel")
-                        flat: true
-                        onClicked: sheets.sidebarModel.deletingShown = false
-                    }
-                    Button {
-                        id: deleteButton
-                        objectName: "confirmDeleteList"
-                        text: qsTr("Delete list")
-                        onClicked: sheets.sidebarModel.confirmDelete()
-                        contentItem: Label {
-                            text: deleteButton.text
-                            color: "white"
-                            font.weight: Font.DemiBold
-                            horizontalAlignment: Text.AlignHCenter
-                            verticalAlignment: Text.AlignVCenter
-                        }
-                        background: Rectangle {
-                            implicitWidth: 100
-                            implicitHeight: 32
-                            radius: 6
-                            color: deleteButton.down ? Qt.darker(Theme.red, 1.1) : Theme.red
-                        }
-                    }
-                }
-            }
-        }
+        address: "qrc:/Velto/window/DeleteListSheet.qml"
+        properties: ({
+            sidebarModel: Qt.binding(() => sheets.sidebarModel),
+            shown: Qt.binding(() => confirmDeleteSheet.shown)
+        })
     }
 }

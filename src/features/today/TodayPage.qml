@@ -179,23 +179,20 @@ Page {
 
     LazySheet {
         id: suggestionsSheet
-        sourceComponent: SuggestionsSheet {
-            store: page.store
-        }
+        address: "qrc:/Velto/features/today/SuggestionsSheet.qml"
+        properties: ({ store: Qt.binding(() => page.store) })
     }
 
     LazySheet {
         id: redateSheet
-        sourceComponent: RedateSheet {
-            store: page.store
-        }
+        address: "qrc:/Velto/features/today/RedateSheet.qml"
+        properties: ({ store: Qt.binding(() => page.store) })
     }
 
     LazySheet {
         id: addTaskSheet
-        sourceComponent: AddTaskSheet {
-            model: todayModel.addSheet
-            onCancelled: todayModel.closeAddSheet()
-        }
+        address: "qrc:/Velto/features/common/AddTaskSheet.qml"
+        properties: ({ model: Qt.binding(() => todayModel.addSheet) })
+        onLoaded: item.cancelled.connect(() => todayModel.closeAddSheet())
     }
 }
