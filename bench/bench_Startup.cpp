@@ -4,7 +4,8 @@
 //
 // The program starts signed in from the cache, as after a restart without a network: the session
 // check is answered at once (the person is signed in), every other request fails as the network
-// would, and the window shows what the cache holds. Each run is a fresh process; the program
+// would, and the window shows what the cache holds. The person has used the program before: the
+// first-run prompts (reminders, e-mail) were answered then. Each run is a fresh process; the program
 // quits at the first frame of the main screen (VELTO_QUIT_AFTER_FIRST_FRAME=1) and reports when
 // that was and its peak resident memory (VmHWM). The window appears after the process is spawned,
 // so loading the libraries counts too.
@@ -14,6 +15,7 @@
 #include "OfflineBackend.h"
 #include "app/Application.h"
 #include "core/api/TodoAPI.h"
+#include "core/settings/AppSettings.h"
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
@@ -161,6 +163,9 @@ int main(int argc, char* argv[])
     nameTheApplication();
     const Account account = generate(count, QDateTime::currentDateTimeUtc());
     writeStoreCache(account);
+    AppSettings::shared().setAskedForReminders(true);
+    AppSettings::shared().setAskedForEmailScan(true);
+    UserDefaults::standard().sync();
     if (!kept.isEmpty()) {
         std::printf("cache of %d to-dos written under %s\n", count, qPrintable(kept));
         return 0;

@@ -79,6 +79,9 @@ bool Application::start()
     m_commands = std::make_unique<MenuCommands>();
     m_commands->setImportSources(m_session.get(), m_todo.get(), m_router);
     m_root = std::make_unique<RootModel>(m_session.get());
+    m_root->setRestoring(m_todo->restoring());
+    connect(m_todo.get(), &TodoStore::restoringChanged, m_root.get(),
+            [this] { m_root->setRestoring(m_todo->restoring()); });
 
     // The promises store hands its promises to the engine itself, at every load and change.
     m_session->setNotificationClearer([] { return ReminderEngine::shared().clearAll(); });
@@ -121,7 +124,7 @@ bool Application::start()
     m_engine->load(QUrl(QStringLiteral("qrc:/Velto/app/Main.qml")));
     if (m_engine->rootObjects().isEmpty())
         return false;
-    quitAfterFirstMainFrameIfAsked(window(), m_root.get(), m_todo.get());
+    quitAfterFirstMainFrameIfAsked(window(), m_root.get());
     // The window is shown: check the session (the splash stays until it is decided).
     m_session->checkSession();
 

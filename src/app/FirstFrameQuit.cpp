@@ -1,7 +1,6 @@
 #include "app/FirstFrameQuit.h"
 
 #include "app/RootModel.h"
-#include "stores/TodoStore.h"
 
 #include <QCoreApplication>
 #include <QQuickWindow>
@@ -11,9 +10,9 @@
 
 namespace velto {
 
-void quitAfterFirstMainFrameIfAsked(QQuickWindow* window, RootModel* root, TodoStore* todo)
+void quitAfterFirstMainFrameIfAsked(QQuickWindow* window, RootModel* root)
 {
-    if (!window || !root || !todo || qEnvironmentVariable("VELTO_QUIT_AFTER_FIRST_FRAME") != QLatin1String("1"))
+    if (!window || !root || qEnvironmentVariable("VELTO_QUIT_AFTER_FIRST_FRAME") != QLatin1String("1"))
         return;
     // The scene graph may render on its own thread, and a frame synchronised before the main
     // screen came may still be swapped after it: only a frame synchronised after the screen
@@ -22,12 +21,12 @@ void quitAfterFirstMainFrameIfAsked(QQuickWindow* window, RootModel* root, TodoS
     auto mainShown = std::make_shared<std::atomic_bool>(false);
     auto synced = std::make_shared<std::atomic_bool>(false);
     auto quitting = std::make_shared<std::atomic_bool>(false);
-    const auto follow = [root, todo, mainShown] {
-        mainShown->store(root->screen() == QLatin1String("main") && !todo->restoring());
+    const auto follow = [root, mainShown] {
+        mainShown->store(root->screen() == QLatin1String("main") && !root->splash());
     };
     follow();
     QObject::connect(root, &RootModel::screenChanged, window, follow);
-    QObject::connect(todo, &TodoStore::restoringChanged, window, follow);
+    QObject::connect(root, &RootModel::splashChanged, window, follow);
     QObject::connect(
         window, &QQuickWindow::afterSynchronizing, window,
         [mainShown, synced] {

@@ -42,8 +42,16 @@ ApplicationWindow {
         id: screen
         objectName: "rootScreen"
         anchors.fill: parent
+        // The main window is built while the last run's to-dos are still read from the cache, and
+        // shown with them.
+        visible: !rootModel.splash
         source: rootModel.screen === "main" ? "qrc:/Velto/window/MainWindow.qml"
               : rootModel.screen === "signIn" ? "qrc:/Velto/features/auth/AuthView.qml"
-              : "qrc:/Velto/app/Splash.qml"
+              : ""
+    }
+    Loader {
+        anchors.fill: parent
+        active: rootModel.splash
+        source: "qrc:/Velto/app/Splash.qml"
     }
 }

@@ -37,6 +37,21 @@ QString RootModel::screen() const
     return m_screen;
 }
 
+bool RootModel::splash() const
+{
+    return m_screen == QLatin1String("splash") || (m_restoring && m_screen == QLatin1String("main"));
+}
+
+void RootModel::setRestoring(bool restoring)
+{
+    if (restoring == m_restoring)
+        return;
+    const bool shown = splash();
+    m_restoring = restoring;
+    if (splash() != shown)
+        Q_EMIT splashChanged();
+}
+
 void RootModel::phaseChanged()
 {
     // The phase is announced on every change, also of the user's details: only a change of the
@@ -44,8 +59,11 @@ void RootModel::phaseChanged()
     const QString screen = screenFor(m_session);
     if (screen == m_screen)
         return;
+    const bool shown = splash();
     m_screen = screen;
     Q_EMIT screenChanged();
+    if (splash() != shown)
+        Q_EMIT splashChanged();
 }
 
 } // namespace velto

@@ -36,6 +36,37 @@ private Q_SLOTS:
         test::syncAwait(session.bootstrap());
         QCOMPARE(changed.count(), 2);
     }
+
+    // The main window is built while the cache is read, but the splash stays over it until the
+    // to-dos are there; the sign-in screen never waits for them.
+    void splashCoversTheRestore()
+    {
+        UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), true);
+        UserDefaults::standard().set(QStringLiteral("velto_demo_signed_out"), false);
+        SessionStore session(CredentialStore::shared());
+        RootModel root(&session);
+        QSignalSpy splashChanged(&root, &RootModel::splashChanged);
+        root.setRestoring(true);
+        QVERIFY(root.splash());
+        QCOMPARE(splashChanged.count(), 0);
+
+        test::syncAwait(session.bootstrap());
+        QCOMPARE(root.screen(), QStringLiteral("main"));
+        QVERIFY(root.splash());
+        QCOMPARE(splashChanged.count(), 0);
+
+        root.setRestoring(false);
+        QVERIFY(!root.splash());
+        QCOMPARE(splashChanged.count(), 1);
+
+        UserDefaults::standard().set(QStringLiteral("velto_demo_signed_out"), true);
+        SessionStore signedOut(CredentialStore::shared());
+        RootModel entry(&signedOut);
+        entry.setRestoring(true);
+        test::syncAwait(signedOut.bootstrap());
+        QCOMPARE(entry.screen(), QStringLiteral("signIn"));
+        QVERIFY(!entry.splash());
+    }
 };
 
 VELTO_TEST_MAIN(tst_RootModel)
