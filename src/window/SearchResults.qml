@@ -36,6 +36,9 @@ Item {
         bottomMargin: 24
         clip: true
         boundsBehavior: Flickable.StopAtBounds
+        // Rows below the view are not built ahead: every keystroke rebuilds the results, and a
+        // row still being built ahead when they shrink is what the view then fails to cancel.
+        cacheBuffer: 0
         ScrollBar.vertical: ScrollBar {}
 
         header: ColumnLayout {
