@@ -1,10 +1,12 @@
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Layouts
 import Velto
 
 // One row of the sidebar, by its kind: a section header, a group label that folds its lists, or
 // a row that selects a page (Today, Upcoming, Promises, a smart list, a list).
+//
+// The sidebar builds a few dozen of these before the window's first frame, so a row is plain
+// items placed by hand: no layout engine, texts without the controls' font and palette machinery,
+// and the parts only some rows show (disclosure mark, emoji, shared mark) built only for them.
 Item {
     id: row
 
@@ -87,13 +89,67 @@ Item {
         Accessible.name: row.title
         Accessible.selected: row.selected
 
+        // The pieces of a page row, left to right, 8 points apart: the disclosure mark of a group,
+        // the symbol's 22-point frame, the title, the shared mark; the count at the right edge.
+        readonly property real start: 16 + (row.indented ? 18 : 0) + (row.isGroup ? 10 + 8 : 0)
+        readonly property real end: width - 18 - (row.count > 0 ? countText.width + 8 : 0)
+
+        Loader {
+            active: row.isGroup
+            x: 16 + (row.indented ? 18 : 0)
+            y: 11
+            sourceComponent: TintedSymbol {
+                symbol: "chevron.right"
+                color: Theme.navySoft
+                size: 10
+                rotation: row.expanded ? 90 : 0
+                Behavior on rotation { NumberAnimation { duration: 120 } }
+            }
+        }
+
+        // Scope rows: the scope's icon (or emoji) on a rounded square in its colour; fixed rows
+        // and group labels: the symbol in the tint, a little larger, on nothing.
+        Rectangle {
+            visible: !row.isHeader
+            x: body.start
+            y: 5
+            width: 22
+            height: 22
+            radius: 6
+            color: row.isScope ? Qt.rgba(row.tint.r, row.tint.g, row.tint.b, 0.16) : "transparent"
+
+            // As TintedSymbol draws it (twice the size, scaled down), without its wrapper item.
+            Image {
+                readonly property int size: row.isScope ? 12 : 15
+                anchors.centerIn: parent
+                width: size
+                height: size
+                fillMode: Image.PreserveAspectFit
+                smooth: true
+                sourceSize.width: size * 2
+                sourceSize.height: size * 2
+                source: row.isHeader || row.emoji.length > 0 || row.symbol.length === 0 ? ""
+                        : "image://icon/" + row.symbol + "?color=" + row.tint.toString().substring(1)
+            }
+            Loader {
+                active: row.emoji.length > 0
+                anchors.centerIn: parent
+                sourceComponent: Text {
+                    text: row.emoji
+                    textFormat: Text.PlainText
+                    // The window's text colour, which a single-colour emoji glyph takes.
+                    color: Theme.navy
+                    font.pixelSize: 13
+                }
+            }
+        }
+
         // A section header.
-        Label {
+        Text {
             visible: row.isHeader
-            anchors.left: parent.left
-            anchors.leftMargin: 18
+            x: 18
             anchors.verticalCenter: parent.verticalCenter
-            text: row.title
+            text: row.isHeader ? row.title : ""
             color: Theme.navySoft
             font.pixelSize: 11
             font.weight: Font.DemiBold
@@ -101,98 +157,43 @@ Item {
             font.letterSpacing: 0.6
         }
 
-        RowLayout {
+        // The title of a page row: it takes the room up to the count, or only what it needs next
+        // to the shared mark.
+        Text {
+            id: titleText
             visible: !row.isHeader
-            anchors.fill: parent
-            anchors.leftMargin: 16 + (row.indented ? 18 : 0)
-            anchors.rightMargin: 18
-            spacing: 8
+            x: body.start + 22 + 8
+            y: Math.round((32 - height) / 2)
+            width: row.sharedMarker ? Math.min(Math.ceil(implicitWidth), body.end - x - 27) : body.end - x
+            text: row.isHeader ? "" : row.title
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            color: Theme.navy
+            font.weight: row.isGroup || row.selected ? Font.Medium : Font.Normal
+        }
 
-            // The disclosure mark of a group. (Parts only some rows show are built only for them:
-            // the sidebar makes a few dozen rows before the window's first frame.)
-            Loader {
-                active: row.isGroup
-                visible: active
-                sourceComponent: TintedSymbol {
-                    symbol: "chevron.right"
-                    color: Theme.navySoft
-                    size: 10
-                    rotation: row.expanded ? 90 : 0
-                    Behavior on rotation { NumberAnimation { duration: 120 } }
-                }
-            }
-
-            // Fixed rows and group labels: the symbol in the tint, in a frame 22 points wide.
-            Item {
-                visible: !row.isScope
-                Layout.preferredWidth: 22
-                Layout.preferredHeight: 22
-                // No symbol, no picture drawn, for the rows that hide this frame.
-                TintedSymbol {
-                    anchors.centerIn: parent
-                    symbol: row.isScope ? "" : row.symbol
-                    color: row.tint
-                    size: 15
-                }
-            }
-
-            // Scope rows: the scope's icon on a rounded square in its colour.
-            Rectangle {
-                visible: row.isScope
-                Layout.preferredWidth: 22
-                Layout.preferredHeight: 22
-                radius: 6
-                color: Qt.rgba(row.tint.r, row.tint.g, row.tint.b, 0.16)
-                TintedSymbol {
-                    visible: row.emoji.length === 0
-                    anchors.centerIn: parent
-                    symbol: row.isScope && row.emoji.length === 0 ? row.symbol : ""
-                    color: row.tint
-                    size: 12
-                }
-                Loader {
-                    active: row.emoji.length > 0
-                    anchors.centerIn: parent
-                    sourceComponent: Label {
-                        text: row.emoji
-                        textFormat: Text.PlainText
-                        font.pixelSize: 13
-                    }
-                }
-            }
-
-            Label {
-                Layout.fillWidth: !row.sharedMarker
-                text: row.title
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                maximumLineCount: 1
-                color: Theme.navy
-                font.weight: row.isGroup || row.selected ? Font.Medium : Font.Normal
-            }
-
-            Loader {
-                active: row.sharedMarker
-                visible: active
-                sourceComponent: TintedSymbol {
-                    symbol: "person.2.fill"
-                    color: Theme.navySoft
-                    size: 11
-                    Accessible.name: qsTr("Shared")
-                }
-            }
-
-            Item {
-                visible: row.sharedMarker
-                Layout.fillWidth: true
-            }
-
-            Label {
-                visible: row.count > 0
-                text: qsTr("%1").arg(row.count)
+        Loader {
+            active: row.sharedMarker
+            x: titleText.x + titleText.width + 8
+            y: 11
+            sourceComponent: TintedSymbol {
+                symbol: "person.2.fill"
                 color: Theme.navySoft
-                font.pixelSize: 13
+                size: 11
+                Accessible.name: qsTr("Shared")
             }
+        }
+
+        Text {
+            id: countText
+            visible: row.count > 0 && !row.isHeader
+            x: body.width - 18 - width
+            y: Math.round((32 - height) / 2)
+            width: Math.ceil(implicitWidth)
+            text: visible ? qsTr("%1").arg(row.count) : ""
+            color: Theme.navySoft
+            font.pixelSize: 13
         }
     }
 }
