@@ -90,20 +90,30 @@ Rectangle {
             topPadding: 8
             bottomPadding: 8
             onClicked: sidebar.sidebarModel.newTodo()
-            contentItem: RowLayout {
-                spacing: 8
+            // Placed by hand, as a row layout would: the symbol, the title 8 points on, the
+            // shortcut at the right edge, each centred on the tallest.
+            contentItem: Item {
+                implicitWidth: 17 + 8 + Math.ceil(newTodoTitle.implicitWidth) + 8 + 8 + Math.ceil(newTodoShortcut.implicitWidth)
+                implicitHeight: Math.max(17, newTodoTitle.implicitHeight, newTodoShortcut.implicitHeight)
                 TintedSymbol {
+                    y: Math.round((parent.height - height) / 2)
                     symbol: "plus.circle.fill"
                     color: Theme.red
                     size: 17
                 }
-                Label {
+                Text {
+                    id: newTodoTitle
+                    x: 17 + 8
+                    y: Math.round((parent.height - height) / 2)
                     text: qsTr("New to-do")
                     color: Theme.navy
                     font.weight: Font.Medium
                 }
-                Item { Layout.fillWidth: true }
-                Label {
+                Text {
+                    id: newTodoShortcut
+                    x: parent.width - width
+                    y: Math.round((parent.height - height) / 2)
+                    width: Math.ceil(implicitWidth)
                     text: menuCommands.shortcut("newTodo")
                     color: Theme.navySoft
                     font.pixelSize: 11
@@ -148,35 +158,44 @@ Rectangle {
                 color: Theme.line
             }
 
-            RowLayout {
+            // "New list" at the left, the settings button at the right, centred on each other.
+            Item {
                 id: footer
                 anchors.fill: parent
                 anchors.leftMargin: 14
                 anchors.rightMargin: 14
                 anchors.topMargin: 10
                 anchors.bottomMargin: 10
+                implicitHeight: Math.max(newList.implicitHeight, gear.implicitHeight)
 
                 AbstractButton {
                     id: newList
                     objectName: "newListButton"
+                    y: Math.round((parent.height - height) / 2)
                     onClicked: sidebar.sidebarModel.newList()
-                    contentItem: RowLayout {
-                        spacing: 6
+                    contentItem: Item {
+                        implicitWidth: 13 + 6 + Math.ceil(newListTitle.implicitWidth)
+                        implicitHeight: Math.max(13, newListTitle.implicitHeight)
                         TintedSymbol {
+                            y: Math.round((parent.height - height) / 2)
                             symbol: "plus"
                             color: Theme.navySoft
                             size: 13
                         }
-                        Label {
+                        Text {
+                            id: newListTitle
+                            x: 13 + 6
+                            y: Math.round((parent.height - height) / 2)
                             text: qsTr("New list")
                             color: Theme.navySoft
                         }
                     }
                 }
-                Item { Layout.fillWidth: true }
                 AbstractButton {
                     id: gear
                     objectName: "settingsButton"
+                    x: parent.width - width
+                    y: Math.round((parent.height - height) / 2)
                     Accessible.name: qsTr("Settings")
                     ToolTip.visible: hovered
                     ToolTip.text: qsTr("Settings")
