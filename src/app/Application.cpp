@@ -25,6 +25,7 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
@@ -49,6 +50,10 @@ Application::~Application() = default;
 
 bool Application::start()
 {
+    // The first text the window lays out would read the system's font configuration on this
+    // thread, a few milliseconds; a worker reads it meanwhile (the font database is guarded).
+    m_fonts = std::async(std::launch::async, [] { (void)QFontDatabase::families(); });
+
     // The notification engine first: the desktop's centre, the categories, the permission, and
     // the badge as it was when the program last ran.
     ReminderEngine& reminders = ReminderEngine::shared();

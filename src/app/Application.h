@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <future>
 #include <memory>
 
 class QQmlApplicationEngine;
@@ -88,6 +89,8 @@ private:
     std::unique_ptr<TaskPane> m_taskPane;
     std::unique_ptr<MenuCommands> m_commands;
     std::unique_ptr<RootModel> m_root;
+    // Reads the system's font configuration while the window's description loads.
+    std::future<void> m_fonts;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     std::unique_ptr<ShortcutsBus> m_shortcuts;
 };
