@@ -323,13 +323,25 @@ QVariant SidebarModel::data(const QModelIndex& index, int role) const
     default:
         break;
     }
-    const QByteArray name = roleNames().value(role);
-    return name.isEmpty() ? QVariant() : row->values.value(QString::fromLatin1(name));
+    // The row keeps its values by role name; the names as QStrings, made once.
+    static const QHash<int, QString> keys = [] {
+        QHash<int, QString> made;
+        for (auto [role, name] : roleTable().asKeyValueRange())
+            made.insert(role, QString::fromLatin1(name));
+        return made;
+    }();
+    const auto key = keys.constFind(role);
+    return key == keys.cend() ? QVariant() : row->values.value(*key);
 }
 
 QHash<int, QByteArray> SidebarModel::roleNames() const
 {
-    return {
+    return roleTable();
+}
+
+const QHash<int, QByteArray>& SidebarModel::roleTable()
+{
+    static const QHash<int, QByteArray> table{
         {KindRole, "kind"},
         {TitleRole, "title"},
         {SymbolRole, "symbol"},
@@ -346,6 +358,7 @@ QHash<int, QByteArray> SidebarModel::roleNames() const
         {IndentedRole, "indented"},
         {SectionStartRole, "sectionStart"},
     };
+    return table;
 }
 
 // ---- selection and buttons -----------------------------------------------------------------------

@@ -265,6 +265,7 @@ Q_SIGNALS:
     void deletingChanged();
 
 private:
+    static const QHash<int, QByteArray>& roleTable();
     void rebuild();
     void classBegin() override;
     void componentComplete() override;
