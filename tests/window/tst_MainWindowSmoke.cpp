@@ -153,6 +153,62 @@ private Q_SLOTS:
         QTRY_VERIFY(model->searching());
     }
 
+    // The sidebar's prompt and confirmation are read from their own files the first time they are
+    // wanted; they must still follow the sidebar's state both ways, as the sheets written in place
+    // did.
+    void theSidebarsSheetsFollowItsState()
+    {
+        setDemo(false);
+        Application app;
+        QVERIFY(app.start());
+        QQuickWindow* window = app.window();
+        QTRY_COMPARE(app.root()->screen(), QStringLiteral("main"));
+        QTRY_VERIFY(app.todo()->loaded());
+        settle();
+        auto* sidebar = findIn<SidebarModel>(window, QStringLiteral("sidebarModel"));
+        QVERIFY(sidebar);
+        // Nothing of them is built before it is wanted.
+        QVERIFY(!findIn<QObject>(window, QStringLiteral("groupPrompt")));
+        QVERIFY(!findIn<QObject>(window, QStringLiteral("deleteListConfirmation")));
+
+        QString group, listID, listTitle;
+        for (const SidebarModel::Row& row : sidebar->sidebarRows()) {
+            if (row.kind == SidebarModel::RowKind::groupLabel && group.isEmpty())
+                group = row.groupName;
+            if (row.kind == SidebarModel::RowKind::list && !row.listID.isEmpty() && listID.isEmpty()) {
+                listID = row.listID;
+                listTitle = row.title;
+            }
+        }
+        QVERIFY(!group.isEmpty() && !listID.isEmpty());
+
+        sidebar->trigger(QStringLiteral("group"), group, QStringLiteral("rename"));
+        QTRY_VERIFY(findIn<QObject>(window, QStringLiteral("groupPrompt")));
+        QObject* prompt = findIn<QObject>(window, QStringLiteral("groupPrompt"));
+        QTRY_VERIFY(prompt->property("visible").toBool());
+        QCOMPARE(prompt->property("title").toString(), sidebar->groupPromptTitle());
+        auto* field = findIn<QObject>(window, QStringLiteral("groupNameField"));
+        QVERIFY(field);
+        QCOMPARE(field->property("text").toString(), group);
+        // Closed from outside (Escape, a click beside it): the sidebar's state follows.
+        QMetaObject::invokeMethod(prompt, "close");
+        QTRY_VERIFY(!sidebar->groupPromptShown());
+        // And a second request opens the same sheet again.
+        sidebar->trigger(QStringLiteral("group"), group, QStringLiteral("rename"));
+        QTRY_VERIFY(prompt->property("visible").toBool());
+        sidebar->setGroupPromptShown(false);
+        QTRY_VERIFY(!prompt->property("visible").toBool());
+
+        sidebar->trigger(QStringLiteral("list"), listID, QStringLiteral("delete"));
+        QTRY_VERIFY(findIn<QObject>(window, QStringLiteral("deleteListConfirmation")));
+        QObject* confirm = findIn<QObject>(window, QStringLiteral("deleteListConfirmation"));
+        QTRY_VERIFY(confirm->property("visible").toBool());
+        QVERIFY(confirm->property("title").toString().contains(listTitle));
+        sidebar->setDeletingShown(false);
+        QTRY_VERIFY(!confirm->property("visible").toBool());
+        settle();
+    }
+
     void aFailedEditShowsWhatWasNotSaved()
     {
         setDemo(false);
