@@ -69,10 +69,9 @@ struct Row {
 class TitleOrder {
 public:
     TitleOrder(TaskRefSpan tasks, const QLocale& locale)
-        : m_collator(locale)
+        : m_collator(collatorFor(locale))
     {
-        m_collator.setCaseSensitivity(Qt::CaseInsensitive);
-        m_plain = locale.language() == QLocale::C;
+        m_plain = plainFor(locale);
         if (m_plain)
             m_folded.reserve(tasks.size());
         else
@@ -91,6 +90,25 @@ public:
         if (m_plain)
             return compareCodePoints(m_folded[a], m_folded[b]);
         return m_keys[a].compare(m_keys[b]);
+    }
+
+    static QCollator collatorFor(const QLocale& locale)
+    {
+        QCollator collator(locale);
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        return collator;
+    }
+    // The C locale compares case-folded code points, as the collator of that locale would not.
+    static bool plainFor(const QLocale& locale) { return locale.language() == QLocale::C; }
+
+    // Two titles compared as compare() compares the kept ones, with the collator of the locale.
+    static int compareTitles(const QCollator& collator, bool plain, const TodoTask& a, const TodoTask& b)
+    {
+        const QString x = a.title.value_or(QString()).trimmed();
+        const QString y = b.title.value_or(QString()).trimmed();
+        if (plain)
+            return compareCodePoints(x.toCaseFolded(), y.toCaseFolded());
+        return collator.compare(x, y);
     }
 
 private:
@@ -522,6 +540,12 @@ RefOrder::RefOrder(const ListSort& sort, const ScopeContext& context)
     , m_context(context)
     , m_importantFirst(importantFirst(sort, context))
 {
+    // One collator for every comparison of this order, not one per pair.
+    if (sort.key == ListSort::Key::alphabetical) {
+        const QLocale locale = context.calendar().locale();
+        m_collator = TitleOrder::collatorFor(locale);
+        m_plainTitles = TitleOrder::plainFor(locale);
+    }
 }
 
 bool RefOrder::strict() const
@@ -537,10 +561,8 @@ bool RefOrder::before(const TodoTask& a, const TodoTask& b) const
     const Row y = rowOf(b, m_sort, m_context);
     if (m_importantFirst && x.important != y.important)
         return x.important;
-    if (m_sort.key == ListSort::Key::alphabetical) {
-        const TodoTask* pair[] = {&a, &b};
-        const TitleOrder titles(TaskRefSpan(pair, 2), m_context.calendar().locale());
-        const int c = titles.compare(0, 1);
+    if (m_collator) {
+        const int c = TitleOrder::compareTitles(*m_collator, m_plainTitles, a, b);
         return m_sort.ascending ? c < 0 : c > 0;
     }
     return RowLess{m_sort, m_context.canReorder(), m_context.addOnTop}(x, y);

@@ -10,7 +10,10 @@
 #include "core/scopes/SearchTexts.h"
 #include "core/scopes/TaskRefs.h"
 
+#include <QCollator>
 #include <QSet>
+
+#include <optional>
 #include <QString>
 
 #include <functional>
@@ -77,6 +80,9 @@ private:
     ListSort m_sort;
     ScopeContext m_context;
     bool m_importantFirst = false;
+    /// For the alphabetical order: the titles' collator, and whether the locale compares plain.
+    std::optional<QCollator> m_collator;
+    bool m_plainTitles = false;
 };
 
 /// The done to-dos of a page, in the order of `shownCompleted`: for today, those completed since
