@@ -344,36 +344,32 @@ void PageRowsModel::KeyIndex::reset(std::size_t count)
     m_slotOf.reserve(count);
 }
 
+std::size_t PageRowsModel::KeyIndex::probe(const std::vector<PageRow>& rows, const QString& key,
+                                           std::size_t hash) const
+{
+    const quint32 tag = tagOf(hash);
+    for (std::size_t at = home(hash);; at = (at + 1) & m_mask) {
+        const Slot& slot = m_slots[at];
+        if (slot.row < 0 || (slot.tag == tag && m_hashes[std::size_t(slot.row)] == hash &&
+                             rows[std::size_t(slot.row)].key == key))
+            return at;
+    }
+}
+
 int PageRowsModel::KeyIndex::find(const std::vector<PageRow>& rows, const QString& key,
                                   std::size_t hash) const
 {
     if (m_slots.empty())
         return -1;
-    const quint32 tag = tagOf(hash);
-    for (std::size_t at = home(hash);; at = (at + 1) & m_mask) {
-        const Slot& slot = m_slots[at];
-        if (slot.row < 0)
-            return -1;
-        if (slot.tag == tag && m_hashes[std::size_t(slot.row)] == hash &&
-            rows[std::size_t(slot.row)].key == key)
-            return slot.row;
-    }
+    return m_slots[probe(rows, key, hash)].row;
 }
 
 int PageRowsModel::KeyIndex::add(const std::vector<PageRow>& rows, int index, std::size_t hash)
 {
-    const QString& key = rows[std::size_t(index)].key;
-    const quint32 tag = tagOf(hash);
-    std::size_t at = home(hash);
-    for (;; at = (at + 1) & m_mask) {
-        const Slot& slot = m_slots[at];
-        if (slot.row < 0)
-            break;
-        if (slot.tag == tag && m_hashes[std::size_t(slot.row)] == hash &&
-            rows[std::size_t(slot.row)].key == key)
-            return slot.row;
-    }
-    m_slots[at] = Slot{tag, index};
+    const std::size_t at = probe(rows, rows[std::size_t(index)].key, hash);
+    if (m_slots[at].row >= 0)
+        return m_slots[at].row;
+    m_slots[at] = Slot{tagOf(hash), index};
     m_hashes.resize(std::size_t(index) + 1);
     m_slotOf.resize(std::size_t(index) + 1);
     m_hashes[std::size_t(index)] = hash;

@@ -130,6 +130,8 @@ private:
             qint32 row = -1;
         };
         std::size_t home(std::size_t hash) const { return (hash ^ (hash >> 29)) & m_mask; }
+        /// The slot holding `key`, or the free slot where it would go.
+        std::size_t probe(const std::vector<PageRow>& rows, const QString& key, std::size_t hash) const;
         static quint32 tagOf(std::size_t hash) { return quint32(hash >> 32) ^ quint32(hash); }
 
         std::vector<Slot> m_slots;
