@@ -13,8 +13,8 @@
 #include <QCollator>
 #include <QSet>
 
-#include <optional>
 #include <QString>
+#include <optional>
 
 #include <functional>
 #include <span>

@@ -1,5 +1,7 @@
 #include "core/scopes/SearchTexts.h"
 
+#include "core/model/KeptByRecord.h"
+
 #include <functional>
 
 namespace velto::ScopeRules {
@@ -25,9 +27,6 @@ const QString& textOf(const Text& text)
     static const QString none;
     return text ? *text : none;
 }
-
-// How far ahead follow() looks for a record's texts when the records shifted (to-dos removed).
-constexpr std::size_t lookAhead = 8;
 
 } // namespace
 
@@ -119,21 +118,10 @@ void SearchTexts::follow(std::span<const TodoTask> records, quint64 revision)
     }
     if (records.data() == m_first && records.size() == m_count)
         return;
-    // The records moved or some came or went: walk both in order and carry each record's texts
-    // over, found by its id at the same place or a little further (after a removal).
-    std::vector<Kept> kept(records.size());
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < records.size() && next < m_kept.size(); ++i) {
-        const QString& id = records[i].id.value;
-        for (std::size_t ahead = next; ahead < m_kept.size() && ahead <= next + lookAhead; ++ahead) {
-            if (!m_kept[ahead].folded.isNull() && same(m_kept[ahead].id, id)) {
-                kept[i] = std::move(m_kept[ahead]);
-                next = ahead + 1;
-                break;
-            }
-        }
-    }
-    m_kept = std::move(kept);
+    // The records moved or some came or went: each record's texts are carried over by its id.
+    m_kept = carriedToRecords(records, m_kept, [](Kept& old, const QString& id) {
+        return !old.folded.isNull() && same(old.id, id);
+    });
     m_first = records.data();
     m_count = records.size();
     recheck();

@@ -1,6 +1,7 @@
 #include "features/common/TaskCards.h"
 
 #include "core/model/Audience.h"
+#include "core/model/KeptByRecord.h"
 #include "features/common/StoreAttached.h"
 #include "features/common/TaskRows.h"
 #include "stores/TodoStore.h"
@@ -55,25 +56,12 @@ void RowKeys::follow(std::span<const TodoTask> records)
 {
     if (records.data() == m_first && records.size() == m_kept.size())
         return;
-    // Walk the records and the keys in order and carry each record's key over, found by its id
-    // at the same place or a little further (after a to-do went); a reload brings the same ids in
-    // new texts, compared by content.
-    constexpr std::size_t lookAhead = 8;
-    std::vector<Kept> kept(records.size());
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < records.size() && next < m_kept.size(); ++i) {
-        const QString& id = records[i].id.value;
-        for (std::size_t ahead = next; ahead < m_kept.size() && ahead <= next + lookAhead; ++ahead) {
-            const Kept& old = m_kept[ahead];
-            const bool sameText = old.id.constData() == id.constData() && old.id.size() == id.size();
-            if (!old.key.isNull() && (sameText || old.id == id)) {
-                kept[i] = std::move(m_kept[ahead]);
-                next = ahead + 1;
-                break;
-            }
-        }
-    }
-    m_kept = std::move(kept);
+    // Each record's key is carried over by its id; a reload brings the same ids in new texts,
+    // compared by content.
+    m_kept = carriedToRecords(records, m_kept, [](const Kept& old, const QString& id) {
+        const bool sameText = old.id.constData() == id.constData() && old.id.size() == id.size();
+        return !old.key.isNull() && (sameText || old.id == id);
+    });
     m_first = records.data();
 }
 
