@@ -102,4 +102,14 @@ private:
     QHash<QString, qint32> m_slots;
 };
 
+/// The dates of `task`: the table's where it holds the to-do, else read from the record.
+inline TaskDates datesIn(const TaskDateTable* table, const TodoTask& task)
+{
+    if (table) {
+        if (const TaskDates* held = table->find(&task))
+            return *held;
+    }
+    return TaskDates::of(task);
+}
+
 } // namespace velto

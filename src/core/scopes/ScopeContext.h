@@ -49,14 +49,7 @@ public:
     /// Where today begins and ends for now() in calendar().
     const DayBoundaries& day() const { return m_day; }
     /// The dates of `task`: from the table when it holds them, else read now.
-    TaskDates datesOf(const TodoTask& task) const
-    {
-        if (dates) {
-            if (const TaskDates* held = dates->find(&task))
-                return *held;
-        }
-        return TaskDates::of(task);
-    }
+    TaskDates datesOf(const TodoTask& task) const { return datesIn(dates, task); }
     /// Moves the context to another moment or calendar, taking the day boundaries again.
     void setMoment(const QDateTime& now, const Calendar& calendar);
 

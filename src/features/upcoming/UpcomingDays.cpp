@@ -32,8 +32,7 @@ std::vector<DayGroup> group(TaskRefSpan upcoming, const QDateTime& now, const Ca
     // to-do: no text is read and no moment made unless a to-do starts another day.
     const qint64 nowMsecs = now.toMSecsSinceEpoch();
     for (const TodoTask* task : upcoming) {
-        const TaskDates* held = dates ? dates->find(task) : nullptr;
-        const qint64 planned = held ? held->date() : TaskDates::of(*task).date();
+        const qint64 planned = datesIn(dates, *task).date();
         const bool undated = planned == TaskDates::none;
         const qint64 at = undated ? nowMsecs : planned;
         if (!day || at < dayStart || at >= dayEnd) {
