@@ -244,49 +244,55 @@ Page {
         }
     }
 
+    // The confirmations and sheets, read from their addresses when first wanted.
     LazySheet {
         id: deleteTaskDialog
-        sourceComponent: ConfirmDialog {
-            title: qsTr("Delete this to-do?")
-            onConfirmed: pageModel.confirmDeleteTask()
-            onCancelled: pageModel.cancelDeleteTask()
+        address: "qrc:/Velto/features/common/ConfirmDialog.qml"
+        properties: ({ title: qsTr("Delete this to-do?") })
+        onLoaded: {
+            item.confirmed.connect(() => pageModel.confirmDeleteTask())
+            item.cancelled.connect(() => pageModel.cancelDeleteTask())
         }
     }
 
     LazySheet {
         id: deleteListDialog
-        sourceComponent: ConfirmDialog {
-            title: qsTr("Delete this list?")
-            message: qsTr("Its to-dos move to Tasks.")
+        address: "qrc:/Velto/features/common/ConfirmDialog.qml"
+        properties: ({
+            title: qsTr("Delete this list?"),
+            message: qsTr("Its to-dos move to Tasks."),
             destructiveText: qsTr("Delete list")
-            onConfirmed: pageModel.confirmDeleteList()
-            onCancelled: pageModel.cancelDeleteList()
+        })
+        onLoaded: {
+            item.confirmed.connect(() => pageModel.confirmDeleteList())
+            item.cancelled.connect(() => pageModel.cancelDeleteList())
         }
     }
 
     LazySheet {
         id: deleteSelectionDialog
-        sourceComponent: ConfirmDialog {
-            title: pageModel.deleteSelectionTitle
-            onConfirmed: pageModel.confirmDeleteSelection()
-            onCancelled: pageModel.cancelDeleteSelection()
+        address: "qrc:/Velto/features/common/ConfirmDialog.qml"
+        properties: ({ title: Qt.binding(() => pageModel.deleteSelectionTitle) })
+        onLoaded: {
+            item.confirmed.connect(() => pageModel.confirmDeleteSelection())
+            item.cancelled.connect(() => pageModel.cancelDeleteSelection())
         }
     }
 
     LazySheet {
         id: moveSheet
-        sourceComponent: MoveSheet {
-            destinations: pageModel.moveDestinations
-            onChosen: (listId) => pageModel.moveTo(listId)
-            onCancelled: pageModel.cancelMove()
+        address: "qrc:/Velto/features/lists/MoveSheet.qml"
+        properties: ({ destinations: Qt.binding(() => pageModel.moveDestinations) })
+        onLoaded: {
+            item.chosen.connect((listId) => pageModel.moveTo(listId))
+            item.cancelled.connect(() => pageModel.cancelMove())
         }
     }
 
     LazySheet {
         id: addTaskSheet
-        sourceComponent: AddTaskSheet {
-            model: pageModel.addSheet
-            onCancelled: pageModel.closeAddSheet()
-        }
+        address: "qrc:/Velto/features/common/AddTaskSheet.qml"
+        properties: ({ model: Qt.binding(() => pageModel.addSheet) })
+        onLoaded: item.cancelled.connect(() => pageModel.closeAddSheet())
     }
 }

@@ -172,9 +172,8 @@ Page {
 
     LazySheet {
         id: addTaskSheet
-        sourceComponent: AddTaskSheet {
-            model: upcomingModel.addSheet
-            onCancelled: upcomingModel.closeAddSheet()
-        }
+        address: "qrc:/Velto/features/common/AddTaskSheet.qml"
+        properties: ({ model: Qt.binding(() => upcomingModel.addSheet) })
+        onLoaded: item.cancelled.connect(() => upcomingModel.closeAddSheet())
     }
 }
