@@ -118,18 +118,11 @@ Item {
             radius: 6
             color: row.isScope ? Qt.rgba(row.tint.r, row.tint.g, row.tint.b, 0.16) : "transparent"
 
-            // As TintedSymbol draws it (twice the size, scaled down), without its wrapper item.
-            Image {
-                readonly property int size: row.isScope ? 12 : 15
+            TintedSymbol {
                 anchors.centerIn: parent
-                width: size
-                height: size
-                fillMode: Image.PreserveAspectFit
-                smooth: true
-                sourceSize.width: size * 2
-                sourceSize.height: size * 2
-                source: row.isHeader || row.emoji.length > 0 || row.symbol.length === 0 ? ""
-                        : "image://icon/" + row.symbol + "?color=" + row.tint.toString().substring(1)
+                symbol: row.isHeader || row.emoji.length > 0 ? "" : row.symbol
+                color: row.tint
+                size: row.isScope ? 12 : 15
             }
             Loader {
                 active: row.emoji.length > 0
