@@ -33,6 +33,18 @@ void setDemo(bool signedOut)
     UserDefaults::standard().set(QStringLiteral("velto_demo_signed_out"), signedOut);
 }
 
+// Starts `app` signed in to the sample account; true once its main window shows the to-dos.
+bool startSignedIn(Application& app)
+{
+    setDemo(false);
+    if (!app.start())
+        return false;
+    const bool shown = QTest::qWaitFor(
+        [&app] { return app.root()->screen() == QLatin1String("main") && app.todo()->loaded(); });
+    settle();
+    return shown;
+}
+
 } // namespace
 
 class tst_MainWindowSmoke : public QObject {
@@ -158,13 +170,9 @@ private Q_SLOTS:
     // did.
     void theSidebarsSheetsFollowItsState()
     {
-        setDemo(false);
         Application app;
-        QVERIFY(app.start());
+        QVERIFY(startSignedIn(app));
         QQuickWindow* window = app.window();
-        QTRY_COMPARE(app.root()->screen(), QStringLiteral("main"));
-        QTRY_VERIFY(app.todo()->loaded());
-        settle();
         auto* sidebar = findIn<SidebarModel>(window, QStringLiteral("sidebarModel"));
         QVERIFY(sidebar);
         // Nothing of them is built before it is wanted.
@@ -211,13 +219,9 @@ private Q_SLOTS:
 
     void aFailedEditShowsWhatWasNotSaved()
     {
-        setDemo(false);
         Application app;
-        QVERIFY(app.start());
+        QVERIFY(startSignedIn(app));
         QQuickWindow* window = app.window();
-        QTRY_COMPARE(app.root()->screen(), QStringLiteral("main"));
-        QTRY_VERIFY(app.todo()->loaded());
-        settle();
         auto* banner = findIn<QQuickItem>(window, QStringLiteral("editProblemBanner"));
         auto* text = findIn<QQuickItem>(window, QStringLiteral("editProblemText"));
         QVERIFY(banner && text);
