@@ -45,6 +45,23 @@ const char* const threeBoxes = R"([{"id":901,"email":"ann@home.example","isPrima
                                     {"id":902,"email":"ann@work.example"},
                                     {"id":903,"email":"ann@club.example"}])";
 
+// The switch in a small host over `mailboxes`: the control, or null (the reason in shown.error).
+QQuickItem* showSwitch(test::ComponentView& shown, Mailboxes& mailboxes, int height)
+{
+    QQuickItem* host = shown.show(
+        QStringLiteral("import QtQuick\n"
+                       "Item {\n"
+                       "    property alias boxes: box.boxes\n"
+                       "    width: 260; height: %1\n"
+                       "    MailboxSwitch { id: box; objectName: \"switch\"; x: 16; y: 8; width: 228 }\n"
+                       "}\n")
+            .arg(height)
+            .toUtf8(),
+        QStringLiteral("qrc:/Velto/features/email/MailboxSwitchHost.qml"), QSize(260, height),
+        {{QStringLiteral("boxes"), QVariant::fromValue(&mailboxes)}});
+    return host ? host->findChild<QQuickItem*>(QStringLiteral("switch")) : nullptr;
+}
+
 } // namespace
 
 class tst_MailboxSwitchView : public QObject {
@@ -65,18 +82,8 @@ private Q_SLOTS:
         Mailboxes mailboxes;
         mailboxes.setAll(test::mailboxesFrom(secondLater ? oneBox : twoBoxes));
         test::ComponentView shown;
-        QQuickItem* host =
-            shown.show("import QtQuick\n"
-                       "Item {\n"
-                       "    property alias boxes: box.boxes\n"
-                       "    width: 260; height: 200\n"
-                       "    MailboxSwitch { id: box; objectName: \"switch\"; x: 16; y: 8; width: 228 }\n"
-                       "}\n",
-                       QStringLiteral("qrc:/Velto/features/email/MailboxSwitchHost.qml"), QSize(260, 200),
-                       {{QStringLiteral("boxes"), QVariant::fromValue(&mailboxes)}});
-        QVERIFY2(host, qPrintable(shown.error));
-        auto* control = host->findChild<QQuickItem*>(QStringLiteral("switch"));
-        QVERIFY(control);
+        QQuickItem* control = showSwitch(shown, mailboxes, 200);
+        QVERIFY2(control, qPrintable(shown.error));
 
         if (secondLater) {
             QVERIFY(!control->isVisible());
@@ -150,18 +157,8 @@ private Q_SLOTS:
         Mailboxes mailboxes;
         mailboxes.setAll(test::mailboxesFrom(oneBox));
         test::ComponentView shown;
-        QQuickItem* host =
-            shown.show("import QtQuick\n"
-                       "Item {\n"
-                       "    property alias boxes: box.boxes\n"
-                       "    width: 260; height: 100\n"
-                       "    MailboxSwitch { id: box; objectName: \"switch\"; width: 228 }\n"
-                       "}\n",
-                       QStringLiteral("qrc:/Velto/features/email/MailboxSwitchHost.qml"), QSize(260, 100),
-                       {{QStringLiteral("boxes"), QVariant::fromValue(&mailboxes)}});
-        QVERIFY2(host, qPrintable(shown.error));
-        auto* control = host->findChild<QQuickItem*>(QStringLiteral("switch"));
-        QVERIFY(control);
+        QQuickItem* control = showSwitch(shown, mailboxes, 100);
+        QVERIFY2(control, qPrintable(shown.error));
         QVERIFY(!control->isVisible());
         QCOMPARE(control->implicitHeight(), 0.0);
         // Gone again when the second mailbox goes.

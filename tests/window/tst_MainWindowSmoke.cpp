@@ -51,10 +51,7 @@ class tst_MainWindowSmoke : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        trapWarningsAndLinks();
-    }
+    void initTestCase() { trapWarningsAndLinks(); }
 
     void init() { test::warnings().clear(); }
 
