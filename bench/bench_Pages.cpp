@@ -215,24 +215,21 @@ int main(int argc, char* argv[])
         SearchResultsModel search;
         search.setTodo(&store);
         search.setQuery(QStringLiteral("pla"));
-        if (measured("search: one keystroke (\"plan\")"))
-            report("search: one keystroke (\"plan\")",
-                   medianOf(
-                       repetitions, [&] { search.setQuery(QStringLiteral("pla")); },
-                       [&] {
-                           search.setQuery(QStringLiteral("plan"));
-                           return std::size_t(search.rowCount());
-                       }));
+        // The query goes from `from` to `to` in each measured run.
+        const auto keystroke = [&](const char* name, const QString& from, const QString& to) {
+            if (measured(name))
+                report(name, medianOf(
+                                 repetitions, [&] { search.setQuery(from); },
+                                 [&] {
+                                     search.setQuery(to);
+                                     return std::size_t(search.rowCount());
+                                 }));
+        };
+        keystroke("search: one keystroke (\"plan\")", QStringLiteral("pla"), QStringLiteral("plan"));
         // A backspace widens the query: the previous results cannot be narrowed down, and every
         // open to-do is looked at again.
-        if (measured("search: one backspace (\"plan\" -> \"pla\")"))
-            report("search: one backspace (\"plan\" -> \"pla\")",
-                   medianOf(
-                       repetitions, [&] { search.setQuery(QStringLiteral("plan")); },
-                       [&] {
-                           search.setQuery(QStringLiteral("pla"));
-                           return std::size_t(search.rowCount());
-                       }));
+        keystroke("search: one backspace (\"plan\" -> \"pla\")", QStringLiteral("plan"),
+                  QStringLiteral("pla"));
 
         std::unique_ptr<SidebarModel> sidebar;
         if (measured("sidebar: compose the rows"))
