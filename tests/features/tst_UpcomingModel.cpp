@@ -24,6 +24,17 @@ struct UpcomingRig : SheetStore {
         page.setClock(&rig.clock);
         page.setStore(store());
     }
+
+    // The page's rows, keys and values, are those a page made now shows.
+    void expectSameAsFresh()
+    {
+        UpcomingModel fresh;
+        fresh.setClock(&rig.clock);
+        fresh.setStore(store());
+        QCOMPARE(rowKeys(*page.rows()), rowKeys(*fresh.rows()));
+        for (const QString& key : rowKeys(*fresh.rows()))
+            QCOMPARE(rowValues(*page.rows(), key), rowValues(*fresh.rows(), key));
+    }
 };
 
 } // namespace
@@ -165,12 +176,9 @@ void tst_UpcomingModel::rowsReadFollowTheClock()
     u.store()->rename(*TaskCards::find(*u.store(), QStringLiteral("5")), QStringLiteral("Some day"));
     QTRY_COMPARE(u.backend.writes().size(), 1);
 
-    UpcomingModel fresh;
-    fresh.setClock(&u.rig.clock);
-    fresh.setStore(u.store());
-    QCOMPARE(rowKeys(*u.page.rows()), rowKeys(*fresh.rows()));
-    for (const char* key : {"day-2025-06-13", "task-1", "task-2", "task-5"})
-        QCOMPARE(rowValues(*u.page.rows(), key), rowValues(*fresh.rows(), key));
+    u.expectSameAsFresh();
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(rowValues(*u.page.rows(), "task-1").value("meta").toList() != tuesday);
 }
 
@@ -192,30 +200,22 @@ void tst_UpcomingModel::aRedatedToDoMovesToItsDay()
         u.acceptPatch(QString::fromLatin1(id));
         u.store()->setDeadline(*TaskCards::find(*u.store(), QString::fromLatin1(id)), due);
     };
-    const auto sameAsFresh = [&] {
-        UpcomingModel fresh;
-        fresh.setClock(&u.rig.clock);
-        fresh.setStore(u.store());
-        QCOMPARE(rowKeys(*u.page.rows()), rowKeys(*fresh.rows()));
-        for (const QString& key : rowKeys(*fresh.rows()))
-            QCOMPARE(rowValues(*u.page.rows(), key), rowValues(*fresh.rows(), key));
-    };
 
     redate("1", berlin(14, 18));
     QCOMPARE(rowKeys(*u.page.rows()),
              (QStringList{"day-2025-06-14", "task-2", "task-1", "no-date", "task-5"}));
     QVERIFY(rowValues(*u.page.rows(), "task-1").value("meta").toList() != friday);
-    sameAsFresh();
+    u.expectSameAsFresh();
 
     redate("5", berlin(11, 9));
     QCOMPARE(rowKeys(*u.page.rows()),
              (QStringList{"day-2025-06-11", "task-5", "day-2025-06-14", "task-2", "task-1"}));
-    sameAsFresh();
+    u.expectSameAsFresh();
 
     redate("2", std::nullopt);
     QCOMPARE(rowKeys(*u.page.rows()),
              (QStringList{"day-2025-06-11", "task-5", "day-2025-06-14", "task-1", "no-date", "task-2"}));
-    sameAsFresh();
+    u.expectSameAsFresh();
     QTRY_COMPARE(u.backend.writes().size(), 3);
 }
 
