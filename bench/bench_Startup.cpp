@@ -2,6 +2,10 @@
 // main window, and its peak resident memory, next to a bare ApplicationWindow of the same size
 // started the same way (same program type, same platform plugin, same Quick style).
 //
+// A third run draws the main window's first screen with 10k to-dos (FirstScreenFloor.qml) in plain
+// items from fixed texts: no store, no cache, no models. It is the lower bound of any window that
+// shows that screen, so the application's ratio can be read against it.
+//
 // The program starts signed in from the cache, as after a restart without a network: the session
 // check is answered at once (the person is signed in), every other request fails as the network
 // would, and the window shows what the cache holds. The person has used the program before: the
@@ -85,15 +89,19 @@ int runApplication(int argc, char* argv[])
     return QApplication::exec();
 }
 
-int runBareWindow(int argc, char* argv[])
+// The bare window, or with `floor` the first screen in plain items.
+int runWindow(int argc, char* argv[], bool floor)
 {
     QApplication app(argc, argv);
     nameTheApplication();
     reportAtQuit();
     Application::chooseQuickStyle();
     QQmlApplicationEngine engine;
-    engine.loadData("import QtQuick\nimport QtQuick.Controls\n"
-                    "ApplicationWindow { width: 1120; height: 760; visible: true }");
+    if (floor)
+        engine.load(QUrl(QStringLiteral("qrc:/VeltoBenchFloor/FirstScreenFloor.qml")));
+    else
+        engine.loadData("import QtQuick\nimport QtQuick.Controls\n"
+                        "ApplicationWindow { width: 1120; height: 760; visible: true }");
     auto* window =
         engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().front());
     if (!window)
@@ -145,8 +153,11 @@ std::optional<Run> spawn(const QString& program, const QString& mode, const QPro
 
 int main(int argc, char* argv[])
 {
-    if (argc >= 3 && qstrcmp(argv[1], "--child") == 0)
-        return qstrcmp(argv[2], "app") == 0 ? runApplication(argc, argv) : runBareWindow(argc, argv);
+    if (argc >= 3 && qstrcmp(argv[1], "--child") == 0) {
+        if (qstrcmp(argv[2], "app") == 0)
+            return runApplication(argc, argv);
+        return runWindow(argc, argv, qstrcmp(argv[2], "floor") == 0);
+    }
 
     const int repetitions = repetitionsFrom(argc, argv);
     const int count = argc > 2 ? std::max(1, atoi(argv[2])) : 10000;
@@ -178,26 +189,31 @@ int main(int argc, char* argv[])
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("VELTO_QUIT_AFTER_FIRST_FRAME"), QStringLiteral("1"));
     const QString program = QCoreApplication::applicationFilePath();
-    // One run of each to warm the file cache, not counted; then the two alternate.
-    (void)spawn(program, QStringLiteral("bare"), environment);
-    (void)spawn(program, QStringLiteral("app"), environment);
-    std::vector<double> appMs, bareMs, appMiB, bareMiB;
+    // One run of each to warm the file cache, not counted; then the three alternate.
+    const QString modes[] = {QStringLiteral("bare"), QStringLiteral("floor"), QStringLiteral("app")};
+    for (const QString& mode : modes)
+        (void)spawn(program, mode, environment);
+    std::vector<double> ms[3], mib[3];
     for (int i = 0; i < repetitions; ++i) {
-        const auto bare = spawn(program, QStringLiteral("bare"), environment);
-        const auto started = spawn(program, QStringLiteral("app"), environment);
-        if (!bare || !started)
-            return 1;
-        bareMs.push_back(bare->ms);
-        bareMiB.push_back(bare->mib);
-        appMs.push_back(started->ms);
-        appMiB.push_back(started->mib);
+        for (int m = 0; m < 3; ++m) {
+            const auto run = spawn(program, modes[m], environment);
+            if (!run)
+                return 1;
+            ms[m].push_back(run->ms);
+            mib[m].push_back(run->mib);
+        }
     }
-    const double bareTime = median(bareMs), appTime = median(appMs);
-    const double bareMemory = median(bareMiB), appMemory = median(appMiB);
-    std::printf("%-44s %9.1f ms  %7.1f MiB\n", "bare ApplicationWindow (baseline)", bareTime, bareMemory);
-    std::printf("%-44s %9.1f ms  %7.1f MiB\n", "the application, signed in from the cache", appTime,
-                appMemory);
-    std::printf("ratio: start %.2fx (target <= 1.5x), resident memory %.2fx (target <= 2x)\n",
-                appTime / bareTime, appMemory / bareMemory);
+    double time[3], memory[3];
+    for (int m = 0; m < 3; ++m) {
+        time[m] = median(ms[m]);
+        memory[m] = median(mib[m]);
+    }
+    const char* labels[] = {"bare ApplicationWindow (baseline)", "the first screen in plain items, no data",
+                            "the application, signed in from the cache"};
+    for (int m = 0; m < 3; ++m)
+        std::printf("%-44s %9.1f ms  %7.1f MiB\n", labels[m], time[m], memory[m]);
+    std::printf("ratio: start %.2fx (target <= 1.5x; the plain first screen %.2fx), resident memory "
+                "%.2fx (target <= 2x)\n",
+                time[2] / time[0], time[1] / time[0], memory[2] / memory[0]);
     return 0;
 }
