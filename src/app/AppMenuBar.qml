@@ -52,6 +52,7 @@ MenuBar {
     Menu {
         id: fileMenu
         objectName: "fileMenu"
+        delegate: ShortcutMenuItem {}
         title: qsTr("&File")
         onAboutToShow: bar.fill(fileMenu, [bar.newTodoAction, null, bar.settingsAction, bar.importAction,
                                            null, bar.quitAction])
@@ -59,12 +60,14 @@ MenuBar {
     Menu {
         id: editMenu
         objectName: "editMenu"
+        delegate: ShortcutMenuItem {}
         title: qsTr("&Edit")
         onAboutToShow: bar.fill(editMenu, [bar.findAction])
     }
     Menu {
         id: viewMenu
         objectName: "viewMenu"
+        delegate: ShortcutMenuItem {}
         title: qsTr("&View")
         onAboutToShow: bar.fill(viewMenu, [bar.refreshAction])
     }

@@ -5,6 +5,7 @@
 #include "platform/AppEvents.h"
 #include "stores/TodoStore.h"
 
+#include <QKeySequence>
 #include <QVariantMap>
 
 namespace velto {
@@ -62,6 +63,32 @@ QString MenuCommands::shortcut(const QString& id) const
             return command.shortcut;
     }
     return {};
+}
+
+QString MenuCommands::shortcutText(const QVariant& shortcut)
+{
+    QKeySequence sequence;
+    switch (shortcut.typeId()) {
+    case QMetaType::QKeySequence:
+        sequence = shortcut.value<QKeySequence>();
+        break;
+    case QMetaType::QString:
+        sequence = QKeySequence::fromString(shortcut.toString(), QKeySequence::PortableText);
+        break;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+        // A standard key (StandardKey.Quit) arrives as its enumerator's value.
+        sequence = QKeySequence(QKeySequence::StandardKey(shortcut.toInt()));
+        break;
+    default:
+        return {};
+    }
+    // An unknown key name parses to Qt::Key_unknown, which must not show as a stray symbol.
+    for (int i = 0; i < sequence.count(); ++i) {
+        if (sequence[i].key() == Qt::Key_unknown)
+            return {};
+    }
+    return sequence.toString(QKeySequence::NativeText);
 }
 
 void MenuCommands::trigger(const QString& id)

@@ -57,6 +57,10 @@ public:
     Q_INVOKABLE QString title(const QString& id) const;
     Q_INVOKABLE QString shortcut(const QString& id) const;
 
+    /// A menu entry's shortcut as the desktop writes it ("Ctrl+N"): from portable text, a key
+    /// sequence or a standard key (an action's `shortcut`); empty for none or one not understood.
+    Q_INVOKABLE static QString shortcutText(const QVariant& shortcut);
+
     /// Posts the command's notification; nothing for an unknown id.
     Q_INVOKABLE void trigger(const QString& id);
 

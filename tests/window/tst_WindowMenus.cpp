@@ -16,6 +16,7 @@
 #include "window/MenuCommands.h"
 #include "window/TaskPane.h"
 
+#include <QKeySequence>
 #include <QColor>
 #include <QFont>
 #include <QPointer>
@@ -391,19 +392,24 @@ private Q_SLOTS:
 
     // Whichever way the sheet opens, the first keystrokes land in its title.
     // The menu bar's menus take their entries when they first open: in order, each once, with
-    // the commands' own titles (their shortcuts work before, see quickAddTitleTakesTheFirstKeys).
+    // the commands' own titles and their shortcuts beside them (the shortcuts work before, see
+    // quickAddTitleTakesTheFirstKeys).
     void theMenuBarsMenusListTheirEntries()
     {
         start();
         const MenuCommands* commands = m_app->commands();
         const QStringList separator{QStringLiteral("-")};
+        // Quit is the platform's standard key; some keyboard schemes have none for it.
+        const QString quitKey = QKeySequence(QKeySequence::Quit).toString(QKeySequence::NativeText);
+        const QString quit = quitKey.isEmpty() ? QStringLiteral("&Quit") : QStringLiteral("&Quit | ") + quitKey;
         const QList<std::pair<QString, QStringList>> menus{
             {QStringLiteral("fileMenu"),
-             QStringList{commands->title(QStringLiteral("newTodo"))} + separator +
-                 QStringList{commands->title(QStringLiteral("settings")), MenuCommands::importTitle()} + separator +
-                 QStringList{QStringLiteral("&Quit")}},
-            {QStringLiteral("editMenu"), {commands->title(QStringLiteral("find"))}},
-            {QStringLiteral("viewMenu"), {commands->title(QStringLiteral("refresh"))}},
+             QStringList{commands->title(QStringLiteral("newTodo")) + QStringLiteral(" | Ctrl+N")} + separator +
+                 QStringList{commands->title(QStringLiteral("settings")) + QStringLiteral(" | Ctrl+,"),
+                             MenuCommands::importTitle()} +
+                 separator + QStringList{quit}},
+            {QStringLiteral("editMenu"), {commands->title(QStringLiteral("find")) + QStringLiteral(" | Ctrl+F")}},
+            {QStringLiteral("viewMenu"), {commands->title(QStringLiteral("refresh")) + QStringLiteral(" | Ctrl+R")}},
         };
         for (const auto& [name, expected] : menus) {
             QObject* menu = window()->findChild<QObject*>(name);
@@ -415,8 +421,22 @@ private Q_SLOTS:
                     QQuickItem* item = nullptr;
                     QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, i));
                     QVERIFY(item);
-                    entries << (item->inherits("QQuickMenuSeparator") ? QStringLiteral("-")
-                                                                          : item->property("text").toString());
+                    if (item->inherits("QQuickMenuSeparator")) {
+                        entries << QStringLiteral("-");
+                        continue;
+                    }
+                    QString entry = item->property("text").toString();
+                    // The shortcut is shown, inside the entry and clear of its title.
+                    if (auto* shortcut = item->findChild<QQuickItem*>(QStringLiteral("shortcutText"));
+                        shortcut && shortcut->isVisible()) {
+                        entry += QStringLiteral(" | ") + shortcut->property("text").toString();
+                        const auto* title = item->property("contentItem").value<QQuickItem*>();
+                        QVERIFY(title);
+                        const QRectF box = shortcut->mapRectToItem(item, shortcut->boundingRect());
+                        QVERIFY2(box.right() <= item->width() && box.left() >= title->x() + title->implicitWidth(),
+                                 qPrintable(entry));
+                    }
+                    entries << entry;
                 }
                 QCOMPARE(entries, expected);
                 escape(menu);

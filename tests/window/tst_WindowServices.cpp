@@ -39,6 +39,28 @@ private Q_SLOTS:
             QCOMPARE(QKeySequence(c.shortcut).count(), 1);
     }
 
+    // What a menu entry shows beside its title, whichever way its action names the shortcut.
+    void shortcutTextIsTheDesktops_data()
+    {
+        QTest::addColumn<QVariant>("shortcut");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("portable text") << QVariant(QStringLiteral("Ctrl+N")) << "Ctrl+N";
+        QTest::newRow("punctuation") << QVariant(QStringLiteral("Ctrl+,")) << "Ctrl+,";
+        QTest::newRow("key sequence") << QVariant::fromValue(QKeySequence(Qt::CTRL | Qt::Key_R)) << "Ctrl+R";
+        // One every keyboard scheme binds (Quit has none in some, e.g. the offscreen platform's).
+        QTest::newRow("standard key") << QVariant(int(QKeySequence::Copy)) << "Ctrl+C";
+        QTest::newRow("none") << QVariant() << "";
+        QTest::newRow("empty text") << QVariant(QString()) << "";
+        QTest::newRow("unknown key name") << QVariant(QStringLiteral("Ctrl+Nowhere")) << "";
+        QTest::newRow("not a shortcut") << QVariant(QVariantList{1, 2}) << "";
+    }
+    void shortcutTextIsTheDesktops()
+    {
+        QFETCH(QVariant, shortcut);
+        QFETCH(QString, shown);
+        QCOMPARE(MenuCommands::shortcutText(shortcut), shown);
+    }
+
     void commandsOnlyPost_data()
     {
         QTest::addColumn<QString>("id");
