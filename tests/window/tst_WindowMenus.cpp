@@ -16,9 +16,9 @@
 #include "window/MenuCommands.h"
 #include "window/TaskPane.h"
 
-#include <QKeySequence>
 #include <QColor>
 #include <QFont>
+#include <QKeySequence>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -401,15 +401,19 @@ private Q_SLOTS:
         const QStringList separator{QStringLiteral("-")};
         // Quit is the platform's standard key; some keyboard schemes have none for it.
         const QString quitKey = QKeySequence(QKeySequence::Quit).toString(QKeySequence::NativeText);
-        const QString quit = quitKey.isEmpty() ? QStringLiteral("&Quit") : QStringLiteral("&Quit | ") + quitKey;
+        const QString quit =
+            quitKey.isEmpty() ? QStringLiteral("&Quit") : QStringLiteral("&Quit | ") + quitKey;
         const QList<std::pair<QString, QStringList>> menus{
             {QStringLiteral("fileMenu"),
-             QStringList{commands->title(QStringLiteral("newTodo")) + QStringLiteral(" | Ctrl+N")} + separator +
+             QStringList{commands->title(QStringLiteral("newTodo")) + QStringLiteral(" | Ctrl+N")} +
+                 separator +
                  QStringList{commands->title(QStringLiteral("settings")) + QStringLiteral(" | Ctrl+,"),
                              MenuCommands::importTitle()} +
                  separator + QStringList{quit}},
-            {QStringLiteral("editMenu"), {commands->title(QStringLiteral("find")) + QStringLiteral(" | Ctrl+F")}},
-            {QStringLiteral("viewMenu"), {commands->title(QStringLiteral("refresh")) + QStringLiteral(" | Ctrl+R")}},
+            {QStringLiteral("editMenu"),
+             {commands->title(QStringLiteral("find")) + QStringLiteral(" | Ctrl+F")}},
+            {QStringLiteral("viewMenu"),
+             {commands->title(QStringLiteral("refresh")) + QStringLiteral(" | Ctrl+R")}},
         };
         for (const auto& [name, expected] : menus) {
             QObject* menu = window()->findChild<QObject*>(name);
@@ -433,7 +437,8 @@ private Q_SLOTS:
                         const auto* title = item->property("contentItem").value<QQuickItem*>();
                         QVERIFY(title);
                         const QRectF box = shortcut->mapRectToItem(item, shortcut->boundingRect());
-                        QVERIFY2(box.right() <= item->width() && box.left() >= title->x() + title->implicitWidth(),
+                        QVERIFY2(box.right() <= item->width() &&
+                                     box.left() >= title->x() + title->implicitWidth(),
                                  qPrintable(entry));
                     }
                     entries << entry;
