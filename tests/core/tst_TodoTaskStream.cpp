@@ -53,6 +53,20 @@ QByteArray deeper(int levels)
     return "[{\"id\":1,\"extra\":" + QByteArray(levels, '[') + QByteArray(levels, ']') + "}]";
 }
 
+// 41 to-dos with every field and ids of their own; with `bad` >= 0, that one's flag is text.
+QByteArray manyWithEveryField(int bad)
+{
+    QByteArray list = "[";
+    for (int i = 0; i < 41; ++i) {
+        QByteArray task =
+            QByteArray(everyField).replace("{\"id\":17,", "{\"id\":" + QByteArray::number(100 + i) + ",");
+        if (i == bad)
+            task.replace("\"important\":true", "\"important\":\"yes\"");
+        list += (i ? ",\n " : "") + task;
+    }
+    return list + " ]";
+}
+
 struct ListRow {
     const char* name;
     QByteArray (*bytes)();
@@ -90,6 +104,17 @@ const ListRow listRows[] = {
          return list + "]";
      },
      true},
+    // Enough to-dos to be read in parts, with every field; then the same with one bad value far
+    // into the list, and with a list cut after a comma.
+    {"many with every field", [] { return manyWithEveryField(-1); }, true},
+    {"many, one bad value late", [] { return manyWithEveryField(37); }, false},
+    {"many, trailing comma",
+     [] {
+         QByteArray list = manyWithEveryField(-1);
+         list.insert(list.lastIndexOf(']'), ",");
+         return list;
+     },
+     false},
     {"not JSON", [] { return QByteArray("{{{"); }, false},
     {"empty bytes", [] { return QByteArray(); }, false},
     {"cut short", [] { return QByteArray(R"([{"id":1,"title":"Ca)"); }, false},
@@ -154,6 +179,14 @@ private Q_SLOTS:
         QCOMPARE(readTodoTasks(list).has_value(), fast);
         if (fast)
             QCOMPARE(readTodoTasks(list), viaDocument.tasks);
+        // Read in parts side by side, whatever the split, the answer is the same; a clean list
+        // long enough is really read in those parts.
+        for (int parts : {2, 3, 7}) {
+            int split = 0;
+            QCOMPARE(readTodoTasksInParts(list, parts, &split), readTodoTasks(list));
+            const auto count = readTodoTasks(list) ? readTodoTasks(list)->size() : 0;
+            QCOMPARE(split, fast && count >= std::size_t(parts) * 2 ? parts : 1);
+        }
 
         // The same list as a reply of the service.
         const QByteArray reply =

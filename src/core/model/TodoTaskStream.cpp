@@ -13,8 +13,13 @@
 
 #include "platform/BoundedJson.h"
 
+#include <algorithm>
 #include <cstring>
+#include <future>
+#include <iterator>
 #include <limits>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 namespace velto {
@@ -103,6 +108,24 @@ const std::unordered_map<std::string_view, Field>& fields()
     return table;
 }
 
+/// The quote that closes the string opening at `open`: one not preceded by an odd run of
+/// backslashes. Null when the string is not closed.
+const char* closingQuote(const char* open, const char* end)
+{
+    const char* q = open + 1;
+    while (true) {
+        q = static_cast<const char*>(std::memchr(q, '"', std::size_t(end - q)));
+        if (!q)
+            return nullptr;
+        const char* b = q;
+        while (b > open + 1 && b[-1] == '\\')
+            --b;
+        if ((q - b) % 2 == 0)
+            return q;
+        ++q;
+    }
+}
+
 /// An upper bound of the to-dos in `bytes`: the objects that open at the depth of the list's
 /// elements (1 for a bare list, 2 inside a reply's object), strings skipped. The list then grows
 /// once to its size: doubling a vector of 10k records (about 1 KB each) moves them a dozen times,
@@ -115,23 +138,11 @@ std::size_t objectsAtDepth(const QByteArray& bytes, int depth)
     const char* const end = p + bytes.size();
     while (p < end) {
         switch (*p) {
-        case '"': {
-            // To the closing quote: one not preceded by an odd run of backslashes.
-            const char* q = p + 1;
-            while (true) {
-                q = static_cast<const char*>(std::memchr(q, '"', std::size_t(end - q)));
-                if (!q)
-                    return count;
-                const char* b = q;
-                while (b > p + 1 && b[-1] == '\\')
-                    --b;
-                if ((q - b) % 2 == 0)
-                    break;
-                ++q;
-            }
-            p = q;
+        case '"':
+            p = closingQuote(p, end);
+            if (!p)
+                return count;
             break;
-        }
         case '{':
             if (level == depth)
                 ++count;
@@ -150,6 +161,74 @@ std::size_t objectsAtDepth(const QByteArray& bytes, int depth)
         ++p;
     }
     return count;
+}
+
+bool blank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+/// For a bare list of objects (`[{…}, {…}]`, white space and a byte order mark allowed): where
+/// each object opens, then where the list closes. None for any other shape, which is left to the
+/// parser to read or reject. Strings are skipped; brackets inside an object are only counted, so
+/// a mismatch there is found by the parser of that part.
+std::optional<std::vector<std::size_t>> listedObjects(const QByteArray& bytes)
+{
+    const char* const base = bytes.constData();
+    const char* const end = base + bytes.size();
+    const char* p = base;
+    if (end - p >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0)
+        p += 3;
+    while (p < end && blank(*p))
+        ++p;
+    if (p == end || *p != '[')
+        return std::nullopt;
+    ++p;
+    std::vector<std::size_t> offsets;
+    int level = 1;
+    bool valueNext = true; // after the opening bracket or a comma
+    for (; p < end; ++p) {
+        const char c = *p;
+        if (level == 1) {
+            if (blank(c))
+                continue;
+            if (c == '{' && valueNext) {
+                offsets.push_back(std::size_t(p - base));
+                valueNext = false;
+                ++level;
+            } else if (c == ',' && !valueNext) {
+                valueNext = true;
+            } else if (c == ']' && (!valueNext || offsets.empty())) {
+                offsets.push_back(std::size_t(p - base));
+                for (++p; p < end && blank(*p);)
+                    ++p;
+                if (p != end)
+                    return std::nullopt;
+                return offsets;
+            } else {
+                return std::nullopt;
+            }
+            continue;
+        }
+        switch (c) {
+        case '"':
+            p = closingQuote(p, end);
+            if (!p)
+                return std::nullopt;
+            break;
+        case '{':
+        case '[':
+            ++level;
+            break;
+        case '}':
+        case ']':
+            --level;
+            break;
+        default:
+            break;
+        }
+    }
+    return std::nullopt;
 }
 
 /// The parser's events turned into to-dos. Every method answers false at the first thing that
@@ -534,9 +613,67 @@ std::optional<std::vector<TodoTask>> readTodoTasks(const QByteArray& bytes,
     return reader.take();
 }
 
+std::optional<std::vector<TodoTask>> readTodoTasksInParts(const QByteArray& bytes, int parts, int* split)
+{
+    if (split)
+        *split = 1;
+    const auto offsets = parts > 1 ? listedObjects(bytes) : std::nullopt;
+    const std::size_t count = offsets ? offsets->size() - 1 : 0;
+    if (!offsets || count < std::size_t(parts) * 2)
+        return readTodoTasks(bytes);
+
+    // Each part is a list of its own: its objects, from the first's opening brace to the last's
+    // closing one, in brackets.
+    std::vector<QByteArray> lists(static_cast<std::size_t>(parts));
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        const std::size_t from = (*offsets)[count * i / lists.size()];
+        std::size_t to = (*offsets)[count * (i + 1) / lists.size()];
+        while (to > from && bytes.at(qsizetype(to) - 1) != '}')
+            --to;
+        QByteArray& list = lists[i];
+        list.reserve(qsizetype(to - from) + 2);
+        list.append('[').append(bytes.constData() + from, qsizetype(to - from)).append(']');
+    }
+    // The futures wait for their threads when they end, before the lists they read do.
+    std::vector<std::future<std::optional<std::vector<TodoTask>>>> others;
+    try {
+        for (std::size_t i = 1; i < lists.size(); ++i)
+            others.push_back(std::async(std::launch::async, [&lists, i] { return readTodoTasks(lists[i]); }));
+    } catch (const std::system_error&) {
+        // No thread to be had: this one reads the rest too.
+        for (std::size_t i = others.size() + 1; i < lists.size(); ++i)
+            others.push_back(
+                std::async(std::launch::deferred, [&lists, i] { return readTodoTasks(lists[i]); }));
+    }
+    std::optional<std::vector<TodoTask>> tasks = readTodoTasks(lists.front());
+    bool read = tasks.has_value();
+    std::vector<std::vector<TodoTask>> rest;
+    for (auto& other : others) {
+        auto part = other.get();
+        read = read && part.has_value();
+        if (part)
+            rest.push_back(std::move(*part));
+    }
+    // A part that does not fit gives up as the whole would; the whole is then read as one, so
+    // every input that is not a clean list has one answer, whatever the split.
+    if (!read)
+        return readTodoTasks(bytes);
+    if (split)
+        *split = int(lists.size());
+    tasks->reserve(count);
+    for (auto& part : rest)
+        std::move(part.begin(), part.end(), std::back_inserter(*tasks));
+    return tasks;
+}
+
 std::vector<TodoTask> BytesCodec<std::vector<TodoTask>>::decode(const QByteArray& bytes)
 {
-    if (auto tasks = readTodoTasks(bytes, std::nullopt))
+    // A large list (a cache of some 12k to-dos and more) is read in parts side by side: at start
+    // the window waits for it. Smaller ones are not worth the threads and the copy.
+    constexpr qsizetype partlyFrom = 4 * 1024 * 1024;
+    const int parts =
+        bytes.size() < partlyFrom ? 1 : int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    if (auto tasks = readTodoTasksInParts(bytes, parts))
         return std::move(*tasks);
     return decodeJson<std::vector<TodoTask>>(parseJson(bytes));
 }

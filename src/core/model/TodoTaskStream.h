@@ -17,4 +17,10 @@ namespace velto {
 std::optional<std::vector<TodoTask>> readTodoTasks(const QByteArray& bytes,
                                                    std::optional<std::string_view> member = std::nullopt);
 
+/// The same as readTodoTasks for a bare list, read in `parts` (at most; a short list is read
+/// as one) side by side. Every input gets the answer readTodoTasks gives it. `split`, when
+/// given, tells in how many parts the answer was read (1: as one).
+std::optional<std::vector<TodoTask>> readTodoTasksInParts(const QByteArray& bytes, int parts,
+                                                          int* split = nullptr);
+
 } // namespace velto
