@@ -126,6 +126,28 @@ const char* closingQuote(const char* open, const char* end)
     }
 }
 
+/// One step of a scan that follows only the nesting: past a string, or past a bracket counted
+/// into `level`. Null at a string that is not closed.
+const char* nestingStep(const char* p, const char* end, int& level)
+{
+    switch (*p) {
+    case '"':
+        p = closingQuote(p, end);
+        return p ? p + 1 : nullptr;
+    case '{':
+    case '[':
+        ++level;
+        break;
+    case '}':
+    case ']':
+        --level;
+        break;
+    default:
+        break;
+    }
+    return p + 1;
+}
+
 /// An upper bound of the to-dos in `bytes`: the objects that open at the depth of the list's
 /// elements (1 for a bare list, 2 inside a reply's object), strings skipped. The list then grows
 /// once to its size: doubling a vector of 10k records (about 1 KB each) moves them a dozen times,
@@ -136,29 +158,10 @@ std::size_t objectsAtDepth(const QByteArray& bytes, int depth)
     int level = 0;
     const char* p = bytes.constData();
     const char* const end = p + bytes.size();
-    while (p < end) {
-        switch (*p) {
-        case '"':
-            p = closingQuote(p, end);
-            if (!p)
-                return count;
-            break;
-        case '{':
-            if (level == depth)
-                ++count;
-            ++level;
-            break;
-        case '[':
-            ++level;
-            break;
-        case '}':
-        case ']':
-            --level;
-            break;
-        default:
-            break;
-        }
-        ++p;
+    while (p && p < end) {
+        if (*p == '{' && level == depth)
+            ++count;
+        p = nestingStep(p, end, level);
     }
     return count;
 }
@@ -187,46 +190,31 @@ std::optional<std::vector<std::size_t>> listedObjects(const QByteArray& bytes)
     std::vector<std::size_t> offsets;
     int level = 1;
     bool valueNext = true; // after the opening bracket or a comma
-    for (; p < end; ++p) {
-        const char c = *p;
-        if (level == 1) {
-            if (blank(c))
-                continue;
-            if (c == '{' && valueNext) {
-                offsets.push_back(std::size_t(p - base));
-                valueNext = false;
-                ++level;
-            } else if (c == ',' && !valueNext) {
-                valueNext = true;
-            } else if (c == ']' && (!valueNext || offsets.empty())) {
-                offsets.push_back(std::size_t(p - base));
-                for (++p; p < end && blank(*p);)
-                    ++p;
-                if (p != end)
-                    return std::nullopt;
-                return offsets;
-            } else {
-                return std::nullopt;
-            }
-            continue;
-        }
-        switch (c) {
-        case '"':
-            p = closingQuote(p, end);
+    while (p < end) {
+        if (level > 1) {
+            p = nestingStep(p, end, level);
             if (!p)
                 return std::nullopt;
-            break;
-        case '{':
-        case '[':
-            ++level;
-            break;
-        case '}':
-        case ']':
-            --level;
-            break;
-        default:
-            break;
+            continue;
         }
+        const char c = *p;
+        if (c == '{' && valueNext) {
+            offsets.push_back(std::size_t(p - base));
+            valueNext = false;
+            ++level;
+        } else if (c == ',' && !valueNext) {
+            valueNext = true;
+        } else if (c == ']' && (!valueNext || offsets.empty())) {
+            offsets.push_back(std::size_t(p - base));
+            for (++p; p < end && blank(*p);)
+                ++p;
+            if (p != end)
+                return std::nullopt;
+            return offsets;
+        } else if (!blank(c)) {
+            return std::nullopt;
+        }
+        ++p;
     }
     return std::nullopt;
 }
