@@ -115,6 +115,14 @@ const ListRow listRows[] = {
          return list;
      },
      false},
+    // An object closed by a bracket, a quoted bracket before: read in parts, the scan must not
+    // take the bracket for the object's end and leave the object out.
+    {"many, one closed by a bracket",
+     [] {
+         return QByteArray(
+             R"([{"id":1},{"id":2,"title":"a\"]{"],{"id":3},{"id":4},{"id":5},{"id":6},{"id":7}])");
+     },
+     false},
     {"not JSON", [] { return QByteArray("{{{"); }, false},
     {"empty bytes", [] { return QByteArray(); }, false},
     {"cut short", [] { return QByteArray(R"([{"id":1,"title":"Ca)"); }, false},

@@ -1,10 +1,12 @@
 // Replies and cache files: any bytes either decode as records or fail with DecodingError, and
-// whatever decodes is written back to JSON that decodes to the same records.
+// whatever decodes is written back to JSON that decodes to the same records. A list of to-dos
+// read in parts gives what it gives read as one, whatever the split.
 #include "core/json/Json.h"
 #include "core/model/Mailbox.h"
 #include "core/model/Promise.h"
 #include "core/model/TaskList.h"
 #include "core/model/TodoTask.h"
+#include "core/model/TodoTaskStream.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -32,6 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     roundTrip<std::vector<velto::TodoTask>>(bytes);
+    if (velto::readTodoTasksInParts(bytes, 2) != velto::readTodoTasks(bytes))
+        std::abort();
     roundTrip<std::vector<velto::TaskList>>(bytes);
     roundTrip<std::vector<velto::Mailbox>>(bytes);
     roundTrip<std::vector<velto::Promise>>(bytes);

@@ -172,10 +172,11 @@ bool blank(char c)
 }
 
 /// For a bare list of objects (`[{…}, {…}]`, white space and a byte order mark allowed): where
-/// each object opens, then where the list closes. None for any other shape, which is left to the
-/// parser to read or reject. Strings are skipped; brackets inside an object are only counted, so
-/// a mismatch there is found by the parser of that part.
-std::optional<std::vector<std::size_t>> listedObjects(const QByteArray& bytes)
+/// each object opens and where it ends (past its closing brace). None for any other shape, which
+/// is left to the parser to read or reject. Strings are skipped; brackets inside an object are
+/// only counted, so a mismatch there is found by the parser of that part, but an object must end
+/// with a brace.
+std::optional<std::vector<std::pair<std::size_t, std::size_t>>> listedObjects(const QByteArray& bytes)
 {
     const char* const base = bytes.constData();
     const char* const end = base + bytes.size();
@@ -187,30 +188,35 @@ std::optional<std::vector<std::size_t>> listedObjects(const QByteArray& bytes)
     if (p == end || *p != '[')
         return std::nullopt;
     ++p;
-    std::vector<std::size_t> offsets;
+    std::vector<std::pair<std::size_t, std::size_t>> objects;
     int level = 1;
     bool valueNext = true; // after the opening bracket or a comma
     while (p < end) {
         if (level > 1) {
+            const char c = *p;
             p = nestingStep(p, end, level);
             if (!p)
                 return std::nullopt;
+            if (level == 1) {
+                if (c != '}')
+                    return std::nullopt;
+                objects.back().second = std::size_t(p - base);
+            }
             continue;
         }
         const char c = *p;
         if (c == '{' && valueNext) {
-            offsets.push_back(std::size_t(p - base));
+            objects.emplace_back(std::size_t(p - base), 0);
             valueNext = false;
             ++level;
         } else if (c == ',' && !valueNext) {
             valueNext = true;
-        } else if (c == ']' && (!valueNext || offsets.empty())) {
-            offsets.push_back(std::size_t(p - base));
+        } else if (c == ']' && (!valueNext || objects.empty())) {
             for (++p; p < end && blank(*p);)
                 ++p;
             if (p != end)
                 return std::nullopt;
-            return offsets;
+            return objects;
         } else if (!blank(c)) {
             return std::nullopt;
         }
@@ -605,19 +611,17 @@ std::optional<std::vector<TodoTask>> readTodoTasksInParts(const QByteArray& byte
 {
     if (split)
         *split = 1;
-    const auto offsets = parts > 1 ? listedObjects(bytes) : std::nullopt;
-    const std::size_t count = offsets ? offsets->size() - 1 : 0;
-    if (!offsets || count < std::size_t(parts) * 2)
+    const auto objects = parts > 1 ? listedObjects(bytes) : std::nullopt;
+    const std::size_t count = objects ? objects->size() : 0;
+    if (count < std::size_t(parts) * 2)
         return readTodoTasks(bytes);
 
     // Each part is a list of its own: its objects, from the first's opening brace to the last's
     // closing one, in brackets.
     std::vector<QByteArray> lists(static_cast<std::size_t>(parts));
     for (std::size_t i = 0; i < lists.size(); ++i) {
-        const std::size_t from = (*offsets)[count * i / lists.size()];
-        std::size_t to = (*offsets)[count * (i + 1) / lists.size()];
-        while (to > from && bytes.at(qsizetype(to) - 1) != '}')
-            --to;
+        const std::size_t from = (*objects)[count * i / lists.size()].first;
+        const std::size_t to = (*objects)[count * (i + 1) / lists.size() - 1].second;
         QByteArray& list = lists[i];
         list.reserve(qsizetype(to - from) + 2);
         list.append('[').append(bytes.constData() + from, qsizetype(to - from)).append(']');
