@@ -34,8 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     roundTrip<std::vector<velto::TodoTask>>(bytes);
-    if (velto::readTodoTasksInParts(bytes, 2) != velto::readTodoTasks(bytes))
-        std::abort();
+    const auto whole = velto::readTodoTasks(bytes);
+    for (int parts : {2, 3}) {
+        if (velto::readTodoTasksInParts(bytes, parts) != whole)
+            std::abort();
+    }
     roundTrip<std::vector<velto::TaskList>>(bytes);
     roundTrip<std::vector<velto::Mailbox>>(bytes);
     roundTrip<std::vector<velto::Promise>>(bytes);
