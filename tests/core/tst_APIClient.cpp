@@ -21,6 +21,18 @@ namespace {
 
 const QByteArray stepJson = R"({"id":7,"title":"Call back"})";
 
+// A reply of `count` steps under "steps"; the step at `bad`, if any, has a number for a title.
+QByteArray manySteps(int count, int bad = -1)
+{
+    QByteArray body = R"({"steps":[)";
+    for (int i = 0; i < count; ++i) {
+        body += (i ? "," : "") + QByteArray(R"({"id":")") + QByteArray::number(i) + R"(","title":)" +
+                (i == bad ? QByteArray("5") : R"("Step )" + QByteArray::number(i) + R"( of the long list")") +
+                "}";
+    }
+    return body + "]}";
+}
+
 } // namespace
 
 class tst_APIClient : public QObject {
@@ -197,6 +209,39 @@ private Q_SLOTS:
         const auto missing = syncAwaitError<DecodingError>(
             client().get<Wrapped<std::vector<TaskStep>, "steps">>(Path{"api/tasks", 5, "steps"}));
         QCOMPARE(missing.kind(), DecodingError::Kind::KeyNotFound);
+    }
+
+    // A body past the size decoded on a worker gives what decoding it in place gives: the same
+    // records, or the same error with its coding path.
+    void largeBodiesDecodeAsInPlace_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        const int count = int(APIClient::decodeAsideFromBytes / 40);
+        QTest::newRow("steps") << manySteps(count);
+        QTest::newRow("a bad title near the end") << manySteps(count, count - 3);
+        QTest::newRow("cut short") << manySteps(count).chopped(2);
+        QTest::newRow("not JSON") << QByteArray(APIClient::decodeAsideFromBytes + 1, 'x');
+    }
+    void largeBodiesDecodeAsInPlace()
+    {
+        using Steps = Wrapped<std::vector<TaskStep>, "steps">;
+        QFETCH(QByteArray, body);
+        QVERIFY(body.size() >= APIClient::decodeAsideFromBytes);
+        service().on("GET", "/api/steps", FakeReply::json(200, body));
+        std::optional<Steps> inPlace;
+        QString inPlaceError;
+        try {
+            inPlace = decodeReply<Steps>(body);
+        } catch (const DecodingError& e) {
+            inPlaceError = e.codingPathText() + QLatin1Char(' ') + e.description();
+        }
+        if (inPlace) {
+            const Steps aside = syncAwait(client().get<Steps>(Path{"api/steps"}));
+            QCOMPARE(aside.value, inPlace->value);
+        } else {
+            const auto error = syncAwaitError<DecodingError>(client().get<Steps>(Path{"api/steps"}));
+            QCOMPARE(error.codingPathText() + QLatin1Char(' ') + error.description(), inPlaceError);
+        }
     }
 
     // --- what is sent ----------------------------------------------------------------------------
@@ -413,7 +458,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         const QString longMessage = QString(299, QLatin1Char('m')) + QChar(0x2026);
         QTest::newRow("long message")
-            << QByteArray("{\"error\":\"boom\",\"message\":\"" + QByteArray(1000, 'm') + "\"}") << longMessage;
+            << QByteArray("{\"error\":\"boom\",\"message\":\"" + QByteArray(1000, 'm') + "\"}")
+            << longMessage;
         QTest::newRow("long error, no message")
             << QByteArray("{\"error\":\"" + QByteArray(1000, 'm') + "\"}") << longMessage;
         QTest::newRow("a surrogate pair is not split")
@@ -425,8 +471,7 @@ private Q_SLOTS:
                                                  QByteArray(20 * 1024 * 1024, 'm') + "\"}")
                                    << QStringLiteral("Request failed (500)");
         QTest::newRow("message just short enough")
-            << QByteArray("{\"message\":\"" + QByteArray(300, 'm') + "\"}")
-            << QString(300, QLatin1Char('m'));
+            << QByteArray("{\"message\":\"" + QByteArray(300, 'm') + "\"}") << QString(300, QLatin1Char('m'));
     }
     void errorMessagesAreCutToAReadableLength()
     {

@@ -21,7 +21,8 @@
 //
 // Failures are exceptions: APIError (a reply outside 200…299, a path that does not resolve),
 // TransportError (no HTTP reply at all), DecodingError (a 2xx body that is not the reply type).
-// Nothing is retried or logged. Everything runs on the GUI thread; the network is asynchronous.
+// Nothing is retried or logged. Everything runs on the GUI thread, the network is asynchronous, and
+// a large reply body is decoded on a worker while the awaiting coroutine waits.
 
 #include "core/api/APIError.h"
 #include "core/api/OkResponse.h"
@@ -30,8 +31,12 @@
 #include "core/json/Json.h"
 
 #include <QByteArray>
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTask>
+#include <QFuture>
+#include <QPromise>
 #include <QString>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <chrono>
@@ -82,6 +87,29 @@ T decodeReply(const QByteArray& body)
         return api_detail::ReplyReader<T>::read(parseJson(body));
 }
 
+/// `decodeReply<T>(body)` on a worker of the global pool, awaited: the GUI thread keeps drawing
+/// while a large reply decodes (a big account's to-dos take a third of a second at 50k). The
+/// value or the DecodingError is the same as decoding in place.
+template <typename T>
+QCoro::Task<T> decodeReplyAside(QByteArray body)
+{
+    // The promise is shared: the pool takes copyable work. The value travels by pointer, so the
+    // future's result (a copy) copies no records.
+    auto promise = std::make_shared<QPromise<std::shared_ptr<T>>>();
+    QFuture<std::shared_ptr<T>> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, body = std::move(body)] {
+        try {
+            promise->addResult(std::make_shared<T>(decodeReply<T>(body)));
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
+        promise->finish();
+    });
+    std::shared_ptr<T> value = co_await future;
+    co_return std::move(*value);
+}
+
 /// The service's HTTP client: one base address, one network session with its cookie jar, and the
 /// one request pipeline.
 class APIClient {
@@ -95,6 +123,9 @@ public:
     static constexpr qint64 maxDownloadBytes = 32 * 1024 * 1024;
     /// How much of a failed reply's body is read for its error message; the rest is dropped.
     static constexpr qint64 maxErrorBodyBytes = 64 * 1024;
+    /// From this size on a 2xx body is decoded on a worker (some 1.5k to-dos and more); smaller
+    /// ones decode within a frame, in place.
+    static constexpr qsizetype decodeAsideFromBytes = 512 * 1024;
 
     /// The process's client: the build's base address and PersistentCookieJar::shared(), whose stored
     /// cookies start loading now (requests wait for them). Made on first use, kept for the life of
@@ -209,6 +240,8 @@ QCoro::Task<T> APIClient::send(Path path, Method method, std::optional<QByteArra
     if constexpr (std::is_void_v<T>) {
         (void)decodeReply<OkResponse>(bytes);
     } else {
+        if (bytes.size() >= decodeAsideFromBytes)
+            co_return co_await decodeReplyAside<T>(bytes);
         co_return decodeReply<T>(bytes);
     }
 }
