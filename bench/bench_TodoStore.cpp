@@ -24,7 +24,10 @@
 #include "stores/TodoStore.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+
 #include <QCoro/QCoroTask>
+#include <ctime>
 
 using namespace velto;
 using namespace velto::bench;
@@ -33,8 +36,8 @@ namespace {
 
 using TasksReply = Wrapped<std::vector<TodoTask>, "tasks">;
 
-// The service with its replies prepared as bytes: each load decodes them as the service backend
-// does once a reply has arrived.
+// The service with its replies prepared as bytes: each load decodes them as the service's client
+// does once a reply has arrived (a large one on a worker).
 class ReplyBackend final : public OfflineBackend {
 public:
     ReplyBackend(QByteArray tasks, TodoAPI::Lists lists)
@@ -46,7 +49,7 @@ public:
 
     QCoro::Task<std::vector<TodoTask>> openTasks() override
     {
-        co_return decodeReply<TasksReply>(m_tasks).value;
+        co_return (co_await decodeReplyOf<TasksReply>(m_tasks)).value;
     }
     QCoro::Task<TodoAPI::Lists> lists() override { co_return m_lists; }
 
@@ -54,6 +57,15 @@ private:
     QByteArray m_tasks;
     TodoAPI::Lists m_lists;
 };
+
+// The calling thread's CPU time: what a load keeps the window's thread busy with, apart from the
+// work it waits for on other threads.
+double threadMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 void removeCaches()
 {
@@ -98,13 +110,15 @@ int main(int argc, char* argv[])
         };
 
         // A load into a store that starts without a cache: everything is new.
-        std::vector<double> loaded, onDisk;
+        std::vector<double> loaded, onDisk, ownThread;
         for (int i = 0; i < repetitions; ++i) {
             removeCaches();
             TodoStore store(services);
             QElapsedTimer timer;
             timer.start();
+            const double busyBefore = threadMilliseconds();
             QCoro::waitFor(store.load());
+            ownThread.push_back(threadMilliseconds() - busyBefore);
             loaded.push_back(double(timer.nsecsElapsed()) / 1e6);
             DiskCache::waitForWrites();
             onDisk.push_back(double(timer.nsecsElapsed()) / 1e6);
@@ -112,6 +126,7 @@ int main(int argc, char* argv[])
         }
         print("store load: decode, publish, hand the cache over", median(loaded));
         print("store load until the cache file is on disk", median(onDisk));
+        print("store load: of it on the window's thread (CPU)", median(ownThread));
 
         {
             TodoStore store(services);

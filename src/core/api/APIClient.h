@@ -232,6 +232,16 @@ private:
     std::chrono::milliseconds m_downloadTimeout = defaultDownloadTimeout;
 };
 
+/// How the client decodes a 2xx body as `T`: in place, or on a worker from
+/// APIClient::decodeAsideFromBytes on.
+template <typename T>
+QCoro::Task<T> decodeReplyOf(QByteArray body)
+{
+    if (body.size() >= APIClient::decodeAsideFromBytes)
+        co_return co_await decodeReplyAside<T>(std::move(body));
+    co_return decodeReply<T>(body);
+}
+
 template <typename T>
 QCoro::Task<T> APIClient::send(Path path, Method method, std::optional<QByteArray> body, QString contentType)
 {
@@ -240,9 +250,7 @@ QCoro::Task<T> APIClient::send(Path path, Method method, std::optional<QByteArra
     if constexpr (std::is_void_v<T>) {
         (void)decodeReply<OkResponse>(bytes);
     } else {
-        if (bytes.size() >= decodeAsideFromBytes)
-            co_return co_await decodeReplyAside<T>(bytes);
-        co_return decodeReply<T>(bytes);
+        co_return co_await decodeReplyOf<T>(bytes);
     }
 }
 
