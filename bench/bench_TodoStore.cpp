@@ -136,6 +136,15 @@ int main(int argc, char* argv[])
                 DiskCache::waitForWrites();
                 return store.tasks().size();
             });
+            // The timed refresh: what it keeps the window's thread busy with.
+            std::vector<double> reloadOwn;
+            for (int i = 0; i < repetitions; ++i) {
+                const double busyBefore = threadMilliseconds();
+                QCoro::waitFor(store.load());
+                reloadOwn.push_back(threadMilliseconds() - busyBefore);
+                DiskCache::waitForWrites();
+            }
+            print("reload: of it on the window's thread (CPU)", median(reloadOwn));
         }
         DiskCache::waitForWrites();
         report("start a store from the cache (read, decode, publish)", [&] {
