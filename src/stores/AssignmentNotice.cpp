@@ -10,6 +10,19 @@
 
 namespace velto::AssignmentNotice {
 
+std::vector<TodoTask> assignedByOthers(const std::vector<TodoTask>& tasks, const QString& me)
+{
+    std::vector<TodoTask> assigned;
+    for (const auto& task : tasks) {
+        const bool open = !task.completed_at;
+        const bool toMe = task.assigned_to && task.assigned_to->value == me;
+        const bool bySomeoneElse = task.assigned_by && task.assigned_by->value != me;
+        if (open && toMe && bySomeoneElse)
+            assigned.push_back(task);
+    }
+    return assigned;
+}
+
 QCoro::Task<> check(std::vector<TodoTask> tasks, QString me, std::vector<Person> people,
                     StillCurrent stillCurrent)
 {
@@ -26,17 +39,10 @@ QCoro::Task<> check(std::vector<TodoTask> tasks, QString me, std::vector<Person>
     if (Demo::isOn())
         co_return;
 
-    std::vector<TodoTask> assigned;
+    const std::vector<TodoTask> assigned = assignedByOthers(tasks, me);
     QStringList ids;
-    for (const auto& task : tasks) {
-        const bool open = !task.completed_at;
-        const bool toMe = task.assigned_to && task.assigned_to->value == me;
-        const bool bySomeoneElse = task.assigned_by && task.assigned_by->value != me;
-        if (open && toMe && bySomeoneElse) {
-            assigned.push_back(task);
-            ids.append(task.id.value);
-        }
-    }
+    for (const auto& task : assigned)
+        ids.append(task.id.value);
 
     const QString key = QString::fromLatin1(seenKey);
     const auto stored = UserDefaults::standard().stringArray(key);

@@ -28,6 +28,10 @@ inline constexpr const char* seenKey = "assigned_seen_ids";
 /// Whether the account the check runs for is still signed in.
 using StillCurrent = std::function<bool()>;
 
+/// The open to-dos of `tasks` assigned to `me` by someone else, in their order: all the check
+/// reads of a list.
+std::vector<TodoTask> assignedByOthers(const std::vector<TodoTask>& tasks, const QString& me);
+
 /// Announces, in the order of `tasks`, the open to-dos assigned to `me` by someone else whose ids
 /// were not seen at the last check, then stores the ids of all such to-dos. Does nothing in demo
 /// mode. Never fails. With `stillCurrent`, stores nothing once it answers false (the person

@@ -50,14 +50,14 @@ void TaskParts::assignFiles(TaskFilesByID files)
     assign(m_files, std::move(files), &TodoStore::filesChanged);
 }
 
-void TaskParts::takeSteps(const std::vector<TodoTask>& open)
+TaskStepsByID TaskParts::stepsWith(const std::vector<TodoTask>& open) const
 {
     auto steps = m_steps;
     for (const auto& task : open) {
         if (task.steps)
             steps[task.id.value] = *task.steps;
     }
-    assignSteps(std::move(steps));
+    return steps;
 }
 
 void TaskParts::forgetSteps(const QString& taskID)

@@ -46,8 +46,9 @@ public:
     void assignSteps(TaskStepsByID steps);
     void assignCategories(std::vector<TaskCategory> categories);
     void assignFiles(TaskFilesByID files);
-    /// Takes the steps the open to-dos carry in, keeping those of other to-dos.
-    void takeSteps(const std::vector<TodoTask>& open);
+    /// The steps with those the open to-dos carry in, keeping those of other to-dos (to assign
+    /// once the to-dos are published).
+    TaskStepsByID stepsWith(const std::vector<TodoTask>& open) const;
     /// Forgets the steps of a to-do that went.
     void forgetSteps(const QString& taskID);
 

@@ -175,14 +175,20 @@ QCoro::Task<> TodoStore::load()
     }
 
     if (open) {
+        // The reply's list moves into the store: what the steps and the assignment check read of
+        // it is taken first (a large account's list is not copied on every refresh).
+        TaskStepsByID steps = m_parts.stepsWith(*open);
+        std::vector<TodoTask> assigned;
+        if (me())
+            assigned = AssignmentNotice::assignedByOthers(*open, *me());
         // A reload that brought the same to-dos leaves the cache file as it is.
-        m_todos.publishOpenTasks(*open, /*cacheOnlyWhenChanged=*/true);
-        m_parts.takeSteps(*open);
+        m_todos.publishOpenTasks(std::move(*open), /*cacheOnlyWhenChanged=*/true);
+        m_parts.assignSteps(std::move(steps));
         m_todos.assignLoaded(true);
         if (me()) {
             // The check announces before it remembers: a sign-out meanwhile must find the
             // remembered ids gone for good.
-            co_await AssignmentNotice::check(*open, *me(), people(), stillCurrent);
+            co_await AssignmentNotice::check(std::move(assigned), *me(), people(), stillCurrent);
             if (!stillCurrent())
                 co_return;
         }
