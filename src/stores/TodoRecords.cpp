@@ -18,12 +18,26 @@
 #include "stores/TodoStore.h"
 
 #include <QPointer>
+#include <QThreadPool>
 
 #include <algorithm>
 
 namespace velto {
 
 namespace {
+
+// A reload that brought the records held leaves its own copies to be freed. A large account's are
+// tens of thousands of records whose strings were made on the decoding thread; freeing them on the
+// window's thread took most of a refresh's time there at 50k. A thread of the pool
+// frees them instead; a short list is not worth the hop.
+void freeAside(std::vector<TodoTask> tasks)
+{
+    if (tasks.size() < 256)
+        return;
+    auto doomed = std::make_shared<std::vector<TodoTask>>(std::move(tasks));
+    // The pool's copy of the work holds the only reference, so the records end on its thread.
+    QThreadPool::globalInstance()->start([doomed = std::move(doomed)]() mutable { doomed.reset(); });
+}
 
 const QString tasksCache = QStringLiteral("tasks");
 
@@ -157,8 +171,10 @@ bool TodoRecords::adoptRestored(Prepared prepared)
 
 bool TodoRecords::assignTasks(std::vector<TodoTask> tasks)
 {
-    if (m_tasks == tasks)
+    if (m_tasks == tasks) {
+        freeAside(std::move(tasks));
         return false;
+    }
     m_openShared = carryShared(tasks, m_openIndex, m_openShared);
     m_tasks = std::move(tasks);
     m_published.reset();
@@ -170,8 +186,10 @@ bool TodoRecords::assignTasks(std::vector<TodoTask> tasks)
 
 void TodoRecords::assignCompleted(std::vector<TodoTask> completed)
 {
-    if (m_completed == completed)
+    if (m_completed == completed) {
+        freeAside(std::move(completed));
         return;
+    }
     m_completedShared = carryShared(completed, m_completedIndex, m_completedShared);
     m_completed = std::move(completed);
     reindexCompleted();

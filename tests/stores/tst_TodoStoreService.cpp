@@ -48,6 +48,20 @@ QByteArray fileBytes(const QString& cache)
     return file.readAll();
 }
 
+// A reply of `count` open to-dos, each with a step.
+QByteArray manyTasksReply(int count)
+{
+    QByteArray reply = "{\"tasks\":[";
+    for (int i = 1; i <= count; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        reply += QByteArray(i > 1 ? "," : "") + "{\"id\":" + n + ",\"title\":\"To-do number " + n +
+                 " with a title long enough\",\"notes\":\"Some notes\",\"list_id\":10,"
+                 "\"steps\":[{\"id\":\"s" +
+                 n + "\",\"title\":\"First step\"}]}";
+    }
+    return reply + "]}";
+}
+
 TodoTask taskWithID(const QString& id)
 {
     TodoTask t;
@@ -78,10 +92,7 @@ struct Fixture {
         service.on("PATCH", tasksPath + "/3", FakeReply::json(200, R"({"id":3})"));
         store = std::make_unique<TodoStore>(TodoStore::Services{&clock, &engine, &mailboxes});
     }
-    ~Fixture()
-    {
-        store.reset();
-    }
+    ~Fixture() { store.reset(); }
 
     /// Requests with this method and path, in the order they arrived.
     QList<test::RecordedRequest> requests(const QString& method, const QString& path) const
@@ -172,6 +183,30 @@ private Q_SLOTS:
 
         // The first assignment check after sign-in announces nothing and remembers to-do 2.
         QCOMPARE(UserDefaults::standard().stringArray("assigned_seen_ids"), std::optional(QStringList{"2"}));
+    }
+
+    // A large account's reply (decoded aside, its records moved into the store), brought again
+    // unchanged: the second load changes nothing and keeps the steps, whatever happens to the
+    // copies it brought.
+    void aLargeReloadOfTheSameToDosChangesNothing()
+    {
+        Fixture f;
+        const QByteArray reply = manyTasksReply(5000);
+        QVERIFY(reply.size() >= APIClient::decodeAsideFromBytes);
+        f.service.on("GET", tasksPath, FakeReply::json(200, reply));
+        f.load();
+        QCOMPARE(f.store->tasks().size(), 5000u);
+        const std::vector<TodoTask> first = f.store->tasks();
+        const auto cacheBefore = fileBytes(QStringLiteral("tasks"));
+
+        QSignalSpy tasksSpy(f.store.get(), &TodoStore::tasksChanged);
+        QSignalSpy stepsSpy(f.store.get(), &TodoStore::stepsChanged);
+        f.load();
+        QCOMPARE(tasksSpy.count(), 0);
+        QCOMPARE(stepsSpy.count(), 0);
+        QCOMPARE(f.store->tasks(), first);
+        QCOMPARE(f.store->steps().at(QStringLiteral("5000")).front().title, QStringLiteral("First step"));
+        QCOMPARE(fileBytes(QStringLiteral("tasks")), cacheBefore);
     }
 
     void aFailedPartLeavesItsOwnStateAlone_data()
@@ -295,10 +330,11 @@ private Q_SLOTS:
     {
         QFETCH(QString, meanwhile);
         QFETCH(QStringList, titles);
-        DiskCache::writeBytes("tasks", meanwhile == QLatin1String("broken")
-                                           ? QByteArray("[{\"id\": 1, \"title\": ")
-                                           : QByteArray(R"([{"id":41,"title":"Cached one"},{"id":42,"title":"Cached two"},)"
-                                                        R"({"id":42,"title":"Cached two again"}])"));
+        DiskCache::writeBytes(
+            "tasks", meanwhile == QLatin1String("broken")
+                         ? QByteArray("[{\"id\": 1, \"title\": ")
+                         : QByteArray(R"([{"id":41,"title":"Cached one"},{"id":42,"title":"Cached two"},)"
+                                      R"({"id":42,"title":"Cached two again"}])"));
         Fixture f;
         TodoStore::Services services{&f.clock, &f.engine, &f.mailboxes};
         services.restoreInBackground = true;
