@@ -92,7 +92,10 @@ struct Fixture {
         service.on("PATCH", tasksPath + "/3", FakeReply::json(200, R"({"id":3})"));
         store = std::make_unique<TodoStore>(TodoStore::Services{&clock, &engine, &mailboxes});
     }
-    ~Fixture() { store.reset(); }
+    ~Fixture()
+    {
+        store.reset();
+    }
 
     /// Requests with this method and path, in the order they arrived.
     QList<test::RecordedRequest> requests(const QString& method, const QString& path) const
@@ -330,11 +333,10 @@ private Q_SLOTS:
     {
         QFETCH(QString, meanwhile);
         QFETCH(QStringList, titles);
-        DiskCache::writeBytes(
-            "tasks", meanwhile == QLatin1String("broken")
-                         ? QByteArray("[{\"id\": 1, \"title\": ")
-                         : QByteArray(R"([{"id":41,"title":"Cached one"},{"id":42,"title":"Cached two"},)"
-                                      R"({"id":42,"title":"Cached two again"}])"));
+        DiskCache::writeBytes("tasks", meanwhile == QLatin1String("broken")
+                                           ? QByteArray("[{\"id\": 1, \"title\": ")
+                                           : QByteArray(R"([{"id":41,"title":"Cached one"},{"id":42,"title":"Cached two"},)"
+                                                        R"({"id":42,"title":"Cached two again"}])"));
         Fixture f;
         TodoStore::Services services{&f.clock, &f.engine, &f.mailboxes};
         services.restoreInBackground = true;
