@@ -28,8 +28,8 @@ namespace {
 
 // A reload that brought the records held leaves its own copies to be freed. A large account's are
 // tens of thousands of records whose strings were made on the decoding thread; freeing them on the
-// window's thread took most of a refresh's time there at 50k. A thread of the pool
-// frees them instead; a short list is not worth the hop.
+// window's thread took most of a refresh's time there at 50k. A thread of the pool frees them
+// instead; a short list is not worth the hop.
 void freeAside(std::vector<TodoTask> tasks)
 {
     if (tasks.size() < 256)
