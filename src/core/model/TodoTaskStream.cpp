@@ -589,14 +589,13 @@ private:
     std::optional<nlohmann::detail::json_sax_dom_parser<json>> m_capture;
 };
 
-} // namespace
-
-std::optional<std::vector<TodoTask>> readTodoTasks(const QByteArray& bytes,
-                                                   std::optional<std::string_view> member)
+/// readTodoTasks with the number of to-dos to make room for, when the caller already counted them.
+std::optional<std::vector<TodoTask>> readCounted(const QByteArray& bytes,
+                                                 std::optional<std::string_view> member, std::size_t expected)
 {
     // A to-do takes at least a few bytes; a file of empty objects must not reserve gigabytes.
     const std::size_t bound = std::size_t(bytes.size()) / 64 + 16;
-    TaskListReader reader(member, std::min(objectsAtDepth(bytes, member ? 2 : 1), bound));
+    TaskListReader reader(member, std::min(expected, bound));
     const char* begin = bytes.constData();
     try {
         if (!json::sax_parse(begin, begin + bytes.size(), &reader))
@@ -605,6 +604,14 @@ std::optional<std::vector<TodoTask>> readTodoTasks(const QByteArray& bytes,
         return std::nullopt;
     }
     return reader.take();
+}
+
+} // namespace
+
+std::optional<std::vector<TodoTask>> readTodoTasks(const QByteArray& bytes,
+                                                   std::optional<std::string_view> member)
+{
+    return readCounted(bytes, member, objectsAtDepth(bytes, member ? 2 : 1));
 }
 
 std::optional<std::vector<TodoTask>> readTodoTasksInParts(const QByteArray& bytes, int parts, int* split)
@@ -617,11 +624,14 @@ std::optional<std::vector<TodoTask>> readTodoTasksInParts(const QByteArray& byte
         return readTodoTasks(bytes);
 
     // Each part is a list of its own: its objects, from the first's opening brace to the last's
-    // closing one, in brackets.
+    // closing one, in brackets. The scan counted them already.
     std::vector<QByteArray> lists(static_cast<std::size_t>(parts));
+    std::vector<std::size_t> counts(lists.size());
     for (std::size_t i = 0; i < lists.size(); ++i) {
-        const std::size_t from = (*objects)[count * i / lists.size()].first;
-        const std::size_t to = (*objects)[count * (i + 1) / lists.size() - 1].second;
+        const std::size_t first = count * i / lists.size(), last = count * (i + 1) / lists.size();
+        counts[i] = last - first;
+        const std::size_t from = (*objects)[first].first;
+        const std::size_t to = (*objects)[last - 1].second;
         QByteArray& list = lists[i];
         list.reserve(qsizetype(to - from) + 2);
         list.append('[').append(bytes.constData() + from, qsizetype(to - from)).append(']');
@@ -630,14 +640,17 @@ std::optional<std::vector<TodoTask>> readTodoTasksInParts(const QByteArray& byte
     std::vector<std::future<std::optional<std::vector<TodoTask>>>> others;
     try {
         for (std::size_t i = 1; i < lists.size(); ++i)
-            others.push_back(std::async(std::launch::async, [&lists, i] { return readTodoTasks(lists[i]); }));
+            others.push_back(std::async(std::launch::async, [&lists, &counts, i] {
+                return readCounted(lists[i], std::nullopt, counts[i]);
+            }));
     } catch (const std::system_error&) {
         // No thread to be had: this one reads the rest too.
         for (std::size_t i = others.size() + 1; i < lists.size(); ++i)
-            others.push_back(
-                std::async(std::launch::deferred, [&lists, i] { return readTodoTasks(lists[i]); }));
+            others.push_back(std::async(std::launch::deferred, [&lists, &counts, i] {
+                return readCounted(lists[i], std::nullopt, counts[i]);
+            }));
     }
-    std::optional<std::vector<TodoTask>> tasks = readTodoTasks(lists.front());
+    std::optional<std::vector<TodoTask>> tasks = readCounted(lists.front(), std::nullopt, counts.front());
     bool read = tasks.has_value();
     std::vector<std::vector<TodoTask>> rest;
     for (auto& other : others) {
