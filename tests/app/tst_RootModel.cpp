@@ -11,14 +11,24 @@
 
 using namespace velto;
 
+namespace {
+
+// The sample account, signed in or out: the session's phase then follows without a service.
+void useDemo(bool signedOut)
+{
+    UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), true);
+    UserDefaults::standard().set(QStringLiteral("velto_demo_signed_out"), signedOut);
+}
+
+} // namespace
+
 class tst_RootModel : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
     void screenFollowsThePhase()
     {
-        UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), true);
-        UserDefaults::standard().set(QStringLiteral("velto_demo_signed_out"), true);
+        useDemo(true);
         SessionStore session(CredentialStore::shared());
         RootModel root(&session);
         QSignalSpy changed(&root, &RootModel::screenChanged);
@@ -27,7 +37,7 @@ private Q_SLOTS:
         test::syncAwait(session.bootstrap());
         QCOMPARE(root.screen(), QStringLiteral("signIn"));
 
-        UserDefaults::standard().set(QStringLiteral("velto_demo_signed_out"), false);
+        useDemo(false);
         test::syncAwait(session.bootstrap());
         QCOMPARE(root.screen(), QStringLiteral("main"));
         QCOMPARE(changed.count(), 2);
@@ -41,8 +51,7 @@ private Q_SLOTS:
     // to-dos are there; the sign-in screen never waits for them.
     void splashCoversTheRestore()
     {
-        UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), true);
-        UserDefaults::standard().set(QStringLiteral("velto_demo_signed_out"), false);
+        useDemo(false);
         SessionStore session(CredentialStore::shared());
         RootModel root(&session);
         QSignalSpy splashChanged(&root, &RootModel::splashChanged);
@@ -59,7 +68,7 @@ private Q_SLOTS:
         QVERIFY(!root.splash());
         QCOMPARE(splashChanged.count(), 1);
 
-        UserDefaults::standard().set(QStringLiteral("velto_demo_signed_out"), true);
+        useDemo(true);
         SessionStore signedOut(CredentialStore::shared());
         RootModel entry(&signedOut);
         entry.setRestoring(true);
