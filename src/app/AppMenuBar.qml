@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Velto
 
 // The menu bar: the application's four commands (each only posts its notification; the main
 // window acts on it), the import (a router request) and Quit.
@@ -9,6 +10,18 @@ import QtQuick.Controls
 // of rows, for menus most starts never open.
 MenuBar {
     id: bar
+
+    // Over the sign-in screen's black the bar and its menus are dark too, whatever the appearance;
+    // over the main window they take the window's palette (the same values as the window's).
+    property bool overBlack: false
+    palette.button: bar.overBlack ? "#000000" : Theme.paper
+    palette.buttonText: bar.overBlack ? "#ffffff" : Theme.navy
+    palette.window: bar.overBlack ? "#1c1c1e" : Theme.cream
+    palette.windowText: bar.overBlack ? "#ffffff" : Theme.navy
+    palette.light: bar.overBlack ? "#2c2c2e" : Theme.paper
+    palette.midlight: bar.overBlack ? "#3a3a3c" : Theme.line
+    palette.mid: bar.overBlack ? "#3a3a3c" : Theme.line
+    palette.dark: bar.overBlack ? "#48484a" : Theme.navySoft
 
     component CommandAction: Action {
         property string command

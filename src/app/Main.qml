@@ -34,7 +34,7 @@ ApplicationWindow {
     palette.toolTipText: Theme.navy
     palette.link: Theme.red
 
-    menuBar: AppMenuBar {}
+    menuBar: AppMenuBar { overBlack: rootModel.screen !== "main" }
 
     // Each screen is read from its address when it is shown: a signed-in start reads none of the
     // sign-in screen's types, and the splash shows before the main window's are read.

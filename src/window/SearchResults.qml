@@ -63,31 +63,14 @@ Item {
                 font.pixelSize: 13
                 palette.highlight: Theme.gold
             }
-            // Nothing matches.
-            ColumnLayout {
-                Layout.fillWidth: true
-                Layout.topMargin: 60
+            // Nothing matches: the pages' empty hint, centred in the page's width.
+            EmptyHint {
+                objectName: "nothingFound"
+                Layout.preferredWidth: list.width
                 visible: results.empty
-                spacing: 8
-                TintedSymbol {
-                    Layout.alignment: Qt.AlignHCenter
-                    symbol: "magnifyingglass"
-                    color: Theme.navySoft
-                    size: 34
-                    opacity: 0.7
-                }
-                Label {
-                    Layout.alignment: Qt.AlignHCenter
-                    text: qsTr("Nothing found")
-                    color: Theme.navy
-                    font.pixelSize: 17
-                    font.weight: Font.DemiBold
-                }
-                Label {
-                    Layout.alignment: Qt.AlignHCenter
-                    text: qsTr("No to-do or note matches.")
-                    color: Theme.navySoft
-                }
+                systemImage: "magnifyingglass"
+                title: qsTr("Nothing found")
+                subtitle: qsTr("No to-do or note matches.")
             }
         }
 

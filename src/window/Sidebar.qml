@@ -214,8 +214,20 @@ Rectangle {
 
     Component {
         id: menuComponent
-        // Kept inside the window, whichever edge it opens at.
-        Menu { margins: 8 }
+        // Kept inside the window, whichever edge it opens at. A submenu's opener shows the
+        // submenu's symbol, in line with the entries beside it.
+        Menu {
+            property string symbol
+            margins: 8
+            delegate: MenuItem {
+                id: opener
+                readonly property string symbol: opener.subMenu ? opener.subMenu.symbol : ""
+                icon.source: symbol.length > 0 ? "image://icon/" + symbol + "?color=" + Theme.navy.toString().substring(1) : ""
+                icon.width: 14
+                icon.height: 14
+                palette.windowText: Theme.navy
+            }
+        }
     }
     Component {
         id: menuItemComponent
@@ -239,7 +251,7 @@ Rectangle {
             if (entry.divider) {
                 menu.addItem(separatorComponent.createObject(menu.contentItem))
             } else if (entry.children.length > 0) {
-                const sub = menuComponent.createObject(menu, { title: entry.title })
+                const sub = menuComponent.createObject(menu, { title: entry.title, symbol: entry.symbol })
                 fillMenu(sub, entry.children, kind, key)
                 menu.addMenu(sub)
             } else {

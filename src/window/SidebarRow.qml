@@ -157,13 +157,21 @@ Item {
             visible: !row.isHeader
             x: body.start + 22 + 8
             y: Math.round((32 - height) / 2)
-            width: row.sharedMarker ? Math.min(Math.ceil(implicitWidth), body.end - x - 27) : body.end - x
+            // The title's own width is measured apart: an eliding text's implicit width follows
+            // the width it is given, which would loop through this binding.
+            width: row.sharedMarker ? Math.min(Math.ceil(titleWidth.advanceWidth), body.end - x - 27) : body.end - x
             text: row.isHeader ? "" : row.title
             textFormat: Text.PlainText
             elide: Text.ElideRight
             maximumLineCount: 1
             color: Theme.navy
             font.weight: row.isGroup || row.selected ? Font.Medium : Font.Normal
+        }
+
+        TextMetrics {
+            id: titleWidth
+            font: titleText.font
+            text: row.sharedMarker ? titleText.text : ""
         }
 
         Loader {

@@ -912,7 +912,7 @@ private Q_SLOTS:
         QStringList printed;
         f.page->setPrinter([&](const QString& t, const QString& title) { printed << t << title; });
         f.page->menuAction(QStringLiteral("print"));
-        QCOMPARE(printed, (QStringList{text, QStringLiteral("Groceries")}));
+        QTRY_COMPARE(printed, (QStringList{text, QStringLiteral("Groceries")}));
 
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("groceries.pdf"));

@@ -68,6 +68,42 @@ public:
 
 const QString shots = QDir::tempPath() + QStringLiteral("/velto-listpage");
 
+// Each row of the page's list that shows a to-do title, with the bottom of that title in the
+// row's own coordinates, top to bottom.
+struct TitledRow {
+    QQuickItem* row;
+    qreal titleBottom;
+};
+
+// Delegates have no QObject parent: walk the item tree.
+void collectNamed(QQuickItem* item, const QString& name, QList<QQuickItem*>& out)
+{
+    if (item->objectName() == name)
+        out << item;
+    for (QQuickItem* child : item->childItems())
+        collectNamed(child, name, out);
+}
+
+QList<TitledRow> titledRows(QQuickItem* root)
+{
+    QList<TitledRow> rows;
+    QList<QQuickItem*> titles;
+    collectNamed(root, QStringLiteral("rowTitle"), titles);
+    for (QQuickItem* title : titles) {
+        if (!title->isVisible())
+            continue;
+        // The row is the list's delegate: the ancestor whose parent is the list's content item.
+        QQuickItem* row = title;
+        while (row->parentItem() && !row->parentItem()->parentItem()->inherits("QQuickListView"))
+            row = row->parentItem();
+        if (!row->parentItem())
+            continue;
+        rows << TitledRow{row, title->mapToItem(row, QPointF(0, title->height())).y()};
+    }
+    std::sort(rows.begin(), rows.end(), [](const TitledRow& a, const TitledRow& b) { return a.row->y() < b.row->y(); });
+    return rows;
+}
+
 } // namespace
 
 class tst_ListPageView : public QObject {
@@ -222,6 +258,80 @@ private Q_SLOTS:
         QVERIFY(QMetaObject::invokeMethod(root, "openRowMenu", Q_ARG(QVariant, QStringLiteral("9"))));
         grab(*view, QStringLiteral("row-menu"));
         QVERIFY(QMetaObject::invokeMethod(root, "closeMenus"));
+        settle();
+    }
+
+    // A title of several lines makes its row as high as its wrapped text: right after it is
+    // added, when the page narrows (the inspector opens) and widens again.
+    void aLongTitlePushesTheNextRowDown()
+    {
+        m_appearance.setForcedScheme(ColorScheme::light);
+        auto view = show(QStringLiteral("list-102"));
+        settle();
+        TodoAPI::Draft draft;
+        draft.title = QStringLiteral("Buy the organic free range eggs from the farmers market on Saturday "
+                                     "morning and also pick up fresh basil, tomatoes, mozzarella and a loaf "
+                                     "of sourdough bread for the dinner party with the neighbours");
+        draft.listID = QStringLiteral("102");
+        draft.atTop = true;
+        const std::optional<TodoTask> added = test::syncAwait(m_store->add(draft));
+        QVERIFY(added);
+
+        const auto check = [&](const char* when) {
+            settle();
+            const QList<TitledRow> rows = titledRows(view->rootObject());
+            QVERIFY2(rows.size() >= 3, when);
+            bool sawLong = false;
+            for (int i = 0; i < rows.size(); ++i) {
+                sawLong = sawLong || rows[i].titleBottom > 60;
+                QVERIFY2(rows[i].row->height() >= rows[i].titleBottom,
+                         qPrintable(QStringLiteral("%1: row %2 is %3 high, its title ends at %4")
+                                        .arg(QLatin1String(when)).arg(i).arg(rows[i].row->height())
+                                        .arg(rows[i].titleBottom)));
+                if (i + 1 < rows.size())
+                    QVERIFY2(rows[i + 1].row->y() >= rows[i].row->y() + rows[i].row->height(), when);
+            }
+            QVERIFY2(sawLong, when);
+        };
+        check("added");
+        view->resize(420, 820);
+        check("narrowed");
+        view->resize(720, 820);
+        check("widened");
+        m_store->remove(*added);
+        settle();
+    }
+
+    // "Print list" closes the options menu before the print dialog opens: the dialog runs its own
+    // loop, and the menu must not stay open behind it.
+    void printingClosesTheOptionsMenuFirst()
+    {
+        auto view = show(QStringLiteral("list-103"));
+        settle();
+        auto* root = view->rootObject();
+        QVERIFY(QMetaObject::invokeMethod(root, "openOptionsMenu"));
+        auto* menu = root->findChild<QObject*>(QStringLiteral("optionsMenu"));
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->property("opened").toBool());
+
+        QQuickItem* print = nullptr;
+        for (int i = 0; i < menu->property("count").toInt(); ++i) {
+            QQuickItem* item = nullptr;
+            QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, i));
+            if (item && item->property("text").toString() == QLatin1String("Print list"))
+                print = item;
+        }
+        QVERIFY(print);
+        bool menuOpenWhilePrinting = true;
+        int printed = 0;
+        model(*view)->setPrinter([&](const QString&, const QString&) {
+            ++printed;
+            menuOpenWhilePrinting = menu->property("visible").toBool();
+        });
+        // What a click or Return on the entry does: the entry says it was triggered.
+        QVERIFY(QMetaObject::invokeMethod(print, "triggered"));
+        QTRY_COMPARE(printed, 1);
+        QVERIFY(!menuOpenWhilePrinting);
         settle();
     }
 

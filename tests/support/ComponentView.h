@@ -42,6 +42,10 @@ struct ComponentView {
     {
         QQmlComponent component(view.engine());
         component.setData(qml, QUrl(address));
+        if (component.isError()) {
+            error = component.errorString();
+            return nullptr;
+        }
         host.reset(component.createWithInitialProperties(initial));
         auto* item = qobject_cast<QQuickItem*>(host.get());
         if (!item) {

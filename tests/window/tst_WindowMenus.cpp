@@ -20,6 +20,7 @@
 #include <QFont>
 #include <QKeySequence>
 #include <QPointer>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
@@ -298,6 +299,23 @@ private Q_SLOTS:
                 QMetaObject::invokeMethod(sidebar, "popupMenu", Q_ARG(QVariant, kind), Q_ARG(QVariant, key));
             });
             QVERIFY2(menu, qPrintable(kind));
+            if (kind == QLatin1String("list")) {
+                // Every entry of a list's menu, the submenus' openers ("Move to group") among
+                // them, shows its symbol, so their titles start at one line.
+                int openers = 0;
+                for (int i = 0; i < menu->property("count").toInt(); ++i) {
+                    QQuickItem* item = nullptr;
+                    QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, i));
+                    QVERIFY(item);
+                    if (!item->inherits("QQuickMenuItem"))
+                        continue; // a separator
+                    const QString title = item->property("text").toString();
+                    openers += item->property("subMenu").value<QObject*>() ? 1 : 0;
+                    QVERIFY2(!QQmlProperty(item, QStringLiteral("icon.source")).read().toUrl().isEmpty(),
+                             qPrintable(title + QStringLiteral(" has no symbol")));
+                }
+                QVERIFY(openers > 0);
+            }
             if (byEscape)
                 escape(menu);
             else
@@ -394,6 +412,33 @@ private Q_SLOTS:
     // The menu bar's menus take their entries when they first open: in order, each once, with
     // the commands' own titles and their shortcuts beside them (the shortcuts work before, see
     // quickAddTitleTakesTheFirstKeys).
+    // Over the sign-in screen's black the menu bar is dark, its titles light; signed in, it takes
+    // the window's palette again.
+    void theMenuBarMatchesTheScreenBelow()
+    {
+        UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), true);
+        UserDefaults::standard().set(QStringLiteral("velto_demo_signed_out"), true);
+        UserDefaults::standard().set(QStringLiteral("asked_reminders"), true);
+        m_app = std::make_unique<Application>();
+        QVERIFY(m_app->start());
+        QTRY_COMPARE(m_app->root()->screen(), QStringLiteral("signIn"));
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        settle();
+        auto* bar = window()->property("menuBar").value<QQuickItem*>();
+        QVERIFY(bar);
+        const auto barColor = [bar] {
+            return bar->property("background").value<QQuickItem*>()->property("color").value<QColor>();
+        };
+        const auto titleColor = [bar] {
+            QQuickItem* item = nullptr;
+            QMetaObject::invokeMethod(bar, "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, 0));
+            return item->property("contentItem").value<QQuickItem*>()->property("color").value<QColor>();
+        };
+        QVERIFY2(barColor().lightnessF() < 0.2, qPrintable(barColor().name()));
+        QVERIFY2(titleColor().lightnessF() > 0.8, qPrintable(titleColor().name()));
+        UserDefaults::standard().set(QStringLiteral("velto_demo_signed_out"), false);
+    }
+
     void theMenuBarsMenusListTheirEntries()
     {
         start();
@@ -487,6 +532,67 @@ private Q_SLOTS:
         settle();
     }
 
+    // A search that finds nothing says so in the middle of the results, not at their left edge.
+    void nothingFoundIsCentred()
+    {
+        start();
+        QQuickItem* field = shown(window(), QStringLiteral("searchField"));
+        QVERIFY(field);
+        QTest::mouseClick(window(), Qt::LeftButton, {}, centre(field));
+        type(window(), QStringLiteral("zzqx"));
+        QQuickItem* results = nullptr;
+        QQuickItem* hint = nullptr;
+        QTRY_VERIFY((results = shown(window(), QStringLiteral("searchResults"))));
+        QTRY_VERIFY((hint = shown(window(), QStringLiteral("nothingFound"))));
+        settle();
+        QQuickItem* title = nullptr;
+        for (QQuickItem* item : itemsOf(window())) {
+            if (item->property("text").toString() == QLatin1String("Nothing found") && item->isVisible())
+                title = item;
+        }
+        QVERIFY(title);
+        const QRectF page = sceneRect(results);
+        const QRectF words = sceneRect(title);
+        const qreal textLeft = words.left() + (words.width() - title->property("contentWidth").toReal()) / 2;
+        const qreal textCentre = textLeft + title->property("contentWidth").toReal() / 2;
+        QVERIFY2(qAbs(textCentre - page.center().x()) < 8,
+                 qPrintable(QStringLiteral("centred at %1 in a page centred at %2").arg(textCentre).arg(page.center().x())));
+    }
+
+    // The title is one paragraph: Return inserts nothing and Ctrl+Return adds the to-do; the field
+    // stays where it was when the first letter replaces the placeholder.
+    void quickAddTitleKeys()
+    {
+        start();
+        QTest::keyClick(window(), Qt::Key_N, Qt::ControlModifier);
+        QTRY_VERIFY(windowModel()->quickAdd());
+        settle();
+        QQuickItem* field = shown(window(), QStringLiteral("titleField"));
+        QVERIFY(field && field->hasActiveFocus());
+        const QRectF empty = sceneRect(field);
+        type(window(), QStringLiteral("P"));
+        settle();
+        QCOMPARE(sceneRect(field), empty);
+        type(window(), QStringLiteral("ay rent"));
+        QTest::keyClick(window(), Qt::Key_Return);
+        QTest::keyClick(window(), Qt::Key_Enter);
+        settle();
+        QCOMPARE(field->property("text").toString(), QStringLiteral("Pay rent"));
+        QCOMPARE(sceneRect(field), empty);
+
+        const auto titles = [this] {
+            QStringList list;
+            for (const TodoTask& task : m_app->todo()->tasks())
+                list << task.title.value_or(QString());
+            return list;
+        };
+        QVERIFY(!titles().contains(QStringLiteral("Pay rent")));
+        QTest::keyClick(window(), Qt::Key_Return, Qt::ControlModifier);
+        QTRY_VERIFY(titles().contains(QStringLiteral("Pay rent")));
+        QTRY_VERIFY(!windowModel()->quickAdd());
+        settle();
+    }
+
     // A long title scrolls inside four lines of its own and draws nothing over the When chips.
     void longQuickAddTitleScrollsInsideItsField()
     {
@@ -499,10 +605,8 @@ private Q_SLOTS:
         QVERIFY(field && when);
         QVERIFY(field->hasActiveFocus());
         const qreal oneLine = field->height();
-        for (int i = 0; i < 9; ++i) {
-            type(window(), QStringLiteral("line %1").arg(i));
-            QTest::keyClick(window(), Qt::Key_Return);
-        }
+        for (int i = 0; i < 14; ++i)
+            type(window(), QStringLiteral("a fairly long run of words %1 ").arg(i));
         settle();
         QVERIFY(field->property("contentHeight").toReal() >
                 6 * field->property("font").value<QFont>().pixelSize());

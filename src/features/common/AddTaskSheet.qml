@@ -195,6 +195,15 @@ Dialog {
                         color: Theme.navy
                         background: null
                         Component.onCompleted: titleField.text = sheet.model.title
+                        // A title is one paragraph: Return adds no line break, and Ctrl+Return
+                        // adds the to-do, as a desktop's multi-line fields do.
+                        Keys.onPressed: (event) => {
+                            if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter)
+                                return
+                            event.accepted = true
+                            if ((event.modifiers & Qt.ControlModifier) && sheet.model.canAdd)
+                                sheet.model.save()
+                        }
                         onTextChanged: if (sheet.model && sheet.model.title !== titleField.text) sheet.model.title = titleField.text
                     }
                 }

@@ -27,6 +27,7 @@ Dialog {
     }
 
     header: Text {
+        objectName: "confirmTitle"
         text: dialog.title
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
@@ -37,7 +38,13 @@ Dialog {
         bottomPadding: dialog.message === "" ? 4 : 6
     }
 
+    // Without a message the dialog is its title and buttons: no padding or empty line between.
+    topPadding: dialog.message === "" ? 0 : 12
+    bottomPadding: dialog.message === "" ? 0 : 12
+    contentHeight: dialog.message === "" ? 0 : messageText.implicitHeight
     contentItem: Text {
+        id: messageText
+        objectName: "confirmMessage"
         text: dialog.message
         visible: dialog.message !== ""
         textFormat: Text.PlainText
@@ -47,6 +54,7 @@ Dialog {
     }
 
     footer: RowLayout {
+        objectName: "confirmButtons"
         spacing: 8
         Item { Layout.fillWidth: true }
         Button {

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Velto
 
 // The row of one to-do, used by every page that lists to-dos: the circle, the title with its
@@ -28,90 +27,84 @@ Rectangle {
     signal openClicked()
     signal calendarClicked()
 
-    implicitHeight: layout.implicitHeight + 16
+    // Placed by hand rather than by layouts: a wrapping title's height follows the width it is
+    // given, and a layout that reads its children's heights before it hands out the widths keeps
+    // the one-line height, so a long title would spill over the next row.
+    implicitHeight: Math.max(circle.height, middle.height, star.height) + 16
     radius: 14
     color: Theme.paper
 
-    RowLayout {
-        id: layout
-        anchors {
-            left: parent.left
-            right: parent.right
-            top: parent.top
-            leftMargin: 10
-            rightMargin: 4
-            topMargin: 8
-        }
-        spacing: 8
+    Loader {
+        id: circle
+        x: 10
+        y: 8
+        sourceComponent: root.completed ? doneCircle : checkCircle
+    }
 
+    Column {
+        id: middle
+        objectName: "rowText"
+        x: circle.x + circle.width + 8
+        y: 8
+        width: Math.max(0, star.x - 8 - x)
+        spacing: 6
+
+        Item {
+            id: titleBlock
+            width: parent.width
+            height: titleColumn.height + 7
+
+            Column {
+                id: titleColumn
+                y: 7
+                width: parent.width
+                spacing: 4
+
+                Text {
+                    objectName: "rowTitle"
+                    width: parent.width
+                    text: root.title
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font.pixelSize: 14
+                    font.strikeout: root.completed
+                    color: root.completed ? Theme.navySoft : Theme.navy
+                }
+                TaskMeta {
+                    width: parent.width
+                    pieces: root.meta
+                }
+                CategoryChips {
+                    width: parent.width
+                    categories: root.categories
+                }
+            }
+
+            MouseArea {
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                acceptedButtons: root.opensOnClick ? Qt.LeftButton : Qt.NoButton
+                onClicked: root.openClicked()
+            }
+        }
+
+        // Built only for the rows that show it: most rows have no calendar line.
         Loader {
-            Layout.alignment: Qt.AlignTop
-            sourceComponent: root.completed ? doneCircle : checkCircle
-        }
-
-        ColumnLayout {
-            Layout.fillWidth: true
-            Layout.alignment: Qt.AlignTop
-            spacing: 6
-
-            Item {
-                id: titleBlock
-                Layout.fillWidth: true
-                implicitHeight: titleColumn.implicitHeight + 7
-
-                ColumnLayout {
-                    id: titleColumn
-                    anchors {
-                        left: parent.left
-                        right: parent.right
-                        top: parent.top
-                        topMargin: 7
-                    }
-                    spacing: 4
-
-                    Text {
-                        Layout.fillWidth: true
-                        text: root.title
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        font.pixelSize: 14
-                        font.strikeout: root.completed
-                        color: root.completed ? Theme.navySoft : Theme.navy
-                    }
-                    TaskMeta {
-                        Layout.fillWidth: true
-                        pieces: root.meta
-                    }
-                    CategoryChips {
-                        Layout.fillWidth: true
-                        categories: root.categories
-                    }
-                }
-
-                MouseArea {
-                    anchors.fill: parent
-                    cursorShape: Qt.PointingHandCursor
-                    acceptedButtons: root.opensOnClick ? Qt.LeftButton : Qt.NoButton
-                    onClicked: root.openClicked()
-                }
-            }
-
-            // Built only for the rows that show it: most rows have no calendar line.
-            Loader {
-                active: !root.completed && root.calendarCandidate
-                visible: active
-                sourceComponent: CalendarLine {
-                    added: root.calendarAdded
-                    onClicked: root.calendarClicked()
-                }
+            active: !root.completed && root.calendarCandidate
+            visible: active
+            sourceComponent: CalendarLine {
+                added: root.calendarAdded
+                onClicked: root.calendarClicked()
             }
         }
+    }
 
-        StarButton {
-            Layout.alignment: Qt.AlignTop
-            on: root.important
-            onClicked: root.starClicked()
-        }
+    StarButton {
+        id: star
+        x: root.width - 4 - width
+        y: 8
+        on: root.important
+        onClicked: root.starClicked()
     }
 
     Component {

@@ -107,7 +107,8 @@ Popup {
             implicitHeight: 62
             radius: 10
             color: Theme.paper
-            RowLayout {
+            Row {
+                id: dayRow
                 anchors.fill: parent
                 anchors.margins: 12
                 spacing: 6
@@ -116,8 +117,10 @@ Popup {
                     delegate: AbstractButton {
                         id: dayButton
                         required property var modelData
-                        Layout.fillWidth: true
-                        implicitHeight: 38
+                        objectName: "dayButton"
+                        // Equal cells whatever the day's letters: the row's width shared evenly.
+                        width: (dayRow.width - 6 * dayRow.spacing) / 7
+                        height: 38
                         Accessible.name: modelData.fullName
                         onClicked: sheetModel.toggleDay(modelData.weekday)
                         background: Rectangle {

@@ -231,6 +231,7 @@ Page {
     LazySheet {
         id: optionsMenu
         sourceComponent: EntryMenu {
+            objectName: "optionsMenu"
             onChosen: (entryId, arg) => pageModel.menuAction(entryId, arg)
         }
     }

@@ -19,6 +19,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -1249,7 +1250,9 @@ void ListPageModel::menuAction(const QString& entryId, const QString& arg)
     } else if (entryId == QLatin1String("email")) {
         sendByEmail();
     } else if (entryId == QLatin1String("print")) {
-        printList();
+        // On the next turn: the print dialog runs its own loop, and the menu that chose it must
+        // have closed first instead of staying open behind the dialog.
+        QTimer::singleShot(0, this, [this] { printList(); });
     } else if (entryId == QLatin1String("people") || entryId == QLatin1String("share")) {
         openSharing();
     } else if (entryId == QLatin1String("edit")) {

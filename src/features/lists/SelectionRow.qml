@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Velto
 
 // The row of a to-do in selection mode: a tap selects or deselects it.
@@ -12,7 +11,9 @@ Rectangle {
     property bool selected: false
     signal toggled()
 
-    implicitHeight: layout.implicitHeight + 24
+    // Placed by hand: a wrapping title's height follows its width, which a layout hands out only
+    // after it has read the heights (see TaskRow).
+    implicitHeight: Math.max(mark.height, text.height) + 24
     radius: 14
     color: Theme.paper
     border.width: 1.5
@@ -21,40 +22,34 @@ Rectangle {
     Accessible.checked: root.selected
     Accessible.name: root.title
 
-    RowLayout {
-        id: layout
-        anchors {
-            left: parent.left
-            right: parent.right
-            verticalCenter: parent.verticalCenter
-            leftMargin: 14
-            rightMargin: 14
-        }
-        spacing: 10
+    SymbolImage {
+        id: mark
+        x: 14
+        anchors.verticalCenter: parent.verticalCenter
+        symbol: root.selected ? "checkmark.circle.fill" : "circle"
+        color: root.selected ? Theme.red : Theme.navySoft
+        size: 22
+    }
+    Column {
+        id: text
+        x: mark.x + mark.width + 10
+        width: Math.max(0, root.width - 14 - x)
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 4
 
-        SymbolImage {
-            Layout.alignment: Qt.AlignVCenter
-            symbol: root.selected ? "checkmark.circle.fill" : "circle"
-            color: root.selected ? Theme.red : Theme.navySoft
-            size: 22
+        Text {
+            objectName: "rowTitle"
+            width: parent.width
+            text: root.title
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pixelSize: 14
+            font.strikeout: root.completed
+            color: root.completed ? Theme.navySoft : Theme.navy
         }
-        ColumnLayout {
-            Layout.fillWidth: true
-            spacing: 4
-
-            Text {
-                Layout.fillWidth: true
-                text: root.title
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                font.pixelSize: 14
-                font.strikeout: root.completed
-                color: root.completed ? Theme.navySoft : Theme.navy
-            }
-            TaskMeta {
-                Layout.fillWidth: true
-                pieces: root.meta
-            }
+        TaskMeta {
+            width: parent.width
+            pieces: root.meta
         }
     }
 

@@ -1,0 +1,68 @@
+// ctest-labels: ui
+// The custom repeat sheet's weekday circles share the row evenly, whatever each day's letters.
+
+#include "support/ComponentView.h"
+#include "support/TestEnv.h"
+
+#include "features/detail/RepeatCustomSheetModel.h"
+
+using namespace velto;
+
+namespace {
+
+void collectNamed(QQuickItem* item, const QString& name, QList<QQuickItem*>& out)
+{
+    if (item->objectName() == name && item->isVisible())
+        out << item;
+    for (QQuickItem* child : item->childItems())
+        collectNamed(child, name, out);
+}
+
+} // namespace
+
+class tst_RepeatCustomSheetView : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void theWeekdaysAreEvenlySpaced()
+    {
+        test::ComponentView shown;
+        QQuickItem* host = shown.show("import QtQuick\n"
+                                      "import Velto\n"
+                                      "Item {\n"
+                                      "    width: 600; height: 600\n"
+                                      "    property alias sheet: sheet\n"
+                                      "    RepeatCustomSheet { id: sheet }\n"
+                                      "}\n",
+                                      QStringLiteral("qrc:/Velto/features/detail/RepeatHost.qml"), QSize(600, 600));
+        QVERIFY2(host, qPrintable(shown.error));
+        auto* sheet = host->property("sheet").value<QObject*>();
+        QVERIFY(sheet);
+        QMetaObject::invokeMethod(sheet, "open");
+        QTRY_VERIFY(sheet->property("opened").toBool());
+        auto* model = sheet->findChild<RepeatCustomSheetModel*>();
+        QVERIFY(model);
+        const int weeks = model->unitLabels().indexOf(QStringLiteral("weeks"));
+        model->setUnitIndex(weeks >= 0 ? weeks : 1);
+        QTRY_VERIFY(model->showsDays());
+        QTest::qWait(50);
+
+        QList<QQuickItem*> days;
+        collectNamed(sheet->property("contentItem").value<QQuickItem*>(), QStringLiteral("dayButton"), days);
+        QCOMPARE(days.size(), 7);
+        std::sort(days.begin(), days.end(), [](QQuickItem* a, QQuickItem* b) { return a->x() < b->x(); });
+        for (int i = 1; i < days.size(); ++i) {
+            QVERIFY2(qAbs(days[i]->width() - days[0]->width()) < 1,
+                     qPrintable(QStringLiteral("day %1 is %2 wide, the first %3").arg(i).arg(days[i]->width()).arg(days[0]->width())));
+            if (i + 1 < days.size()) {
+                const qreal gap = days[i]->x() - days[i - 1]->x();
+                const qreal next = days[i + 1]->x() - days[i]->x();
+                QVERIFY2(qAbs(gap - next) < 1, qPrintable(QStringLiteral("steps of %1 and %2").arg(gap).arg(next)));
+            }
+        }
+        QVERIFY2(shown.warnings.isEmpty(), qPrintable(shown.warnings.join('\n')));
+    }
+};
+
+VELTO_TEST_MAIN(tst_RepeatCustomSheetView)
+#include "tst_RepeatCustomSheetView.moc"
