@@ -106,9 +106,9 @@ private:
 /// A keyring can answer reads and still fail every write, so the private file is read wherever
 /// the keyring is: a secret the keyring (or memory) does not hold is looked for in the file before
 /// it counts as missing. Each start and each command-line run thus finds what an earlier run could
-/// only keep in the file. A secret the keyring takes is dropped from the file, and removing a
-/// secret removes it from the file too, so signing out leaves nothing behind from a run without a
-/// keyring. Lives on the GUI thread.
+/// only keep in the file. A secret the keyring or memory takes replaces the file's copy (it is
+/// dropped from the file), and removing a secret removes it from the file too, so signing out
+/// leaves nothing behind from a run without a keyring. Lives on the GUI thread.
 class CredentialStore {
 public:
     /// Uses `primary` until it fails once, then `fallback` (a FileCredentialBackend at its
