@@ -380,11 +380,13 @@ void CredentialStore::stepDown(const CredentialBackend& failed, const Credential
 
 QCoro::Task<std::optional<QString>> CredentialStore::read(QString key)
 {
+    std::optional<QString> value;
     for (;;) {
         CredentialBackend& backend = active();
-        if (&backend == m_memory.get())
-            co_return co_await m_memory->read(key);
-        std::optional<QString> value;
+        if (&backend == m_memory.get()) {
+            value = co_await m_memory->read(key);
+            break;
+        }
         std::optional<CredentialError> failure;
         try {
             value = co_await backend.read(key);
@@ -392,8 +394,39 @@ QCoro::Task<std::optional<QString>> CredentialStore::read(QString key)
             failure = e;
         }
         if (!failure)
-            co_return value;
+            break;
         stepDown(backend, *failure);
+    }
+    if (value || m_level == Level::fallback)
+        co_return value;
+    // A keyring may answer reads and still be unable to keep anything (locked, read-only, its
+    // collection missing): what this or an earlier run could not give it went to the private file,
+    // so a secret the keyring does not hold is looked for there before it counts as missing.
+    co_return co_await readFallback(key);
+}
+
+QCoro::Task<std::optional<QString>> CredentialStore::readFallback(QString key)
+{
+    if (!m_fallback)
+        co_return std::nullopt;
+    std::optional<QString> value;
+    try {
+        value = co_await m_fallback->read(key);
+    } catch (const CredentialError& e) {
+        // The file is only a second place to look here; the store keeps its level.
+        qCDebug(lcCredentials) << "The private file could not be read:" << e.what();
+    }
+    co_return value;
+}
+
+QCoro::Task<> CredentialStore::dropFallbackCopy(QString key)
+{
+    if (!m_fallback)
+        co_return;
+    try {
+        co_await m_fallback->remove(key);
+    } catch (const CredentialError& e) {
+        qCDebug(lcCredentials) << "The private file could not be cleared:" << e.what();
     }
 }
 
@@ -403,6 +436,8 @@ QCoro::Task<> CredentialStore::write(QString key, QString value)
         CredentialBackend& backend = active();
         if (&backend == m_memory.get()) {
             co_await m_memory->write(key, value);
+            // What the file still holds is older than this; a later start must not find it.
+            co_await dropFallbackCopy(key);
             co_return;
         }
         std::optional<CredentialError> failure;
@@ -411,9 +446,15 @@ QCoro::Task<> CredentialStore::write(QString key, QString value)
         } catch (const CredentialError& e) {
             failure = e;
         }
-        if (!failure)
-            co_return;
-        stepDown(backend, *failure);
+        if (failure) {
+            stepDown(backend, *failure);
+            continue;
+        }
+        // The keyring holds it now: a copy an earlier run left in the private file would be older,
+        // and would come back should the keyring lose the secret.
+        if (&backend == m_primary.get())
+            co_await dropFallbackCopy(key);
+        co_return;
     }
 }
 
@@ -423,7 +464,7 @@ QCoro::Task<> CredentialStore::remove(QString key)
         CredentialBackend& backend = active();
         if (&backend == m_memory.get()) {
             co_await m_memory->remove(key);
-            co_return;
+            break;
         }
         std::optional<CredentialError> failure;
         try {
@@ -437,14 +478,10 @@ QCoro::Task<> CredentialStore::remove(QString key)
         }
         break;
     }
-    // With the keyring answering, a secret left in the file by an earlier run without one goes
-    // too: signing out leaves no secret behind.
-    if (m_level == Level::primary && m_fallback) {
-        try {
-            co_await m_fallback->remove(key);
-        } catch (const CredentialError&) {
-        }
-    }
+    // Reads look in the private file too, so a secret left there by an earlier run (or by this
+    // one before the keyring refused) goes as well: signing out leaves no secret behind.
+    if (m_level != Level::fallback)
+        co_await dropFallbackCopy(key);
 }
 
 } // namespace velto

@@ -101,8 +101,14 @@ private:
 /// (the keyring) fails, the store switches for the rest of the process to the fallback backend
 /// (the private file) and carries the operation out there; should that fail too, or should the
 /// keyring refuse access, secrets are kept in memory until the application quits. Each switch is said once in
-/// the log (lcCredentials), without any secret. Removing a secret removes it from the fallback too, so
-/// signing out leaves nothing behind from a run without a keyring. Lives on the GUI thread.
+/// the log (lcCredentials), without any secret.
+///
+/// A keyring can answer reads and still fail every write, so the private file is read wherever
+/// the keyring is: a secret the keyring (or memory) does not hold is looked for in the file before
+/// it counts as missing. Each start and each command-line run thus finds what an earlier run could
+/// only keep in the file. A secret the keyring or memory takes replaces the file's copy (it is
+/// dropped from the file), and removing a secret removes it from the file too, so signing out
+/// leaves nothing behind from a run without a keyring. Lives on the GUI thread.
 class CredentialStore {
 public:
     /// Uses `primary` until it fails once, then `fallback` (a FileCredentialBackend at its
@@ -135,6 +141,10 @@ private:
     enum class Level { primary, fallback, memory };
 
     CredentialBackend& active();
+    /// The fallback's value for `key`, none when it holds none or cannot be read.
+    QCoro::Task<std::optional<QString>> readFallback(QString key);
+    /// Removes `key` from the fallback; a failure leaves it as it is.
+    QCoro::Task<> dropFallbackCopy(QString key);
     /// Leaves `failed` for the next backend, unless an earlier failure already left it.
     void stepDown(const CredentialBackend& failed, const CredentialError& error);
 

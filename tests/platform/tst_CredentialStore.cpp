@@ -1,3 +1,4 @@
+#include "support/StandInKeyrings.h"
 #include "support/SyncAwait.h"
 #include "support/TestEnv.h"
 
@@ -12,41 +13,6 @@ using namespace velto;
 using namespace velto::test;
 
 namespace {
-
-// A keyring that is not there: every call fails.
-class AbsentKeyring final : public CredentialBackend {
-public:
-    explicit AbsentKeyring(int* calls = nullptr, bool refuse = false)
-        : m_calls(calls)
-        , m_refuse(refuse)
-    {
-    }
-    QCoro::Task<std::optional<QString>> read(QString) override
-    {
-        if (m_calls)
-            ++*m_calls;
-        throw CredentialError("no keyring", m_refuse);
-        co_return std::nullopt;
-    }
-    QCoro::Task<> write(QString, QString) override
-    {
-        if (m_calls)
-            ++*m_calls;
-        throw CredentialError("no keyring", m_refuse);
-        co_return;
-    }
-    QCoro::Task<> remove(QString) override
-    {
-        if (m_calls)
-            ++*m_calls;
-        throw CredentialError("no keyring", m_refuse);
-        co_return;
-    }
-
-private:
-    int* m_calls;
-    bool m_refuse;
-};
 
 mode_t modeOf(const QString& path)
 {
@@ -189,6 +155,55 @@ private Q_SLOTS:
             QVERIFY2(message.contains(path), qPrintable(message));
             QVERIFY2(!message.contains("s3cr3t"), qPrintable(message));
         }
+    }
+
+    // What a run could only keep in the file is found by the next start whatever its keyring does:
+    // fails, answers without keeping anything, refuses, or works again. A newer secret replaces the
+    // file's copy, and removing the secret (signing out) leaves no copy a later start could find.
+    void theFileIsReadWhereverTheKeyringIs_data()
+    {
+        QTest::addColumn<QString>("keyring");
+        QTest::addColumn<bool>("fileKeepsTheNewSecret");
+
+        QTest::newRow("no keyring") << "absent" << true;
+        QTest::newRow("a keyring that keeps nothing") << "forgetful" << true;
+        QTest::newRow("a keyring that refuses") << "refusing" << false;
+        QTest::newRow("a keyring that works again") << "working" << false;
+    }
+    void theFileIsReadWhereverTheKeyringIs()
+    {
+        QFETCH(QString, keyring);
+        QFETCH(bool, fileKeepsTheNewSecret);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("credentials/secrets.json"));
+        {
+            CredentialStore first(std::make_unique<ForgetfulKeyring>(),
+                                  std::make_unique<FileCredentialBackend>(path));
+            syncAwait(first.write("session_cookies", "sid=first"));
+            QVERIFY(first.usingFallback());
+        }
+        std::unique_ptr<CredentialBackend> backend;
+        if (keyring == "absent")
+            backend = std::make_unique<AbsentKeyring>();
+        else if (keyring == "forgetful")
+            backend = std::make_unique<ForgetfulKeyring>();
+        else if (keyring == "refusing")
+            backend = std::make_unique<AbsentKeyring>(nullptr, true);
+        else
+            backend = std::make_unique<MemoryCredentialBackend>();
+        CredentialStore next(std::move(backend), std::make_unique<FileCredentialBackend>(path));
+
+        QCOMPARE(syncAwait(next.read("session_cookies")), std::optional<QString>("sid=first"));
+        QCOMPARE(syncAwait(next.read("signin_verifier")), std::nullopt);
+
+        syncAwait(next.write("session_cookies", "sid=second"));
+        QCOMPARE(syncAwait(next.read("session_cookies")), std::optional<QString>("sid=second"));
+        QCOMPARE(contentOf(path).contains("sid=second"), fileKeepsTheNewSecret);
+        QVERIFY(!contentOf(path).contains("sid=first"));
+
+        syncAwait(next.remove("session_cookies"));
+        QCOMPARE(syncAwait(next.read("session_cookies")), std::nullopt);
+        QVERIFY(!QFileInfo::exists(path));
     }
 
     // Whatever was there before, the folder ends 0700 and the file 0600.
