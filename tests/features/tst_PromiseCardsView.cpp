@@ -84,6 +84,7 @@ private Q_SLOTS:
                                       {{QStringLiteral("promises"), QVariant::fromValue<QObject*>(&store)}});
         QVERIFY2(host, qPrintable(shown.error));
         auto* page = host->property("page").value<QQuickItem*>();
+        QVERIFY2(page, qPrintable(shown.warnings.join('\n')));
         auto* model = qobject_cast<TodayModel*>(page->property("model").value<QObject*>());
         QVERIFY(model);
         std::vector<CalendarDraft> handed;
