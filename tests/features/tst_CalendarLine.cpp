@@ -93,6 +93,30 @@ private Q_SLOTS:
         QCOMPARE(model->added(), !added);
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
     }
+
+    void followsAChangeOfAppearance()
+    {
+        SystemAppearance& appearance = SystemAppearance::shared();
+        appearance.setForcedScheme(ColorScheme::light);
+        test::ComponentView shown;
+        QQuickItem* item = shown.show("import QtQuick\n"
+                                      "Item { width: 300; height: 60; CalendarLine { x: 20; y: 20 } }\n",
+                                      QStringLiteral("qrc:/Velto/features/common/CalendarLineHost.qml"),
+                                      QSize(300, 60));
+        QVERIFY2(item, qPrintable(shown.error));
+        auto* capsule = item->findChild<QQuickItem*>(QStringLiteral("calendarCapsule"));
+        auto* text = item->findChild<QQuickItem*>(QStringLiteral("calendarLineText"));
+        QVERIFY(capsule && text);
+        QCOMPARE(text->property("color").value<QColor>(), shown.theme.navy());
+
+        // Dark chosen while the line is on screen: it takes the dark palette at once.
+        appearance.setForcedScheme(ColorScheme::dark);
+        QVERIFY(shown.theme.isDark());
+        QCOMPARE(text->property("color").value<QColor>(), shown.theme.navy());
+        QCOMPARE(capsule->property("color").value<QColor>(), shown.theme.cream());
+        appearance.setForcedScheme(std::nullopt);
+        QVERIFY2(shown.warnings.isEmpty(), qPrintable(shown.warnings.join('\n')));
+    }
 };
 
 VELTO_TEST_MAIN(tst_CalendarLine)

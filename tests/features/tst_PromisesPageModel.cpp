@@ -156,8 +156,8 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, symbol);
         QFETCH(QString, color);
-        const auto label = PromisesPageModel::dueLabel(decodeJsonBytes<Promise>(promise),
-                                                       test::berlin(nowText), berlinCalendar());
+        const auto label =
+            PromiseCards::dueLabel(decodeJsonBytes<Promise>(promise), test::berlin(nowText), berlinCalendar());
         if (text.isEmpty()) {
             QVERIFY(!label);
             return;
@@ -223,10 +223,10 @@ private Q_SLOTS:
         Page p;
         p.load();
         p.service.on("POST", "/api/commitments/1/fulfill", FakeReply::json(200, "{}"));
-        p.model.check(QStringLiteral("1"));
+        p.model.cards()->check(QStringLiteral("1"));
         QVERIFY(p.card("1").value("filled").toBool());
         // A second click on the filled circle does nothing more.
-        p.model.check(QStringLiteral("1"));
+        p.model.cards()->check(QStringLiteral("1"));
         QTest::qWait(10);
         p.clock.advance(349ms);
         QTest::qWait(10);
@@ -261,7 +261,7 @@ private Q_SLOTS:
             QVERIFY(p.held("2"));
             QCOMPARE(p.model.swipeReleased(QStringLiteral("2"), -300, 400), QStringLiteral("dismiss"));
         } else {
-            p.model.menuChosen(action, QStringLiteral("2"));
+            p.model.cards()->menuChosen(action, QStringLiteral("2"));
         }
         // The card leaves at once, before the service answers.
         QVERIFY(!p.held("2"));
@@ -284,33 +284,99 @@ private Q_SLOTS:
         p.load();
         p.service.on("PATCH", "/api/commitments/2", FakeReply::json(200, "{}"));
         p.answer = CalendarFile::Outcome(answer);
-        p.model.addToCalendar(QStringLiteral("2"));
+        p.model.cards()->addToCalendar(QStringLiteral("2"));
         QCOMPARE(p.handed.size(), std::size_t(1));
         QVERIFY(p.handed.front().promise());
         QCOMPARE(p.handed.front().promise()->id.value, QStringLiteral("2"));
         QCOMPARE(p.held("2")->calendar_added_at.has_value(), marked);
         QCOMPARE(p.card("2").value("calendarAdded").toBool(), marked);
-        QCOMPARE(p.model.calendarProblem(), CalendarFile::problemText(CalendarFile::Outcome(answer)));
+        QCOMPARE(p.model.cards()->calendarProblem(), CalendarFile::problemText(CalendarFile::Outcome(answer)));
         if (marked)
             QTRY_COMPARE(p.count("PATCH", "/api/commitments/2"), 1);
         // Asking again is a new hand-over.
-        p.model.addToCalendar(QStringLiteral("2"));
+        p.model.cards()->addToCalendar(QStringLiteral("2"));
         QCOMPARE(p.handed.size(), std::size_t(2));
     }
 
-    void aPromiseNoLongerHeldIsNotHandedOver()
+    void aPromiseTheStoreLetGoIsHandedOverUnmarked()
     {
         Page p;
         p.load();
-        p.model.addToCalendar(QStringLiteral("77"));
-        QVERIFY(p.handed.empty());
+        p.service.on("PATCH", "/api/commitments/2", FakeReply::json(200, "{}"));
+        // A refresh drops the promise while its menu is still open.
+        p.load(R"({"commitments":[{"id":1,"commitment_text":"Send the deck"}]})");
+        QVERIFY(!p.held("2"));
+        p.model.cards()->menuChosen(QStringLiteral("calendar"), QStringLiteral("2"));
+        QCOMPARE(p.handed.size(), std::size_t(1));
+        QVERIFY(p.handed.front().promise());
+        QCOMPARE(p.handed.front().promise()->id.value, QStringLiteral("2"));
+        QCOMPARE(p.handed.front().title, QStringLiteral("Book the room"));
+        QCOMPARE(p.model.cards()->calendarProblem(), QString());
+        // Nothing to mark: the store holds no such promise and the service is not told.
+        QVERIFY(!p.held("2"));
+        QTest::qWait(50);
+        QCOMPARE(p.count("PATCH", "/api/commitments/2"), 0);
+
+        // An id no card ever showed hands nothing over.
+        p.model.cards()->addToCalendar(QStringLiteral("77"));
+        QCOMPARE(p.handed.size(), std::size_t(1));
+    }
+
+    void labelsFollowTheClock_data()
+    {
+        QTest::addColumn<QByteArray>("promise");
+        QTest::addColumn<qint64>("advance"); // minutes
+        QTest::addColumn<QString>("jumpTo"); // the wall clock set without the steady clock moving
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+
+        QTest::newRow("a due time passes")
+            << QByteArray(R"({"id":1,"due_at":"2024-03-06T13:00:00Z"})") << qint64(2 * 60 + 1) << QString()
+            << "Today goldDark"
+            << "Today red";
+        QTest::newRow("a timed event passes")
+            << QByteArray(R"({"id":1,"is_event":true,"event_at":"2024-03-06T15:00:00Z"})") << qint64(4 * 60 + 1)
+            << QString() << "Today 4:00 PM goldDark"
+            << "Today 4:00 PM red";
+        QTest::newRow("midnight") << QByteArray(R"({"id":1,"due_at":"2024-03-07T08:00:00Z"})") << qint64(12 * 60)
+                                  << QString() << "Tomorrow goldDark"
+                                  << "Today goldDark";
+        QTest::newRow("a week's weekday becomes tomorrow at midnight")
+            << QByteArray(R"({"id":1,"due_at":"2024-03-08T08:00:00Z"})") << qint64(12 * 60) << QString()
+            << "Friday goldDark"
+            << "Tomorrow goldDark";
+        QTest::newRow("the clock jumped ahead (a resume)")
+            << QByteArray(R"({"id":1,"due_at":"2024-03-07T08:00:00Z"})") << qint64(1) << "2024-03-07 10:00"
+            << "Tomorrow goldDark"
+            << "Today red";
+    }
+    void labelsFollowTheClock()
+    {
+        QFETCH(QByteArray, promise);
+        QFETCH(qint64, advance);
+        QFETCH(QString, jumpTo);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        Page p;
+        p.load("{\"commitments\":[" + promise + "]}");
+        const auto label = [&] {
+            const QVariantMap due = p.card("1").value("due").toMap();
+            return due.value("text").toString() + u' ' + due.value("color").toString();
+        };
+        QCOMPARE(label(), before);
+        if (!jumpTo.isEmpty())
+            p.clock.setCurrentDateTime(test::berlin(jumpTo.toLatin1().constData()));
+        // No reload: the same promises, only the time moves on.
+        p.clock.advance(std::chrono::minutes(advance));
+        QCOMPARE(label(), after);
+        QCOMPARE(p.count("GET", "/api/commitments"), 1);
     }
 
     void menuEntries()
     {
         PromisesPageModel model;
         QStringList ids;
-        for (const QVariant& e : model.menuEntries())
+        for (const QVariant& e : model.cards()->menuEntries())
             ids << e.toMap().value("id").toString() + (e.toMap().value("destructive").toBool() ? "!" : "");
         QCOMPARE(ids, (QStringList{"calendar", "keep", "dismiss!"}));
     }

@@ -8,8 +8,10 @@
 #include "support/TestEnv.h"
 
 #include "core/theme/Icons.h"
+#include "core/theme/Theme.h"
 #include "features/detail/TaskEditorModel.h"
 #include "platform/FakeClock.h"
+#include "platform/SystemAppearance.h"
 #include "platform/UserDefaults.h"
 #include "stores/Mailboxes.h"
 #include "stores/ReminderEngine.h"
@@ -167,6 +169,29 @@ private Q_SLOTS:
         QVERIFY(!shot.isNull());
         QVERIFY2(distinctColors(shot) > 8, "the editor drew next to nothing");
         QVERIFY(shot.save(shotPath(QStringLiteral("TaskEditor-") + taskID)));
+        QVERIFY2(warnings().isEmpty(), qPrintable(warnings().join(QLatin1Char('\n'))));
+    }
+
+    void calendarRowFollowsTheAppearance()
+    {
+        // Chosen in the settings while the editor is open, the other palette reaches the
+        // calendar row at once, as it reaches every other row.
+        SystemAppearance& appearance = SystemAppearance::shared();
+        appearance.setForcedScheme(ColorScheme::light);
+        auto view = show(QStringLiteral("3"));
+        QVERIFY(view);
+        auto* model = view->rootObject()->property("model").value<TaskEditorModel*>();
+        QVERIFY(model);
+        auto* title = view->rootObject()->findChild<QQuickItem*>(QStringLiteral("calendarRowTitle"));
+        QVERIFY(title);
+        QCOMPARE(title->property("text").toString(), QStringLiteral("Add to calendar"));
+        const Theme theme(appearance);
+        const QString colour = model->calendarRow().textColor;
+        QCOMPARE(title->property("color").value<QColor>(), theme.named(colour));
+
+        appearance.setForcedScheme(ColorScheme::dark);
+        QCOMPARE(title->property("color").value<QColor>(), theme.named(colour));
+        appearance.setForcedScheme(std::nullopt);
         QVERIFY2(warnings().isEmpty(), qPrintable(warnings().join(QLatin1Char('\n'))));
     }
 

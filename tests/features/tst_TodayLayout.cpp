@@ -1,6 +1,7 @@
 // ctest-env: LANG=en_US.UTF-8
 #include "support/TestEnv.h"
 
+#include "features/common/PromiseCards.h"
 #include "features/today/TodayLayout.h"
 
 using namespace velto;
@@ -243,6 +244,9 @@ void tst_TodayLayout::fullPageOrder()
     const std::vector<TodoTask> today = tasks(QStringLiteral("d"), 2);
     in.today = refsOf(today);
     in.duePromises = {promise(QStringLiteral("p1"))};
+    in.describePromise = [](const Promise& p) {
+        return PromiseCards::values(p, QDateTime(QDate(2024, 12, 15), QTime(9, 0)), Calendar::current());
+    };
     in.loaded = true;
     TodayLayout::View view;
     view.showCopiedIn = true;
@@ -255,8 +259,10 @@ void tst_TodayLayout::fullPageOrder()
     QCOMPARE(text(rows, QStringLiteral("date")), in.dateText);
     QCOMPARE(text(rows, QStringLiteral("promised-title")), QStringLiteral("Promised"));
     const PageRow* p = find(rows, QStringLiteral("promise-p1"));
+    // The promise card's values.
+    QCOMPARE(p->values.value(QStringLiteral("promiseId")).toString(), QStringLiteral("p1"));
     QCOMPARE(p->values.value(QStringLiteral("text")).toString(), QStringLiteral("Send the deck"));
-    QCOMPARE(p->values.value(QStringLiteral("who")).toString(), QStringLiteral("Ann"));
+    QCOMPARE(p->values.value(QStringLiteral("who")).toString(), QStringLiteral("To Ann"));
 }
 
 void tst_TodayLayout::replanRowCountsStaleToDos()

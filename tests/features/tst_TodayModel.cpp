@@ -95,6 +95,7 @@ private Q_SLOTS:
     void acceptingAndDismissingSuggestions();
     void keepingTheLastPromiseShowsTheHint();
     void duePromisesComeFromThePromisesStore();
+    void promisedRowsFollowTheClock();
     void beforeTheFirstLoadOnlyTheDate();
     void swipeActionsOfDayRows();
     void checkCompletesAfterTheDelayAndOffersUndo();
@@ -241,17 +242,18 @@ void tst_TodayModel::acceptingAndDismissingSuggestions()
 void tst_TodayModel::keepingTheLastPromiseShowsTheHint()
 {
     Page page(R"({"tasks": []})");
-    Promise promise;
-    promise.id = FlexibleID(QStringLiteral("p1"));
-    promise.commitment_text = QStringLiteral("Send the deck");
-    page.model.setDuePromises({promise});
+    page.backend.on("GET", "/api/commitments", 200, json(R"({"commitments": [
+        {"id": "p1", "commitment_text": "Send the deck", "due_at": "2025-06-10T18:00:00.000Z"}]})"));
+    page.backend.accept("POST", "/api/commitments/p1/fulfill");
+    PromisesStore promises(PromisesStore::Services{&page.rig.clock, &page.rig.engine, &page.rig.mailboxes});
+    syncAwait(promises.load());
+    page.model.setPromises(&promises);
     QCOMPARE(keys(page.rows()), (QStringList{"date", "promised-title", "promise-p1"}));
 
-    QSignalSpy kept(&page.model, &TodayModel::promiseKept);
-    page.model.keepPromise(QStringLiteral("p1"));
-    QCOMPARE(kept.count(), 1);
-    QCOMPARE(kept.first().first().toString(), QStringLiteral("p1"));
+    // "Mark as kept" in the row's menu keeps it at once.
+    page.model.promiseCards()->menuChosen(QStringLiteral("keep"), QStringLiteral("p1"));
     QCOMPARE(keys(page.rows()), (QStringList{"date", "empty"}));
+    QTRY_COMPARE(page.backend.requests("POST", "/api/commitments/p1/fulfill").size(), 1);
 }
 
 void tst_TodayModel::duePromisesComeFromThePromisesStore()
@@ -259,7 +261,9 @@ void tst_TodayModel::duePromisesComeFromThePromisesStore()
     Page page(R"({"tasks": []})");
     // Due this evening, tomorrow, undated, and long overdue.
     page.backend.on("GET", "/api/commitments", 200, json(R"({"commitments": [
-        {"id": "p1", "commitment_text": "Send the deck", "due_at": "2025-06-10T18:00:00.000Z"},
+        {"id": "p1", "commitment_text": " Send the deck ", "recipient_name": "Ann",
+         "due_at": "2025-06-10T18:00:00.000Z", "reply_received_at": "2025-06-09T08:00:00.000Z",
+         "is_event": true},
         {"id": "p2", "commitment_text": "Call back", "due_at": "2025-06-11T09:00:00.000Z"},
         {"id": "p3", "commitment_text": "Someday"},
         {"id": "p4", "commitment_text": "Old", "due_at": "2025-01-02T09:00:00.000Z"}]})"));
@@ -270,11 +274,55 @@ void tst_TodayModel::duePromisesComeFromThePromisesStore()
     syncAwait(promises.load());
     QCOMPARE(keys(page.rows()), (QStringList{"date", "promised-title", "promise-p4", "promise-p1"}));
 
-    // Keeping one goes through the store to the service.
-    page.model.keepPromise(QStringLiteral("p1"));
-    QCOMPARE(keys(page.rows()), (QStringList{"date", "promised-title", "promise-p4"}));
+    // Each row is the promise card: recipient, text, due label, "They replied", calendar line.
+    const QVariantMap card = values(page.rows(), "promise-p1");
+    QCOMPARE(card.value("promiseId").toString(), QStringLiteral("p1"));
+    QCOMPARE(card.value("who").toString(), QStringLiteral("To Ann"));
+    QCOMPARE(card.value("text").toString(), QStringLiteral("Send the deck"));
+    QCOMPARE(card.value("due").toMap().value("text").toString(), QStringLiteral("Today"));
+    QCOMPARE(card.value("due").toMap().value("color").toString(), QStringLiteral("goldDark"));
+    QVERIFY(card.value("replied").toBool());
+    QVERIFY(card.value("showsCalendarLine").toBool());
+    QVERIFY(!card.value("calendarAdded").toBool());
+    QCOMPARE(values(page.rows(), "promise-p4").value("due").toMap().value("color").toString(),
+             QStringLiteral("red"));
+
+    // Its circle fills at once and keeps the promise a moment later, through the store.
+    page.model.promiseCards()->check(QStringLiteral("p1"));
+    QVERIFY(values(page.rows(), "promise-p1").value("filled").toBool());
+    QTest::qWait(10);
+    page.rig.clock.advance(PromiseCards::keepDelay);
+    QTRY_COMPARE(keys(page.rows()), (QStringList{"date", "promised-title", "promise-p4"}));
     QCOMPARE(promises.items().size(), 3u);
     QTRY_COMPARE(page.backend.requests("POST", "/api/commitments/p1/fulfill").size(), 1);
+}
+
+void tst_TodayModel::promisedRowsFollowTheClock()
+{
+    Page page(R"({"tasks": []})");
+    // Due at 18:00 today (Berlin, 20:00), and tomorrow morning.
+    page.backend.on("GET", "/api/commitments", 200, json(R"({"commitments": [
+        {"id": "p1", "commitment_text": "Send the deck", "due_at": "2025-06-10T18:00:00.000Z"},
+        {"id": "p2", "commitment_text": "Call back", "due_at": "2025-06-11T07:00:00.000Z"}]})"));
+    PromisesStore promises(PromisesStore::Services{&page.rig.clock, &page.rig.engine, &page.rig.mailboxes});
+    page.model.setPromises(&promises);
+    syncAwait(promises.load());
+    const auto due = [&](const char* key) { return values(page.rows(), key).value("due").toMap(); };
+    QCOMPARE(keys(page.rows()), (QStringList{"date", "promised-title", "promise-p1"}));
+    QCOMPARE(due("promise-p1").value("color").toString(), QStringLiteral("goldDark"));
+
+    // 20:01: the due time passed, the label turns red without a reload.
+    page.rig.clock.advance(std::chrono::hours(6) + std::chrono::minutes(1));
+    QCOMPARE(due("promise-p1").value("color").toString(), QStringLiteral("red"));
+    QCOMPARE(due("promise-p1").value("text").toString(), QStringLiteral("Today"));
+
+    // Midnight: yesterday's promise says so, and the one due this morning is due now.
+    page.rig.clock.advance(std::chrono::hours(3) + std::chrono::minutes(59));
+    QCOMPARE(keys(page.rows()), (QStringList{"date", "promised-title", "promise-p1", "promise-p2"}));
+    QCOMPARE(due("promise-p1").value("text").toString(), QStringLiteral("Yesterday"));
+    QCOMPARE(due("promise-p2").value("text").toString(), QStringLiteral("Today"));
+    QCOMPARE(promises.items().size(), 2u);
+    QCOMPARE(page.backend.requests("GET", "/api/commitments").size(), 1);
 }
 
 void tst_TodayModel::beforeTheFirstLoadOnlyTheDate()

@@ -21,14 +21,15 @@ Item {
 
     Rectangle {
         id: capsule
+        objectName: "calendarCapsule"
         readonly property real padX: line.actionable ? 10 : 0
         readonly property real padY: line.actionable ? 6 : 0
         implicitWidth: content.implicitWidth + 2 * padX
         implicitHeight: content.implicitHeight + 2 * padY
         radius: height / 2
-        color: line.fillColor !== "" ? Theme.named(line.fillColor) : "transparent"
+        color: line.fillColor !== "" ? Theme[line.fillColor] : "transparent"
         border.width: line.borderColor !== "" ? 1 : 0
-        border.color: line.borderColor !== "" ? Theme.named(line.borderColor) : "transparent"
+        border.color: line.borderColor !== "" ? Theme[line.borderColor] : "transparent"
 
         Row {
             id: content
@@ -39,16 +40,17 @@ Item {
             SymbolImage {
                 anchors.verticalCenter: parent.verticalCenter
                 symbol: line.symbol
-                color: Theme.named(line.symbolColor)
+                color: Theme[line.symbolColor]
                 size: 12
             }
             Text {
+                objectName: "calendarLineText"
                 anchors.verticalCenter: parent.verticalCenter
                 text: line.text
                 textFormat: Text.PlainText
                 font.pixelSize: 11
                 font.weight: line.semibold ? Font.DemiBold : Font.Medium
-                color: Theme.named(line.textColor)
+                color: Theme[line.textColor]
             }
         }
 

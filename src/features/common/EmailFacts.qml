@@ -14,7 +14,8 @@ ColumnLayout {
 
     spacing: 8
 
-    function tint(name) { return Theme.named(name) }
+    // Read by name inside the binding that calls it, so the colour follows a change of appearance.
+    function tint(name) { return Theme[name] }
 
     Repeater {
         model: root.blocks

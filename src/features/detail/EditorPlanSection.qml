@@ -59,7 +59,7 @@ EditorSection {
                 EditorIcon {
                     anchors.centerIn: parent
                     symbol: calendarRow.row.icon || ""
-                    tint: Theme.named(calendarRow.row.iconColor || "navySoft")
+                    tint: Theme[calendarRow.row.iconColor || "navySoft"]
                     size: 16
                 }
             }
@@ -67,10 +67,11 @@ EditorSection {
                 Layout.fillWidth: true
                 spacing: 2
                 Label {
+                    objectName: "calendarRowTitle"
                     Layout.fillWidth: true
                     text: calendarRow.row.title || ""
                     textFormat: Text.PlainText
-                    color: Theme.named(calendarRow.row.textColor || "navySoft")
+                    color: Theme[calendarRow.row.textColor || "navySoft"]
                 }
                 Label {
                     Layout.fillWidth: true

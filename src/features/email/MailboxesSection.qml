@@ -93,7 +93,7 @@ ColumnLayout {
                             text: row.modelData.status
                             textFormat: Text.PlainText
                             font.pixelSize: 11
-                            color: row.modelData.statusColor !== "" ? Theme.named(row.modelData.statusColor) : "transparent"
+                            color: row.modelData.statusColor !== "" ? Theme[row.modelData.statusColor] : "transparent"
                         }
                     }
                     Item { Layout.minimumWidth: 8 }

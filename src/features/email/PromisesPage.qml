@@ -87,7 +87,8 @@ Page {
                 PromiseCard {
                     promiseId: row.rowValues.promiseId
                     values: row.rowValues
-                    pageModel: page.model
+                    cards: page.model.cards
+                    swipeModel: page.model
                     onContextMenuRequested: (promiseId) => {
                         cardMenu.promiseId = promiseId
                         cardMenu.popup()
@@ -117,44 +118,20 @@ Page {
     EntryMenu {
         id: cardMenu
         property string promiseId
-        entries: pageModel.menuEntries()
-        onChosen: (entryId, arg) => pageModel.menuChosen(entryId, cardMenu.promiseId)
+        entries: pageModel.cards.menuEntries()
+        onChosen: (entryId, arg) => pageModel.cards.menuChosen(entryId, cardMenu.promiseId)
     }
 
     // Why the last hand-over to the calendar did not happen.
-    Rectangle {
+    CalendarProblemBanner {
         objectName: "promisesCalendarProblem"
-        visible: pageModel.calendarProblem !== ""
         z: 5
         anchors {
             horizontalCenter: parent.horizontalCenter
             bottom: parent.bottom
             bottomMargin: 24
         }
-        width: Math.min(parent.width - 32, problemRow.implicitWidth + 28)
-        height: problemRow.implicitHeight + 20
-        radius: 12
-        color: Theme.paper
-        border.color: Theme.line
-
-        Row {
-            id: problemRow
-            anchors.centerIn: parent
-            spacing: 12
-            Text {
-                width: Math.min(implicitWidth, page.width - 110)
-                anchors.verticalCenter: parent.verticalCenter
-                text: pageModel.calendarProblem
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                color: Theme.navy
-            }
-            Button {
-                anchors.verticalCenter: parent.verticalCenter
-                text: qsTr("OK")
-                flat: true
-                onClicked: pageModel.dismissCalendarProblem()
-            }
-        }
+        maxWidth: parent.width - 32
+        cards: pageModel.cards
     }
 }

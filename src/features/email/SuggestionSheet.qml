@@ -252,7 +252,7 @@ Dialog {
                     visible: suggestion.calendarRow.text !== undefined
                     text: suggestion.calendarRow.text || ""
                     symbol: suggestion.calendarRow.symbol || ""
-                    tint: suggestion.calendarRow.color ? Theme.named(suggestion.calendarRow.color) : Theme.navy
+                    tint: suggestion.calendarRow.color ? Theme[suggestion.calendarRow.color] : Theme.navy
                     onClicked: suggestion.addToCalendar()
                 }
                 ActionRow {

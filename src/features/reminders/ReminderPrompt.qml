@@ -20,6 +20,9 @@ ModalSheet {
         onFinished: sheet.close()
     }
 
+    // Escape waits while the permission request answers: that answer ends the prompt, and closing
+    // earlier would let the next prompt open over the question still being asked.
+    closePolicy: promptModel.closable ? Popup.CloseOnEscape : Popup.NoAutoClose
     // Closing by Escape counts as "Not now": the prompt is asked either way.
     onAboutToHide: if (!appSettings.askedForReminders) promptModel.notNow()
 

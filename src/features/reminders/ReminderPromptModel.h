@@ -18,6 +18,9 @@ class ReminderPromptModel : public QObject {
     Q_PROPERTY(velto::AppSettings* settings READ settings WRITE setSettings NOTIFY servicesChanged)
     Q_PROPERTY(velto::ReminderEngine* engine READ engine WRITE setEngine NOTIFY servicesChanged)
     Q_PROPERTY(bool working READ working NOTIFY workingChanged)
+    /// The sheet may be put away without an answer (Escape) now: not while the permission request
+    /// is answering, which ends the prompt itself.
+    Q_PROPERTY(bool closable READ closable NOTIFY workingChanged)
 public:
     explicit ReminderPromptModel(QObject* parent = nullptr);
     ~ReminderPromptModel() override;
@@ -27,6 +30,7 @@ public:
     ReminderEngine* engine() const { return m_engine; }
     void setEngine(ReminderEngine* engine);
     bool working() const { return m_working; }
+    bool closable() const { return !m_working; }
 
     /// Asks for permission, marks the prompt as asked, then finishes. Nothing while working.
     Q_INVOKABLE void turnOn();

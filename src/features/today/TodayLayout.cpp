@@ -146,10 +146,9 @@ std::vector<PageRow> rows(const Inputs& in, const View& view)
     if (!in.duePromises.empty()) {
         out.push_back(title(QStringLiteral("promised-title"), tr("Promised")));
         for (const Promise& promise : in.duePromises) {
-            out.push_back(row(QStringLiteral("promise-") + promise.id.value, "promise",
-                              {{QStringLiteral("promiseId"), promise.id.value},
-                               {QStringLiteral("text"), promise.commitment_text.value_or(QString())},
-                               {QStringLiteral("who"), promise.who()}}));
+            QVariantMap values = in.describePromise ? in.describePromise(promise) : QVariantMap{};
+            values.insert(QStringLiteral("promiseId"), promise.id.value);
+            out.push_back(row(QStringLiteral("promise-") + promise.id.value, "promise", std::move(values)));
         }
     }
     return out;

@@ -28,7 +28,7 @@ namespace velto {
 /// - "task" {…card values, leadingActions, trailingActions}: one to-do of the day; its swipe
 ///   actions are maps {id, text, icon, tint}: "tomorrow" on the trailing edge, "notToday" on the
 ///   leading edge only for a to-do put into Today;
-/// - "promise" {promiseId, text, who}: one due promise.
+/// - "promise" {promiseId, …card values}: one due promise, as the promise card shows it.
 /// Keys: "date", "replan", "suggested-title", "suggested-<id>", "suggested-more", "copied",
 /// "copied-<id>", "empty", "task-<id>", "day-more", "promised-title", "promise-<id>".
 namespace TodayLayout {
@@ -48,6 +48,8 @@ struct Inputs {
     /// The card values of a to-do with the meta line's flags (TaskCards::describe): suggestion
     /// rows show the Today piece, day rows do not; neither names the list.
     std::function<QVariantMap(const TodoTask&, TaskMeta::Flags)> describe;
+    /// The card values of a due promise (PromiseCards::card).
+    std::function<QVariantMap(const Promise&)> describePromise;
 };
 
 /// The page's own state: the limits it was built with and what the person expanded.

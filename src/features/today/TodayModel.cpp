@@ -16,7 +16,9 @@ namespace velto {
 
 TodayModel::TodayModel(QObject* parent)
     : CardPageModel(parent)
+    , m_cards(new PromiseCards({[this]() -> Clock& { return clock(); }, [this] { return calendar(); }}, this))
 {
+    connect(m_cards, &PromiseCards::changed, this, &TodayModel::readDuePromises);
     recompose();
 }
 
@@ -32,6 +34,7 @@ void TodayModel::setPromises(PromisesStore* promises)
 {
     if (!rebind(this, m_promises, promises, &PromisesStore::changed, &TodayModel::readDuePromises))
         return;
+    m_cards->setPromises(promises);
     Q_EMIT promisesChanged();
     readDuePromises();
 }
@@ -126,21 +129,6 @@ void TodayModel::openSuggestion(const QString& taskId)
         Q_EMIT suggestionRequested(taskId);
 }
 
-void TodayModel::keepPromise(const QString& promiseId)
-{
-    const auto kept = std::find_if(m_duePromises.begin(), m_duePromises.end(),
-                                   [&](const Promise& p) { return p.id.value == promiseId; });
-    if (kept == m_duePromises.end())
-        return;
-    const Promise promise = *kept;
-    // The row leaves at once; the store tells the service and publishes anew.
-    m_duePromises.erase(kept);
-    recompose();
-    if (m_promises)
-        m_promises->fulfill(promise);
-    Q_EMIT promiseKept(promiseId);
-}
-
 std::vector<PageRow> TodayModel::compose()
 {
     const QDateTime moment = now();
@@ -148,6 +136,7 @@ std::vector<PageRow> TodayModel::compose()
     TodayLayout::Inputs inputs;
     inputs.dateText = Labels::longDate(moment, cal);
     inputs.duePromises = m_duePromises;
+    inputs.describePromise = [this](const Promise& promise) { return m_cards->card(promise); };
     std::optional<MetaContext> context;
     if (const TodoStore* s = store()) {
         inputs.staleCount = qsizetype(s->staleRefs().size());
@@ -170,6 +159,12 @@ std::vector<PageRow> TodayModel::compose()
     view.showAllSuggested = m_showAllSuggested;
     view.showCopiedIn = m_showCopiedIn;
     return TodayLayout::rows(inputs, view);
+}
+
+void TodayModel::composed()
+{
+    // The "Promised" rows' labels, and at midnight the due promises themselves, follow the clock.
+    m_cards->shown(m_duePromises);
 }
 
 } // namespace velto

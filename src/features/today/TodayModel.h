@@ -2,6 +2,7 @@
 
 #include "core/model/Promise.h"
 #include "features/common/CardPageModel.h"
+#include "features/common/PromiseCards.h"
 #include "stores/PromisesStore.h"
 
 #include <QPointer>
@@ -16,9 +17,10 @@ namespace velto {
 /// store, the page's own expand flags, and one operation per row action. Each action re-reads the
 /// live to-do by id and goes through one store operation.
 ///
-/// The due promises are the promises store's `dueNow`, read again on every change of the store;
-/// keeping one goes through the store (and is announced through `promiseKept`). Without a store,
-/// setDuePromises() gives them.
+/// The due promises are the promises store's `dueNow`, read again on every change of the store and
+/// whenever the clock moves a card's label on or reaches midnight (a promise due tomorrow is due
+/// today then). Each is the promise card of the promises page, with its circle, calendar line and
+/// menu (`promiseCards`). Without a store, setDuePromises() gives them.
 class TodayModel : public CardPageModel {
     Q_OBJECT
     QML_ELEMENT
@@ -28,6 +30,8 @@ class TodayModel : public CardPageModel {
     Q_PROPERTY(bool showAllSuggested READ showAllSuggested NOTIFY viewChanged)
     Q_PROPERTY(bool showCopiedIn READ showCopiedIn NOTIFY viewChanged)
     Q_PROPERTY(velto::PromisesStore* promises READ promises WRITE setPromises NOTIFY promisesChanged)
+    /// The rules and actions of the "Promised" rows.
+    Q_PROPERTY(velto::PromiseCards* promiseCards READ promiseCards CONSTANT)
 
 public:
     explicit TodayModel(QObject* parent = nullptr);
@@ -38,6 +42,7 @@ public:
 
     PromisesStore* promises() const { return m_promises; }
     void setPromises(PromisesStore* promises);
+    PromiseCards* promiseCards() const { return m_cards; }
 
     int suggestedLimit() const { return m_suggestedLimit; }
     void setSuggestedLimit(int limit);
@@ -65,18 +70,16 @@ public:
     Q_INVOKABLE void dismiss(const QString& taskId);
     /// The text part of a suggestion: asks for what the e-mail said (suggestionRequested).
     Q_INVOKABLE void openSuggestion(const QString& taskId);
-    /// "Mark as kept" of a due promise.
-    Q_INVOKABLE void keepPromise(const QString& promiseId);
 
 Q_SIGNALS:
     void viewChanged();
-    void promiseKept(const QString& promiseId);
     void promisesChanged();
     /// A suggestion asks for the sheet of what its e-mail said.
     void suggestionRequested(const QString& taskId);
 
 protected:
     std::vector<PageRow> compose() override;
+    void composed() override;
     /// The quick-add sheet of this page starts with "Today".
     WhenChoice addSheetWhen() const override { return WhenChoice::today; }
 
@@ -84,6 +87,7 @@ private:
     void readDuePromises();
 
     QPointer<PromisesStore> m_promises;
+    PromiseCards* m_cards;
     std::vector<Promise> m_duePromises;
     int m_suggestedLimit = 3;
     int m_visibleLimit = 5;

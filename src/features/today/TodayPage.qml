@@ -131,6 +131,10 @@ Page {
             width: ListView.view.width
             pageModel: todayModel
             onReplanClicked: page.openRedate()
+            onPromiseMenuRequested: (promiseId) => {
+                promiseMenu.promiseId = promiseId
+                promiseMenu.popup()
+            }
         }
         // The last row scrolls clear of the bar at the bottom.
         footer: Item { height: 70 + bottomBar.height }
@@ -175,6 +179,28 @@ Page {
             width: parent.width
             onClicked: todayModel.openAddSheet()
         }
+    }
+
+    // The menu of a "Promised" row: "Add to calendar", "Mark as kept", "Dismiss".
+    EntryMenu {
+        id: promiseMenu
+        objectName: "promiseMenu"
+        property string promiseId
+        entries: todayModel.promiseCards.menuEntries()
+        onChosen: (entryId, arg) => todayModel.promiseCards.menuChosen(entryId, promiseMenu.promiseId)
+    }
+
+    // Why a promise's event did not reach the calendar.
+    CalendarProblemBanner {
+        objectName: "promiseCalendarProblem"
+        z: 5
+        anchors {
+            horizontalCenter: parent.horizontalCenter
+            bottom: bottomBar.top
+            bottomMargin: 12
+        }
+        maxWidth: parent.width - 32
+        cards: todayModel.promiseCards
     }
 
     LazySheet {

@@ -4,7 +4,7 @@ import Velto
 
 // One row of the Today page (TodayModel): the date, the re-date row, a section title, a
 // suggestion, a "more" button, the copied-in header, the empty hint, a to-do of the day (the
-// shared row, with its swipes) or a due promise. Rows are inset 4 above and below and 16 on the
+// shared row, with its swipes) or a due promise (the shared promise card). Rows are inset 4 above and below and 16 on the
 // sides.
 Item {
     id: root
@@ -18,6 +18,8 @@ Item {
     property QtObject pageModel
 
     signal replanClicked()
+    // The menu of a "Promised" row.
+    signal promiseMenuRequested(string promiseId)
 
     implicitHeight: (root.rowKind === "task" ? taskLoader.implicitHeight : loader.implicitHeight) + 8
 
@@ -189,53 +191,14 @@ Item {
         }
     }
 
-    // A due promise: what was promised and to whom, with "Mark as kept".
+    // A due promise: the promise card of the promises page, without its swipe.
     Component {
         id: promiseRow
-        Rectangle {
-            implicitHeight: promiseLayout.implicitHeight + 20
-            radius: 14
-            color: Theme.paper
-
-            RowLayout {
-                id: promiseLayout
-                anchors {
-                    left: parent.left
-                    right: parent.right
-                    verticalCenter: parent.verticalCenter
-                    leftMargin: 14
-                    rightMargin: 14
-                }
-                spacing: 10
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    spacing: 4
-                    Text {
-                        Layout.fillWidth: true
-                        text: root.rowValues.text
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        font.pixelSize: 14
-                        color: Theme.navy
-                    }
-                    Text {
-                        Layout.fillWidth: true
-                        visible: text !== ""
-                        text: root.rowValues.who
-                        textFormat: Text.PlainText
-                        elide: Text.ElideRight
-                        font.pixelSize: 11
-                        color: Theme.navySoft
-                    }
-                }
-                RoundSymbolButton {
-                    symbol: "checkmark"
-                    symbolColor: "white"
-                    fill: Theme.green
-                    spokenName: qsTr("Mark as kept")
-                    onClicked: root.pageModel.keepPromise(root.rowValues.promiseId)
-                }
-            }
+        PromiseCard {
+            promiseId: root.rowValues.promiseId
+            values: root.rowValues
+            cards: root.pageModel.promiseCards
+            onContextMenuRequested: (promiseId) => root.promiseMenuRequested(promiseId)
         }
     }
 }

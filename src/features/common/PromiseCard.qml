@@ -3,16 +3,20 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Velto
 
-// One promise on the promises page: the round "kept" circle, to whom it was made, what was
-// promised, when it is due and whether they replied, and the calendar line of an event. A full
-// swipe to the left dismisses it; a right click opens its menu. The values and every rule come
-// from PromisesPageModel (`pageModel`).
+// One promise, on the promises page and among Today's "Promised" rows: the round "kept" circle, to
+// whom it was made, what was promised, when it is due and whether they replied, and the calendar
+// line of an event. A right click asks for its menu. The values and every rule come from
+// PromiseCards (`cards`); on a page that offers the swipe (`swipeModel`, the promises page's
+// model), a full swipe to the left dismisses it.
 SwipeDelegate {
     id: root
 
     required property string promiseId
     required property var values
-    property QtObject pageModel
+    // The PromiseCards of the page.
+    property QtObject cards
+    // The page's swipe rules (swipeActions(), swipeReleased()); none: the card does not swipe.
+    property QtObject swipeModel: null
 
     signal contextMenuRequested(string promiseId)
 
@@ -23,12 +27,14 @@ SwipeDelegate {
     rightInset: 0
     implicitHeight: card.implicitHeight
     background: Item {}
-    swipe.right: trailing
+    swipe.enabled: root.swipeModel !== null
+    swipe.right: root.swipeModel ? trailing : null
     Accessible.name: root.values.text
 
     // How far the pointer went since the press; the model decides whether that was a full swipe.
     property real dragX: 0
     PointHandler {
+        enabled: root.swipeModel !== null
         acceptedButtons: Qt.LeftButton
         onPointChanged: {
             if (active)
@@ -39,7 +45,7 @@ SwipeDelegate {
                 root.dragX = 0
                 return
             }
-            if (root.pageModel.swipeReleased(root.promiseId, root.dragX, root.width) !== "")
+            if (root.swipeModel.swipeReleased(root.promiseId, root.dragX, root.width) !== "")
                 Qt.callLater(() => root.swipe.close())
         }
     }
@@ -50,14 +56,14 @@ SwipeDelegate {
             anchors.right: parent.right
             height: parent.height
             Repeater {
-                model: root.pageModel.swipeActions()
+                model: root.swipeModel.swipeActions()
                 delegate: Rectangle {
                     id: button
                     required property var modelData
                     width: 76
                     height: parent ? parent.height : 0
                     radius: 14
-                    color: Theme.named(button.modelData.tint)
+                    color: Theme[button.modelData.tint]
                     Accessible.role: Accessible.Button
                     Accessible.name: button.modelData.text
                     Column {
@@ -81,7 +87,7 @@ SwipeDelegate {
                         anchors.fill: parent
                         onClicked: {
                             root.swipe.close()
-                            root.pageModel.dismiss(root.promiseId)
+                            root.cards.dismiss(root.promiseId)
                         }
                     }
                 }
@@ -117,7 +123,7 @@ SwipeDelegate {
                 Layout.alignment: Qt.AlignTop
                 filled: !!root.values.filled
                 Accessible.name: qsTr("Mark as kept")
-                onClicked: root.pageModel.check(root.promiseId)
+                onClicked: root.cards.check(root.promiseId)
             }
 
             ColumnLayout {
@@ -158,7 +164,7 @@ SwipeDelegate {
                         SymbolImage {
                             anchors.verticalCenter: parent.verticalCenter
                             symbol: dueLabel.visible ? root.values.due.symbol : ""
-                            color: dueLabel.visible ? Theme.named(root.values.due.color) : "transparent"
+                            color: dueLabel.visible ? Theme[root.values.due.color] : "transparent"
                             size: 11
                         }
                         Text {
@@ -166,11 +172,12 @@ SwipeDelegate {
                             text: dueLabel.visible ? root.values.due.text : ""
                             textFormat: Text.PlainText
                             font.pixelSize: 11
-                            color: dueLabel.visible ? Theme.named(root.values.due.color) : "transparent"
+                            color: dueLabel.visible ? Theme[root.values.due.color] : "transparent"
                         }
                     }
                     Row {
                         id: replied
+                        objectName: "promiseReplied"
                         visible: !!root.values.replied
                         spacing: 4
                         SymbolImage {
@@ -194,7 +201,7 @@ SwipeDelegate {
                     Layout.bottomMargin: 2
                     visible: !!root.values.showsCalendarLine
                     added: !!root.values.calendarAdded
-                    onClicked: root.pageModel.addToCalendar(root.promiseId)
+                    onClicked: root.cards.addToCalendar(root.promiseId)
                 }
             }
         }
