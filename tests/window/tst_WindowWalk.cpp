@@ -271,6 +271,24 @@ class tst_WindowWalk : public QObject {
         }
     }
 
+    /// The menu of the first promise on screen, as a right click opens it.
+    void rightClickFirstCard(const QString& pane)
+    {
+        QQuickItem* row = nullptr;
+        const QRectF inside(0, 0, window()->width(), window()->height());
+        for (QQuickItem* item : itemsOf(window())) {
+            if (item->isVisible() && typeStartsWith(item, "PromiseCard") &&
+                inside.contains(item->mapRectToScene(QRectF(0, 0, item->width(), item->height())))) {
+                row = item;
+                break;
+            }
+        }
+        QVERIFY2(row, qPrintable(pane));
+        const QPointF centre = row->mapToScene(QPointF(row->width() / 2, row->height() / 2));
+        visit(pane + QStringLiteral("-rowMenu"),
+              [&] { QTest::mouseClick(window(), Qt::RightButton, {}, centre.toPoint()); });
+    }
+
     static QString firstRowTask(QObject* model)
     {
         QVariant id;
@@ -314,6 +332,8 @@ private Q_SLOTS:
             show(pane);
             if (pane.startsWith(QLatin1String("scope:")))
                 walkListPage(pane);
+            else if (pane == QLatin1String("promises"))
+                rightClickFirstCard(pane);
         }
         // Today's own sheets.
         show(QStringLiteral("today"));
