@@ -17,7 +17,9 @@
 // folder (src/features/<name>) uses nothing of another feature folder, neither a C++ header nor a
 // QML component or a type it registers for QML. What the feature folders share belongs below them
 // or in features/common, the pages' foundation, which is no feature: every feature may use it, and
-// it uses no feature.
+// it uses no feature. The window (src/window) and the application (src/app) sit on top of the
+// features: a feature folder, features/common included, uses none of their headers, components or
+// registered types either.
 
 namespace {
 
@@ -49,6 +51,23 @@ QString featureOf(const QString& path)
 bool isShared(const QString& feature)
 {
     return feature == QLatin1String("common");
+}
+
+/// The folders above the features, whose own parts no feature folder may use.
+bool isAboveFeatures(const QString& path)
+{
+    const QString top = path.section(QLatin1Char('/'), 0, 0);
+    return path.contains(QLatin1Char('/')) && (top == QLatin1String("window") || top == QLatin1String("app"));
+}
+
+/// Whose QML types a file defines, as a feature file names them when it breaks the rules:
+/// "features/<name>" in a feature folder, "window" or "app" above them; empty elsewhere.
+QString typeOwnerOf(const QString& path)
+{
+    const QString feature = featureOf(path);
+    if (!feature.isEmpty())
+        return QStringLiteral("features/") + feature;
+    return isAboveFeatures(path) ? path.section(QLatin1Char('/'), 0, 0) : QString();
 }
 
 QString readText(const QString& file)
@@ -95,24 +114,25 @@ QString resolve(const QString& root, const QString& file, const QString& target)
     return {};
 }
 
-/// The QML types each feature folder defines: its QML files and the C++ types it registers.
+/// The QML types each feature folder, the window and the application define (by typeOwnerOf()):
+/// their QML files and the C++ types they register.
 QHash<QString, QSet<QString>> featureTypes(const QString& root, const QStringList& files)
 {
     static const QRegularExpression registered(QStringLiteral(
         R"(class\s+(\w+)[^;{]*\{(?:(?!\bclass\b)[\s\S])*?\bQML_(?:NAMED_)?ELEMENT(?:\((\w+)\))?)"));
     QHash<QString, QSet<QString>> types;
     for (const QString& file : files) {
-        const QString feature = featureOf(file);
-        if (feature.isEmpty())
+        const QString owner = typeOwnerOf(file);
+        if (owner.isEmpty())
             continue;
         const QFileInfo info(file);
         if (info.suffix() == QLatin1String("qml")) {
-            types[feature].insert(info.completeBaseName());
+            types[owner].insert(info.completeBaseName());
         } else if (info.suffix() == QLatin1String("h")) {
             auto matches = registered.globalMatch(readText(QDir(root).filePath(file)));
             while (matches.hasNext()) {
                 const auto m = matches.next();
-                types[feature].insert(m.captured(2).isEmpty() ? m.captured(1) : m.captured(2));
+                types[owner].insert(m.captured(2).isEmpty() ? m.captured(1) : m.captured(2));
             }
         }
     }
@@ -121,7 +141,8 @@ QHash<QString, QSet<QString>> featureTypes(const QString& root, const QStringLis
 
 /// Everything in the tree under `root` (a src/ folder) that breaks the rules, one line each:
 /// "<file> includes <header>" for a header of a higher layer, "<file> uses features/<other>/<name>"
-/// for a header, folder or type of another feature folder.
+/// for a header, folder or type of another feature folder, "<file> uses window/<name>" (or app/)
+/// for one of the window's or the application's own.
 QStringList findViolations(const QString& root)
 {
     static const QRegularExpression include(QStringLiteral(R"(^\s*#\s*include\s*["<]([^">]+)[">])"),
@@ -154,6 +175,8 @@ QStringList findViolations(const QString& root)
                 else if (!feature.isEmpty() && !featureOf(target).isEmpty() && featureOf(target) != feature &&
                          !isShared(featureOf(target)))
                     out << file + QStringLiteral(" uses ") + target;
+                else if (!feature.isEmpty() && isAboveFeatures(target))
+                    out << file + QStringLiteral(" uses ") + target;
             }
             continue;
         }
@@ -163,25 +186,28 @@ QStringList findViolations(const QString& root)
         auto imports = qmlImport.globalMatch(text);
         while (imports.hasNext()) {
             const QString target = resolve(root, file, imports.next().captured(1));
-            if (!featureOf(target + QLatin1Char('/')).isEmpty() &&
-                featureOf(target + QLatin1Char('/')) != feature && !isShared(featureOf(target + QLatin1Char('/'))))
+            const QString folder = target + QLatin1Char('/');
+            if ((!featureOf(folder).isEmpty() && featureOf(folder) != feature && !isShared(featureOf(folder))) ||
+                isAboveFeatures(folder))
                 out << file + QStringLiteral(" uses ") + target;
         }
+        const QString ownOwner = typeOwnerOf(file);
+        const QString sharedOwner = QStringLiteral("features/common");
         QSet<QString> seen;
         auto uses = typeUse.globalMatch(withoutComments(text));
         while (uses.hasNext()) {
             const QString type = uses.next().captured(1);
-            if (seen.contains(type) || types.value(feature).contains(type))
+            if (seen.contains(type) || types.value(ownOwner).contains(type))
                 continue;
             seen.insert(type);
             QStringList owners;
             for (auto it = types.cbegin(); it != types.cend(); ++it) {
-                if (it.key() != feature && !isShared(it.key()) && it.value().contains(type))
+                if (it.key() != ownOwner && it.key() != sharedOwner && it.value().contains(type))
                     owners << it.key();
             }
             owners.sort();
             for (const QString& owner : owners)
-                out << file + QStringLiteral(" uses features/") + owner + QLatin1Char('/') + type;
+                out << file + QStringLiteral(" uses ") + owner + QLatin1Char('/') + type;
         }
     }
     out.sort();
@@ -224,7 +250,8 @@ private Q_SLOTS:
             << Files{{"stores/S.cpp",
                       "#include \"core/api/A.h\"\n#include \"stores/T.h\"\n#include <QString>\n"},
                      {"features/a/M.cpp",
-                      "#include \"window/Sidebar.h\"\n#include \"M.h\"\n#include \"a.moc\"\n"},
+                      "#include \"core/api/A.h\"\n#include \"M.h\"\n#include \"a.moc\"\n"},
+                     {"window/W.cpp", "#include \"features/a/M.h\"\n#include \"app/Application.h\"\n"},
                      {"features/a/M.h", ""},
                      {"main.cpp", "#include \"app/Application.h\"\n"}}
             << QStringList{};
@@ -233,11 +260,27 @@ private Q_SLOTS:
                      {"features/b/N.cpp", "#include \"../b/N.h\"\n"}}
             << QStringList{"features/a/M.cpp uses features/b/N.h"};
         QTest::newRow("a feature page uses another feature's component")
-            << Files{{"features/a/Page.qml", "Item {\n    Row { }\n    Own { }\n    Sidebar { }\n}\n"},
+            << Files{{"features/a/Page.qml", "Item {\n    Row { }\n    Own { }\n}\n"},
                      {"features/a/Own.qml", ""},
-                     {"features/b/Row.qml", ""},
-                     {"window/Sidebar.qml", ""}}
+                     {"features/b/Row.qml", ""}}
             << QStringList{"features/a/Page.qml uses features/b/Row"};
+        QTest::newRow("a feature uses the window's or the application's own parts")
+            << Files{{"features/a/M.cpp", "#include \"window/Sidebar.h\"\n#include \"../../app/Application.h\"\n"},
+                     {"features/a/Page.qml",
+                      "import \"../../window\"\nItem {\n    Sidebar { }\n    WindowModel { }\n    Logo { }\n}\n"},
+                     {"features/common/Sheet.qml", "Item {\n    Sidebar { }\n}\n"},
+                     {"window/Sidebar.qml", "Item {\n    Sheet { }\n    Page { }\n}\n"},
+                     {"window/WindowModel.h",
+                      "class WindowModel : public QObject {\n    Q_OBJECT\n    QML_ELEMENT\n};\n"},
+                     {"app/Logo.qml", ""},
+                     {"app/Application.h", ""}}
+            << QStringList{"features/a/M.cpp uses app/Application.h",
+                           "features/a/M.cpp uses window/Sidebar.h",
+                           "features/a/Page.qml uses app/Logo",
+                           "features/a/Page.qml uses window",
+                           "features/a/Page.qml uses window/Sidebar",
+                           "features/a/Page.qml uses window/WindowModel",
+                           "features/common/Sheet.qml uses window/Sidebar"};
         QTest::newRow("a feature page imports another feature's folder")
             << Files{{"features/a/Page.qml", "import QtQuick\nimport \"../b\"\nItem {}\n"},
                      {"features/b/Row.qml", ""}}
