@@ -19,6 +19,8 @@ Popup {
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
+    // Takes the keyboard while open, so Escape closes it as it does every sheet.
+    focus: true
     width: parent ? Math.min(parent.width - 24, 540) : 540
     height: parent ? Math.min(parent.height - 24, 680) : 680
     padding: 16

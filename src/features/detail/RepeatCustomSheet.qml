@@ -11,6 +11,8 @@ Popup {
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
+    // Takes the keyboard while open, so Escape closes it as it does every sheet.
+    focus: true
     width: parent ? Math.min(parent.width - 24, 460) : 460
     height: parent ? Math.min(parent.height - 24, 460) : 460
     padding: 16

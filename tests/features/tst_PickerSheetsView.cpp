@@ -1,5 +1,6 @@
 // ctest-labels: ui
-// The custom repeat sheet's weekday circles share the row evenly, whatever each day's letters.
+// The inspector's picker sheets: the custom repeat's weekday circles share the row evenly, whatever
+// each day's letters, and Escape closes the date and repeat sheets as it does every sheet.
 
 #include "support/ComponentView.h"
 #include "support/TestEnv.h"
@@ -20,10 +21,38 @@ void collectNamed(QQuickItem* item, const QString& name, QList<QQuickItem*>& out
 
 } // namespace
 
-class tst_RepeatCustomSheetView : public QObject {
+class tst_PickerSheetsView : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void escapeClosesTheSheet_data()
+    {
+        QTest::addColumn<QByteArray>("sheet");
+        QTest::newRow("date pick") << QByteArray("DatePickSheet");
+        QTest::newRow("custom repeat") << QByteArray("RepeatCustomSheet");
+    }
+
+    void escapeClosesTheSheet()
+    {
+        QFETCH(QByteArray, sheet);
+        test::ComponentView shown;
+        QQuickItem* host = shown.show("import QtQuick\n"
+                                      "import Velto\n"
+                                      "Item {\n"
+                                      "    width: 700; height: 760\n"
+                                      "    property alias sheet: sheet\n"
+                                      "    " + sheet + " { id: sheet }\n"
+                                      "}\n",
+                                      QStringLiteral("qrc:/Velto/features/detail/PickerHost.qml"), QSize(700, 760));
+        QVERIFY2(host, qPrintable(shown.error));
+        auto* popup = host->property("sheet").value<QObject*>();
+        QVERIFY(popup);
+        QMetaObject::invokeMethod(popup, "open");
+        QTRY_VERIFY(popup->property("opened").toBool());
+        QTest::keyClick(&shown.view, Qt::Key_Escape);
+        QTRY_VERIFY(!popup->property("visible").toBool());
+    }
+
     void theWeekdaysAreEvenlySpaced()
     {
         test::ComponentView shown;
@@ -64,5 +93,5 @@ private Q_SLOTS:
     }
 };
 
-VELTO_TEST_MAIN(tst_RepeatCustomSheetView)
-#include "tst_RepeatCustomSheetView.moc"
+VELTO_TEST_MAIN(tst_PickerSheetsView)
+#include "tst_PickerSheetsView.moc"
