@@ -78,7 +78,7 @@ int runApplication(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Velto To Do"));
     nameTheApplication();
-    UserDefaults::standard().setArguments(QStringList{QCoreApplication::arguments().front()});
+    UserDefaults::standard().setArguments(QStringList{QCoreApplication::arguments().front()}, {});
     OfflineBackend backend(User{FlexibleID(QStringLiteral("5")), QStringLiteral("me@example.com"),
                                 QStringLiteral("Me"), std::nullopt, true});
     TodoAPI::PickBackend pick(backend);

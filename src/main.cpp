@@ -12,8 +12,10 @@ void nameTheApplication()
 {
     QCoreApplication::setApplicationName(QStringLiteral("velto-todo"));
     QCoreApplication::setOrganizationName(QStringLiteral("Velto"));
-    // After the names: they fix where the defaults file lives.
-    velto::UserDefaults::standard().setArguments(QCoreApplication::arguments());
+    // After the names: they fix where the defaults file lives. Only the program's own settings
+    // are settings; a to-do's text that begins with "-" stays the text.
+    velto::UserDefaults::standard().setArguments(QCoreApplication::arguments(),
+                                                 velto::ShortcutCommand::settings());
 }
 
 } // namespace
@@ -27,14 +29,15 @@ int main(int argc, char* argv[])
     QTextStream out(stdout);
     QTextStream err(stderr);
 
+    // Help, the version and a refused argument need nothing, not even a display.
+    if (command && command->answersAtOnce())
+        return command->run(out, err);
     // A shortcut verb that needs no window runs without one.
     if (command && !command->opensWindow()) {
         QCoreApplication app(argc, argv);
         nameTheApplication();
         return command->run(out, err);
     }
-    if (command && !command->problem().isEmpty())
-        return command->reportProblem(err);
 
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Velto To Do"));

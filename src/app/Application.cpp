@@ -133,11 +133,14 @@ bool Application::start()
     // The window is shown: check the session (the splash stays until it is decided).
     m_session->checkSession();
 
-    // The shortcuts on the session bus; an open shortcut brings the window to the front. Without a
-    // bus, or with the name taken by another instance, the application runs on without them.
+    // The shortcuts on the session bus; an open shortcut shows the window, also one that was
+    // closed while the process stayed for the reminders, and brings it to the front. A shortcut
+    // that asks the service tells a signed-out person so before any request. Without a bus, or
+    // with the name taken by another instance, the application runs on without them.
     m_shortcuts = std::make_unique<ShortcutsBus>();
-    connect(m_shortcuts.get(), &ShortcutsBus::activationRequested, this,
-            [] { AppActivation::bringToFront(); });
+    connect(m_shortcuts.get(), &ShortcutsBus::activationRequested, this, &Application::showWindow);
+    m_shortcuts->setSignedOut(
+        [this] { return m_session && m_session->phaseKind() == SessionStore::PhaseKind::SignedOut; });
     m_shortcuts->registerOn(QDBusConnection::sessionBus());
     WatchLink::shared();
     return true;

@@ -12,6 +12,10 @@ QString IntentProblem::text() const
     switch (m_case) {
     case Case::notSignedIn:
         return QCoreApplication::translate("IntentProblem", "Open Velto To Do and sign in first.");
+    case Case::noSuchTodo:
+        return QCoreApplication::translate("IntentProblem", "That to-do was not found.");
+    case Case::noSuchList:
+        return QCoreApplication::translate("IntentProblem", "That list was not found.");
     case Case::failed:
         break;
     }
@@ -21,7 +25,17 @@ QString IntentProblem::text() const
 
 const char* IntentProblem::what() const noexcept
 {
-    return m_case == Case::notSignedIn ? "not signed in" : "failed";
+    switch (m_case) {
+    case Case::notSignedIn:
+        return "not signed in";
+    case Case::noSuchTodo:
+        return "no such to-do";
+    case Case::noSuchList:
+        return "no such list";
+    case Case::failed:
+        break;
+    }
+    return "failed";
 }
 
 IntentProblem IntentProblem::from(std::exception_ptr failure)

@@ -12,6 +12,8 @@ public:
     enum class Case {
         notSignedIn, ///< the service did not recognise the person (401, 403)
         failed,      ///< anything else: no connection, a refusal, an undecodable reply
+        noSuchTodo,  ///< the to-do named by its id is not there (a completion answered 404)
+        noSuchList,  ///< the list named by its id is none of the person's lists
     };
 
     explicit IntentProblem(Case c)
@@ -20,8 +22,9 @@ public:
     }
 
     Case problem() const { return m_case; }
-    /// "Open Velto To Do and sign in first." or "That did not work. Check the connection and try
-    /// again.", looked up for translation.
+    /// "Open Velto To Do and sign in first.", "That did not work. Check the connection and try
+    /// again.", "That to-do was not found." or "That list was not found.", looked up for
+    /// translation.
     QString text() const;
     const char* what() const noexcept override;
 

@@ -1,11 +1,13 @@
 #include "intents/ShortcutCommand.h"
 
+#include "core/BuildConfig.h"
 #include "core/api/FailureLog.h"
 #include "core/bridge/OutsideID.h"
 #include "core/demo/DemoBackend.h"
 #include "intents/IntentProblem.h"
 #include "intents/ShortcutIntents.h"
 #include "intents/ShortcutsBus.h"
+#include "platform/LinkServer.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -48,6 +50,40 @@ std::optional<ShortcutCommand::Verb> verbNamed(const QString& name)
     return *it;
 }
 
+bool takesValue(const QString& option)
+{
+    return option == QLatin1String("--list") || option == QLatin1String("--due") ||
+           option == QLatin1String("--remind");
+}
+
+enum class QtOption { none, withValue, alone };
+
+// Qt's own options, which its application object reads (and takes out of the arguments it keeps):
+// with one dash or two, those with a value also as "-name=value".
+QtOption qtOption(const QString& arg)
+{
+    static const QStringList withValue{
+        QStringLiteral("platform"),        QStringLiteral("platformpluginpath"),
+        QStringLiteral("platformtheme"),   QStringLiteral("plugin"),
+        QStringLiteral("qwindowgeometry"), QStringLiteral("qwindowtitle"),
+        QStringLiteral("qwindowicon"),     QStringLiteral("session"),
+        QStringLiteral("style"),           QStringLiteral("stylesheet"),
+        QStringLiteral("display"),         QStringLiteral("geometry"),
+        QStringLiteral("title"),           QStringLiteral("name"),
+        QStringLiteral("qmljsdebugger"),
+    };
+    static const QStringList alone{QStringLiteral("reverse"), QStringLiteral("widgetcount"),
+                                   QStringLiteral("nograb"), QStringLiteral("dograb"),
+                                   QStringLiteral("sync")};
+    QString name = arg.mid(arg.startsWith(QLatin1String("--")) ? 2 : 1);
+    const qsizetype equals = name.indexOf(QLatin1Char('='));
+    if (equals > 0)
+        return withValue.contains(name.left(equals)) ? QtOption::alone : QtOption::none;
+    if (withValue.contains(name))
+        return QtOption::withValue;
+    return alone.contains(name) ? QtOption::alone : QtOption::none;
+}
+
 QString busMethod(ShortcutCommand::Verb verb)
 {
     using Verb = ShortcutCommand::Verb;
@@ -65,6 +101,8 @@ QString busMethod(ShortcutCommand::Verb verb)
     case Verb::openList:
         return QStringLiteral("OpenList");
     case Verb::openToday:
+    case Verb::help:
+    case Verb::version:
         break;
     }
     return QStringLiteral("OpenToday");
@@ -103,43 +141,95 @@ struct ShortcutCommand::Outcome {
     static Outcome refused(const QString& text) { return {exitFailed, {}, text}; }
 };
 
+const QStringList& ShortcutCommand::settings()
+{
+    static const QStringList names{
+        QStringLiteral("velto_demo_mode"),           QStringLiteral("velto_demo_signed_out"),
+        QStringLiteral("velto_demo_fail_saves"),     QStringLiteral("velto_demo_no_mailbox"),
+        QStringLiteral("velto_demo_email_scan_off"), QStringLiteral("velto_demo_two_mailboxes"),
+        QStringLiteral("velto_demo_shot"),
+    };
+    return names;
+}
+
 std::optional<ShortcutCommand> ShortcutCommand::parse(const QStringList& arguments)
 {
-    // The positional arguments and options, the "-key value" pairs of the defaults left out.
+    // The positional arguments and options; the settings and Qt's own options are left out.
     QStringList positional;
     QStringList options;
     bool optionsEnded = false;
+    bool help = false;
+    bool version = false;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& arg = arguments[i];
         if (optionsEnded || !arg.startsWith(QLatin1Char('-')) || arg == QLatin1String("-")) {
             positional << arg;
-        } else if (arg == QLatin1String("--")) {
+            continue;
+        }
+        if (arg == QLatin1String("--")) {
             optionsEnded = true;
-        } else if (arg.startsWith(QLatin1String("--"))) {
+            continue;
+        }
+        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+            help = true;
+            continue;
+        }
+        if (arg == QLatin1String("--version")) {
+            version = true;
+            continue;
+        }
+        const bool doubleDash = arg.startsWith(QLatin1String("--"));
+        if (!doubleDash && settings().contains(arg.mid(1))) {
+            ++i; // the setting's value
+            continue;
+        }
+        switch (qtOption(arg)) {
+        case QtOption::withValue:
+            ++i;
+            continue;
+        case QtOption::alone:
+            continue;
+        case QtOption::none:
+            break;
+        }
+        if (doubleDash) {
             options << arg;
             // The options with a value take the next argument.
-            if ((arg == QLatin1String("--list") || arg == QLatin1String("--due") ||
-                 arg == QLatin1String("--remind")) &&
-                i + 1 < arguments.size())
+            if (takesValue(arg) && i + 1 < arguments.size())
                 options << arguments[++i];
-        } else {
-            ++i; // a defaults key and its value
+            continue;
         }
+        // Text that begins with "-", such as a to-do's: an ordinary argument.
+        positional << arg;
     }
-    if (positional.isEmpty())
-        return std::nullopt;
-    const std::optional<Verb> verb = verbNamed(positional.first());
-    if (!verb)
-        return std::nullopt;
 
     ShortcutCommand command;
+    if (help || version) {
+        command.m_verb = help ? Verb::help : Verb::version;
+        return command;
+    }
+    if (positional.isEmpty()) {
+        if (options.isEmpty())
+            return std::nullopt;
+        command.m_verb = Verb::help;
+        command.m_problem = QStringLiteral("Unknown option %1.").arg(options.first());
+        return command;
+    }
+    // A link opens the window on it.
+    if (LinkServer::linkArgument({arguments.first(), positional.first()}))
+        return std::nullopt;
+    const std::optional<Verb> verb = verbNamed(positional.first());
+    if (!verb) {
+        command.m_verb = Verb::help;
+        command.m_problem = QStringLiteral("Unknown command \"%1\".").arg(positional.first());
+        return command;
+    }
+
     command.m_verb = *verb;
     command.m_arguments = positional.mid(1);
     for (qsizetype i = 0; i < options.size(); ++i) {
         const QString& option = options[i];
-        const bool takesValue = option == QLatin1String("--list") || option == QLatin1String("--due") ||
-                                option == QLatin1String("--remind");
-        if (takesValue && (*verb != Verb::add || i + 1 >= options.size())) {
+        if (takesValue(option) && (*verb != Verb::add || i + 1 >= options.size())) {
             command.m_problem = QStringLiteral("%1 needs a value and belongs to \"add\".").arg(option);
             break;
         }
@@ -166,6 +256,8 @@ std::optional<ShortcutCommand> ShortcutCommand::parse(const QStringList& argumen
         case Verb::add:
             if (count != 1)
                 command.m_problem = QStringLiteral("\"add\" takes the to-do's text.");
+            else if (!AddTodoIntent::hasTitle(command.m_arguments.first()))
+                command.m_problem = AddTodoIntent::noTitleText();
             else if (!command.m_list.isEmpty() && !isOutsideID(command.m_list))
                 command.m_problem = QStringLiteral("Not a list id.");
             break;
@@ -188,6 +280,9 @@ std::optional<ShortcutCommand> ShortcutCommand::parse(const QStringList& argumen
             if (count != 0)
                 command.m_problem = QStringLiteral("\"%1\" takes no arguments.").arg(positional.first());
             break;
+        case Verb::help:
+        case Verb::version:
+            break;
         }
     }
     return command;
@@ -204,7 +299,15 @@ QString ShortcutCommand::usage()
         "  velto-todo complete ID\n"
         "  velto-todo open-list ID\n"
         "  velto-todo open-today\n"
-        "WHEN is 2024-05-02T09:00 in local time, or a date-time with its zone.\n");
+        "  velto-todo --help | --version\n"
+        "WHEN is 2024-05-02T09:00 in local time, or a date-time with its zone.\n"
+        "\"--\" ends the options: velto-todo add -- \"-5 degrees\" adds a text that begins with \"-\".\n"
+        "-velto_demo_mode YES answers from the sample account, without the service.\n");
+}
+
+QString ShortcutCommand::versionText()
+{
+    return QStringLiteral("velto-todo %1\n").arg(QString::fromLatin1(build::version));
 }
 
 int ShortcutCommand::finish(const Outcome& outcome, QTextStream& out, bool notify)
@@ -236,6 +339,11 @@ int ShortcutCommand::run(QTextStream& out, QTextStream& err) const
 {
     if (!m_problem.isEmpty())
         return reportProblem(err);
+    if (m_verb == Verb::help || m_verb == Verb::version) {
+        out << (m_verb == Verb::help ? usage() : versionText());
+        out.flush();
+        return exitOK;
+    }
     const QDBusConnection bus = QDBusConnection::sessionBus();
     if (bus.isConnected() && bus.interface() &&
         bus.interface()->isServiceRegistered(QString::fromLatin1(ShortcutsBus::serviceName)))
@@ -264,11 +372,14 @@ int ShortcutCommand::runOverBus(QTextStream& out) const
     case Verb::today:
     case Verb::important:
     case Verb::openToday:
+    case Verb::help:
+    case Verb::version:
         break;
     }
     const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, busTimeoutMs);
     Outcome outcome;
     if (reply.type() != QDBusMessage::ReplyMessage) {
+        // An instance that cannot answer at all (it was quitting) is a failure like any other.
         const bool notSignedIn = reply.errorName() == QLatin1String(ShortcutsBus::notSignedInError);
         outcome.status = notSignedIn ? exitNotSignedIn : exitFailed;
         outcome.problem = reply.errorMessage().isEmpty() ? IntentProblem(IntentProblem::Case::failed).text()
@@ -295,6 +406,8 @@ int ShortcutCommand::runOverBus(QTextStream& out) const
     case Verb::complete:
     case Verb::openList:
     case Verb::openToday:
+    case Verb::help:
+    case Verb::version:
         break;
     }
     return finish(outcome, out, m_notify);
@@ -311,6 +424,12 @@ int ShortcutCommand::runHere(QTextStream& out, QTextStream& err) const
     QEventLoop loop;
     auto work = [this, &outcome, &done, &loop]() -> QCoro::Task<> {
         try {
+            // Nobody signed in is told so before any request; opening a page needs no session.
+            if (!opensWindow()) {
+                const bool stored = co_await sessionStored();
+                if (!stored)
+                    throw IntentProblem(IntentProblem::Case::notSignedIn);
+            }
             switch (m_verb) {
             case Verb::add: {
                 AddTodoIntent intent;
@@ -360,14 +479,17 @@ int ShortcutCommand::runHere(QTextStream& out, QTextStream& err) const
                     outcome = Outcome::refused(QStringLiteral("Not a to-do id."));
                     break;
                 }
-                const bool accepted = co_await CompleteTodoIntent::perform(id);
-                if (!accepted)
-                    outcome = Outcome::of(IntentProblem(IntentProblem::Case::failed));
+                const CompleteTodoIntent::Answer answer = co_await CompleteTodoIntent::perform(id);
+                if (const std::optional<IntentProblem> problem = CompleteTodoIntent::problemOf(answer))
+                    outcome = Outcome::of(*problem);
                 break;
             }
             case Verb::openList:
             case Verb::openToday:
                 outcome = Outcome::refused(QStringLiteral("Opening a page needs the window."));
+                break;
+            case Verb::help:
+            case Verb::version:
                 break;
             }
         } catch (const IntentProblem& problem) {

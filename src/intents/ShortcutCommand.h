@@ -14,31 +14,49 @@ namespace velto {
 ///     velto-todo today | important          the dialog; --notify shows it on the desktop as well
 ///     velto-todo lists [TEXT]               one "id<TAB>name" line per list
 ///     velto-todo complete ID
-///     velto-todo open-list ID | open-today  opens the window on that page
+///     velto-todo open-list ID | open-today  shows the window on that page
+///     velto-todo --help | --version
 ///
 /// A verb goes to the running instance over the session bus when one answers there, else it runs
-/// in this process without a window (the open verbs start the window instead). The dialog goes to
-/// standard output, a problem's text to standard error; the exit status is 0, 2 when the person
-/// is not signed in, 1 for any other failure (a refused argument included). "-key value" pairs
-/// for the defaults may stand anywhere; "--" ends the options.
+/// in this process without a window (the open verbs start the window instead). The dialog, an
+/// answer or a problem's text, goes to standard output; the usage goes to standard error after a
+/// refused argument, to standard output when asked for. The exit status is 0, 2 when nobody is
+/// signed in, 1 for any other failure (a refused argument and a mistyped verb included). Besides
+/// the program's own settings (`-velto_demo_mode YES` and the other demo switches, settings()) and
+/// Qt's own options, an argument that begins with "-" is an ordinary argument; "--" ends the
+/// options and the settings.
 class ShortcutCommand {
 public:
-    enum class Verb { add, today, important, lists, complete, openList, openToday };
+    enum class Verb { add, today, important, lists, complete, openList, openToday, help, version };
 
-    /// What the arguments ask for; none when they name no verb (the window starts as usual, with a
-    /// link when one is given). `arguments` starts with the program.
+    /// What the arguments ask for; none when they name no verb and nothing else (the window starts
+    /// as usual, with a link when one is given). A first argument that is no verb and no link is
+    /// a mistyped verb: the usage problem. `arguments` starts with the program.
     static std::optional<ShortcutCommand> parse(const QStringList& arguments);
 
+    /// The names of the settings the command line takes as "-name value" for this run: the demo
+    /// switches.
+    static const QStringList& settings();
+
     Verb verb() const { return m_verb; }
+    /// The positional arguments after the verb.
+    const QStringList& arguments() const { return m_arguments; }
     /// The open verbs need the window; the others run without one.
     bool opensWindow() const { return m_verb == Verb::openList || m_verb == Verb::openToday; }
+    /// Help, the version and a refused argument: answered at once, without an application object,
+    /// a bus or a window.
+    bool answersAtOnce() const
+    {
+        return m_verb == Verb::help || m_verb == Verb::version || !m_problem.isEmpty();
+    }
     /// Why the arguments do not fit the verb (a refused id included); empty when they do.
     const QString& problem() const { return m_problem; }
     /// Reports problem() with the usage on `err`; returns the exit status for it.
     int reportProblem(QTextStream& err) const;
 
-    /// Runs a verb that needs no window: over the bus when an instance answers, else here. Needs
-    /// an application object; runs its own event loop until done. Returns the exit status.
+    /// Runs a verb that needs no window: answersAtOnce() ones at once, the others over the bus when
+    /// an instance answers, else here. Those need an application object; they run their own event
+    /// loop until done. Returns the exit status.
     int run(QTextStream& out, QTextStream& err) const;
     /// The same, always in this process.
     int runHere(QTextStream& out, QTextStream& err) const;
@@ -51,6 +69,8 @@ public:
 
     /// The usage text.
     static QString usage();
+    /// "velto-todo " and the version.
+    static QString versionText();
 
 private:
     struct Outcome;

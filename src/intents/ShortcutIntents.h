@@ -1,5 +1,6 @@
 #pragma once
 
+#include "intents/IntentProblem.h"
 #include "intents/ListQuery.h"
 
 #include <QCoro/QCoroTask>
@@ -14,9 +15,16 @@ namespace velto {
 
 // The shortcuts the application answers: on the session bus (ShortcutsBus) and as verbs of the
 // command line (ShortcutCommand). The three that ask the service call the endpoint functions
-// directly, with the application's cookie and, in demo mode, the sample account; none checks the
-// session first. Their failures are IntentProblems. The two that open something hand a request to
-// the router, where it waits until a main window reads it.
+// directly, with the application's cookie and, in demo mode, the sample account. The intents do
+// not check the session themselves: the bus and the command line ask first whether anybody is
+// signed in, so that a signed-out person is told so before any request. Failures are
+// IntentProblems. The two that open something hand a request to the router, where it waits until
+// a main window reads it.
+
+/// Whether this process holds a session a request could be sent with: in demo mode, unless the
+/// "velto_demo_signed_out" switch is on; otherwise whether the jar of the service's client holds a
+/// cookie for the service once the stored ones are read. Asks nothing of the service.
+QCoro::Task<bool> sessionStored();
 
 /// "Add a to-do": creates a to-do at the service.
 struct AddTodoIntent {
@@ -34,8 +42,16 @@ struct AddTodoIntent {
     bool today = false;
 
     /// Creates the to-do, announces veltoDataChanged and answers "Added: " with the title the
-    /// service stored. Throws IntentProblem; nothing is announced then.
+    /// service stored. With a list, first asks for the person's lists and refuses an id that is
+    /// none of them (noSuchList), so no to-do lands outside every list. Throws IntentProblem;
+    /// nothing is announced then.
     static QCoro::Task<QString> perform(AddTodoIntent intent);
+
+    /// Whether `text` gives the to-do a title: something is left once it is trimmed. Callers
+    /// refuse a text without one before anything is sent.
+    static bool hasTitle(const QString& text);
+    /// The sentence of that refusal: "A to-do needs a title."
+    static QString noTitleText();
 };
 
 /// The answer of a read-out: every title, and the sentence that names the first few.
@@ -70,9 +86,21 @@ struct OpenTodayIntent {
 /// through the extension client, takes the id off the queue once the service accepted, and asks
 /// the Today widget to reload whatever happened. Not offered among the shortcuts; no phrases.
 struct CompleteTodoIntent {
-    /// Whether the service accepted the completion. The shortcut itself reports nothing; the bus
-    /// and the command line report a refusal as the failure it is. Never throws.
-    static QCoro::Task<bool> perform(QString id);
+    /// What the service made of the completion.
+    enum class Answer {
+        accepted,    ///< a 2xx reply
+        notSignedIn, ///< 401 or 403
+        notFound,    ///< 404: no such to-do
+        failed,      ///< any other status, or no reply
+    };
+
+    /// Sends the completion. Once the service accepted it, announces veltoDataChanged, so that
+    /// the window of this process takes the completion in at once (its to-dos and their
+    /// reminders) instead of at its next refresh. The shortcut itself reports nothing; the bus and
+    /// the command line report a refusal as the failure it is. Never throws.
+    static QCoro::Task<Answer> perform(QString id);
+    /// The problem a refusal stands for (notSignedIn, noSuchTodo, failed); none when accepted.
+    static std::optional<IntentProblem> problemOf(Answer answer);
 };
 
 /// One shortcut the application offers to the desktop, with the phrases a voice assistant would

@@ -38,8 +38,18 @@ constexpr const char* invalidArgs = "org.freedesktop.DBus.Error.InvalidArgs";
 
 QDBusMessage problemReply(const QDBusMessage& call, const IntentProblem& problem)
 {
-    const char* name = problem.problem() == IntentProblem::Case::notSignedIn ? ShortcutsBus::notSignedInError
-                                                                             : ShortcutsBus::failedError;
+    const char* name = ShortcutsBus::failedError;
+    switch (problem.problem()) {
+    case IntentProblem::Case::notSignedIn:
+        name = ShortcutsBus::notSignedInError;
+        break;
+    case IntentProblem::Case::noSuchTodo:
+    case IntentProblem::Case::noSuchList:
+        name = ShortcutsBus::notFoundError;
+        break;
+    case IntentProblem::Case::failed:
+        break;
+    }
     return call.createErrorReply(QString::fromLatin1(name), problem.text());
 }
 
@@ -130,9 +140,22 @@ std::optional<QDateTime> ShortcutsBus::readDate(const QString& text, bool& ok)
     return std::nullopt;
 }
 
+bool ShortcutsBus::refusedSignedOut(const QDBusMessage& message)
+{
+    if (!m_signedOut || !m_signedOut())
+        return false;
+    message.setDelayedReply(true);
+    m_connection.send(problemReply(message, IntentProblem(IntentProblem::Case::notSignedIn)));
+    return true;
+}
+
 QString ShortcutsBus::AddTodo(const QString& text, const QString& list, const QString& due,
                               const QString& remind, bool important, bool today, const QDBusMessage& message)
 {
+    if (!AddTodoIntent::hasTitle(text)) {
+        refuse(m_connection, message, AddTodoIntent::noTitleText());
+        return {};
+    }
     AddTodoIntent intent;
     intent.text = text;
     if (!list.isEmpty()) {
@@ -152,6 +175,8 @@ QString ShortcutsBus::AddTodo(const QString& text, const QString& list, const QS
     }
     intent.important = important;
     intent.today = today;
+    if (refusedSignedOut(message))
+        return {};
     answerLater(m_connection, message, [intent](const QDBusMessage& call) -> QCoro::Task<QDBusMessage> {
         const QString dialog = co_await AddTodoIntent::perform(intent);
         co_return call.createReply(dialog);
@@ -161,6 +186,8 @@ QString ShortcutsBus::AddTodo(const QString& text, const QString& list, const QS
 
 QStringList ShortcutsBus::TodayTodos(const QDBusMessage& message, QString&)
 {
+    if (refusedSignedOut(message))
+        return {};
     answerLater(m_connection, message, [](const QDBusMessage& call) -> QCoro::Task<QDBusMessage> {
         const TitlesAnswer answer = co_await TodayTodosIntent::perform();
         co_return call.createReply(QVariantList{answer.titles, answer.dialog});
@@ -170,6 +197,8 @@ QStringList ShortcutsBus::TodayTodos(const QDBusMessage& message, QString&)
 
 QStringList ShortcutsBus::ImportantTodos(const QDBusMessage& message, QString&)
 {
+    if (refusedSignedOut(message))
+        return {};
     answerLater(m_connection, message, [](const QDBusMessage& call) -> QCoro::Task<QDBusMessage> {
         const TitlesAnswer answer = co_await ImportantTodosIntent::perform();
         co_return call.createReply(QVariantList{answer.titles, answer.dialog});
@@ -195,6 +224,8 @@ void ShortcutsBus::OpenToday()
 
 QList<BusList> ShortcutsBus::Lists(const QString& matching, const QDBusMessage& message)
 {
+    if (refusedSignedOut(message))
+        return {};
     answerLater(m_connection, message, [matching](const QDBusMessage& call) -> QCoro::Task<QDBusMessage> {
         std::vector<ListEntity> found = co_await ListQuery::suggestedEntities();
         if (!matching.isEmpty())
@@ -213,10 +244,12 @@ void ShortcutsBus::CompleteTodo(const QString& id, const QDBusMessage& message)
         refuse(m_connection, message, QStringLiteral("Not a to-do id."));
         return;
     }
+    if (refusedSignedOut(message))
+        return;
     answerLater(m_connection, message, [id](const QDBusMessage& call) -> QCoro::Task<QDBusMessage> {
-        const bool accepted = co_await CompleteTodoIntent::perform(id);
-        if (!accepted)
-            throw IntentProblem(IntentProblem::Case::failed);
+        const CompleteTodoIntent::Answer answer = co_await CompleteTodoIntent::perform(id);
+        if (const std::optional<IntentProblem> problem = CompleteTodoIntent::problemOf(answer))
+            throw *problem;
         co_return call.createReply();
     });
 }

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace velto {
@@ -26,10 +27,13 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, BusList& list);
 /// the interface "ai.veltopost.todo.Shortcuts".
 ///
 /// Every method answers once its work is done, so the bus keeps serving meanwhile. A shortcut's
-/// IntentProblem becomes the error "ai.veltopost.todo.Error.NotSignedIn" or
+/// IntentProblem becomes the error "ai.veltopost.todo.Error.NotSignedIn",
+/// "ai.veltopost.todo.Error.NotFound" (an unknown to-do or list) or
 /// "ai.veltopost.todo.Error.Failed" carrying the problem's text. Ids arrive from outside and are
-/// checked as one path segment first (isOutsideID()); another id, or a date that does not read, is
-/// refused with "org.freedesktop.DBus.Error.InvalidArgs" before anything is sent.
+/// checked as one path segment first (isOutsideID()); another id, a text without a title or a date
+/// that does not read is refused with "org.freedesktop.DBus.Error.InvalidArgs" before anything is
+/// sent. While the application's session says nobody is signed in (setSignedOut()), the methods
+/// that ask the service answer NotSignedIn at once.
 class ShortcutsBus : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "ai.veltopost.todo.Shortcuts")
@@ -39,6 +43,7 @@ public:
     static constexpr const char* interfaceName = "ai.veltopost.todo.Shortcuts";
     static constexpr const char* notSignedInError = "ai.veltopost.todo.Error.NotSignedIn";
     static constexpr const char* failedError = "ai.veltopost.todo.Error.Failed";
+    static constexpr const char* notFoundError = "ai.veltopost.todo.Error.NotFound";
 
     explicit ShortcutsBus(QObject* parent = nullptr);
     ~ShortcutsBus() override;
@@ -52,6 +57,10 @@ public:
     /// "2024-05-02T09:00" (seconds optional) in the system's time zone. Anything else gives nothing
     /// and sets `ok` false.
     static std::optional<QDateTime> readDate(const QString& text, bool& ok);
+
+    /// How the methods that ask the service learn that nobody is signed in in this process (the
+    /// session's phase); without it they ask the service and let it answer.
+    void setSignedOut(std::function<bool()> signedOut) { m_signedOut = std::move(signedOut); }
 
 Q_SIGNALS:
     /// An open shortcut ran: the window should come to the front.
@@ -67,17 +76,22 @@ public Q_SLOTS:
     Q_SCRIPTABLE QStringList TodayTodos(const QDBusMessage& message, QString& dialog);
     /// "What is important": every title, and the dialog.
     Q_SCRIPTABLE QStringList ImportantTodos(const QDBusMessage& message, QString& dialog);
-    /// "Open a list": the page of the list with this id.
+    /// "Open a list": shows the window (also a closed one) and the page of the list with this id.
     Q_SCRIPTABLE void OpenList(const QString& id, const QDBusMessage& message);
-    /// "Open Today".
+    /// "Open Today": shows the window (also a closed one) and Today.
     Q_SCRIPTABLE void OpenToday();
     /// The lists a shortcut can pick from; with a text, those whose name contains it.
     Q_SCRIPTABLE QList<velto::BusList> Lists(const QString& matching, const QDBusMessage& message);
-    /// "Mark a to-do as done"; a completion the service did not take is the Failed error.
+    /// "Mark a to-do as done"; a completion the service did not take is an error: NotSignedIn
+    /// (401, 403), NotFound (404) or Failed.
     Q_SCRIPTABLE void CompleteTodo(const QString& id, const QDBusMessage& message);
 
 private:
+    /// Answers NotSignedIn and returns true when the session says nobody is signed in.
+    bool refusedSignedOut(const QDBusMessage& message);
+
     QDBusConnection m_connection;
+    std::function<bool()> m_signedOut;
 };
 
 } // namespace velto

@@ -298,13 +298,14 @@ bool UserDefaults::sync() {
     return write();
 }
 
-void UserDefaults::setArguments(const QStringList& argv) {
+void UserDefaults::setArguments(const QStringList& argv, const QStringList& settings) {
     json arguments = json::object();
     for (qsizetype i = 1; i < argv.size(); ++i) {
         const QString& arg = argv.at(i);
         if (arg == QLatin1String("--"))
             break;
-        if (arg.size() < 2 || !arg.startsWith(QLatin1Char('-')) || arg.startsWith(QLatin1String("--")))
+        if (arg.size() < 2 || !arg.startsWith(QLatin1Char('-')) || arg.startsWith(QLatin1String("--")) ||
+            !settings.contains(arg.mid(1)))
             continue;
         if (i + 1 >= argv.size())
             break;

@@ -42,10 +42,11 @@ public:
 
     QString filePath() const { return m_filePath; }
 
-    /// Fills the argument domain from a command line (`argv[0]` is skipped): each `-key` followed
-    /// by a value; the last pair wins for a repeated key. Arguments starting with "--" are not
-    /// keys, and "--" ends the search. Replaces the previous argument domain.
-    void setArguments(const QStringList& argv);
+    /// Fills the argument domain from a command line (`argv[0]` is skipped): each `-key` whose key
+    /// is one of `settings`, followed by a value; the last pair wins for a repeated key. Any other
+    /// argument is left alone and takes no value with it (a to-do's text may begin with "-"), and
+    /// "--" ends the search. Replaces the previous argument domain.
+    void setArguments(const QStringList& argv, const QStringList& settings);
 
     // ---- readers (the argument domain first, then the stored values) ----
 

@@ -78,6 +78,8 @@ private Q_SLOTS:
         m_service->on("PATCH", "/api/tasks/7", FakeReply::text(status, "<html>"));
         QCOMPARE(syncAwait(ExtensionAPI::complete(QStringLiteral("7"))), accepted);
         QCOMPARE(m_service->requestCount(), 1);
+        // The status itself, for callers that tell a missing to-do from a lost session.
+        QCOMPARE(syncAwait(ExtensionAPI::completionStatus(QStringLiteral("7"))), status);
     }
 
     void anIdThatWouldChangeThePathSendsNothing_data()
@@ -144,6 +146,7 @@ private Q_SLOTS:
         const QString id = before.front().id.value;
         QVERIFY(syncAwait(ExtensionAPI::complete(id)));
         QVERIFY(!syncAwait(ExtensionAPI::complete(QStringLiteral("no-such-todo"))));
+        QCOMPARE(syncAwait(ExtensionAPI::completionStatus(QStringLiteral("no-such-todo"))), 404);
         const auto after = syncAwait(TodoAPI::openTasks());
         UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), false);
         QVERIFY(
@@ -156,6 +159,8 @@ private Q_SLOTS:
         ExtensionAPI::setClientForTesting(nullptr);
         QCOMPARE(ExtensionAPI::client().session().cookieJar(), APIClient::shared().session().cookieJar());
         QCOMPARE(ExtensionAPI::client().baseURL(), APIClient::shared().baseURL());
+        // A completion may take the request's full minute before it counts as lost.
+        QCOMPARE(ExtensionAPI::client().requestTimeout(), std::chrono::milliseconds(60'000));
     }
 };
 

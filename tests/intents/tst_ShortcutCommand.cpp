@@ -5,14 +5,17 @@
 #include "support/TestEnv.h"
 
 #include "core/api/APIClient.h"
+#include "core/api/PersistentCookieJar.h"
 #include "core/api/TodoAPI.h"
 #include "core/bridge/ExtensionAPI.h"
 #include "intents/ShortcutCommand.h"
 #include "intents/ShortcutIntents.h"
 #include "intents/ShortcutsBus.h"
+#include "platform/CredentialStore.h"
 #include "platform/UserDefaults.h"
 
 #include <QDBusConnection>
+#include <QNetworkCookie>
 #include <QProcess>
 #include <QSignalSpy>
 
@@ -47,14 +50,21 @@ Result runHere(const QStringList& arguments)
     return result;
 }
 
-/// Runs the program and waits while this process keeps serving the bus.
-Result runProgram(const QStringList& arguments, const QString& home)
+enum class Screen { offscreen, none };
+
+/// Runs the program and waits while this process keeps serving the bus. With Screen::none it has
+/// no display of any kind: a window it tried to open would end it.
+Result runProgram(const QStringList& arguments, const QString& home, Screen display = Screen::offscreen)
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
     env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
     env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+    if (display == Screen::none) {
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            env.remove(QString::fromLatin1(name));
+    }
     process.setProcessEnvironment(env);
     process.start(qEnvironmentVariable("VELTO_APP"), arguments);
     if (!process.waitForStarted())
@@ -71,16 +81,31 @@ class tst_ShortcutCommand : public QObject {
     Q_OBJECT
 
     std::unique_ptr<FakeService> m_service;
+    std::unique_ptr<CredentialStore> m_credentials;
+    std::unique_ptr<PersistentCookieJar> m_jar;
     std::unique_ptr<APIClient> m_client;
     std::unique_ptr<PickService> m_pick;
     QTemporaryDir m_home;
+
+    /// A session kept from an earlier run: in the credential store, not yet in the client's jar.
+    void storeSession()
+    {
+        PersistentCookieJar earlier(*m_credentials, m_service->baseUrl());
+        QNetworkCookie sid("sid", "abc");
+        sid.setPath(QStringLiteral("/"));
+        earlier.setCookiesFromUrl({sid}, m_service->baseUrl());
+        syncAwait(earlier.whenSaved());
+    }
 
 private Q_SLOTS:
     void init()
     {
         setDemo(false);
+        UserDefaults::standard().set(QStringLiteral("velto_demo_signed_out"), false);
         m_service = std::make_unique<FakeService>();
-        m_client = std::make_unique<APIClient>(m_service->baseUrl());
+        m_credentials = std::make_unique<CredentialStore>(std::make_unique<MemoryCredentialBackend>());
+        m_jar = std::make_unique<PersistentCookieJar>(*m_credentials, m_service->baseUrl());
+        m_client = std::make_unique<APIClient>(m_service->baseUrl(), m_jar.get());
         m_pick = std::make_unique<PickService>(*m_client, TodoAPI::bySwitch);
         ExtensionAPI::setClientForTesting(m_client.get());
     }
@@ -89,8 +114,11 @@ private Q_SLOTS:
         m_pick.reset();
         ExtensionAPI::setClientForTesting(nullptr);
         m_client.reset();
+        m_jar.reset();
+        m_credentials.reset();
         m_service.reset();
         setDemo(false);
+        UserDefaults::standard().set(QStringLiteral("velto_demo_signed_out"), false);
     }
 
     void parse_data()
@@ -129,6 +157,53 @@ private Q_SLOTS:
         QTest::newRow("open-list, a fragment")
             << QStringList{"open-list", "1#x"} << true << true << "Not a list id.";
         QTest::newRow("open-today") << QStringList{"open-today"} << true << true << "";
+        QTest::newRow("help") << QStringList{"--help"} << true << false << "";
+        QTest::newRow("help after a verb") << QStringList{"today", "-h"} << true << false << "";
+        QTest::newRow("version") << QStringList{"--version"} << true << false << "";
+        QTest::newRow("a mistyped verb")
+            << QStringList{"tody"} << true << false << "Unknown command \"tody\".";
+        QTest::newRow("a mistyped verb after a setting")
+            << QStringList{"-velto_demo_mode", "YES", "opne-today"} << true << false
+            << "Unknown command \"opne-today\".";
+        QTest::newRow("an unknown option alone")
+            << QStringList{"--loud"} << true << false << "Unknown option --loud.";
+        QTest::newRow("Qt's options are no verb")
+            << QStringList{"-platform", "offscreen", "-reverse"} << false << false << "";
+        QTest::newRow("Qt's options beside a verb")
+            << QStringList{"--style=Fusion", "-platform", "offscreen", "today"} << true << false << "";
+        QTest::newRow("add, only spaces")
+            << QStringList{"add", " \t\n "} << true << false << "A to-do needs a title.";
+    }
+
+    void aTextThatBeginsWithADashIsTheText_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("demo");
+        QTest::newRow("before a setting")
+            << QStringList{"add", "-x", "-velto_demo_mode", "YES"} << "-x" << true;
+        QTest::newRow("after a setting")
+            << QStringList{"-velto_demo_mode", "YES", "add", "-x"} << "-x" << true;
+        // After "--" even a setting's name is text, and no setting.
+        QTest::newRow("after --") << QStringList{"add", "--", "-velto_demo_mode"} << "-velto_demo_mode"
+                                  << false;
+        QTest::newRow("a negative number") << QStringList{"add", "-5"} << "-5" << false;
+    }
+    void aTextThatBeginsWithADashIsTheText()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, text);
+        QFETCH(bool, demo);
+        const QStringList line = QStringList{"velto-todo"} + arguments;
+        const auto command = ShortcutCommand::parse(line);
+        QVERIFY(command);
+        QCOMPARE(command->verb(), ShortcutCommand::Verb::add);
+        QCOMPARE(command->arguments(), QStringList{text});
+        QCOMPARE(command->problem(), QString());
+        // The program's settings see the same line the same way.
+        UserDefaults defaults(m_home.filePath(QStringLiteral("defaults.json")));
+        defaults.setArguments(line, ShortcutCommand::settings());
+        QCOMPARE(defaults.boolValue(QStringLiteral("velto_demo_mode")), demo);
     }
     void parse()
     {
@@ -151,21 +226,39 @@ private Q_SLOTS:
         QTest::addColumn<QString>("out");
         QTest::addColumn<QString>("err");
         QTest::addColumn<int>("requests");
+        QTest::addColumn<bool>("session");
         const QString notSignedIn = QStringLiteral("Open Velto To Do and sign in first.\n");
         const QString failed = QStringLiteral("That did not work. Check the connection and try again.\n");
-        QTest::newRow("today, 401") << QStringList{"today"} << 2 << notSignedIn << "" << 1;
-        QTest::newRow("important, 500") << QStringList{"important"} << 1 << failed << "" << 1;
+        QTest::newRow("today, 401") << QStringList{"today"} << 2 << notSignedIn << "" << 1 << true;
+        QTest::newRow("important, 500") << QStringList{"important"} << 1 << failed << "" << 1 << true;
         QTest::newRow("add") << QStringList{"add", " Milk "} << 0 << "Added: Milk\n"
-                             << "" << 1;
+                             << "" << 1 << true;
+        QTest::newRow("add to a list") << QStringList{"add", "Milk", "--list", "2"} << 0 << "Added: Milk\n"
+                                       << "" << 2 << true;
+        QTest::newRow("add to no list there is: only the lists are asked")
+            << QStringList{"add", "Milk", "--list", "999"} << 1 << "That list was not found.\n"
+            << "" << 1 << true;
+        QTest::newRow("add, only spaces: nothing sent")
+            << QStringList{"add", "   "} << 1 << ""
+            << "A to-do needs a title.\n" + ShortcutCommand::usage() << 0 << true;
         QTest::newRow("lists") << QStringList{"lists", "HOM"} << 0 << "1\tHome\n"
-                               << "" << 1;
+                               << "" << 1 << true;
         QTest::newRow("complete, accepted") << QStringList{"complete", "7"} << 0 << ""
-                                            << "" << 1;
-        QTest::newRow("complete, refused: a failure")
-            << QStringList{"complete", "8"} << 1 << failed << "" << 1;
+                                            << "" << 1 << true;
+        QTest::newRow("complete, 404: no such to-do")
+            << QStringList{"complete", "8"} << 1 << "That to-do was not found.\n"
+            << "" << 1 << true;
+        QTest::newRow("complete, 401: signed out at the service")
+            << QStringList{"complete", "9"} << 2 << notSignedIn << "" << 1 << true;
+        QTest::newRow("complete, 500") << QStringList{"complete", "10"} << 1 << failed << "" << 1 << true;
         QTest::newRow("complete, a bad id: nothing sent")
             << QStringList{"complete", "7/.."} << 1 << ""
-            << "Not a to-do id.\n" + ShortcutCommand::usage() << 0;
+            << "Not a to-do id.\n" + ShortcutCommand::usage() << 0 << true;
+        // Nobody signed in on this machine: said before any request, whatever the verb.
+        for (const QStringList& verb : {QStringList{"today"}, QStringList{"important"}, QStringList{"lists"},
+                                        QStringList{"add", "Milk"}, QStringList{"complete", "7"}})
+            QTest::addRow("%s, no session stored", qPrintable(verb.first()))
+                << verb << 2 << notSignedIn << "" << 0 << false;
     }
     void verbsInThisProcess()
     {
@@ -174,12 +267,17 @@ private Q_SLOTS:
         QFETCH(QString, out);
         QFETCH(QString, err);
         QFETCH(int, requests);
+        QFETCH(bool, session);
+        if (session)
+            storeSession();
         m_service->on("GET", "/api/tasks", FakeReply::json(arguments.first() == "today" ? 401 : 500, "{}"));
         m_service->on("POST", "/api/tasks", FakeReply::json(200, R"({"id":1,"title":"Milk"})"));
         m_service->on("GET", "/api/tasks/lists",
                       FakeReply::json(200, R"({"lists":[{"id":1,"name":"Home"},{"id":2,"name":"Work"}]})"));
         m_service->on("PATCH", "/api/tasks/7", FakeReply::json(204, ""));
         m_service->on("PATCH", "/api/tasks/8", FakeReply::json(404, "{}"));
+        m_service->on("PATCH", "/api/tasks/9", FakeReply::json(401, "{}"));
+        m_service->on("PATCH", "/api/tasks/10", FakeReply::json(500, "{}"));
         const Result result = runHere(arguments);
         QCOMPARE(result.out, out);
         QCOMPARE(result.err, err);
@@ -220,7 +318,73 @@ private Q_SLOTS:
         const Result unknown = runProgram(
             QStringList{QStringLiteral("complete"), QStringLiteral("no-such-todo")} + demo, m_home.path());
         QCOMPARE(unknown.status, 1);
-        QCOMPARE(unknown.out, QStringLiteral("That did not work. Check the connection and try again.\n"));
+        QCOMPARE(unknown.out, QStringLiteral("That to-do was not found.\n"));
+
+        // A text that begins with "-" is the text; the demo switch after it still counts.
+        const Result dashed =
+            runProgram(QStringList{QStringLiteral("add"), QStringLiteral("-x")} + demo, m_home.path());
+        QCOMPARE(dashed.out, QStringLiteral("Added: -x\n"));
+        QCOMPARE(dashed.status, 0);
+
+        const Result noTitle =
+            runProgram(QStringList{QStringLiteral("add"), QStringLiteral("   ")} + demo, m_home.path());
+        QCOMPARE(noTitle.status, 1);
+        QVERIFY(noTitle.err.startsWith(QLatin1String("A to-do needs a title.\n")));
+        const Result noList = runProgram(QStringList{QStringLiteral("add"), QStringLiteral("x"),
+                                                     QStringLiteral("--list"), QStringLiteral("999")} +
+                                             demo,
+                                         m_home.path());
+        QCOMPARE(noList.out, QStringLiteral("That list was not found.\n"));
+        QCOMPARE(noList.status, 1);
+    }
+
+    void theProgramSaysSoWhenNobodyIsSignedIn_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        // No session stored in this home: nothing is asked of the service.
+        QTest::newRow("today") << QStringList{"today"};
+        QTest::newRow("complete") << QStringList{"complete", "7"};
+        // The sample account signed out is signed out.
+        for (const QStringList& verb : {QStringList{"today"}, QStringList{"important"}, QStringList{"lists"},
+                                        QStringList{"add", "Milk"}, QStringList{"complete", "1"}})
+            QTest::addRow("%s, the sample account signed out", qPrintable(verb.first()))
+                << verb + QStringList{"-velto_demo_mode", "YES", "-velto_demo_signed_out", "YES"};
+    }
+    void theProgramSaysSoWhenNobodyIsSignedIn()
+    {
+        QFETCH(QStringList, arguments);
+        const Result result = runProgram(arguments, m_home.path());
+        QCOMPARE(result.out, QStringLiteral("Open Velto To Do and sign in first.\n"));
+        QCOMPARE(result.status, 2);
+    }
+
+    void helpAndVersionNeedNoWindow_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("--help") << QStringList{"--help"} << 0 << ShortcutCommand::usage() << "";
+        QTest::newRow("-h with a setting")
+            << QStringList{"-velto_demo_mode", "YES", "-h"} << 0 << ShortcutCommand::usage() << "";
+        QTest::newRow("--version") << QStringList{"--version"} << 0 << ShortcutCommand::versionText() << "";
+        QTest::newRow("a mistyped verb") << QStringList{"tody"} << 1 << ""
+                                         << "Unknown command \"tody\".\n" + ShortcutCommand::usage();
+        QTest::newRow("an unknown option") << QStringList{"--hlep"} << 1 << ""
+                                           << "Unknown option --hlep.\n" + ShortcutCommand::usage();
+    }
+    void helpAndVersionNeedNoWindow()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        QVERIFY(ShortcutCommand::versionText().startsWith(QLatin1String("velto-todo ")));
+        // Without any display a window could not even start: the answer comes all the same.
+        const Result result = runProgram(arguments, m_home.path(), Screen::none);
+        QCOMPARE(result.out, out);
+        QCOMPARE(result.err, err);
+        QCOMPARE(result.status, status);
     }
 
     void theProgramGoesThroughTheRunningInstance()
@@ -230,6 +394,7 @@ private Q_SLOTS:
         QVERIFY(bus.registerOn(QDBusConnection::sessionBus()));
         m_service->on("GET", "/api/tasks", FakeReply::json(401, "{}"));
         m_service->on("PATCH", "/api/tasks/9", FakeReply::json(500, "{}"));
+        m_service->on("PATCH", "/api/tasks/8", FakeReply::json(404, "{}"));
         m_service->on("GET", "/api/tasks/lists",
                       FakeReply::json(200, R"({"lists":[{"id":3,"name":"Shop"}]})"));
 
@@ -239,10 +404,19 @@ private Q_SLOTS:
         QCOMPARE(today.status, 2);
         const Result complete = runProgram({QStringLiteral("complete"), QStringLiteral("9")}, m_home.path());
         QCOMPARE(complete.status, 1);
+        const Result unknown = runProgram({QStringLiteral("complete"), QStringLiteral("8")}, m_home.path());
+        QCOMPARE(unknown.out, QStringLiteral("That to-do was not found.\n"));
+        QCOMPARE(unknown.status, 1);
         const Result lists = runProgram({QStringLiteral("lists")}, m_home.path());
         QCOMPARE(lists.out, QStringLiteral("3\tShop\n"));
         QCOMPARE(lists.status, 0);
-        QCOMPARE(m_service->requestCount(), 3);
+        QCOMPARE(m_service->requestCount(), 4);
+
+        // Help is answered here, and the running window is left alone.
+        const Result help = runProgram({QStringLiteral("--help")}, m_home.path(), Screen::none);
+        QCOMPARE(help.out, ShortcutCommand::usage());
+        QCOMPARE(help.status, 0);
+        QCOMPARE(m_service->requestCount(), 4);
     }
 };
 

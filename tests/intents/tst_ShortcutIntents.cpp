@@ -104,6 +104,8 @@ private Q_SLOTS:
 
     void addSendsTheDraftAndAnnouncesIt()
     {
+        service().on("GET", "/api/tasks/lists",
+                     FakeReply::json(200, R"({"lists":[{"id":12,"name":"Home"}]})"));
         service().on("POST", "/api/tasks", FakeReply::json(200, R"({"id":5,"title":"  Milk, stored \n"})"));
         QSignalSpy changed(&AppEvents::shared(), &AppEvents::veltoDataChanged);
         AddTodoIntent intent;
@@ -120,6 +122,56 @@ private Q_SLOTS:
                              {"due_at", "2024-05-02T09:00:00.000Z"},
                              {"important", true},
                              {"in_my_day", true}}));
+    }
+
+    void addToAListChecksTheListFirst_data()
+    {
+        QTest::addColumn<QString>("listID");
+        QTest::addColumn<int>("listsStatus");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("an own list") << "12" << 200 << "";
+        QTest::newRow("a list shared with the person") << "30" << 200 << "";
+        // The service would file the to-do under an id that names no list: it would show nowhere.
+        QTest::newRow("no such list") << "999" << 200 << "That list was not found.";
+        QTest::newRow("the lists answer 401") << "12" << 401 << notSignedIn;
+        QTest::newRow("the lists answer 500") << "12" << 500 << failed;
+    }
+    void addToAListChecksTheListFirst()
+    {
+        QFETCH(QString, listID);
+        QFETCH(int, listsStatus);
+        QFETCH(QString, text);
+        service().on("GET", "/api/tasks/lists",
+                     FakeReply::json(listsStatus, R"({"lists":[{"id":12,"name":"Home"}],)"
+                                                  R"("shared_lists":[{"id":30,"name":"Team"}]})"));
+        service().on("POST", "/api/tasks", FakeReply::json(200, R"({"id":5,"title":"Milk"})"));
+        AddTodoIntent intent;
+        intent.text = QStringLiteral("Milk");
+        intent.list = ListEntity{listID, QString()};
+        if (text.isEmpty()) {
+            QCOMPARE(syncAwait(AddTodoIntent::perform(intent)), QStringLiteral("Added: Milk"));
+            QCOMPARE(service().lastRequest().method, QStringLiteral("POST"));
+        } else {
+            QCOMPARE(problemOf(AddTodoIntent::perform(intent)), text);
+            QCOMPARE(service().lastRequest().method, QStringLiteral("GET"));
+        }
+    }
+
+    void aTitleIsSomethingBesidesSpace_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("hasTitle");
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("spaces") << "   " << false;
+        QTest::newRow("line breaks and tabs") << "\n\t \r\n" << false;
+        QTest::newRow("a word") << "  Milk " << true;
+        QTest::newRow("a dash") << "-" << true;
+    }
+    void aTitleIsSomethingBesidesSpace()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, hasTitle);
+        QCOMPARE(AddTodoIntent::hasTitle(text), hasTitle);
     }
 
     void todayAsksTheServiceAndKeepsAllTitles()
@@ -167,6 +219,33 @@ private Q_SLOTS:
         AppRouter::shared().setPending(std::nullopt);
     }
 
+    void markDoneTellsTheAnswersApart_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("announced");
+        QTest::newRow("204") << 204 << int(CompleteTodoIntent::Answer::accepted) << 1;
+        QTest::newRow("401") << 401 << int(CompleteTodoIntent::Answer::notSignedIn) << 0;
+        QTest::newRow("403") << 403 << int(CompleteTodoIntent::Answer::notSignedIn) << 0;
+        QTest::newRow("404") << 404 << int(CompleteTodoIntent::Answer::notFound) << 0;
+        QTest::newRow("400") << 400 << int(CompleteTodoIntent::Answer::failed) << 0;
+        QTest::newRow("500") << 500 << int(CompleteTodoIntent::Answer::failed) << 0;
+        QTest::newRow("no connection") << 0 << int(CompleteTodoIntent::Answer::failed) << 0;
+    }
+    void markDoneTellsTheAnswersApart()
+    {
+        QFETCH(int, status);
+        QFETCH(int, answer);
+        QFETCH(int, announced);
+        service().on("PATCH", "/api/tasks/7", FakeReply::json(status, ""));
+        if (status == 0)
+            m_service.reset();
+        // Only an accepted completion makes this process's window take it in.
+        QSignalSpy changed(&AppEvents::shared(), &AppEvents::veltoDataChanged);
+        QCOMPARE(int(syncAwait(CompleteTodoIntent::perform(QStringLiteral("7")))), answer);
+        QCOMPARE(changed.count(), announced);
+    }
+
     void markDoneWithAGroupStore_data()
     {
         QTest::addColumn<int>("status");
@@ -191,7 +270,9 @@ private Q_SLOTS:
         if (status == 0)
             m_service.reset();
 
-        QCOMPARE(syncAwait(CompleteTodoIntent::perform(QStringLiteral("7"))), accepted);
+        QCOMPARE(syncAwait(CompleteTodoIntent::perform(QStringLiteral("7"))) ==
+                     CompleteTodoIntent::Answer::accepted,
+                 accepted);
         QCOMPARE(SharedStore::pendingCompletions(), queueAfter);
         QCOMPARE(reloads, QStringList{"ai.veltopost.todo.today"});
     }
@@ -201,7 +282,8 @@ private Q_SLOTS:
         QStringList reloads;
         SharedStore::setReloadHookForTesting([&](const QString& kind) { reloads << kind; });
         service().on("PATCH", "/api/tasks/7", FakeReply::json(500, ""));
-        QCOMPARE(syncAwait(CompleteTodoIntent::perform(QStringLiteral("7"))), false);
+        QCOMPARE(syncAwait(CompleteTodoIntent::perform(QStringLiteral("7"))),
+                 CompleteTodoIntent::Answer::failed);
         QCOMPARE(service().requestCount(), 1);
         QVERIFY(SharedStore::pendingCompletions().isEmpty());
         QCOMPARE(reloads, QStringList{"ai.veltopost.todo.today"});

@@ -135,7 +135,10 @@ private Q_SLOTS:
         QTest::newRow("add, 403") << "AddTodo" << 403 << ShortcutsBus::notSignedInError << notSignedIn;
         // The mark-done shortcut tells nobody; the bus does not call a refusal a success.
         QTest::newRow("mark done, 500") << "CompleteTodo" << 500 << ShortcutsBus::failedError << failed;
-        QTest::newRow("mark done, 401") << "CompleteTodo" << 401 << ShortcutsBus::failedError << failed;
+        QTest::newRow("mark done, 401")
+            << "CompleteTodo" << 401 << ShortcutsBus::notSignedInError << notSignedIn;
+        QTest::newRow("mark done, 404: no such to-do")
+            << "CompleteTodo" << 404 << ShortcutsBus::notFoundError << "That to-do was not found.";
     }
     void problemsBecomeErrorsWithTheirText()
     {
@@ -192,6 +195,44 @@ private Q_SLOTS:
         QCOMPARE(m_service->requestCount(), 0);
         QVERIFY(!AppRouter::shared().hasPending());
         QCOMPARE(activated.count(), 0);
+    }
+
+    void aTextWithoutTitleIsRefused_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << "";
+        QTest::newRow("spaces and a line break") << "  \n ";
+    }
+    void aTextWithoutTitleIsRefused()
+    {
+        QFETCH(QString, text);
+        expectError(call(QStringLiteral("AddTodo"), {text, QString(), QString(), QString(), false, false}),
+                    "org.freedesktop.DBus.Error.InvalidArgs", QStringLiteral("A to-do needs a title."));
+        QCOMPARE(m_service->requestCount(), 0);
+    }
+
+    void aSignedOutSessionIsToldBeforeAnyRequest_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QVariantList>("arguments");
+        QTest::newRow("add") << "AddTodo"
+                             << QVariantList{
+                                    QStringLiteral("Milk"), QString(), QString(), QString(), false, false};
+        QTest::newRow("today") << "TodayTodos" << QVariantList{};
+        QTest::newRow("important") << "ImportantTodos" << QVariantList{};
+        QTest::newRow("lists") << "Lists" << QVariantList{QString()};
+        QTest::newRow("mark done") << "CompleteTodo" << QVariantList{QStringLiteral("7")};
+    }
+    void aSignedOutSessionIsToldBeforeAnyRequest()
+    {
+        QFETCH(QString, method);
+        QFETCH(QVariantList, arguments);
+        m_bus->setSignedOut([] { return true; });
+        const QDBusMessage reply = call(method, arguments);
+        m_bus->setSignedOut(nullptr);
+        expectError(reply, ShortcutsBus::notSignedInError,
+                    QStringLiteral("Open Velto To Do and sign in first."));
+        QCOMPARE(m_service->requestCount(), 0);
     }
 
     void aDateThatDoesNotReadIsRefused()

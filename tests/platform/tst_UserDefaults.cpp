@@ -152,10 +152,11 @@ private Q_SLOTS:
             defaults.set(QStringLiteral("velto_demo_mode"), false);
             defaults.set(QStringLiteral("kept"), QStringLiteral("stored"));
             QSignalSpy spy(&defaults, &UserDefaults::changed);
-            defaults.setArguments({QStringLiteral("/usr/bin/velto-todo"), QStringLiteral("-velto_demo_mode"),
-                                   QStringLiteral("YES"), QStringLiteral("veltotodo://open"),
-                                   QStringLiteral("-limit"), QStringLiteral("-5"),
-                                   QStringLiteral("--verbose"), QStringLiteral("-dangling")});
+            defaults.setArguments(
+                {QStringLiteral("/usr/bin/velto-todo"), QStringLiteral("-velto_demo_mode"),
+                 QStringLiteral("YES"), QStringLiteral("veltotodo://open"), QStringLiteral("-limit"),
+                 QStringLiteral("-5"), QStringLiteral("--verbose"), QStringLiteral("-dangling")},
+                {QStringLiteral("velto_demo_mode"), QStringLiteral("limit"), QStringLiteral("dangling")});
             QVERIFY(defaults.boolValue(QStringLiteral("velto_demo_mode")));
             QCOMPARE(defaults.value(QStringLiteral("velto_demo_mode")), QVariant(QStringLiteral("YES")));
             QCOMPARE(defaults.integer(QStringLiteral("limit")), qint64(-5));
@@ -179,16 +180,32 @@ private Q_SLOTS:
 
     void argumentDomainSkipsTheProgramName() {
         UserDefaults defaults(m_path);
-        defaults.setArguments({QStringLiteral("-first"), QStringLiteral("-second"), QStringLiteral("2")});
+        const QStringList settings{QStringLiteral("first"), QStringLiteral("second")};
+        defaults.setArguments({QStringLiteral("-first"), QStringLiteral("-second"), QStringLiteral("2")},
+                              settings);
         QVERIFY(!defaults.contains(QStringLiteral("first")));
         QCOMPARE(defaults.integer(QStringLiteral("second")), qint64(2));
 
         // A new argument domain replaces the old one.
         QSignalSpy spy(&defaults, &UserDefaults::changed);
-        defaults.setArguments({QStringLiteral("app")});
+        defaults.setArguments({QStringLiteral("app")}, settings);
         QVERIFY(!defaults.contains(QStringLiteral("second")));
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("second"));
+    }
+
+    void argumentDomainTakesOnlyTheNamedSettings() {
+        // A to-do's text that begins with "-" is no setting and does not swallow the next one.
+        UserDefaults defaults(m_path);
+        defaults.setArguments({QStringLiteral("velto-todo"), QStringLiteral("add"), QStringLiteral("-x"),
+                               QStringLiteral("-velto_demo_mode"), QStringLiteral("YES"),
+                               QStringLiteral("--"), QStringLiteral("-velto_demo_signed_out"),
+                               QStringLiteral("YES")},
+                              {QStringLiteral("velto_demo_mode"), QStringLiteral("velto_demo_signed_out")});
+        QVERIFY(!defaults.contains(QStringLiteral("x")));
+        QCOMPARE(defaults.value(QStringLiteral("velto_demo_mode")), QVariant(QStringLiteral("YES")));
+        // After "--" nothing is a setting.
+        QVERIFY(!defaults.contains(QStringLiteral("velto_demo_signed_out")));
     }
 
     void corruptFileIsKeptAside_data() {
@@ -334,7 +351,7 @@ private Q_SLOTS:
         UserDefaults defaults(m_path);
         const QString key = QStringLiteral("k");
         if (fromArguments)
-            defaults.setArguments({QStringLiteral("app"), QStringLiteral("-k"), stored.toString()});
+            defaults.setArguments({QStringLiteral("app"), QStringLiteral("-k"), stored.toString()}, {key});
         else if (stored.isValid())
             QVERIFY(defaults.setValue(key, stored));
 

@@ -150,6 +150,7 @@ public:
     /// Time limits: a request fails with TransportError(TimeoutError) when no data moved for this
     /// long. 60 s for the pipeline and 30 s for downloads unless changed (tests shorten them).
     void setTimeouts(std::chrono::milliseconds request, std::chrono::milliseconds download);
+    std::chrono::milliseconds requestTimeout() const { return m_requestTimeout; }
 
     // --- the pipeline -------------------------------------------------------------------------
 

@@ -48,29 +48,38 @@ void ExtensionAPI::setClientForTesting(APIClient* client)
 
 QCoro::Task<bool> ExtensionAPI::complete(QString id)
 {
+    const int status = co_await completionStatus(std::move(id));
+    co_return status >= 200 && status <= 299;
+}
+
+QCoro::Task<int> ExtensionAPI::completionStatus(QString id)
+{
     // The id goes into the path as one segment; one that would change the path sends nothing.
     if (!isOutsideID(id))
-        co_return false;
+        co_return 0;
     Json body = Json::object();
     body["completed"] = true;
     // Whoever answers the endpoints now answers here too: the sample account of demo mode takes the
     // completion itself and nothing is sent; the service gets this client's own request.
     TodoBackend& answering = TodoAPI::backend();
     if (&answering != static_cast<TodoBackend*>(&TodoAPI::service())) {
-        bool known = false;
+        int status = 0;
         try {
             const std::optional<TodoTask> changed = co_await answering.patch(id, body);
-            known = changed.has_value();
+            status = changed ? 200 : 404;
+        } catch (const APIError& error) {
+            qCInfo(lcExtension) << "the completion was refused";
+            status = error.status();
         } catch (...) {
             qCInfo(lcExtension) << "the completion was refused";
         }
-        co_return known;
+        co_return status;
     }
     const Path path{"api/tasks", id};
     co_return co_await send(path, Method::Patch, std::move(body));
 }
 
-QCoro::Task<bool> ExtensionAPI::send(Path path, Method method, Json json)
+QCoro::Task<int> ExtensionAPI::send(Path path, Method method, Json json)
 {
     QByteArray body = jsonBytes(json);
     QByteArray contentType = QByteArrayLiteral("application/json");
@@ -79,7 +88,7 @@ QCoro::Task<bool> ExtensionAPI::send(Path path, Method method, Json json)
             co_await client().sendForStatus(std::move(path), method, std::move(body), std::move(contentType));
         if (status < 200 || status > 299)
             qCInfo(lcExtension) << "the service refused the request:" << status;
-        co_return status >= 200 && status <= 299;
+        co_return status;
     } catch (const APIError& error) {
         qCInfo(lcExtension) << "the request was not sent:" << error.message();
     } catch (const TransportError& error) {
@@ -87,7 +96,7 @@ QCoro::Task<bool> ExtensionAPI::send(Path path, Method method, Json json)
     } catch (...) {
         qCWarning(lcExtension) << "the request failed";
     }
-    co_return false;
+    co_return 0;
 }
 
 } // namespace velto
