@@ -8,6 +8,7 @@
 
 #include "app/Application.h"
 #include "app/RootModel.h"
+#include "core/theme/Theme.h"
 #include "core/router/AppRouter.h"
 #include "features/people/PeopleSheetModel.h"
 #include "features/people/ShareListSheetModel.h"
@@ -135,6 +136,13 @@ private Q_SLOTS:
                               badges[i - 1]->mapToScene(QPointF(0, badges[i - 1]->height())).y();
             QVERIFY2(gap >= 12, qPrintable(QStringLiteral("badges %1 px apart").arg(gap)));
         }
+        // "Withdraw" is red, as the sheet's other actions.
+        const QList<QQuickItem*> withdraws = shownItems(window, QStringLiteral("withdrawInvitation"));
+        QVERIFY(!withdraws.isEmpty());
+        auto* label = withdraws.front()->property("contentItem").value<QObject*>();
+        QVERIFY(label);
+        QCOMPARE(label->property("color").value<QColor>(), app.theme()->red());
+
         windowModel->closePeople();
         settle();
     }

@@ -363,10 +363,21 @@ Dialog {
                             }
                         }
                         Button {
+                            id: withdrawButton
+                            objectName: "withdrawInvitation"
                             flat: true
                             text: qsTr("Withdraw")
-                            palette.buttonText: Theme.red
                             onClicked: people.withdraw(modelData.id)
+                            // A flat button of the style draws its text in the window's text
+                            // colour: the red is set on the text itself.
+                            contentItem: Text {
+                                text: withdrawButton.text
+                                textFormat: Text.PlainText
+                                font.pixelSize: 14
+                                color: Theme.red
+                                horizontalAlignment: Text.AlignHCenter
+                                verticalAlignment: Text.AlignVCenter
+                            }
                         }
                     }
                 }
