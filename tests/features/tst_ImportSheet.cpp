@@ -7,6 +7,7 @@
 #include "support/PickService.h"
 #include "support/SyncAwait.h"
 #include "support/TestEnv.h"
+#include "support/WindowSteps.h"
 
 #include "core/api/APIClient.h"
 #include "core/importing/ImportFlow.h"
@@ -460,6 +461,7 @@ private Q_SLOTS:
         QVERIFY(item("importStoppedNote")->isVisible());
         QVERIFY(!item("importSpinner")->isVisible());
         QVERIFY(!item("importSpinner")->property("running").toBool());
+        test::shoot(&shown.view, QStringLiteral("import-stopped-checking"));
         QQuickItem* again = item("importCheckAgain");
         QTest::mouseClick(&shown.view, Qt::LeftButton, {},
                           again->mapToScene(QPointF(again->width() / 2, again->height() / 2)).toPoint());
