@@ -164,8 +164,8 @@ QCoro::Task<> ImportFlow::poll(CancelToken token, bool afterConsent)
     QPointer<ImportFlow> self(this);
     // Waiting for consent, the service still holds the status of its last import: the first
     // answer is taken as that one's ("none" for a 404) and only a status that differs from it is
-    // this import's. From `running` on, nothing is held back.
-    // The whole reply is compared, so any mark the service adds that tells imports apart counts.
+    // this import's. The whole reply is compared, so any mark the service adds that tells imports
+    // apart counts too. From `running` on, nothing is held back.
     bool earlierKnown = !afterConsent;
     std::optional<Json> earlier;
     for (int i = 0; i < maxPolls; ++i) {
