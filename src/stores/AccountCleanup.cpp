@@ -1,6 +1,7 @@
 #include "stores/AccountCleanup.h"
 
 #include "core/cache/DiskCache.h"
+#include "core/importing/ImportFlow.h"
 #include "core/session/SessionStore.h"
 #include "stores/EmailScanStore.h"
 #include "stores/PromisesStore.h"
@@ -16,6 +17,8 @@ void clearLocal(TodoStore* todo, PromisesStore* promises, EmailScanStore* scan)
         promises->clear();
     if (scan)
         scan->reset();
+    // An import under way belongs to the account that started it: the next one starts from the intro.
+    ImportFlow::shared().signedOut();
     // The stores remove the caches they write; this also takes any other the account left.
     DiskCache::removeAll();
 }

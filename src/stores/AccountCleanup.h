@@ -15,8 +15,9 @@ class TodoStore;
 /// secrets, the calendar files, and the notification engine emptied with the badge at 0
 /// (SessionStore::signOut). Then the local state: the to-do store signed out (its lists, the
 /// mailbox list, their cache files, the announced assignments and the attachment copies), the
-/// promises emptied with their cache, the mail-reading state back to unknown, and last every cache
-/// file of the application that is still there. The settings are left as they are.
+/// promises emptied with their cache, the mail-reading state back to unknown, the import flow back
+/// to idle (no polling, no demo run), and last every cache file of the application that is still
+/// there. The settings are left as they are.
 namespace AccountCleanup {
 
 /// The local clean-up after the session ended. Null stores are skipped.

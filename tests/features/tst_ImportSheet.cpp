@@ -2,10 +2,12 @@
 // The import flow on the fake clock against the fake service (starting, the consent page, the
 // follow-up of the status every 1.5 s, at most 600 polls, failed polls dropped, the end of an
 // import, cancelling, the demo run) and the import sheet's texts and its close button.
+#include "support/ComponentView.h"
 #include "support/FakeService.h"
 #include "support/PickService.h"
 #include "support/SyncAwait.h"
 #include "support/TestEnv.h"
+#include "support/WindowSteps.h"
 
 #include "core/api/APIClient.h"
 #include "core/importing/ImportFlow.h"
@@ -18,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QQuickItem>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -153,6 +156,139 @@ private Q_SLOTS:
         QCOMPARE(rig.dataChanged.count(), 1);
         QVERIFY(!rig.flow.following());
         QCOMPARE(rig.clock.pendingSleeps(), 0);
+    }
+
+    // The service keeps the status of its last import; the status read while waiting for consent
+    // is that one's until it changes, and must not end this import.
+    void anEarlierImportDoesNotEndThisOne_data()
+    {
+        QTest::addColumn<QByteArray>("earlier");
+        QTest::addColumn<QByteArray>("ours");
+        QTest::addColumn<QString>("phase");
+        QTest::newRow("an earlier import done, ours done alike after running")
+            << QByteArray(R"({"status":"done","lists":2,"tasks":34})")
+            << QByteArray(R"({"status":"done","lists":2,"tasks":34})") << "done";
+        QTest::newRow("an earlier import failed, ours declined")
+            << QByteArray(R"({"status":"failed","error":"busy"})")
+            << QByteArray(R"({"status":"failed","error":"declined"})") << "failed";
+    }
+    void anEarlierImportDoesNotEndThisOne()
+    {
+        QFETCH(QByteArray, earlier);
+        QFETCH(QByteArray, ours);
+        QFETCH(QString, phase);
+        Rig rig;
+        rig.service.on("GET", statusPath, FakeReply::json(200, earlier));
+        rig.startWith(FakeReply::json(200, "{\"url\":\"https://login.example/c\"}"));
+        rig.onePoll();
+        rig.onePoll();
+        rig.onePoll();
+        QCOMPARE(rig.flow.phase(), ImportFlow::Phase::consent());
+        QCOMPARE(rig.dataChanged.count(), 0);
+        QVERIFY(rig.flow.following());
+
+        if (phase == QLatin1String("done")) {
+            // Ours starts: from running on, every status is ours, also one like the earlier.
+            rig.service.on("GET", statusPath, FakeReply::json(200, R"({"status":"running","tasks":3})"));
+            rig.onePoll();
+            QCOMPARE(rig.flow.phase(), running("running", 3));
+        }
+        rig.service.on("GET", statusPath, FakeReply::json(200, ours));
+        rig.onePoll();
+        QCOMPARE(rig.flow.phaseKey(), phase);
+        QCOMPARE(rig.flow.phase().status, phase == QLatin1String("done")
+                                              ? std::optional(decodeJsonBytes<ImportStatus>(ours))
+                                              : std::nullopt);
+        QCOMPARE(rig.dataChanged.count(), 1);
+        QVERIFY(!rig.flow.following());
+    }
+
+    // The status carries no mark of its import by itself; one the service adds tells them apart.
+    void aStatusMarkedAsAnotherImportCounts()
+    {
+        Rig rig;
+        rig.service.on("GET", statusPath,
+                       FakeReply::json(200, R"({"status":"done","tasks":5,"started_at":"2024-01-01T09:00:00Z"})"));
+        rig.startWith(FakeReply::json(200, "{\"url\":\"https://login.example/c\"}"));
+        rig.onePoll();
+        rig.onePoll();
+        QCOMPARE(rig.flow.phase(), ImportFlow::Phase::consent());
+        rig.service.on("GET", statusPath,
+                       FakeReply::json(200, R"({"status":"done","tasks":5,"started_at":"2024-01-02T09:00:00Z"})"));
+        rig.onePoll();
+        QCOMPARE(rig.flow.phaseKey(), QStringLiteral("done"));
+    }
+
+    // A service that has no import yet answers 404: then the first status is ours, even a quick end.
+    void withoutAnEarlierImportTheFirstStatusCounts()
+    {
+        Rig rig;
+        rig.service.on("GET", statusPath, FakeReply::json(404, R"({"error":"not_found"})"));
+        rig.startWith(FakeReply::json(200, "{\"url\":\"https://login.example/c\"}"));
+        rig.onePoll();
+        // A failed read says nothing about an earlier import.
+        rig.service.on("GET", statusPath, FakeReply::json(500, R"({"error":"server"})"));
+        rig.onePoll();
+        QCOMPARE(rig.flow.phase(), ImportFlow::Phase::consent());
+        rig.service.on("GET", statusPath, FakeReply::json(200, R"({"status":"done","tasks":2})"));
+        rig.onePoll();
+        QCOMPARE(rig.flow.phaseKey(), QStringLiteral("done"));
+        QCOMPARE(rig.dataChanged.count(), 1);
+    }
+
+    void aConsentPageTheBrowserDidNotTakeIsReported()
+    {
+        Rig rig;
+        Workspace::setOpener([&](const QUrl& url) {
+            rig.opened << url;
+            return false;
+        });
+        rig.startWith(FakeReply::json(200, "{\"url\":\"https://login.example/c\"}"));
+        QCOMPARE(rig.opened.size(), 1);
+        QCOMPARE(rig.flow.phase(), ImportFlow::Phase::failed(QStringLiteral("not_opened")));
+        QVERIFY(!rig.flow.following());
+        QCOMPARE(ImportFlow::message(QStringLiteral("not_opened")),
+                 QStringLiteral("The page at Microsoft could not be opened in your browser, so nothing was "
+                                "copied. Start again to try once more."));
+        ImportSheetModel sheet;
+        sheet.setFlow(&rig.flow);
+        QCOMPARE(sheet.phase(), QStringLiteral("failed"));
+        QCOMPARE(sheet.failureText(), ImportFlow::message(QStringLiteral("not_opened")));
+        sheet.startAgain();
+        QCOMPARE(rig.flow.phase(), ImportFlow::Phase::idle());
+    }
+
+    // Leaving the account leaves nothing of its import to the next one: no phase, no polling, and
+    // a demo run under way ends too.
+    void signingOutForgetsTheImport()
+    {
+        Rig rig;
+        rig.startWith(FakeReply::json(409, R"({"error":"already_running"})"));
+        rig.service.on("GET", statusPath, FakeReply::json(200, R"({"status":"running","tasks":4})"));
+        rig.onePoll();
+        QCOMPARE(rig.flow.phase(), running("running", 4));
+        rig.flow.signedOut();
+        QCOMPARE(rig.flow.phase(), ImportFlow::Phase::idle());
+        QVERIFY(!rig.flow.following());
+        rig.clock.advance(ImportFlow::pollInterval * 3);
+        QTest::qWait(30);
+        QCOMPARE(rig.statusRequests(), 1);
+        QCOMPARE(rig.flow.phase(), ImportFlow::Phase::idle());
+
+        UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), true);
+        bool finished = false;
+        auto run = [](ImportFlow* flow, bool* done) -> QCoro::Task<> {
+            co_await flow->start(true);
+            *done = true;
+        };
+        QCoro::Task<> task = run(&rig.flow, &finished);
+        rig.clock.advance(ImportFlow::demoConsentDelay);
+        QCOMPARE(rig.flow.phaseKey(), QStringLiteral("running"));
+        rig.flow.signedOut();
+        rig.clock.advance(ImportFlow::demoRunDelay);
+        QTRY_VERIFY(finished);
+        QCOMPARE(rig.flow.phase(), ImportFlow::Phase::idle());
+        UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), false);
     }
 
     void startFailures_data()
@@ -298,11 +434,62 @@ private Q_SLOTS:
         QTest::qWait(30);
         QCOMPARE(rig.statusRequests(), 600);
 
-        // The sheet offers the way out: closing now lets the flow go; the service is told nothing.
-        ImportSheetModel sheet;
-        sheet.setFlow(&rig.flow);
+        // The sheet says so instead of spinning, and offers to check again, which follows the
+        // import anew.
+        test::ComponentView shown;
+        // The sheet opens itself when made: it is made once the host is in the window.
+        QQuickItem* host = shown.show("import QtQuick\n"
+                                      "Item {\n"
+                                      "    width: 520; height: 640\n"
+                                      "    property alias active: loader.active\n"
+                                      "    Loader { id: loader; active: false; sourceComponent: ImportSheet {} }\n"
+                                      "}\n",
+                                      QStringLiteral("qrc:/Velto/features/settings/ImportSheetHost.qml"),
+                                      QSize(520, 640));
+        QVERIFY2(host, qPrintable(shown.error));
+        host->setProperty("active", true);
+        auto* sheetModel = host->findChild<ImportSheetModel*>(QStringLiteral("importSheetModel"));
+        QVERIFY(sheetModel);
+        sheetModel->setFlow(&rig.flow);
+        const ImportSheetModel& sheet = *sheetModel;
         QVERIFY(sheet.stoppedFollowing());
         QCOMPARE(sheet.closeTitle(), QStringLiteral("Close"));
+        const auto item = [&](const char* name) {
+            return host->findChild<QQuickItem*>(QString::fromLatin1(name));
+        };
+        QTRY_VERIFY(item("importCheckAgain") && item("importCheckAgain")->isVisible());
+        QVERIFY(item("importStoppedNote")->isVisible());
+        QVERIFY(!item("importSpinner")->isVisible());
+        QVERIFY(!item("importSpinner")->property("running").toBool());
+        test::shoot(&shown.view, QStringLiteral("import-stopped-checking"));
+        QQuickItem* again = item("importCheckAgain");
+        QTest::mouseClick(&shown.view, Qt::LeftButton, {},
+                          again->mapToScene(QPointF(again->width() / 2, again->height() / 2)).toPoint());
+        QTRY_VERIFY(rig.flow.following());
+        QVERIFY(!sheet.stoppedFollowing());
+        QVERIFY(item("importSpinner")->isVisible());
+        QVERIFY(!item("importStoppedNote")->isVisible());
+        QVERIFY(!item("importCheckAgain")->isVisible());
+        QVERIFY2(shown.warnings.isEmpty(), qPrintable(shown.warnings.join(QLatin1Char('\n'))));
+        QCOMPARE(rig.flow.phase(), running("running", 2));
+        rig.service.on("GET", statusPath, FakeReply::json(200, R"({"status":"done","tasks":9})"));
+        rig.onePoll();
+        QCOMPARE(rig.statusRequests(), 601);
+        QCOMPARE(rig.flow.phaseKey(), QStringLiteral("done"));
+        QCOMPARE(rig.dataChanged.count(), 1);
+    }
+
+    // Closing the sheet after the polls ran out lets the flow go; the service is told nothing.
+    void closingAfterThePollsRanOutResets()
+    {
+        Rig rig;
+        rig.startWith(FakeReply::json(409, R"({"error":"already_running"})"));
+        rig.service.on("GET", statusPath, FakeReply::json(200, R"({"status":"running","tasks":2})"));
+        for (int i = 0; i < ImportFlow::maxPolls; ++i)
+            rig.onePoll();
+        QVERIFY(rig.flow.pollsOver());
+        ImportSheetModel sheet;
+        sheet.setFlow(&rig.flow);
         const int sent = rig.service.requestCount();
         sheet.close();
         QCOMPARE(rig.flow.phase(), ImportFlow::Phase::idle());

@@ -236,6 +236,47 @@ private Q_SLOTS:
         QTRY_COMPARE(sheet.backend.count("DELETE", "/api/team/invites/31"), 1);
     }
 
+    // A link is shown only in the sheet that made it: one that arrives after its sheet closed is
+    // never seen, so its invitation is withdrawn instead of waiting unanswered; after a sign-out
+    // it belongs to another account and is left alone.
+    void aLinkMadeAfterTheSheetClosedIsWithdrawn_data()
+    {
+        QTest::addColumn<bool>("signOut");
+        QTest::newRow("the sheet closed") << false;
+        QTest::newRow("the sheet closed and the account signed out") << true;
+    }
+    void aLinkMadeAfterTheSheetClosedIsWithdrawn()
+    {
+        QFETCH(bool, signOut);
+        Sheet sheet;
+        FakeReply slow = FakeReply::json(200, "{\"id\": 40, \"url\": \"https://todo.example.com/i#c\"}");
+        slow.delay = std::chrono::milliseconds(200);
+        sheet.backend.service.on("POST", "/api/team/invites", slow);
+        sheet.backend.accept("DELETE", "/api/team/invites/40");
+        auto closing = std::make_unique<PeopleSheetModel>();
+        closing->setStore(sheet.rig.store.get());
+        closing->makeInvite();
+        QTRY_COMPARE(sheet.backend.count("POST", "/api/team/invites"), 1);
+        closing.reset();
+        if (signOut)
+            sheet.rig->signedOut();
+        QTest::qWait(400);
+        FakeBackend::settle();
+        QCOMPARE(sheet.backend.count("DELETE", "/api/team/invites/40"), signOut ? 0 : 1);
+    }
+
+    void aLinkShownInItsSheetIsKept()
+    {
+        Sheet sheet;
+        sheet.backend.on("POST", "/api/team/invites", 200,
+                         json("{\"id\": 40, \"url\": \"https://todo.example.com/i#c\"}"));
+        sheet.model.makeInvite();
+        QTRY_VERIFY(!sheet.model.making());
+        QCOMPARE(sheet.model.link(), QStringLiteral("https://todo.example.com/i#c"));
+        FakeBackend::settle();
+        QCOMPARE(sheet.backend.count("DELETE", "/api/team/invites/40"), 0);
+    }
+
     // The state of an opened invitation, from a paste or a deep link.
     void incoming_data()
     {

@@ -1,11 +1,13 @@
 // ctest-labels: net
 // Leaving an account leaves nothing of it behind: after sign-out (and after a deleted account)
 // every cache file is gone, also one no store wrote this run, the record of announced assignments,
-// the calendar files and the attachment copies are removed, the promises and the mail-reading
-// state are back to their first state, and the notification engine is empty with the badge at 0.
+// the calendar files and the attachment copies are removed, the promises, the mail-reading state
+// and the import flow are back to their first state, and the notification engine is empty with the
+// badge at 0.
 #include "StoreOpsHarness.h"
 
 #include "core/cache/DiskCache.h"
+#include "core/importing/ImportFlow.h"
 #include "core/session/SessionStore.h"
 #include "platform/CredentialStore.h"
 #include "platform/FakeNotificationCenter.h"
@@ -111,6 +113,12 @@ struct Account {
         QVERIFY(QDir(copies).mkpath(QStringLiteral("i1")));
         QVERIFY(writeFile(QDir(copies).filePath(QStringLiteral("i1/notes.txt")), "secret"));
 
+        // An import the account follows.
+        backend.on("POST", "/api/tasks/import/microsoft/start", 409, json(R"({"error": "already_running"})"));
+        syncAwait(ImportFlow::shared().start(false));
+        QCOMPARE(ImportFlow::shared().phaseKey(), QStringLiteral("running"));
+        QVERIFY(ImportFlow::shared().following());
+
         // The stores write their caches in the background; these must be on disk before leaving.
         DiskCache::waitForWrites();
         QVERIFY(cacheFiles().contains(QStringLiteral("velto-todo-tasks.json")));
@@ -132,6 +140,8 @@ struct Account {
         QVERIFY(!promises.loaded());
         QCOMPARE(scan.state(), EmailScanStore::State::unknown);
         QVERIFY(!scan.needsMailbox());
+        QCOMPARE(ImportFlow::shared().phaseKey(), QStringLiteral("idle"));
+        QVERIFY(!ImportFlow::shared().following());
 
         // The engine is empty, also once every re-plan the clean-up may have started has run.
         clock.advance(ReminderEngine::resyncDelay * 4);

@@ -8,6 +8,7 @@
 
 #include "app/Application.h"
 #include "app/RootModel.h"
+#include "core/theme/Theme.h"
 #include "core/router/AppRouter.h"
 #include "features/people/PeopleSheetModel.h"
 #include "features/people/ShareListSheetModel.h"
@@ -17,11 +18,37 @@
 #include "window/MainWindowModel.h"
 #include "window/SidebarModel.h"
 
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace velto;
 using namespace velto::test;
+
+namespace {
+
+void collect(QQuickItem* item, const QString& name, QList<QQuickItem*>& out)
+{
+    if (item->objectName() == name && item->isVisible())
+        out << item;
+    for (QQuickItem* child : item->childItems())
+        collect(child, name, out);
+}
+
+/// The visible items of that name, top to bottom.
+QList<QQuickItem*> shownItems(QQuickWindow* window, const QString& name)
+{
+    QList<QQuickItem*> out;
+    collect(window->contentItem(), name, out);
+    std::sort(out.begin(), out.end(), [](QQuickItem* a, QQuickItem* b) {
+        return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y();
+    });
+    return out;
+}
+
+} // namespace
 
 class tst_PeopleSheetsDemo : public QObject {
     Q_OBJECT
@@ -76,6 +103,46 @@ private Q_SLOTS:
         QCOMPARE(fresh->incomingKey(), QStringLiteral("none"));
         QCOMPARE(fresh->link(), QString());
         QTRY_VERIFY(fresh->loaded());
+        windowModel->closePeople();
+        settle();
+    }
+
+    // The people are form rows: each at least 48 px high, their badges well apart.
+    void peopleRowsHaveRoom()
+    {
+        Application app;
+        QVERIFY(app.start());
+        QTRY_COMPARE(app.root()->screen(), QStringLiteral("main"));
+        QQuickWindow* window = app.window();
+        auto* windowModel = findIn<MainWindowModel>(window, "mainWindowModel");
+        QVERIFY(windowModel);
+        QTRY_VERIFY(app.todo()->loaded());
+        AppRouter::shared().setPending(AppRouter::Request::people());
+        QTRY_VERIFY(findIn<PeopleSheetModel>(window, "peopleSheetModel"));
+        auto* people = findIn<PeopleSheetModel>(window, "peopleSheetModel");
+        QTRY_VERIFY(people->loaded());
+        QVERIFY(people->members().size() >= 2);
+        settle();
+        shoot(window, QStringLiteral("people-rows"));
+
+        const QList<QQuickItem*> rows = shownItems(window, QStringLiteral("memberRow"));
+        const QList<QQuickItem*> badges = shownItems(window, QStringLiteral("memberBadge"));
+        QCOMPARE(rows.size(), qsizetype(people->members().size()));
+        QCOMPARE(badges.size(), rows.size());
+        for (QQuickItem* row : rows)
+            QVERIFY2(row->height() >= 48, qPrintable(QString::number(row->height())));
+        for (int i = 1; i < badges.size(); ++i) {
+            const qreal gap = badges[i]->mapToScene(QPointF()).y() -
+                              badges[i - 1]->mapToScene(QPointF(0, badges[i - 1]->height())).y();
+            QVERIFY2(gap >= 12, qPrintable(QStringLiteral("badges %1 px apart").arg(gap)));
+        }
+        // "Withdraw" is red, as the sheet's other actions.
+        const QList<QQuickItem*> withdraws = shownItems(window, QStringLiteral("withdrawInvitation"));
+        QVERIFY(!withdraws.isEmpty());
+        auto* label = withdraws.front()->property("contentItem").value<QObject*>();
+        QVERIFY(label);
+        QCOMPARE(label->property("color").value<QColor>(), app.theme()->red());
+
         windowModel->closePeople();
         settle();
     }

@@ -107,7 +107,11 @@ QCoro::Task<> ImportFlow::start(bool includeCompleted)
 
     if (page) {
         // The service only gives https addresses (importStart refuses others); the guard checks again.
-        Workspace::open(*page, Workspace::Origin::Service);
+        // Nobody can agree on a page that never showed: say so instead of waiting.
+        if (!Workspace::open(*page, Workspace::Origin::Service)) {
+            setPhase(Phase::failed(QStringLiteral("not_opened")));
+            co_return;
+        }
         follow(false);
         co_return;
     }
@@ -131,6 +135,18 @@ void ImportFlow::reset()
     cancel();
 }
 
+void ImportFlow::resume()
+{
+    if (m_pollsOver && m_phase.kind == Kind::running)
+        follow(true);
+}
+
+void ImportFlow::signedOut()
+{
+    ++m_account;
+    cancel();
+}
+
 void ImportFlow::follow(bool fromRunning)
 {
     stopFollowing();
@@ -140,12 +156,18 @@ void ImportFlow::follow(bool fromRunning)
     m_following = token;
     m_polls = 0;
     Q_EMIT followingChanged();
-    launch(poll(token));
+    launch(poll(token, !fromRunning));
 }
 
-QCoro::Task<> ImportFlow::poll(CancelToken token)
+QCoro::Task<> ImportFlow::poll(CancelToken token, bool afterConsent)
 {
     QPointer<ImportFlow> self(this);
+    // Waiting for consent, the service still holds the status of its last import: the first
+    // answer is taken as that one's ("none" for a 404) and only a status that differs from it is
+    // this import's. The whole reply is compared, so any mark the service adds that tells imports
+    // apart counts too. From `running` on, nothing is held back.
+    bool earlierKnown = !afterConsent;
+    std::optional<Json> earlier;
     for (int i = 0; i < maxPolls; ++i) {
         if (!self)
             co_return;
@@ -157,32 +179,33 @@ QCoro::Task<> ImportFlow::poll(CancelToken token)
             co_return;
         ++self->m_polls;
 
+        std::optional<Json> reply;
         std::optional<ImportStatus> status;
+        bool noImport = false;
         try {
             Path path{"api/tasks/import/status"};
-            status = co_await TodoAPI::client().get<ImportStatus>(std::move(path));
+            const QByteArray bytes = co_await TodoAPI::client().sendForBytes(std::move(path), Method::Get);
+            Json json = parseJson(bytes);
+            status = decodeJson<ImportStatus>(json);
+            reply = std::move(json);
+        } catch (const APIError& error) {
+            noImport = error.status() == 404;
         } catch (...) {
-            // No connection, a refusal or an unreadable reply: dropped; the next poll may read it.
+            // No connection or an unreadable reply: dropped; the next poll may read it.
         }
         if (!self || token.isCancelled())
             co_return;
+        if (!earlierKnown && (status || noImport)) {
+            earlierKnown = true;
+            earlier = reply;
+            continue;
+        }
         if (!status)
             continue;
-
-        if (status->status == QLatin1String("done")) {
-            self->stopFollowing();
-            self->setPhase(Phase::done(*status));
-            Q_EMIT self->m_events->veltoDataChanged();
+        if (self->m_phase.kind == Kind::consent && reply == earlier)
+            continue;
+        if (!self->take(*status))
             co_return;
-        }
-        if (status->status == QLatin1String("failed")) {
-            const QString code = status->error.value_or(QString());
-            self->stopFollowing();
-            self->setPhase(Phase::failed(code.isEmpty() ? QStringLiteral("failed") : code));
-            Q_EMIT self->m_events->veltoDataChanged();
-            co_return;
-        }
-        self->setPhase(Phase::running(*status));
     }
     // The last poll is over: the phase stays as it is and nothing is posted.
     if (self && !token.isCancelled()) {
@@ -192,16 +215,36 @@ QCoro::Task<> ImportFlow::poll(CancelToken token)
     }
 }
 
+bool ImportFlow::take(const ImportStatus& status)
+{
+    if (status.status == QLatin1String("done")) {
+        stopFollowing();
+        setPhase(Phase::done(status));
+        Q_EMIT m_events->veltoDataChanged();
+        return false;
+    }
+    if (status.status == QLatin1String("failed")) {
+        const QString code = status.error.value_or(QString());
+        stopFollowing();
+        setPhase(Phase::failed(code.isEmpty() ? QStringLiteral("failed") : code));
+        Q_EMIT m_events->veltoDataChanged();
+        return false;
+    }
+    setPhase(Phase::running(status));
+    return true;
+}
+
 QCoro::Task<> ImportFlow::demoRun()
 {
     QPointer<ImportFlow> self(this);
+    const std::uint64_t account = m_account;
     Clock& clock = *m_clock;
     (void)co_await clock.sleepFor(demoConsentDelay);
-    if (!self)
+    if (!self || self->m_account != account)
         co_return;
     self->setPhase(Phase::running(ImportStatus{QStringLiteral("running"), 1, 12, 3, 0, 0, std::nullopt}));
     (void)co_await clock.sleepFor(demoRunDelay);
-    if (!self)
+    if (!self || self->m_account != account)
         co_return;
     self->setPhase(Phase::done(ImportStatus{QStringLiteral("done"), 2, 34, 9, 0, 1, std::nullopt}));
 }
@@ -221,6 +264,9 @@ QString ImportFlow::message(const QString& code)
         return tr("This sign-in can no longer be used. Start the import again from this device.");
     if (code == QLatin1String("not_available"))
         return tr("Importing is not available at the moment.");
+    if (code == QLatin1String("not_opened"))
+        return tr("The page at Microsoft could not be opened in your browser, so nothing was copied. "
+                  "Start again to try once more.");
     if (code == QLatin1String("stopped"))
         return tr("The import stopped before it was finished. What was copied so far is kept; run it "
                   "again to get the rest.");

@@ -41,10 +41,15 @@ struct Codec<ImportStatus> {
 /// an import being followed goes on being followed while the import sheet is closed.
 ///
 /// After the consent page is opened the flow follows the status in the background while the
-/// phase stays `consent`; the first status that arrives moves it on. A start refused with
-/// "already_running" follows at once from `running`. Polls come every 1.5 s, at most 600 of them;
-/// a failed poll is dropped. When the import ends, veltoDataChanged is posted so the window
-/// reloads. In demo mode a short fixed run stands in for the service. GUI thread only.
+/// phase stays `consent`. The service keeps the status of the last import it ran, and the status
+/// carries nothing that tells one import from the next: the first answer after the start is taken
+/// as the earlier import's (a status, or "none" when the service answers 404), and only a status
+/// that differs from it moves the phase on; from `running` on, every status counts. A start
+/// refused with "already_running" follows at once from `running`. A consent page the browser did
+/// not take ends the start as failed with "not_opened". Polls come every 1.5 s, at most 600 of
+/// them; a failed poll is dropped; after the last one the phase stays and resume() follows again.
+/// When the import ends, veltoDataChanged is posted so the window reloads. In demo mode a short
+/// fixed run stands in for the service. GUI thread only.
 class ImportFlow : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString phase READ phaseKey NOTIFY phaseChanged)
@@ -101,6 +106,12 @@ public:
     void cancel();
     /// The same as cancel(), after an import ended.
     void reset();
+    /// After the polls ran out (pollsOver()): follows the import again from `running`, with a
+    /// fresh count of polls. Does nothing otherwise.
+    void resume();
+    /// The account was left: nothing of its import stays. Like cancel(), and a demo run under way
+    /// ends without a word (cancel() lets it run on).
+    void signedOut();
 
     /// The sentence for an import error code; the generic one for "failed" and unknown codes.
     static QString message(const QString& code);
@@ -115,7 +126,11 @@ private:
     /// Replaces any polling task by a new one; `fromRunning` sets `running` first (a `running`
     /// phase keeps its status), otherwise the phase stays as it is until a status arrives.
     void follow(bool fromRunning);
-    QCoro::Task<> poll(CancelToken token);
+    /// `afterConsent`: the flow waits for consent, and the service's first answer is the earlier
+    /// import's.
+    QCoro::Task<> poll(CancelToken token, bool afterConsent);
+    /// Takes one status read while following. False when following ends with it.
+    bool take(const ImportStatus& status);
     QCoro::Task<> demoRun();
 
     Clock* m_clock;
@@ -123,6 +138,8 @@ private:
     Phase m_phase;
     std::optional<CancelToken> m_following;
     std::uint64_t m_round = 0;
+    /// Counts the sign-outs: a demo run stops at the first wait after one.
+    std::uint64_t m_account = 0;
     int m_polls = 0;
     bool m_pollsOver = false;
 };

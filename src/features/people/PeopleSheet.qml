@@ -186,13 +186,17 @@ Dialog {
                     textFormat: Text.PlainText
                     color: Theme.navySoft
                 }
+                // A row is a form row: room above and below its badge, so two badges never meet.
                 Repeater {
                     model: people.members
                     delegate: RowLayout {
                         required property var modelData
+                        objectName: "memberRow"
                         Layout.fillWidth: true
+                        Layout.minimumHeight: 48
                         spacing: 12
                         PersonBadge {
+                            objectName: "memberBadge"
                             initials: modelData.initials
                             size: 32
                         }
@@ -337,7 +341,9 @@ Dialog {
                     model: people.invites
                     delegate: RowLayout {
                         required property var modelData
+                        objectName: "invitationRow"
                         Layout.fillWidth: true
+                        Layout.minimumHeight: 44
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 2
@@ -357,10 +363,21 @@ Dialog {
                             }
                         }
                         Button {
+                            id: withdrawButton
+                            objectName: "withdrawInvitation"
                             flat: true
                             text: qsTr("Withdraw")
-                            palette.buttonText: Theme.red
                             onClicked: people.withdraw(modelData.id)
+                            // A flat button of the style draws its text in the window's text
+                            // colour: the red is set on the text itself.
+                            contentItem: Text {
+                                text: withdrawButton.text
+                                textFormat: Text.PlainText
+                                font.pixelSize: 14
+                                color: Theme.red
+                                horizontalAlignment: Text.AlignHCenter
+                                verticalAlignment: Text.AlignVCenter
+                            }
                         }
                     }
                 }

@@ -263,6 +263,8 @@ QCoro::Task<> PeopleSheetModel::makeTask(QPointer<PeopleSheetModel> self)
     if (!self)
         co_return;
     const quint64 started = self->account();
+    const QPointer<TodoStore> store = self->m_store;
+    const bool hadStore = !store.isNull();
     std::optional<TodoAPI::NewInvite> made;
     std::exception_ptr failure;
     try {
@@ -271,10 +273,17 @@ QCoro::Task<> PeopleSheetModel::makeTask(QPointer<PeopleSheetModel> self)
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!current(self, started))
-        co_return;
     // The link is shown and handed to others: an address that is not https is never shown.
     const std::optional<QString> shown = made ? PeopleRules::shownLink(made->url) : std::nullopt;
+    if (made && (!shown || !self)) {
+        // An invitation whose link nobody saw (the sheet closed meanwhile, or the link was not
+        // shown) could only wait unanswered: it is withdrawn, while the same account is signed in.
+        const bool sameAccount = hadStore ? store && store->account() == started : started == 0;
+        if (sameAccount && !made->invite.id.value.isEmpty())
+            co_await withdrawUnseen(made->invite.id.value);
+    }
+    if (!current(self, started))
+        co_return;
     if (shown) {
         self->m_link = shown;
         self->m_copied = false;
@@ -289,6 +298,16 @@ QCoro::Task<> PeopleSheetModel::makeTask(QPointer<PeopleSheetModel> self)
     }
     self->m_making = false;
     Q_EMIT self->linkChanged();
+}
+
+QCoro::Task<> PeopleSheetModel::withdrawUnseen(QString inviteID)
+{
+    try {
+        co_await TodoAPI::revokeInvite(inviteID);
+    } catch (...) {
+        qCInfo(lcPeople) << "An unseen invitation could not be withdrawn:"
+                         << failureText(std::current_exception());
+    }
 }
 
 void PeopleSheetModel::copyLink()

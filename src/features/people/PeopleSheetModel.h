@@ -194,6 +194,8 @@ private:
     static QCoro::Task<> removeTask(QPointer<PeopleSheetModel> self, QPointer<TodoStore> store,
                                     quint64 account, QString personID);
     static QCoro::Task<> makeTask(QPointer<PeopleSheetModel> self);
+    /// Withdraws an invitation whose link was never shown.
+    static QCoro::Task<> withdrawUnseen(QString inviteID);
     static QCoro::Task<> withdrawTask(QPointer<PeopleSheetModel> self, QString inviteID);
     static QCoro::Task<> acceptTask(QPointer<PeopleSheetModel> self, QPointer<TodoStore> store,
                                     quint64 account, QString code);

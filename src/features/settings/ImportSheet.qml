@@ -271,9 +271,21 @@ Dialog {
                     Layout.topMargin: 40
                     spacing: 16
 
+                    // Spins only while the flow follows the import; after its last poll the
+                    // sheet says that nothing checks any more and offers to check again.
                     BusyIndicator {
+                        objectName: "importSpinner"
                         Layout.alignment: Qt.AlignHCenter
-                        running: parent.visible
+                        visible: !importModel.stoppedFollowing
+                        running: parent.visible && visible
+                    }
+                    SymbolImage {
+                        objectName: "importPaused"
+                        visible: importModel.stoppedFollowing
+                        Layout.alignment: Qt.AlignHCenter
+                        symbol: "clock"
+                        color: Theme.goldDark
+                        size: 42
                     }
                     Headline { text: qsTr("Copying your to-dos") }
                     Explanation {
@@ -282,8 +294,21 @@ Dialog {
                         text: importModel.progressText
                     }
                     Explanation {
+                        visible: !importModel.stoppedFollowing
                         font.pixelSize: 12
                         text: qsTr("You can close this. The copying carries on, and your lists fill in as it goes.")
+                    }
+                    Explanation {
+                        objectName: "importStoppedNote"
+                        visible: importModel.stoppedFollowing
+                        text: qsTr("This is taking long, so Velto To Do stopped checking on it. The copying may still carry on, and your lists fill in as it goes.")
+                    }
+                    Button {
+                        objectName: "importCheckAgain"
+                        visible: importModel.stoppedFollowing
+                        Layout.alignment: Qt.AlignHCenter
+                        text: qsTr("Check again")
+                        onClicked: importModel.checkAgain()
                     }
                 }
 

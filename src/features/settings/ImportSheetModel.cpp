@@ -140,6 +140,12 @@ void ImportSheetModel::startAgain()
         m_flow->reset();
 }
 
+void ImportSheetModel::checkAgain()
+{
+    if (m_flow)
+        m_flow->resume();
+}
+
 void ImportSheetModel::close()
 {
     if (m_flow) {

@@ -26,7 +26,8 @@ class ImportSheetModel : public QObject {
     Q_PROPERTY(QString closeTitle READ closeTitle NOTIFY phaseChanged)
     /// While running: "1 to-do so far" or "%1 to-dos so far"; empty without a count above 0.
     Q_PROPERTY(QString progressText READ progressText NOTIFY phaseChanged)
-    /// Running, and the flow's polls are over: nothing follows the import, closing resets.
+    /// Running, and the flow's polls are over: nothing follows the import any more. The sheet
+    /// stops its progress and says so, with "Check again"; closing resets.
     Q_PROPERTY(bool stoppedFollowing READ stoppedFollowing NOTIFY phaseChanged)
     /// When done: the result line.
     Q_PROPERTY(QString resultText READ resultText NOTIFY phaseChanged)
@@ -65,6 +66,8 @@ public:
     Q_INVOKABLE void cancel();
     /// "Start again" after a failure.
     Q_INVOKABLE void startAgain();
+    /// "Check again" once the flow stopped following a running import: follows it anew.
+    Q_INVOKABLE void checkAgain();
     /// The toolbar button: waiting for consent cancels; done and failed reset; running leaves the
     /// import followed, unless the flow's polls are over (then it resets, so the next opening does
     /// not wait for ever; the service's import goes on). Then the sheet closes.
