@@ -165,6 +165,26 @@ private Q_SLOTS:
         QCOMPARE(rig->editProblem(), QString());
     }
 
+    void aRefusedCompletionWithdrawsItsOwnUndoOnly()
+    {
+        FakeBackend backend;
+        backend.serveAccount(json(account), json(accountLists));
+        backend.service.on("PATCH", "/api/tasks/1", FakeReply::json(500, "{}").after(200ms));
+        backend.on("PATCH", "/api/tasks/5", 200, json(R"({"id": 5})"));
+        StoreRig rig;
+        rig.load();
+        // "Buy milk" is refused after "Report" was completed too: the toast offers "Report".
+        rig->complete(*rig.task("1"));
+        rig->complete(*rig.task("5"));
+        QTRY_VERIFY(rig->editProblem().contains("Buy milk"));
+        QVERIFY(rig->justCompleted().has_value());
+        QCOMPARE(rig->justCompleted()->id.value, QStringLiteral("5"));
+        // Its undo still reopens "Report".
+        rig->undoLastCompletion();
+        QVERIFY(rig.task("5"));
+        QVERIFY(!rig->justCompleted().has_value());
+    }
+
     void theReloadWaitsForTheRecordsLine_data()
     {
         QTest::addColumn<QString>("scenario");
