@@ -22,16 +22,18 @@ StoreWrites::StoreWrites(TodoStore& store, Clock& clock)
 }
 
 void StoreWrites::send(const QString& key, std::function<QCoro::Task<>()> request, QString failure,
-                       bool reloadAlways)
+                       bool reloadAlways, std::function<void()> failed)
 {
     // The writes live as long as the store; the store's address is what outlives it safely.
     QPointer<TodoStore> self(&m_store);
     const quint64 account = m_account;
     m_lines.send(key, std::move(request),
-                 [self, key, account, failure, reloadAlways](bool ok) -> QCoro::Task<> {
+                 [self, key, account, failure, reloadAlways, failed](bool ok) -> QCoro::Task<> {
                      // A write of the account that left says nothing to the next one.
                      if (!self || self->account() != account)
                          co_return;
+                     if (!ok && failed)
+                         failed();
                      if (!ok && !failure.isEmpty())
                          self->m_writes.reportFailure(failure);
                      if (!ok || reloadAlways)

@@ -34,11 +34,12 @@ public:
     /// The lines themselves, for writes that choose their own follow-up.
     RequestChain& lines() { return m_lines; }
 
-    /// Runs `request` in the request line of `key`; afterwards, out of the line, publishes
-    /// `failure` (when not empty) and reloads when it failed, or reloads always with
-    /// `reloadAlways`. The reload waits until the line is empty (reloadWhenIdle()).
+    /// Runs `request` in the request line of `key`; afterwards, out of the line, when it failed:
+    /// runs `failed` (what the edit offered that must not outlive it), publishes `failure` (when
+    /// not empty) and reloads; with `reloadAlways` it reloads also when it worked. The reload
+    /// waits until the line is empty (reloadWhenIdle()). Nothing of this for an account that left.
     void send(const QString& key, std::function<QCoro::Task<>()> request, QString failure = {},
-              bool reloadAlways = false);
+              bool reloadAlways = false, std::function<void()> failed = {});
     /// Awaits the store's load() once the line `key` is empty, and again while writes joined the
     /// line during the load, so the last reload sees every write of that record. Nothing after a
     /// sign-out.

@@ -20,6 +20,26 @@
 
 namespace velto {
 
+namespace {
+
+// The sentences about a failed edit of a step or a file, in the store's words, naming it as the
+// person knew it.
+QString stepFailure(const QString& title, bool removed)
+{
+    const QString name = title.trimmed().isEmpty() ? TodoStore::tr("Untitled") : title.trimmed();
+    if (removed)
+        return TodoStore::tr("The step “%1” was not deleted. Check your connection and try again.").arg(name);
+    return TodoStore::tr("Changes to the step “%1” were not saved. Check your connection and try again.").arg(name);
+}
+
+QString fileFailure(const QString& name)
+{
+    const QString shown = name.trimmed().isEmpty() ? TodoStore::tr("Untitled") : name.trimmed();
+    return TodoStore::tr("The file “%1” was not deleted. Check your connection and try again.").arg(shown);
+}
+
+} // namespace
+
 TaskParts::TaskParts(TodoStore& store)
     : m_store(store)
 {
@@ -129,18 +149,23 @@ void TaskParts::changeStep(const TaskStep& step, const TodoTask& task, Json fiel
                                  [&](const TaskStep& s) { return s.id.value == stepID; });
     if (it == entry->second.end())
         return;
+    const QString failure = stepFailure(it->title, false);
     apply(*it);
     assignSteps(std::move(steps));
 
     QPointer<TodoStore> self(&m_store);
+    const quint64 account = m_store.account();
     m_store.m_writes.lines().send(
         RequestChain::stepKey(taskID, stepID),
         [taskID, stepID, fields = std::move(fields)]() -> QCoro::Task<> {
             co_await TodoAPI::patchStep(taskID, stepID, fields);
         },
-        [self, task](bool ok) -> QCoro::Task<> {
-            if (!ok && self)
-                (void)co_await self->loadSteps(task);
+        [self, task, account, failure](bool ok) -> QCoro::Task<> {
+            if (ok || !self)
+                co_return;
+            if (self->account() == account)
+                self->m_writes.reportFailure(failure);
+            (void)co_await self->loadSteps(task);
         });
 }
 
@@ -192,12 +217,17 @@ void TaskParts::deleteStep(const TaskStep& step, const TodoTask& task)
     }
 
     QPointer<TodoStore> self(&m_store);
+    const quint64 account = m_store.account();
+    const QString failure = stepFailure(step.title, true);
     m_store.m_writes.lines().send(
         RequestChain::stepKey(taskID, stepID),
         [taskID, stepID]() -> QCoro::Task<> { co_await TodoAPI::deleteStep(taskID, stepID); },
-        [self, task](bool ok) -> QCoro::Task<> {
-            if (!ok && self)
-                (void)co_await self->loadSteps(task);
+        [self, task, account, failure](bool ok) -> QCoro::Task<> {
+            if (ok || !self)
+                co_return;
+            if (self->account() == account)
+                self->m_writes.reportFailure(failure);
+            (void)co_await self->loadSteps(task);
         });
 }
 
@@ -363,12 +393,17 @@ void TaskParts::deleteFile(const TaskFile& file, const TodoTask& task)
     }
 
     QPointer<TodoStore> self(&m_store);
+    const quint64 account = m_store.account();
+    const QString failure = fileFailure(file.name);
     m_store.m_writes.lines().send(
         RequestChain::fileKey(taskID, fileID),
         [taskID, fileID]() -> QCoro::Task<> { co_await TodoAPI::deleteFile(taskID, fileID); },
-        [self, task](bool ok) -> QCoro::Task<> {
-            if (!ok && self)
-                co_await self->loadFiles(task);
+        [self, task, account, failure](bool ok) -> QCoro::Task<> {
+            if (ok || !self)
+                co_return;
+            if (self->account() == account)
+                self->m_writes.reportFailure(failure);
+            co_await self->loadFiles(task);
         });
 }
 

@@ -301,22 +301,22 @@ void TodoRecords::replaceTask(TodoTask task)
 
 void TodoRecords::edit(const std::optional<QStringList>& ids, const std::function<void()>& change,
                        const QString& key, std::function<QCoro::Task<>()> request, QString failure,
-                       bool reloadAlways)
+                       bool reloadAlways, std::function<void()> failed)
 {
     if (ids)
         editingTasks(*ids, change);
     else
         change();
-    m_store.m_writes.send(key, std::move(request), std::move(failure), reloadAlways);
+    m_store.m_writes.send(key, std::move(request), std::move(failure), reloadAlways, std::move(failed));
 }
 
 void TodoRecords::patch(const QString& id, const std::function<void()>& change, Json fields, QString failure,
-                        bool reloadAlways)
+                        bool reloadAlways, std::function<void()> failed)
 {
     edit(
         QStringList{id}, change, RequestChain::taskKey(id),
         [id, fields = std::move(fields)] { return ignoringReply(TodoAPI::patch(id, fields)); },
-        std::move(failure), reloadAlways);
+        std::move(failure), reloadAlways, std::move(failed));
 }
 
 // ---- look-ups ------------------------------------------------------------------------------------
@@ -406,10 +406,21 @@ QCoro::Task<std::optional<TodoTask>> TodoRecords::add(TodoAPI::Draft draft)
 void TodoRecords::complete(TodoTask task)
 {
     const QString id = task.id.value;
+    const quint64 offer = ++m_undoOffers;
     // A repeating to-do reloads after the service accepted it, to receive its next occurrence.
+    // A refused one is not done: the toast saying "Done" goes at once, with the sentence that
+    // says why. (The records live as long as the store, and the writes run this only while the
+    // store does.)
     patch(
         id, [&] { completeTask(task); }, Json{{"completed", true}},
-        StoreWrites::taskFailure(task, StoreWrites::Failed::complete), task.repeat.has_value());
+        StoreWrites::taskFailure(task, StoreWrites::Failed::complete), task.repeat.has_value(),
+        [this, offer] { withdrawUndo(offer); });
+}
+
+void TodoRecords::withdrawUndo(quint64 offer)
+{
+    if (m_justCompleted && m_undoOffers == offer)
+        closeUndoWindow();
 }
 
 void TodoRecords::completeTask(const TodoTask& task)

@@ -91,13 +91,14 @@ public:
 
     /// The optimistic edit: runs `change` at once — as an edit of the to-dos `ids` alone, or of
     /// anything when none — then sends `request` in the request line `key`. When the request
-    /// fails, `failure` is published and the store reloads (with `reloadAlways`, also when it
-    /// worked).
+    /// fails, `failed` runs, `failure` is published and the store reloads (with `reloadAlways`,
+    /// also when it worked).
     void edit(const std::optional<QStringList>& ids, const std::function<void()>& change, const QString& key,
-              std::function<QCoro::Task<>()> request, QString failure, bool reloadAlways = false);
+              std::function<QCoro::Task<>()> request, QString failure, bool reloadAlways = false,
+              std::function<void()> failed = {});
     /// edit() of one to-do whose request is a PATCH of `fields` in its own line.
     void patch(const QString& id, const std::function<void()>& change, Json fields, QString failure,
-               bool reloadAlways = false);
+               bool reloadAlways = false, std::function<void()> failed = {});
 
     // ---- look-ups --------------------------------------------------------------------------------
 
@@ -186,6 +187,8 @@ private:
     void completeTask(const TodoTask& task);
     void reopenTask(const TodoTask& task);
     void removeTask(const TodoTask& task);
+    /// Closes the undo window when it still offers the completion numbered `offer`.
+    void withdrawUndo(quint64 offer);
     /// The id → index map of the open to-dos, made now unless `made` holds it already.
     void reindexOpen(std::optional<QHash<QString, qsizetype>> made = std::nullopt);
     void reindexCompleted();
@@ -212,6 +215,9 @@ private:
     std::optional<TodoTask> m_justCompleted;
     /// Cancels the running undo window; absent when none runs.
     std::optional<CancelToken> m_undoTimer;
+    /// Counts the completions: names the undo offer `m_justCompleted` holds, so a completion
+    /// that failed withdraws its own offer and never a newer one.
+    quint64 m_undoOffers = 0;
 
     quint64 m_revision = 0;
     quint64 m_addressRevision = 0;

@@ -211,7 +211,8 @@ public:
     /// request) or when the service refused; the caller shows its own message.
     QCoro::Task<std::optional<TodoTask>> add(TodoAPI::Draft draft);
     /// Ticks the to-do off at once, opens the 5-second undo window and sends the completion; a
-    /// failure, or the success of a repeating to-do, reloads.
+    /// failure closes that window at once (nothing is done to undo), says so and reloads; the
+    /// success of a repeating to-do reloads too.
     void complete(TodoTask task);
     /// Reopens the to-do of the open undo window, if any, and closes the window.
     void undoLastCompletion();

@@ -305,66 +305,16 @@ Item {
         sidebarModel: sidebarModel
     }
 
-    // What a failed edit did not save. The store publishes the sentence and takes it away after
-    // a few seconds; the banner only shows it, over the pages and without blocking them. It sits
-    // at the top, clear of the undo toast and the pages' bottom bars.
-    Rectangle {
-        id: editProblem
-        objectName: "editProblemBanner"
-        readonly property string message: todoStore ? todoStore.editProblem : ""
-        visible: editProblem.message !== ""
+    // What a failed edit did not save, at the top, clear of the undo toast and the pages' bottom
+    // bars.
+    EditProblemBanner {
+        store: todoStore
+        maximumWidth: main.width - 48
         z: 10
         anchors {
             horizontalCenter: parent.horizontalCenter
             top: parent.top
             topMargin: 12
-        }
-        width: Math.min(main.width - 48, editProblemRow.implicitWidth + 32)
-        height: editProblemRow.implicitHeight + 20
-        radius: 10
-        color: Theme.paper
-        border.width: 1
-        border.color: Theme.red
-        Accessible.role: Accessible.AlertMessage
-        Accessible.name: editProblem.message
-
-        RowLayout {
-            id: editProblemRow
-            anchors {
-                fill: parent
-                leftMargin: 16
-                rightMargin: 16
-            }
-            spacing: 10
-            SymbolImage {
-                symbol: "exclamationmark.circle"
-                color: Theme.red
-                size: 14
-            }
-            Text {
-                objectName: "editProblemText"
-                Layout.fillWidth: true
-                Layout.maximumWidth: 560
-                text: editProblem.message
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                font.pixelSize: 13
-                color: Theme.navy
-            }
-            SymbolImage {
-                objectName: "editProblemDismiss"
-                symbol: "xmark"
-                color: Theme.navySoft
-                size: 11
-                Accessible.role: Accessible.Button
-                Accessible.name: qsTr("Dismiss")
-                MouseArea {
-                    anchors.fill: parent
-                    anchors.margins: -8
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: todoStore.dismissEditProblem()
-                }
-            }
         }
     }
 }

@@ -127,6 +127,63 @@ private Q_SLOTS:
         QTRY_COMPARE(rig->editProblem(), QString());
     }
 
+    void aFailedStepOrFileEditSaysWhatWasNotSaved_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("sentence");
+
+        const QString again = QStringLiteral(" Check your connection and try again.");
+        QTest::newRow("ticking a step") << "tickStep"
+                                        << "PATCH"
+                                        << "/api/tasks/1/steps/11" << "Changes to the step “Oat” were not saved." + again;
+        QTest::newRow("renaming a step names the old title")
+            << "renameStep"
+            << "PATCH"
+            << "/api/tasks/1/steps/11" << "Changes to the step “Oat” were not saved." + again;
+        QTest::newRow("deleting a step") << "deleteStep"
+                                         << "DELETE"
+                                         << "/api/tasks/1/steps/11" << "The step “Oat” was not deleted." + again;
+        QTest::newRow("deleting a file") << "deleteFile"
+                                         << "DELETE"
+                                         << "/api/tasks/1/files/21" << "The file “Receipt.pdf” was not deleted." + again;
+    }
+    void aFailedStepOrFileEditSaysWhatWasNotSaved()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, method);
+        QFETCH(QString, path);
+        QFETCH(QString, sentence);
+        FakeBackend backend;
+        backend.serveAccount(json(R"({"tasks": [{"id": 1, "title": "Buy milk",
+                                       "steps": [{"id": 11, "title": "Oat"}]}]})"),
+                             json(accountLists));
+        backend.on("GET", "/api/tasks/1/steps", 200, json(R"({"steps": [{"id": 11, "title": "Oat"}]})"));
+        backend.on("GET", "/api/tasks/1/files", 200, json(R"({"files": []})"));
+        backend.refuse(method, path);
+        StoreRig rig;
+        rig.load();
+        const TodoTask task = *rig.task("1");
+        TaskStep step;
+        step.id = FlexibleID(QStringLiteral("11"));
+        step.title = QStringLiteral("Oat");
+        TaskFile file;
+        file.id = FlexibleID(QStringLiteral("21"));
+        file.name = QStringLiteral("Receipt.pdf");
+        if (edit == "tickStep")
+            rig->setStepDone(step, task, true);
+        else if (edit == "renameStep")
+            rig->renameStep(step, task, QStringLiteral("Oat milk"));
+        else if (edit == "deleteStep")
+            rig->deleteStep(step, task);
+        else if (edit == "deleteFile")
+            rig->deleteFile(file, task);
+        QCOMPARE(rig->editProblem(), QString());
+        QTRY_COMPARE(backend.count(method, path), 1);
+        QTRY_COMPARE(rig->editProblem(), sentence);
+    }
+
     void aSavedEditSaysNothing()
     {
         FakeBackend backend;
@@ -163,6 +220,26 @@ private Q_SLOTS:
         QVERIFY(rig->editProblem().contains("Report"));
         rig->dismissEditProblem();
         QCOMPARE(rig->editProblem(), QString());
+    }
+
+    void aRefusedCompletionWithdrawsItsOwnUndoOnly()
+    {
+        FakeBackend backend;
+        backend.serveAccount(json(account), json(accountLists));
+        backend.service.on("PATCH", "/api/tasks/1", FakeReply::json(500, "{}").after(200ms));
+        backend.on("PATCH", "/api/tasks/5", 200, json(R"({"id": 5})"));
+        StoreRig rig;
+        rig.load();
+        // "Buy milk" is refused after "Report" was completed too: the toast offers "Report".
+        rig->complete(*rig.task("1"));
+        rig->complete(*rig.task("5"));
+        QTRY_VERIFY(rig->editProblem().contains("Buy milk"));
+        QVERIFY(rig->justCompleted().has_value());
+        QCOMPARE(rig->justCompleted()->id.value, QStringLiteral("5"));
+        // Its undo still reopens "Report".
+        rig->undoLastCompletion();
+        QVERIFY(rig.task("5"));
+        QVERIFY(!rig->justCompleted().has_value());
     }
 
     void theReloadWaitsForTheRecordsLine_data()
