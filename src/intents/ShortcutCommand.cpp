@@ -8,6 +8,7 @@
 #include "intents/ShortcutIntents.h"
 #include "intents/ShortcutsBus.h"
 #include "platform/LinkServer.h"
+#include "platform/NotificationText.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -110,13 +111,13 @@ QString busMethod(ShortcutCommand::Verb verb)
 
 void showOnDesktop(const QString& text)
 {
-    // The notification server reads markup in the body: the dialog goes in escaped.
+    // The dialog goes in as the body: escaped for a server that reads markup there.
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
         QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
     call << QStringLiteral("Velto To Do") << uint(0) << QStringLiteral("velto-todo")
-         << QStringLiteral("Velto To Do") << text.toHtmlEscaped() << QStringList() << QVariantMap()
-         << int(-1);
+         << QStringLiteral("Velto To Do") << NotificationText::bodyFor(text, QDBusConnection::sessionBus())
+         << QStringList() << QVariantMap() << int(-1);
     const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 5'000);
     if (reply.type() == QDBusMessage::ErrorMessage)
         qCInfo(lcShortcutCommand) << "the desktop did not show the dialog:" << reply.errorMessage();

@@ -2,6 +2,7 @@
 
 #include "platform/Calendar.h"
 #include "platform/FailureText.h"
+#include "platform/NotificationText.h"
 #include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
@@ -30,20 +31,10 @@ QDBusMessage notificationsCall(const QString& method)
                                           method);
 }
 
-QString permissionText(NotificationPermission p)
-{
-    switch (p) {
-    case NotificationPermission::authorized:
-        return QStringLiteral("authorized");
-    case NotificationPermission::denied:
-        return QStringLiteral("denied");
-    case NotificationPermission::provisional:
-    case NotificationPermission::ephemeral:
-    case NotificationPermission::notDetermined:
-        break;
-    }
-    return QString();
-}
+/// What the permission key holds once the person turned reminders on. Earlier versions stored
+/// the answer of their one request, "authorized" or "denied" (no server answered then): both
+/// mean the person asked for reminders.
+const QString turnedOnValue = QStringLiteral("on");
 
 } // namespace
 
@@ -56,7 +47,10 @@ DesktopNotificationCenter::DesktopNotificationCenter(Options options, QObject* p
     : NotificationCenter(parent)
     , m_options(std::move(options))
     , m_defaults(m_options.defaults ? m_options.defaults : &UserDefaults::standard())
+    , m_serverWatcher(notificationsService, m_options.bus, QDBusServiceWatcher::WatchForOwnerChange)
 {
+    connect(&m_serverWatcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
+            &DesktopNotificationCenter::onServerChanged);
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::CoarseTimer);
     connect(&m_timer, &QTimer::timeout, this, &DesktopNotificationCenter::recheck);
@@ -98,28 +92,60 @@ QDateTime DesktopNotificationCenter::momentOf(const NotificationRequest& request
 
 // ---- permission ----------------------------------------------------------------------------------
 
-QCoro::Task<NotificationPermission> DesktopNotificationCenter::permission()
+bool DesktopNotificationCenter::turnedOn() const
 {
     const QString stored = m_defaults->string(permissionKey).value_or(QString());
-    if (stored == QLatin1String("authorized"))
-        co_return NotificationPermission::authorized;
-    if (stored == QLatin1String("denied"))
-        co_return NotificationPermission::denied;
-    co_return NotificationPermission::notDetermined;
+    return stored == turnedOnValue || stored == QLatin1String("authorized") ||
+           stored == QLatin1String("denied");
+}
+
+QCoro::Task<NotificationPermission> DesktopNotificationCenter::permission()
+{
+    if (!turnedOn())
+        co_return NotificationPermission::notDetermined;
+    const bool answers = co_await serverAnswers();
+    // Without a server nothing is refused, only nothing can be shown: "not determined", so that
+    // turning reminders on asks again.
+    co_return answers ? NotificationPermission::authorized : NotificationPermission::notDetermined;
 }
 
 QCoro::Task<bool> DesktopNotificationCenter::requestPermission()
 {
+    m_defaults->set(permissionKey, turnedOnValue);
+    forgetServer(); // asked now, whatever was answered before
+    co_return co_await serverAnswers();
+}
+
+QCoro::Task<bool> DesktopNotificationCenter::serverAnswers()
+{
+    if (m_serverAnswers)
+        co_return *m_serverAnswers;
     QPointer<DesktopNotificationCenter> self(this);
+    const std::uint64_t epoch = m_serverEpoch;
+    // A server the bus starts on demand is started by this call.
     QDBusPendingCall call =
         m_options.bus.asyncCall(notificationsCall(QStringLiteral("GetServerInformation")));
     co_await qCoro(call).waitForFinished();
     const bool answered = !call.isError();
-    if (!self)
-        co_return answered;
-    m_defaults->set(permissionKey, permissionText(answered ? NotificationPermission::authorized
-                                                           : NotificationPermission::denied));
+    if (self && self->m_serverEpoch == epoch)
+        self->m_serverAnswers = answered;
     co_return answered;
+}
+
+void DesktopNotificationCenter::forgetServer()
+{
+    m_serverAnswers.reset();
+    ++m_serverEpoch;
+}
+
+void DesktopNotificationCenter::onServerChanged()
+{
+    forgetServer();
+    // A server that left took its notices along; a new one never saw ours, and its ids would be
+    // taken for them.
+    m_shown.clear();
+    if (turnedOn())
+        Q_EMIT permissionChanged();
 }
 
 // ---- pending requests and the scheduler ----------------------------------------------------------
@@ -228,14 +254,15 @@ QCoro::Task<> DesktopNotificationCenter::deliver(NotificationRequest request)
     if (!self)
         co_return;
     const QDBusPendingReply<QStringList> capsReply(capsCall);
-    if (capsReply.isError())
+    if (capsReply.isError()) {
+        forgetServer();
         throw NotificationError(capsReply.error().message().toStdString());
+    }
     const QStringList caps = capsReply.value();
 
     const NotificationContent& c = request.content;
-    const bool markup = caps.contains(QStringLiteral("body-markup"));
-    const QString title = markup ? c.title.toHtmlEscaped() : c.title;
-    const QString body = markup ? c.body.toHtmlEscaped() : c.body;
+    const QString title = NotificationText::summary(c.title);
+    const QString body = NotificationText::body(c.body, caps);
 
     QStringList actions;
     if (caps.contains(QStringLiteral("actions"))) {
@@ -269,8 +296,10 @@ QCoro::Task<> DesktopNotificationCenter::deliver(NotificationRequest request)
     if (!self)
         co_return;
     const QDBusPendingReply<uint> reply(call);
-    if (reply.isError())
+    if (reply.isError()) {
+        forgetServer();
         throw NotificationError(reply.error().message().toStdString());
+    }
     if (replaces != 0)
         m_shown.remove(replaces);
     const QString requestID = request.id;
@@ -284,6 +313,20 @@ QList<QString> DesktopNotificationCenter::delivered() const
     for (const NotificationRequest& r : m_shown)
         ids << r.id;
     return ids;
+}
+
+void DesktopNotificationCenter::removeDelivered(const QList<QString>& requestIDs)
+{
+    for (auto it = m_shown.begin(); it != m_shown.end();) {
+        if (!requestIDs.contains(it->id)) {
+            ++it;
+            continue;
+        }
+        QDBusMessage close = notificationsCall(QStringLiteral("CloseNotification"));
+        close << it.key();
+        m_options.bus.asyncCall(close);
+        it = m_shown.erase(it);
+    }
 }
 
 void DesktopNotificationCenter::removeAllDelivered()

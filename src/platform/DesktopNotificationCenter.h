@@ -3,11 +3,14 @@
 #include "platform/NotificationCenter.h"
 
 #include <QDBusConnection>
+#include <QDBusServiceWatcher>
 #include <QMap>
 #include <QTimer>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace velto {
 
@@ -24,18 +27,23 @@ class UserDefaults;
 ///
 /// Delivery goes to org.freedesktop.Notifications on the session bus: the category's buttons
 /// (only when the server lists "actions"), "default" for a click on the notice itself, urgency 2
-/// for time-sensitive notices and 1 otherwise, and the desktop-entry hint. Text is escaped for a
-/// server that reads body markup: titles and bodies carry other people's mail. ActionInvoked
-/// becomes responded(); NotificationClosed forgets the notice, so removeAllDelivered() withdraws
-/// only what still shows.
+/// for time-sensitive notices and 1 otherwise, and the desktop-entry hint. The title goes as plain
+/// text and the body is escaped for a server that reads body markup (NotificationText): titles and
+/// bodies carry other people's mail. ActionInvoked becomes responded(); NotificationClosed forgets
+/// the notice, so removeDelivered() and removeAllDelivered() withdraw only what still shows.
 ///
-/// The desktop has no permission of its own: ours is a stored value, "not determined" until asked;
-/// asking grants it when a notification server answers GetServerInformation. Each delivery checks
-/// it again. The badge is the com.canonical.Unity.LauncherEntry Update signal for our desktop entry;
-/// the last count is kept and sent again by announceBadge() at start-up.
+/// The desktop has no permission of its own to grant or refuse. What is stored is whether the
+/// person turned reminders on (requestPermission()); until then the permission is "not
+/// determined". After that it follows the notification server: authorised while one answers
+/// GetServerInformation, "not determined" again while none does, so turning reminders on asks
+/// anew. The answer is kept until a server comes or goes on the bus (permissionChanged() then),
+/// until a delivery fails, or until the person asks again; each delivery checks it. The badge is
+/// the com.canonical.Unity.LauncherEntry Update signal for our desktop entry; the last count is
+/// kept and sent again by announceBadge() at start-up.
 class DesktopNotificationCenter : public NotificationCenter {
     Q_OBJECT
 public:
+    /// Set once the person turned reminders on.
     static inline const QString permissionKey = QStringLiteral("notifications_permission");
     static inline const QString badgeKey = QStringLiteral("badge_count");
     /// The longest the scheduler's timer is armed for before it looks at the wall clock again.
@@ -71,6 +79,7 @@ public:
     std::vector<NotificationRequest> pending() const override;
     void removeAllPending() override;
     QList<QString> delivered() const override;
+    void removeDelivered(const QList<QString>& requestIDs) override;
     void removeAllDelivered() override;
     QCoro::Task<> setBadgeCount(int count) override;
 
@@ -91,10 +100,15 @@ private Q_SLOTS:
     void onNotificationClosed(uint id, uint reason);
     void onPrepareForSleep(bool sleeping);
     void onTimeChanged();
+    void onServerChanged();
 
 private:
     QDateTime now() const;
     QDateTime momentOf(const NotificationRequest& request) const;
+    bool turnedOn() const;
+    /// Whether a notification server answers now (the kept answer, else asked).
+    QCoro::Task<bool> serverAnswers();
+    void forgetServer();
     void arm();
     QCoro::Task<> deliver(NotificationRequest request);
     QCoro::Task<> deliverIgnoringFailure(NotificationRequest request);
@@ -107,6 +121,11 @@ private:
     /// What the server shows now: its id to our request.
     QMap<uint, NotificationRequest> m_shown;
     QTimer m_timer;
+    QDBusServiceWatcher m_serverWatcher;
+    /// Whether a server answered when last asked; none when not asked since it could have changed.
+    std::optional<bool> m_serverAnswers;
+    /// Counts the changes of the server, so an answer that arrives after one is not kept.
+    std::uint64_t m_serverEpoch = 0;
 };
 
 } // namespace velto

@@ -49,6 +49,12 @@ QCoro::Task<NotificationPermission> FakeNotificationCenter::permission()
     co_return m_permission;
 }
 
+void FakeNotificationCenter::changePermission(NotificationPermission permission)
+{
+    m_permission = permission;
+    Q_EMIT permissionChanged();
+}
+
 void FakeNotificationCenter::setAnswer(bool grant, bool fails)
 {
     m_grant = grant;
@@ -105,6 +111,14 @@ std::optional<NotificationRequest> FakeNotificationCenter::deliveredRequest(cons
     if (it == m_delivered.constEnd())
         return std::nullopt;
     return *it;
+}
+
+void FakeNotificationCenter::removeDelivered(const QList<QString>& requestIDs)
+{
+    for (const QString& id : requestIDs) {
+        if (m_delivered.remove(id) > 0)
+            m_withdrawn << id;
+    }
 }
 
 void FakeNotificationCenter::deliver(const QString& id)

@@ -28,6 +28,7 @@ public:
     std::vector<NotificationRequest> pending() const override;
     void removeAllPending() override { m_pending.clear(); }
     QList<QString> delivered() const override { return m_delivered.keys(); }
+    void removeDelivered(const QList<QString>& requestIDs) override;
     void removeAllDelivered() override { m_delivered.clear(); }
     QCoro::Task<> setBadgeCount(int count) override;
 
@@ -35,6 +36,9 @@ public:
 
     /// The permission reported (not determined at first).
     void setPermission(NotificationPermission permission) { m_permission = permission; }
+    /// The permission changes by itself, as when a desktop's notification server comes or goes:
+    /// set, and announced by permissionChanged().
+    void changePermission(NotificationPermission permission);
     /// What the person answers when asked; a request that throws when `fails`.
     void setAnswer(bool grant, bool fails = false);
     int permissionRequests() const { return m_permissionRequests; }
@@ -52,6 +56,8 @@ public:
 
     /// Moves a pending request to the delivered ones, as its trigger would.
     void deliver(const QString& id);
+    /// The ids withdrawn by removeDelivered(), in order.
+    const QList<QString>& withdrawn() const { return m_withdrawn; }
     /// Plays the person acting on the notification of `requestID` (delivered or not).
     void respond(const QString& requestID, const QString& actionID, QMap<QString, QString> userInfo = {});
 
@@ -78,6 +84,7 @@ private:
     QMap<QString, NotificationRequest> m_pending;
     QMap<QString, NotificationRequest> m_delivered;
     std::vector<NotificationRequest> m_immediate;
+    QList<QString> m_withdrawn;
     std::optional<int> m_badge;
     int m_badgeSets = 0;
     bool m_failing = false;

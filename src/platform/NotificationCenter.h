@@ -118,6 +118,8 @@ public:
 
     /// The ids of the requests whose notifications are shown now.
     virtual QList<QString> delivered() const = 0;
+    /// Withdraws the notifications of these requests that are shown now; other ids are ignored.
+    virtual void removeDelivered(const QList<QString>& requestIDs) = 0;
     /// Withdraws every notification shown now.
     virtual void removeAllDelivered() = 0;
 
@@ -127,6 +129,9 @@ public:
 Q_SIGNALS:
     /// The person clicked a notification or one of its buttons.
     void responded(const velto::NotificationResponse& response);
+    /// What permission() answers may have changed without anyone asking (on a desktop: a
+    /// notification server came or went): read it again.
+    void permissionChanged();
 };
 
 } // namespace velto

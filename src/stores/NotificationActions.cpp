@@ -37,12 +37,15 @@ QCoro::Task<std::vector<TodoTask>> openTasksOrNone()
     }
 }
 
-QCoro::Task<> patchIgnoringFailure(QString id, Json fields)
+/// False when the change was not saved.
+QCoro::Task<bool> patchIgnoringFailure(QString id, Json fields)
 {
     try {
         co_await TodoAPI::patch(std::move(id), std::move(fields));
+        co_return true;
     } catch (...) {
         qCInfo(lcReminders) << "A change from a notification was not saved:" << currentFailure();
+        co_return false;
     }
 }
 
@@ -55,11 +58,13 @@ Json field(const char* key, Json value)
     return out;
 }
 
-QCoro::Task<> carryOut(const QString& action, const QString& kind, const QString& id, Clock& clock,
-                       AppSettings::PlanTime planTime)
+/// Carries the action out; false when the service did not take it (the notice then stays, so the
+/// person can try again).
+QCoro::Task<bool> carryOut(const QString& action, const QString& kind, const QString& id, Clock& clock,
+                           AppSettings::PlanTime planTime)
 {
     if (id.isEmpty())
-        co_return;
+        co_return true;
     if (action == ReminderEngine::doneAction) {
         if (kind == QLatin1String("promise")) {
             try {
@@ -67,23 +72,24 @@ QCoro::Task<> carryOut(const QString& action, const QString& kind, const QString
             } catch (...) {
                 qCInfo(lcReminders) << "A promise was not marked kept from its notification:"
                                     << currentFailure();
+                co_return false;
             }
-        } else {
-            Json fields = field("completed", true);
-            co_await patchIgnoringFailure(id, std::move(fields));
+            co_return true;
         }
-        co_return;
+        Json fields = field("completed", true);
+        const bool saved = co_await patchIgnoringFailure(id, std::move(fields));
+        co_return saved;
     }
     if (kind != QLatin1String("task"))
-        co_return; // the service cannot move a promise
+        co_return true; // the service cannot move a promise
     const QDateTime now = clock.currentDateTime();
     if (action == ReminderEngine::inOneHourAction) {
         Json fields = field("reminder_at", TaskFields::date(now.addSecs(3600)));
-        co_await patchIgnoringFailure(id, std::move(fields));
-        co_return;
+        const bool saved = co_await patchIgnoringFailure(id, std::move(fields));
+        co_return saved;
     }
     if (action != ReminderEngine::tomorrowAction)
-        co_return;
+        co_return true;
 
     const Calendar calendar = Calendar::current();
     const QDateTime reminder = tomorrowAt(calendar, now, QTime(planTime.hour, planTime.minute, 0));
@@ -101,7 +107,8 @@ QCoro::Task<> carryOut(const QString& action, const QString& kind, const QString
             fields["due_at"] = TaskFields::date(newDue);
         }
     }
-    co_await patchIgnoringFailure(id, std::move(fields));
+    const bool saved = co_await patchIgnoringFailure(id, std::move(fields));
+    co_return saved;
 }
 
 } // namespace
@@ -112,7 +119,12 @@ QCoro::Task<> NotificationActions::handle(ReminderEngine& engine, NotificationRe
     const std::uint64_t generation = engine.generation();
     const QString kind = response.userInfo.value(QStringLiteral("kind"));
     const QString id = response.userInfo.value(QStringLiteral("id"));
-    co_await carryOut(response.actionID, kind, id, engine.clock(), AppSettings::storedPlanTime());
+    const bool ran =
+        co_await carryOut(response.actionID, kind, id, engine.clock(), AppSettings::storedPlanTime());
+    // Handled: the notice goes (critical ones never expire by themselves). Also after a plain
+    // click, which a server may leave showing.
+    if (self && ran && self->generation() == generation)
+        self->withdraw(response.requestID);
     if (self)
         co_await BackgroundRefresh::syncAndReschedule(*self, generation);
     Q_EMIT AppEvents::shared().veltoDataChanged();
@@ -167,7 +179,8 @@ QCoro::Task<> BackgroundRefresh::syncAndReschedule(ReminderEngine& engine, std::
             co_return;
     }
     const AppSettings::PlanTime at = AppSettings::storedPlanTime();
-    co_await self->applyIn(generation, ReminderEngine::share(std::move(tasks)), std::move(promises), at.hour, at.minute);
+    co_await self->applyIn(generation, ReminderEngine::share(std::move(tasks)), std::move(promises), at.hour,
+                           at.minute);
 }
 
 } // namespace velto

@@ -16,8 +16,9 @@ class ReminderEngine;
 namespace NotificationActions {
 
 /// Carries out the response's action against the service ("Done", "In 1 hour", "Tomorrow
-/// morning"; a plain click sends nothing), then re-syncs in the background, then posts
-/// veltoDataChanged. Every failure is ignored. Never throws.
+/// morning"; a plain click sends nothing) and withdraws the notice unless the service refused the
+/// action, then re-syncs in the background, then posts veltoDataChanged. Every failure is
+/// otherwise ignored. Never throws.
 QCoro::Task<> handle(ReminderEngine& engine, NotificationResponse response);
 
 } // namespace NotificationActions

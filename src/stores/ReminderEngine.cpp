@@ -1,13 +1,13 @@
 #include "stores/ReminderEngine.h"
 
 #include "core/async/Launch.h"
+#include "core/dates/ServerDate.h"
 #include "core/settings/AppSettings.h"
 #include "platform/Calendar.h"
 #include "platform/FakeNotificationCenter.h"
 #include "stores/NotificationActions.h"
 #include "stores/StoreLog.h"
 
-#include <QCoreApplication>
 #include <QCoro/QCoroSignal>
 
 #include <algorithm>
@@ -26,9 +26,11 @@ QCoro::Task<> afterDelay(Clock& clock, Clock::Duration delay, CancelToken token,
     then();
 }
 
-QString tr(const char* text)
+/// A server date as milliseconds since the epoch; none when absent or unreadable.
+std::optional<qint64> momentOf(const std::optional<QString>& date)
 {
-    return QCoreApplication::translate("ReminderEngine", text);
+    const std::optional<QDateTime> parsed = parseServerDate(date);
+    return parsed ? std::optional(parsed->toMSecsSinceEpoch()) : std::nullopt;
 }
 
 CalendarTrigger triggerAt(const QDateTime& moment, const Calendar& calendar)
@@ -108,10 +110,28 @@ void ReminderEngine::configure(NotificationCenter* center)
                 Q_EMIT self->responseHandled(response);
         });
     });
+    disconnect(m_center, &NotificationCenter::permissionChanged, this, nullptr);
+    connect(m_center, &NotificationCenter::permissionChanged, this, [this] {
+        // As it was when the centre spoke: another refresh may come first.
+        launch([self = QPointer<ReminderEngine>(this), wasAllowed = isAllowed()]() -> QCoro::Task<> {
+            if (self)
+                co_await self->followPermission(wasAllowed);
+        });
+    });
     launch([self = QPointer<ReminderEngine>(this)]() -> QCoro::Task<> {
         if (self)
             co_await self->refreshStatus();
     });
+}
+
+QCoro::Task<> ReminderEngine::followPermission(bool wasAllowed)
+{
+    QPointer<ReminderEngine> self(this);
+    co_await refreshStatus();
+    // Allowed now (a notification server appeared for a person who turned reminders on): the
+    // current plan is scheduled without waiting for the next change of to-dos.
+    if (self && !wasAllowed && self->isAllowed())
+        self->scheduleResync();
 }
 
 QString ReminderEngine::statusKey() const
@@ -316,6 +336,7 @@ QCoro::Task<> ReminderEngine::applyIn(std::uint64_t generation, SharedTasks task
     const std::vector<PlannedReminder> plan =
         ReminderPlanner::plan(TaskRefSpan(refs), promises, now, planHour, planMinute, calendar);
     publish(plan.empty() ? std::nullopt : std::optional(plan.front()), int(plan.size()));
+    withdrawSettled(refs, promises);
 
     const int badge = ReminderPlanner::badgeCount(TaskRefSpan(refs), promises, m_clock->currentDateTime(),
                                                   AppSettings::storedBadgeMode(), calendar);
@@ -332,6 +353,8 @@ QCoro::Task<> ReminderEngine::applyIn(std::uint64_t generation, SharedTasks task
         m_center->removeAllPending();
         for (const PlannedReminder& entry : plan) {
             NotificationRequest request{entry.id, content(entry), triggerAt(entry.fireDate, calendar)};
+            if (std::optional<NoticeSubject> subject = subjectOf(entry))
+                m_subjects.insert(entry.id, std::move(*subject));
             center = m_center;
             try {
                 co_await center->add(std::move(request));
@@ -355,14 +378,16 @@ QCoro::Task<> ReminderEngine::announceAssigned(TodoTask task, std::optional<QStr
         co_return;
     NotificationContent c;
     c.title = task.title.value_or(QString()).trimmed();
-    c.body = by ? QCoreApplication::translate("ReminderEngine", "%1 assigned this to you.").arg(*by)
-                : tr("This was assigned to you.");
+    c.body = by ? tr("%1 assigned this to you.").arg(*by) : tr("This was assigned to you.");
     c.categoryID = ReminderPlanner::taskCategory;
     c.userInfo = {{QStringLiteral("kind"), QStringLiteral("task")}, {QStringLiteral("id"), task.id.value}};
     c.threadID = QStringLiteral("task-") + task.id.value;
     QPointer<NotificationCenter> center = m_center;
     // Named: a braced temporary inside the awaited call would not live long enough.
     NotificationRequest notice{QStringLiteral("assigned-") + task.id.value, c, std::nullopt};
+    // About the to-do as long as it is open, whatever its dates.
+    m_subjects.insert(notice.id,
+                      NoticeSubject{QStringLiteral("task"), task.id.value, std::nullopt, std::nullopt});
     try {
         co_await center->add(std::move(notice));
     } catch (...) {
@@ -370,6 +395,90 @@ QCoro::Task<> ReminderEngine::announceAssigned(TodoTask task, std::optional<QStr
     }
     if (self)
         Q_EMIT self->assignedAnnounced(task, by);
+}
+
+void ReminderEngine::withdraw(const QString& requestID)
+{
+    if (m_center)
+        m_center->removeDelivered({requestID});
+}
+
+std::optional<ReminderEngine::NoticeSubject> ReminderEngine::subjectOf(const PlannedReminder& entry)
+{
+    const auto id = entry.userInfo.constFind(QStringLiteral("id"));
+    if (id == entry.userInfo.constEnd())
+        return std::nullopt;
+    NoticeSubject subject{entry.userInfo.value(QStringLiteral("kind")), *id, std::nullopt, std::nullopt};
+    // Which of its dates the notice announces, by the planner's request ids: a to-do's reminder
+    // ("-do"), the warning two hours before it is due ("-early"), its deadline or a promise's.
+    const qint64 at = entry.fireDate.toMSecsSinceEpoch();
+    if (entry.id.endsWith(QLatin1String("-do")))
+        subject.reminder = at;
+    else if (entry.id.endsWith(QLatin1String("-early")))
+        subject.due = at + 7'200'000;
+    else
+        subject.due = at;
+    return subject;
+}
+
+void ReminderEngine::withdrawSettled(const TaskRefs& tasks, const std::vector<Promise>& promises)
+{
+    // The subjects as they are now, for the few notices that show: one pass over each list.
+    struct Now {
+        bool open = false;
+        std::optional<qint64> reminder;
+        std::optional<qint64> due;
+    };
+    QList<QString> shown;
+    QList<QString> watchedTasks;
+    QList<QString> watchedPromises;
+    for (const QString& requestID : m_center->delivered()) {
+        const auto subject = m_subjects.constFind(requestID);
+        if (subject == m_subjects.constEnd())
+            continue; // the daily plan, or a notice of before the last sign-out
+        shown << requestID;
+        QList<QString>& watched = subject->kind == QLatin1String("promise") ? watchedPromises : watchedTasks;
+        if (!watched.contains(subject->id))
+            watched << subject->id;
+    }
+    QHash<QString, Now> taskNow;
+    QHash<QString, Now> promiseNow;
+    if (!watchedTasks.isEmpty()) {
+        for (const TodoTask* task : tasks) {
+            if (!task->completed_at && watchedTasks.contains(task->id.value))
+                taskNow.insert(task->id.value,
+                               Now{true, momentOf(task->reminder_at), momentOf(task->due_at)});
+        }
+    }
+    if (!watchedPromises.isEmpty()) {
+        for (const Promise& promise : promises) {
+            if (watchedPromises.contains(promise.id.value))
+                promiseNow.insert(promise.id.value, Now{true, std::nullopt, momentOf(promise.due_at)});
+        }
+    }
+
+    QList<QString> settled;
+    for (const QString& requestID : std::as_const(shown)) {
+        const NoticeSubject& subject = *m_subjects.constFind(requestID);
+        const Now now = (subject.kind == QLatin1String("promise") ? promiseNow : taskNow).value(subject.id);
+        const bool redated =
+            (subject.reminder && subject.reminder != now.reminder) || (subject.due && subject.due != now.due);
+        if (!now.open || redated)
+            settled << requestID;
+    }
+    if (!settled.isEmpty())
+        m_center->removeDelivered(settled);
+
+    // Remembered only while the notice can still show.
+    QList<QString> keep = shown;
+    for (const NotificationRequest& request : m_center->pending())
+        keep << request.id;
+    for (auto it = m_subjects.begin(); it != m_subjects.end();) {
+        if (keep.contains(it.key()) && !settled.contains(it.key()))
+            ++it;
+        else
+            it = m_subjects.erase(it);
+    }
 }
 
 QCoro::Task<> ReminderEngine::clearAll()
@@ -384,6 +493,7 @@ QCoro::Task<> ReminderEngine::clearAll()
         Q_EMIT promisesChanged();
     }
     publish(std::nullopt, 0);
+    m_subjects.clear();
     QPointer<NotificationCenter> center = m_center;
     if (!center)
         co_return;

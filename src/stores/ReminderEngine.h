@@ -7,6 +7,7 @@
 #include "platform/NotificationCenter.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -23,10 +24,14 @@ namespace velto {
 /// out what the person chose on a notification (NotificationActions.h).
 ///
 /// Every hand-over schedules a re-plan through a debounce of 0.25 s on the engine's clock, so a
-/// burst of edits plans once. Applies run one at a time and the latest wins: an apply that a newer
-/// one overtook stops at its next step. clearAll() (sign-out) starts a new generation; every step
-/// after an await checks it, so nothing of the old account is scheduled or counted afterwards.
-/// GUI thread only.
+/// burst of edits plans once. Each apply also withdraws the notices shown for a to-do or promise
+/// that is no longer open (completed, deleted, kept) or no longer has the date the notice was
+/// about (re-dated); the notice a person acted on is withdrawn once its action has run. The status
+/// follows the centre: it is read again whenever the centre says it may have changed, and a plan
+/// is scheduled as soon as notifications become allowed. Applies run one at a time and the latest wins: an
+/// apply that a newer one overtook stops at its next step. clearAll() (sign-out) starts a new generation;
+/// every step after an await checks it, so nothing of the old account is scheduled or counted afterwards. GUI
+/// thread only.
 class ReminderEngine : public QObject {
     Q_OBJECT
     Q_PROPERTY(std::vector<velto::TodoTask> tasks READ tasks NOTIFY tasksChanged)
@@ -118,9 +123,12 @@ public:
     /// How many debounced re-plans ran.
     int replanCount() const { return m_replanCount; }
 
+    /// Withdraws the notice of `requestID` if it is shown (its action has run).
+    void withdraw(const QString& requestID);
+
     /// For the background re-sync: apply() that does nothing once `generation` is over.
-    QCoro::Task<> applyIn(std::uint64_t generation, SharedTasks tasks,
-                          std::vector<Promise> promises, int planHour, int planMinute);
+    QCoro::Task<> applyIn(std::uint64_t generation, SharedTasks tasks, std::vector<Promise> promises,
+                          int planHour, int planMinute);
 
 Q_SIGNALS:
     void tasksChanged();
@@ -140,8 +148,26 @@ Q_SIGNALS:
     void applyIdle();
 
 private:
+    /// What a notice added by the engine is about: a to-do or promise and, for a planned one, the
+    /// date it announces as it was then (milliseconds since the epoch; none: any).
+    struct NoticeSubject {
+        QString kind;
+        QString id;
+        std::optional<qint64> reminder;
+        std::optional<qint64> due;
+    };
+    /// The subject of a planned notice; none for the daily plan.
+    static std::optional<NoticeSubject> subjectOf(const PlannedReminder& entry);
+
     /// Plans the notifications and the badge anew from the engine's lists.
     void replan();
+    /// Reads the status again after the centre said it may have changed; schedules a re-plan when
+    /// notifications are allowed now and were not (`wasAllowed`) when the centre spoke.
+    QCoro::Task<> followPermission(bool wasAllowed);
+    /// Withdraws the shown notices whose subject is not among the open `tasks` and `promises` or
+    /// no longer has the notice's date, and forgets the subjects of notices neither shown nor
+    /// pending.
+    void withdrawSettled(const TaskRefs& tasks, const std::vector<Promise>& promises);
     void setStatus(NotificationPermission status);
     void publish(std::optional<PlannedReminder> next, int count);
 
@@ -158,6 +184,9 @@ private:
     std::uint64_t m_generation = 0;
     std::uint64_t m_latestApply = 0;
     bool m_applying = false;
+    /// Request id to subject, for the notices added since the last clearAll() that are pending
+    /// or may still show.
+    QHash<QString, NoticeSubject> m_subjects;
 };
 
 } // namespace velto

@@ -105,7 +105,7 @@ NotificationRequest request(const QString& id, const QString& category, Interrup
 {
     NotificationContent c;
     c.title = QStringLiteral("Reply to <b>Ann</b> & co");
-    c.body = QStringLiteral("Due now");
+    c.body = QStringLiteral("Due now & <soon>");
     c.categoryID = category;
     c.level = level;
     c.userInfo = {{"kind", "task"}, {"id", "7"}};
@@ -146,24 +146,57 @@ private Q_SLOTS:
         UserDefaults::standard().remove(DesktopNotificationCenter::badgeKey);
     }
 
-    void permissionIsOurOwnStoredAnswer()
+    void permissionFollowsTheServer()
     {
         auto center = makeCenter();
+        QSignalSpy changes(center.get(), &NotificationCenter::permissionChanged);
         QCOMPARE(test::syncAwait(center->permission()), NotificationPermission::notDetermined);
-        // Nobody serves notifications yet: asking is refused. (Unless the bus can start a daemon
-        // on demand and one can run here.)
+        // Nobody serves notifications yet: nothing can be shown, and nothing is refused for good.
+        // (Unless the bus can start a daemon on demand and one can run here.)
         const bool answered = test::syncAwait(center->requestPermission());
-        if (!answered)
-            QCOMPARE(test::syncAwait(center->permission()), NotificationPermission::denied);
         if (QDBusConnection::sessionBus().interface()->isServiceRegistered(
                 QStringLiteral("org.freedesktop.Notifications")))
             QSKIP("a notification daemon was started on demand on this bus");
-        NotificationServer server({QStringLiteral("actions")});
-        QVERIFY(server.registered());
+        QVERIFY(!answered);
+        QCOMPARE(test::syncAwait(center->permission()), NotificationPermission::notDetermined);
+
+        {
+            // A server appears: the person asked for reminders, so they are on without asking again.
+            NotificationServer server({QStringLiteral("actions")});
+            QVERIFY(server.registered());
+            QTRY_COMPARE(changes.count(), 1);
+            QCOMPARE(test::syncAwait(center->permission()), NotificationPermission::authorized);
+            // The next start reads the same.
+            QCOMPARE(test::syncAwait(makeCenter()->permission()), NotificationPermission::authorized);
+        }
+        // It leaves: reminders cannot be shown, and turning them on asks again.
+        QTRY_COMPARE(changes.count(), 2);
+        QCOMPARE(test::syncAwait(center->permission()), NotificationPermission::notDetermined);
+        QCOMPARE(test::syncAwait(center->requestPermission()), false);
+        NotificationServer again({QStringLiteral("actions")});
         QCOMPARE(test::syncAwait(center->requestPermission()), true);
         QCOMPARE(test::syncAwait(center->permission()), NotificationPermission::authorized);
-        // A second centre (the next start) reads the stored answer.
-        QCOMPARE(test::syncAwait(makeCenter()->permission()), NotificationPermission::authorized);
+    }
+
+    void permissionOfAnEarlierVersion_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("permission");
+        // Both were the answer to the person turning reminders on; "denied" meant no server
+        // answered then.
+        QTest::newRow("denied") << "denied" << int(NotificationPermission::authorized);
+        QTest::newRow("authorized") << "authorized" << int(NotificationPermission::authorized);
+        QTest::newRow("never asked") << QString() << int(NotificationPermission::notDetermined);
+    }
+    void permissionOfAnEarlierVersion()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, permission);
+        if (!stored.isNull())
+            UserDefaults::standard().set(DesktopNotificationCenter::permissionKey, stored);
+        NotificationServer server({QStringLiteral("actions")});
+        QVERIFY(server.registered());
+        QCOMPARE(test::syncAwait(makeCenter()->permission()), NotificationPermission(permission));
     }
 
     void notify_data()
@@ -172,11 +205,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("category");
         QTest::addColumn<bool>("timeSensitive");
         QTest::addColumn<QStringList>("actions");
-        QTest::addColumn<QString>("summary");
+        QTest::addColumn<QString>("body");
         QTest::addColumn<int>("urgency");
 
-        const QString plain = QStringLiteral("Reply to <b>Ann</b> & co");
-        const QString escaped = QStringLiteral("Reply to &lt;b&gt;Ann&lt;/b&gt; &amp; co");
+        // The summary is plain text on every server: it is never escaped.
+        const QString title = QStringLiteral("Reply to <b>Ann</b> & co");
+        const QString plain = QStringLiteral("Due now & <soon>");
+        const QString escaped = QStringLiteral("Due now &amp; &lt;soon&gt;");
         QTest::newRow("actions offered: the category's buttons after the default")
             << QStringList{"actions", "body"} << "VELTO_TASK" << true
             << QStringList{"default", "Open", "VELTO_DONE", "Done", "VELTO_IN_1H", "In 1 hour"} << plain << 2;
@@ -185,7 +220,7 @@ private Q_SLOTS:
         QTest::newRow("a category without buttons still takes a click")
             << QStringList{"actions"} << "VELTO_PLAN" << false << QStringList{"default", "Open"} << plain
             << 1;
-        QTest::newRow("body markup: title and body escaped")
+        QTest::newRow("body markup: the body escaped, the title as it is")
             << QStringList{"actions", "body-markup"} << "VELTO_PLAN" << false
             << QStringList{"default", "Open"} << escaped << 1;
     }
@@ -195,7 +230,7 @@ private Q_SLOTS:
         QFETCH(QString, category);
         QFETCH(bool, timeSensitive);
         QFETCH(QStringList, actions);
-        QFETCH(QString, summary);
+        QFETCH(QString, body);
         QFETCH(int, urgency);
 
         NotificationServer server(capabilities);
@@ -209,7 +244,8 @@ private Q_SLOTS:
         const NotifyCall call = server.calls.front();
         QCOMPARE(call.appName, QStringLiteral("Velto To Do"));
         QCOMPARE(call.icon, QStringLiteral("velto-todo"));
-        QCOMPARE(call.summary, summary);
+        QCOMPARE(call.summary, QStringLiteral("Reply to <b>Ann</b> & co"));
+        QCOMPARE(call.body, body);
         QCOMPARE(call.actions, actions);
         QCOMPARE(call.hints.value("urgency").toInt(), urgency);
         QCOMPARE(call.hints.value("urgency").metaType(), QMetaType::fromType<uchar>());
@@ -249,6 +285,42 @@ private Q_SLOTS:
         QVERIFY(center->delivered().isEmpty());
     }
 
+    void oneNoticeIsWithdrawnByItsRequest()
+    {
+        NotificationServer server({QStringLiteral("actions")});
+        auto center = makeCenter();
+        QVERIFY(test::syncAwait(center->requestPermission()));
+        for (const char* id : {"task-7-due", "task-8-due", "plan-x"})
+            test::syncAwait(center->add(
+                request(QString::fromLatin1(id), "VELTO_TASK", InterruptionLevel::timeSensitive)));
+        center->removeDelivered({QStringLiteral("task-8-due"), QStringLiteral("not-shown")});
+        QTRY_COMPARE(server.closed, QList<uint>{2});
+        QCOMPARE(center->delivered(), (QList<QString>{"task-7-due", "plan-x"}));
+        // Closed on our side at once: the server's own close that follows changes nothing.
+        server.closeNotice(2);
+        QTest::qWait(50);
+        QCOMPARE(center->delivered(), (QList<QString>{"task-7-due", "plan-x"}));
+    }
+
+    void aServerThatLeftTakesItsNoticesAlong()
+    {
+        auto center = makeCenter();
+        QSignalSpy responses(center.get(), &NotificationCenter::responded);
+        {
+            NotificationServer server({QStringLiteral("actions")});
+            QVERIFY(test::syncAwait(center->requestPermission()));
+            test::syncAwait(
+                center->add(request(QStringLiteral("task-7-due"), "VELTO_TASK", InterruptionLevel::active)));
+            QCOMPARE(center->delivered(), QList<QString>{"task-7-due"});
+        }
+        // The next server numbers its notices afresh: its notice 1 is not ours.
+        NotificationServer next({QStringLiteral("actions")});
+        QTRY_VERIFY(center->delivered().isEmpty());
+        next.invokeAction(1, QStringLiteral("VELTO_DONE"));
+        QTest::qWait(50);
+        QCOMPARE(responses.count(), 0);
+    }
+
     void schedulerDeliversOnTheWallClock()
     {
         NotificationServer server({QStringLiteral("actions")});
@@ -272,8 +344,8 @@ private Q_SLOTS:
         QCOMPARE(center->pending().size(), std::size_t(1));
         QVERIFY(center->armedFor() <= 63'000);
 
-        // Nothing is delivered once the permission is withdrawn.
-        UserDefaults::standard().set(DesktopNotificationCenter::permissionKey, QStringLiteral("denied"));
+        // Nothing is delivered while reminders are not on.
+        UserDefaults::standard().remove(DesktopNotificationCenter::permissionKey);
         m_now = QDateTime(QDate(2024, 3, 10), QTime(13, 0), QTimeZone("Europe/Berlin"));
         center->recheck();
         QTest::qWait(100);
@@ -281,7 +353,7 @@ private Q_SLOTS:
         QVERIFY(center->pending().empty());
 
         // A trigger already passed is delivered at once.
-        UserDefaults::standard().set(DesktopNotificationCenter::permissionKey, QStringLiteral("authorized"));
+        QVERIFY(test::syncAwait(center->requestPermission()));
         test::syncAwait(center->add(request(QStringLiteral("past"), "VELTO_PLAN", InterruptionLevel::active,
                                             CalendarTrigger{QDate(2024, 3, 1), QTime(9, 0)})));
         QTRY_COMPARE(server.calls.size(), 3);

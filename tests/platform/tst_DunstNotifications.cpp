@@ -3,21 +3,29 @@
 #include "support/TestEnv.h"
 
 #include "platform/DesktopNotificationCenter.h"
+#include "platform/NotificationText.h"
 #include "platform/UserDefaults.h"
+
+#include <nlohmann/json.hpp>
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <unistd.h>
 
-// The desktop notification centre against a real notification daemon: dunst, on this test's
-// session bus, drawing on its own X server. A notice with buttons is shown, and one button is
-// chosen through dunst's context menu, whose picker is a script that takes "In 1 hour".
+// The desktop notification centre against a real notification daemon: dunst with the
+// configuration it is installed with (which reads markup in the body), on this test's session bus,
+// drawing on its own X server. A notice with buttons is shown, and one button is chosen through
+// dunst's context menu, whose picker is a script that takes "In 1 hour". What a notice shows is
+// read from dunst's history once it is closed.
 
 using namespace velto;
 
@@ -40,6 +48,44 @@ class tst_DunstNotifications : public QObject {
     {
         return QDBusConnection::sessionBus().interface()->isServiceRegistered(
             QStringLiteral("org.freedesktop.Notifications"));
+    }
+
+    QByteArray dunstctl(const QStringList& arguments) const
+    {
+        QProcess p;
+        p.setProcessEnvironment(environment());
+        p.start(QStringLiteral("dunstctl"), arguments);
+        p.waitForFinished(10000);
+        return p.readAllStandardOutput().trimmed();
+    }
+
+    int displayed() const { return dunstctl({QStringLiteral("count"), QStringLiteral("displayed")}).toInt(); }
+
+    /// What dunst showed for each closed notice, newest first: its message (the markup it drew)
+    /// with the tags taken out and the entities read, as the person saw it.
+    QStringList shownInHistory() const
+    {
+        QStringList out;
+        const nlohmann::json history =
+            nlohmann::json::parse(dunstctl({QStringLiteral("history")}).toStdString(), nullptr, false);
+        if (!history.is_object() || !history.contains("data") || !history["data"].is_array() ||
+            history["data"].empty() || !history["data"][0].is_array())
+            return out;
+        static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+        for (const nlohmann::json& notice : history["data"][0]) {
+            if (!notice.is_object() || !notice.contains("message") || !notice["message"].contains("data") ||
+                !notice["message"]["data"].is_string())
+                continue;
+            QString text = QString::fromStdString(notice["message"]["data"].get<std::string>());
+            text.remove(tag);
+            text.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+                .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+                .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+                .replace(QStringLiteral("&apos;"), QStringLiteral("'"))
+                .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+            out << text;
+        }
+        return out;
     }
 
 private Q_SLOTS:
@@ -71,10 +117,24 @@ private Q_SLOTS:
         script.write("#!/bin/sh\ngrep -m1 'In 1 hour'\n");
         script.close();
         QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        // The installed configuration, with only the picker and the screen to follow changed.
+        QFile installed(QStringLiteral("/etc/xdg/dunst/dunstrc"));
+        if (!installed.open(QIODevice::ReadOnly))
+            QSKIP("dunst's configuration is not installed");
+        QString settings = QString::fromUtf8(installed.readAll());
+        QVERIFY(settings.contains(QRegularExpression(QStringLiteral("^\\s*markup\\s*=\\s*full"),
+                                                     QRegularExpression::MultilineOption)));
+        for (const auto& [key, value] : {std::pair{QStringLiteral("dmenu"), picker},
+                                         std::pair{QStringLiteral("follow"), QStringLiteral("none")}}) {
+            const QRegularExpression line(QStringLiteral("^(\\s*)%1\\s*=.*$").arg(key),
+                                          QRegularExpression::MultilineOption);
+            QVERIFY2(settings.contains(line), qPrintable(key));
+            settings.replace(line, QStringLiteral("\\1%1 = %2").arg(key, value));
+        }
         const QString config = m_dir.filePath(QStringLiteral("dunstrc"));
         QFile rc(config);
         QVERIFY(rc.open(QIODevice::WriteOnly));
-        rc.write("[global]\n    dmenu = " + picker.toUtf8() + "\n    follow = none\n");
+        rc.write(settings.toUtf8());
         rc.close();
 
         m_dunst.setProcessEnvironment(environment());
@@ -117,16 +177,7 @@ private Q_SLOTS:
         test::syncAwait(center.add(NotificationRequest{QStringLiteral("task-7-due"), content, std::nullopt}));
         QCOMPARE(center.delivered(), QList<QString>{"task-7-due"});
 
-        QProcess count;
-        count.setProcessEnvironment(environment());
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [&] {
-                count.start(QStringLiteral("dunstctl"),
-                            {QStringLiteral("count"), QStringLiteral("displayed")});
-                count.waitForFinished(10000);
-                return count.readAllStandardOutput().trimmed() == "1";
-            }(),
-            30000);
+        QTRY_COMPARE_WITH_TIMEOUT(displayed(), 1, 30000);
 
         QSignalSpy responses(&center, &NotificationCenter::responded);
         QProcess context;
@@ -141,14 +192,61 @@ private Q_SLOTS:
         // Withdrawing what was delivered closes it on the daemon.
         center.removeAllDelivered();
         QVERIFY(center.delivered().isEmpty());
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [&] {
-                count.start(QStringLiteral("dunstctl"),
-                            {QStringLiteral("count"), QStringLiteral("displayed")});
-                count.waitForFinished(3000);
-                return count.readAllStandardOutput().trimmed() == "0";
-            }(),
-            5000);
+        QTRY_COMPARE_WITH_TIMEOUT(displayed(), 0, 5000);
+    }
+
+    void textsShowAsWrittenAndOneNoticeCloses()
+    {
+        DesktopNotificationCenter::Options options;
+        options.watchSystem = false;
+        DesktopNotificationCenter center(options);
+        QVERIFY(test::syncAwait(center.requestPermission()));
+        QTRY_COMPARE_WITH_TIMEOUT(displayed(), 0, 5000);
+
+        NotificationContent milk;
+        milk.title = QStringLiteral("Milk & eggs <2 packs>");
+        milk.body = QStringLiteral("Due now & \"soon\" <b>");
+        milk.level = InterruptionLevel::timeSensitive; // critical: never expires by itself
+        milk.userInfo = {{"kind", "task"}, {"id", "7"}};
+        NotificationContent other = milk;
+        other.title = QStringLiteral("Call Ann");
+        other.body = QStringLiteral("Due now");
+        test::syncAwait(center.add(NotificationRequest{QStringLiteral("task-7-due"), milk, std::nullopt}));
+        test::syncAwait(center.add(NotificationRequest{QStringLiteral("task-8-due"), other, std::nullopt}));
+        QTRY_COMPARE_WITH_TIMEOUT(displayed(), 2, 30000);
+
+        // The handled one closes; the other stays on screen.
+        center.removeDelivered({QStringLiteral("task-7-due")});
+        QCOMPARE(center.delivered(), QList<QString>{"task-8-due"});
+        QTRY_COMPARE_WITH_TIMEOUT(displayed(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(shownInHistory().value(0),
+                                  QStringLiteral("Milk & eggs <2 packs>\nDue now & \"soon\" <b>"), 5000);
+        center.removeAllDelivered();
+        QTRY_COMPARE_WITH_TIMEOUT(displayed(), 0, 5000);
+    }
+
+    void aOneOffNoticeShowsItsBodyAsWritten()
+    {
+        // The way the command line's verbs show their answer.
+        const QString answer = QStringLiteral("Today: Milk & eggs, <Call Ann>");
+        QDBusMessage notify = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
+            QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
+        notify << QStringLiteral("Velto To Do") << uint(0) << QStringLiteral("velto-todo")
+               << NotificationText::summary(QStringLiteral("Velto To Do & co"))
+               << NotificationText::bodyFor(answer, QDBusConnection::sessionBus()) << QStringList()
+               << QVariantMap() << int(-1);
+        const QDBusReply<uint> id = QDBusConnection::sessionBus().call(notify);
+        QVERIFY(id.isValid());
+        QTRY_COMPARE_WITH_TIMEOUT(displayed(), 1, 30000);
+        QDBusMessage close = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
+            QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("CloseNotification"));
+        close << id.value();
+        QDBusConnection::sessionBus().call(close);
+        QTRY_COMPARE_WITH_TIMEOUT(displayed(), 0, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(shownInHistory().value(0), QStringLiteral("Velto To Do & co\n") + answer,
+                                  5000);
     }
 };
 

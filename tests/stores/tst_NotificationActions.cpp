@@ -188,6 +188,56 @@ private Q_SLOTS:
         QCOMPARE(sent(rig.service).value(0), QStringLiteral(R"(PATCH /api/tasks/7 {"completed":true})"));
     }
 
+    void theHandledNoticeIsWithdrawn_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("status"); // the service's answer to the action
+        QTest::addColumn<bool>("withdrawn");
+
+        QTest::newRow("Done") << "VELTO_DONE"
+                              << "task" << 200 << true;
+        QTest::newRow("In 1 hour") << "VELTO_IN_1H"
+                                   << "task" << 200 << true;
+        QTest::newRow("Tomorrow morning") << "VELTO_TOMORROW"
+                                          << "task" << 200 << true;
+        QTest::newRow("Done on a promise") << "VELTO_DONE"
+                                           << "promise" << 200 << true;
+        QTest::newRow("a click on the notice") << "default"
+                                               << "task" << 200 << true;
+        // Not saved: the notice stays, so the person can try again.
+        QTest::newRow("Done, refused") << "VELTO_DONE"
+                                       << "task" << 500 << false;
+        QTest::newRow("In 1 hour, refused") << "VELTO_IN_1H"
+                                            << "task" << 500 << false;
+        QTest::newRow("Done on a promise, refused") << "VELTO_DONE"
+                                                    << "promise" << 500 << false;
+    }
+    void theHandledNoticeIsWithdrawn()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, kind);
+        QFETCH(int, status);
+        QFETCH(bool, withdrawn);
+
+        Rig rig;
+        rig.service.on("PATCH", "/api/tasks/7",
+                       FakeReply::json(status, status == 200 ? R"({"id": 7, "title": "Call Ann"})" : "{}"));
+        rig.service.on("POST", "/api/commitments/9/fulfill", FakeReply::json(status, "{}"));
+        // The service still lists the to-do and the promise: only the action decides.
+        rig.service.on("GET", "/api/tasks", FakeReply::json(200, tasksReply("2024-03-05T17:00:00Z")));
+        const QString id = kind == QLatin1String("promise") ? QStringLiteral("9") : QStringLiteral("7");
+        const QMap<QString, QString> info{{"kind", kind}, {"id", id}};
+        NotificationContent shown;
+        shown.userInfo = info;
+        syncAwait(rig.center.add({QStringLiteral("acted"), shown, std::nullopt}));
+        syncAwait(rig.center.add({QStringLiteral("other"), shown, std::nullopt}));
+
+        syncAwait(NotificationActions::handle(rig.engine, {QStringLiteral("acted"), action, info}));
+        QCOMPARE(rig.center.delivered().contains(QStringLiteral("acted")), !withdrawn);
+        QVERIFY(rig.center.delivered().contains(QStringLiteral("other")));
+    }
+
     void resync_data()
     {
         QTest::addColumn<int>("tasksStatus");

@@ -11,6 +11,7 @@
 #include "stores/ReminderEngine.h"
 
 #include <QSignalSpy>
+#include <QTranslator>
 
 // The engine on the fake clock and the fake notification centre: the debounce, what an apply does
 // with and without permission, the notices of assigned to-dos, and clearing at sign-out, also
@@ -40,6 +41,28 @@ QStringList pendingIDs(const FakeNotificationCenter& center)
     for (const NotificationRequest& r : center.pending())
         ids << r.id;
     return ids;
+}
+
+/// Translates the engine's texts, and only those of its class's context, by marking them.
+class EngineTranslator : public QTranslator {
+public:
+    QString translate(const char* context, const char* sourceText, const char* /*disambiguation*/,
+                      int /*n*/) const override
+    {
+        if (qstrcmp(context, "velto::ReminderEngine") != 0)
+            return {};
+        return QStringLiteral("» ") + QString::fromUtf8(sourceText);
+    }
+    bool isEmpty() const override { return false; }
+};
+
+Promise promise(const QString& id, const QString& text, const QDateTime& due)
+{
+    Promise p;
+    p.id = FlexibleID(id);
+    p.commitment_text = text;
+    p.due_at = isoFractional(due);
+    return p;
 }
 
 struct Rig {
@@ -325,6 +348,163 @@ private Q_SLOTS:
         // Granting schedules the current plan without any further hand-over.
         QTRY_COMPARE(rig.applied.count(), 2);
         QCOMPARE(pendingIDs(rig.center), (QStringList{"task-1-early", "task-1-due"}));
+    }
+
+    void allTextsAreInTheEnginesContext()
+    {
+        EngineTranslator translator;
+        QVERIFY(QCoreApplication::installTranslator(&translator));
+        const auto removeTranslator = qScopeGuard([&] { QCoreApplication::removeTranslator(&translator); });
+        const QList<NotificationCategory> categories = ReminderEngine::categories();
+        QCOMPARE(categories[0].actions.value(0).title, QStringLiteral("» Done"));
+        QCOMPARE(categories[0].actions.value(1).title, QStringLiteral("» In 1 hour"));
+        QCOMPARE(categories[1].actions.value(1).title, QStringLiteral("» Tomorrow morning"));
+
+        Rig rig;
+        test::syncAwait(
+            rig.engine.announceAssigned(todo(QStringLiteral("4"), QStringLiteral("A")), std::nullopt));
+        test::syncAwait(rig.engine.announceAssigned(todo(QStringLiteral("5"), QStringLiteral("B")),
+                                                    QStringLiteral("Ann")));
+        QCOMPARE(rig.center.immediate().size(), std::size_t(2));
+        QCOMPARE(rig.center.immediate()[0].content.body, QStringLiteral("» This was assigned to you."));
+        QCOMPARE(rig.center.immediate()[1].content.body, QStringLiteral("» Ann assigned this to you."));
+    }
+
+    void settledNoticesAreWithdrawn_data()
+    {
+        QTest::addColumn<QString>("shown"); // the notice delivered before the change
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("withdrawn");
+
+        QTest::newRow("deadline, to-do completed (gone from the open ones)") << "task-1-due"
+                                                                             << "gone" << true;
+        QTest::newRow("deadline, to-do completed (still handed over)") << "task-1-due"
+                                                                       << "completed" << true;
+        QTest::newRow("deadline, to-do re-dated") << "task-1-due"
+                                                  << "new due" << true;
+        QTest::newRow("warning, to-do re-dated") << "task-1-early"
+                                                 << "new due" << true;
+        QTest::newRow("deadline, due date taken away") << "task-1-due"
+                                                       << "no due" << true;
+        QTest::newRow("deadline, only the title edited") << "task-1-due"
+                                                         << "title" << false;
+        QTest::newRow("deadline, a new reminder set") << "task-1-due"
+                                                      << "new reminder" << false;
+        QTest::newRow("reminder, moved") << "task-1-do"
+                                         << "new reminder" << true;
+        QTest::newRow("deadline, another to-do completed") << "task-1-due"
+                                                           << "other gone" << false;
+        QTest::newRow("deadline, nothing changed") << "task-1-due"
+                                                   << "none" << false;
+        QTest::newRow("promise, kept") << "promise-3-due"
+                                       << "promise gone" << true;
+        QTest::newRow("promise, re-dated") << "promise-3-due"
+                                           << "promise new due" << true;
+        QTest::newRow("promise, a to-do completed") << "promise-3-due"
+                                                    << "gone" << false;
+        QTest::newRow("assignment, to-do completed") << "assigned-1"
+                                                     << "gone" << true;
+        QTest::newRow("assignment, to-do re-dated") << "assigned-1"
+                                                    << "new due" << false;
+    }
+    void settledNoticesAreWithdrawn()
+    {
+        QFETCH(QString, shown);
+        QFETCH(QString, change);
+        QFETCH(bool, withdrawn);
+
+        Rig rig;
+        const TodoTask first = todo(QStringLiteral("1"), QStringLiteral("Call Ann"),
+                                    test::berlin("2024-03-05 15:00"), test::berlin("2024-03-05 11:00"));
+        const TodoTask second =
+            todo(QStringLiteral("2"), QStringLiteral("B"), test::berlin("2024-03-06 15:00"));
+        const Promise kept =
+            promise(QStringLiteral("3"), QStringLiteral("Send the slides"), test::berlin("2024-03-05 16:00"));
+        rig.applyNow({first, second}, {kept});
+        if (shown == QLatin1String("assigned-1"))
+            test::syncAwait(rig.engine.announceAssigned(first, std::nullopt));
+        else
+            rig.center.deliver(shown);
+        QCOMPARE(rig.center.delivered(), QList<QString>{shown});
+
+        std::vector<TodoTask> tasks{first, second};
+        std::vector<Promise> promises{kept};
+        if (change == QLatin1String("gone"))
+            tasks.erase(tasks.begin());
+        else if (change == QLatin1String("completed"))
+            tasks[0].completed_at = isoFractional(test::berlin("2024-03-05 10:00"));
+        else if (change == QLatin1String("new due"))
+            tasks[0].due_at = isoFractional(test::berlin("2024-03-05 17:00"));
+        else if (change == QLatin1String("no due"))
+            tasks[0].due_at.reset();
+        else if (change == QLatin1String("title"))
+            tasks[0].title = QStringLiteral("Call Ann back");
+        else if (change == QLatin1String("new reminder"))
+            tasks[0].reminder_at = isoFractional(test::berlin("2024-03-05 12:00"));
+        else if (change == QLatin1String("other gone"))
+            tasks.pop_back();
+        else if (change == QLatin1String("promise gone"))
+            promises.clear();
+        else if (change == QLatin1String("promise new due"))
+            promises[0].due_at = isoFractional(test::berlin("2024-03-06 16:00"));
+        // The store hands its lists over; the engine plans after its debounce.
+        rig.engine.setTasks(tasks);
+        rig.engine.setPromises(promises);
+        rig.clock.advance(ReminderEngine::resyncDelay);
+        QTRY_COMPARE(rig.applied.count(), 2);
+        QCOMPARE(rig.center.delivered().isEmpty(), withdrawn);
+        QCOMPARE(rig.center.withdrawn(), withdrawn ? QList<QString>{shown} : QList<QString>{});
+
+        // A date written another way is the same date: nothing more is withdrawn.
+        if (!withdrawn && change == QLatin1String("none")) {
+            tasks[0].due_at = QStringLiteral("2024-03-05T14:00:00Z");
+            rig.applyNow(tasks, promises);
+            QCOMPARE(rig.center.delivered(), QList<QString>{shown});
+        }
+    }
+
+    void aNoticeShownAgainIsJudgedByItsOwnDate()
+    {
+        // The deadline notice showed; the to-do got a later due date, so the same request is
+        // planned again. The notice on screen announced the old time and goes.
+        Rig rig;
+        TodoTask t = todo(QStringLiteral("1"), QStringLiteral("A"), test::berlin("2024-03-05 15:00"));
+        rig.applyNow({t});
+        rig.center.deliver(QStringLiteral("task-1-due"));
+        t.due_at = isoFractional(test::berlin("2024-03-05 18:00"));
+        rig.applyNow({t});
+        QVERIFY(rig.center.delivered().isEmpty());
+        QVERIFY(pendingIDs(rig.center).contains(QStringLiteral("task-1-due")));
+        // Delivered at its new time, it stays while nothing changes.
+        rig.center.deliver(QStringLiteral("task-1-due"));
+        rig.applyNow({t});
+        QCOMPARE(rig.center.delivered(), QList<QString>{"task-1-due"});
+    }
+
+    void permissionThatComesLaterSchedulesThePlan()
+    {
+        // Reminders were turned on while no notification server answered; one appears later.
+        Rig rig(NotificationPermission::notDetermined);
+        rig.engine.configure();
+        rig.engine.setTasks(
+            {todo(QStringLiteral("1"), QStringLiteral("A"), test::berlin("2024-03-05 15:00"))});
+        rig.clock.advance(ReminderEngine::resyncDelay);
+        QTRY_COMPARE(rig.applied.count(), 1);
+        QVERIFY(rig.center.pending().empty());
+        QVERIFY(!rig.engine.isAllowed());
+
+        rig.center.changePermission(NotificationPermission::authorized);
+        QTRY_VERIFY(rig.engine.isAllowed());
+        rig.clock.advance(ReminderEngine::resyncDelay);
+        QTRY_COMPARE(rig.applied.count(), 2);
+        QCOMPARE(pendingIDs(rig.center), (QStringList{"task-1-early", "task-1-due"}));
+
+        // The server leaves: the status follows, and nothing is planned anew for it.
+        rig.center.changePermission(NotificationPermission::notDetermined);
+        QTRY_COMPARE(rig.engine.statusKey(), QStringLiteral("notDetermined"));
+        rig.clock.advance(ReminderEngine::resyncDelay);
+        QTest::qWait(20);
+        QCOMPARE(rig.applied.count(), 2);
     }
 
     void configureRegistersTheCategories()
