@@ -20,10 +20,12 @@ Popup {
         radius: 12
     }
     // The sheet starts afresh every time it opens.
-    onAboutToShow: {
-        picker.newName = ""
-        picker.newColor = "#3B6FB6"
-        picker.cancelRename()
+    onAboutToShow: picker.reset()
+
+    // The context menu of a category row: "Rename" and "Delete".
+    function openMenu(row, x, y) {
+        rowMenu.categoryID = row.modelData.id
+        rowMenu.popup(row, x, y)
     }
 
     CategoryPickerModel {
@@ -63,9 +65,75 @@ Popup {
                     delegate: SwipeDelegate {
                         id: categoryRow
                         required property var modelData
+                        objectName: "categoryRow"
                         Layout.fillWidth: true
+                        focusPolicy: Qt.StrongFocus
+                        Accessible.name: modelData.name
                         background: Rectangle { color: Theme.paper }
-                        onClicked: picker.toggle(modelData.id)
+                        onClicked: picker.tap(modelData.id)
+                        // A NumberAnimation lands on its target in the step it ends. The style's
+                        // SmoothedAnimation creeps up to 0, and a press on the row while the
+                        // position is all but 0 and the swipe not yet done recurses in Qt 6.4
+                        // until the stack overflows.
+                        swipe.transition: Transition {
+                            NumberAnimation { duration: 120; easing.type: Easing.OutCubic }
+                        }
+
+                        // Whether the buttons show is the model's; the control follows it once
+                        // its own handling of the release is done.
+                        readonly property bool buttonsShown: picker.shownID === modelData.id
+                        readonly property real buttonsWidth: picker.swipeActions.length * 80
+                        function follow() {
+                            if (categoryRow.buttonsShown)
+                                categoryRow.swipe.open(SwipeDelegate.Right)
+                            else if (categoryRow.swipe.position !== 0)
+                                categoryRow.swipe.close()
+                        }
+                        function released(distance, speed) {
+                            if (picker.swipeReleased(categoryRow.modelData.id, distance, speed,
+                                                     categoryRow.width, categoryRow.buttonsWidth) === "")
+                                categoryRow.follow()
+                        }
+                        onButtonsShownChanged: Qt.callLater(categoryRow.follow)
+                        Component.onCompleted: follow()
+
+                        // How far and how fast the pointer went since the press, followed
+                        // without taking it from the row: the control's own position stops at
+                        // its buttons' width.
+                        property real dragX: 0
+                        property real dragSpeed: 0
+                        PointHandler {
+                            acceptedButtons: Qt.LeftButton
+                            onPointChanged: {
+                                if (!active)
+                                    return
+                                categoryRow.dragX = point.position.x - point.pressPosition.x
+                                categoryRow.dragSpeed = point.velocity.x
+                            }
+                            onActiveChanged: {
+                                if (active) {
+                                    categoryRow.dragX = 0
+                                    categoryRow.dragSpeed = 0
+                                    return
+                                }
+                                // Told once the control has handled the release itself: a
+                                // full swipe deletes the category, and with it this row.
+                                Qt.callLater(categoryRow.released, categoryRow.dragX, categoryRow.dragSpeed)
+                            }
+                        }
+                        TapHandler {
+                            acceptedButtons: Qt.RightButton
+                            onTapped: (eventPoint) => sheet.openMenu(categoryRow, eventPoint.position.x,
+                                                                    eventPoint.position.y)
+                        }
+                        Keys.onPressed: (event) => {
+                            if (event.key === Qt.Key_Menu ||
+                                    (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
+                                sheet.openMenu(categoryRow, 24, categoryRow.height)
+                                event.accepted = true
+                            }
+                        }
+
                         contentItem: RowLayout {
                             spacing: 12
                             Rectangle {
@@ -90,37 +158,40 @@ Popup {
                         swipe.right: Row {
                             anchors.right: parent.right
                             height: categoryRow.height
-                            Rectangle {
-                                width: 80
-                                height: parent.height
-                                color: Theme.red
-                                Label {
-                                    anchors.centerIn: parent
-                                    text: qsTr("Delete")
-                                    color: "white"
-                                }
-                                TapHandler {
-                                    onTapped: picker.remove(categoryRow.modelData.id)
-                                }
-                            }
-                            Rectangle {
-                                width: 80
-                                height: parent.height
-                                color: Theme.navySoft
-                                Label {
-                                    anchors.centerIn: parent
-                                    text: qsTr("Rename")
-                                    color: "white"
-                                }
-                                TapHandler {
-                                    onTapped: {
-                                        categoryRow.swipe.close()
-                                        picker.startRename(categoryRow.modelData.id)
+                            Repeater {
+                                model: picker.swipeActions
+                                delegate: Rectangle {
+                                    id: swipeButton
+                                    required property var modelData
+                                    objectName: "swipe-" + modelData.id
+                                    width: 80
+                                    height: parent ? parent.height : 0
+                                    color: Theme[swipeButton.modelData.tint]
+                                    Accessible.role: Accessible.Button
+                                    Accessible.name: swipeButton.modelData.text
+                                    Row {
+                                        anchors.centerIn: parent
+                                        spacing: 5
+                                        SymbolImage {
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            symbol: swipeButton.modelData.icon
+                                            color: "white"
+                                            size: 13
+                                        }
+                                        Label {
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            text: swipeButton.modelData.text
+                                            textFormat: Text.PlainText
+                                            color: "white"
+                                        }
                                     }
+                                    // The control hands clicks on its shown buttons to these
+                                    // attached handlers.
+                                    SwipeDelegate.onClicked: picker.runAction(categoryRow.modelData.id,
+                                                                              swipeButton.modelData.id)
                                 }
                             }
                         }
-                        swipe.onCompleted: picker.remove(categoryRow.modelData.id)
                     }
                 }
                 Label {
@@ -195,8 +266,17 @@ Popup {
         }
     }
 
+    EntryMenu {
+        id: rowMenu
+        objectName: "categoryMenu"
+        property string categoryID
+        entries: picker.menuEntries()
+        onChosen: (entryId, arg) => picker.runAction(rowMenu.categoryID, entryId)
+    }
+
     Dialog {
         id: renameDialog
+        objectName: "renameCategoryDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true
