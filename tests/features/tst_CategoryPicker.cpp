@@ -200,7 +200,8 @@ private Q_SLOTS:
         QTest::newRow("a full swipe deletes") << "" << -300.0 << 0.0 << "" << true;
         QTest::newRow("a full swipe from shown buttons") << "3" << -120.0 << 0.0 << "" << true;
         QTest::newRow("back from shown buttons") << "3" << 100.0 << 0.0 << "" << false;
-        QTest::newRow("a click leaves them shown") << "3" << 0.0 << 0.0 << "3" << false;
+        QTest::newRow("a click on the row hides them") << "3" << 0.0 << 0.0 << "" << false;
+        QTest::newRow("a click on another row leaves them") << "1" << 0.0 << 0.0 << "1" << false;
         QTest::newRow("another row's buttons hide") << "1" << -100.0 << 0.0 << "3" << false;
         QTest::newRow("another row's buttons hide on a short drag") << "1" << -40.0 << 0.0 << "" << false;
     }

@@ -86,7 +86,7 @@ struct PickerView {
     QQuickItem* row(const QString& name)
     {
         for (QQuickItem* r : rows())
-            if (r->property("modelData").toMap().value(QStringLiteral("name")).toString() == name)
+            if (r->property("category").toMap().value(QStringLiteral("name")).toString() == name)
                 return r;
         return nullptr;
     }
@@ -178,10 +178,29 @@ private Q_SLOTS:
 
         // A click on a row dismisses them and switches nothing.
         v.click(v.row(QStringLiteral("Work")));
+        QTRY_COMPARE(PickerView::swipePosition(waiting), 0.0);
         QTRY_VERIFY(PickerView::settled(waiting));
-        QCOMPARE(PickerView::swipePosition(waiting), 0.0);
         QCOMPARE(v.picker()->shownID(), QString());
         QCOMPARE(v.world.carried(), QStringList{"3"});
+
+        // A click on the row itself, left of its buttons, dismisses them too.
+        v.drag(waiting, -100);
+        QTRY_VERIFY(PickerView::settled(waiting));
+        QCOMPARE(PickerView::swipePosition(waiting), -1.0);
+        QTest::mouseClick(&v.shown.view, Qt::LeftButton, {}, waiting->mapToScene(QPointF(40, 10)).toPoint());
+        QTRY_COMPARE(PickerView::swipePosition(waiting), 0.0);
+        QTRY_VERIFY(PickerView::settled(waiting));
+        QCOMPARE(v.picker()->shownID(), QString());
+        QCOMPARE(v.world.carried(), QStringList{"3"});
+
+        // A drag back the other way hides them as well.
+        v.drag(waiting, -100);
+        QTRY_VERIFY(PickerView::settled(waiting));
+        QCOMPARE(PickerView::swipePosition(waiting), -1.0);
+        v.drag(waiting, 100);
+        QTRY_COMPARE(PickerView::swipePosition(waiting), 0.0);
+        QTRY_VERIFY(PickerView::settled(waiting));
+        QCOMPARE(v.picker()->shownID(), QString());
 
         // Shown again, their "Rename" opens the rename of that category.
         v.drag(waiting, -100);
@@ -238,9 +257,13 @@ private Q_SLOTS:
         QTRY_VERIFY(!v.renameDialog()->property("visible").toBool());
         QVERIFY(!v.menu()->property("visible").toBool());
 
+        // A click switches Family on and leaves the keyboard on its row, where the Menu key
+        // opens the menu.
         QQuickItem* family = v.row(QStringLiteral("Family"));
         QVERIFY(family);
-        family->forceActiveFocus();
+        v.click(family);
+        QCOMPARE(v.world.carried(), QStringList({"3", "2"}));
+        QTRY_VERIFY(family->hasActiveFocus());
         QTest::keyClick(&v.shown.view, Qt::Key_Menu);
         QTRY_VERIFY(v.menu()->property("opened").toBool());
         QQuickItem* remove = v.menuEntry(QStringLiteral("Delete"));

@@ -266,20 +266,24 @@ QString CategoryPickerModel::swipeReleased(const QString& categoryID, double dis
     drag.fullSwipe = true;
     switch (SwipeRules::settle(drag)) {
     case SwipeRules::Settle::unchanged:
-        return {};
+        // A click on the row whose buttons show dismisses them (the control itself reports no
+        // click there).
+        if (m_shownID == categoryID)
+            m_shownID.clear();
+        break;
     case SwipeRules::Settle::hidden:
-        hideButtons();
-        return {};
+        m_shownID.clear();
+        break;
     case SwipeRules::Settle::shown:
-        if (m_shownID != categoryID) {
-            m_shownID = categoryID;
-            Q_EMIT shownChanged();
-        }
-        return {};
+        m_shownID = categoryID;
+        break;
     case SwipeRules::Settle::full:
         runAction(categoryID, deleteAction);
         return deleteAction;
     }
+    // Also when nothing changed: the control may have moved on its own (a flick, a drag short of
+    // a click's reach), and goes back to what is held here.
+    Q_EMIT shownChanged();
     return {};
 }
 

@@ -105,7 +105,9 @@ public:
     /// A drag of a row released `distance` from its press (positive to the right) at `speed`
     /// (points a second, positive to the right), on a row `width` wide whose buttons are
     /// `buttonsWidth` wide. A full swipe deletes the category; a shorter drag shows or hides the
-    /// buttons; a click changes nothing here. Returns the id of the action run, else empty.
+    /// buttons; a click on the row whose buttons show hides them. shownChanged() follows every
+    /// release that deleted nothing, so the row settles where the model says. Returns the id of
+    /// the action run, else empty.
     Q_INVOKABLE QString swipeReleased(const QString& categoryID, double distance, double speed, double width,
                                       double buttonsWidth);
     /// A click on a row: while any row shows its buttons it only hides them, else it switches the

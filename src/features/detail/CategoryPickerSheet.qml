@@ -22,9 +22,15 @@ Popup {
     // The sheet starts afresh every time it opens.
     onAboutToShow: picker.reset()
 
+    // A drag released on a category row, handed on by the sheet, which outlives the row (a
+    // change of the store makes the rows afresh).
+    function rowReleased(categoryID, distance, speed, width, buttonsWidth) {
+        picker.swipeReleased(categoryID, distance, speed, width, buttonsWidth)
+    }
+
     // The context menu of a category row: "Rename" and "Delete".
     function openMenu(row, x, y) {
-        rowMenu.categoryID = row.modelData.id
+        rowMenu.categoryID = row.category.id
         rowMenu.popup(row, x, y)
     }
 
@@ -60,17 +66,21 @@ Popup {
             ColumnLayout {
                 width: parent ? parent.width : 0
                 spacing: 2
+                // One row per place, reading its category by index: a change of the store (a
+                // switch, a rename) keeps the rows, with their focus and shown buttons; only a
+                // change of the count makes them afresh.
                 Repeater {
-                    model: picker.categories
+                    model: picker.categories.length
                     delegate: SwipeDelegate {
                         id: categoryRow
-                        required property var modelData
+                        required property int index
+                        readonly property var category: picker.categories[index] || ({})
                         objectName: "categoryRow"
                         Layout.fillWidth: true
                         focusPolicy: Qt.StrongFocus
-                        Accessible.name: modelData.name
+                        Accessible.name: category.name
                         background: Rectangle { color: Theme.paper }
-                        onClicked: picker.tap(modelData.id)
+                        onClicked: picker.tap(category.id)
                         // A NumberAnimation lands on its target in the step it ends. The style's
                         // SmoothedAnimation creeps up to 0, and a press on the row while the
                         // position is all but 0 and the swipe not yet done recurses in Qt 6.4
@@ -81,7 +91,7 @@ Popup {
 
                         // Whether the buttons show is the model's; the control follows it once
                         // its own handling of the release is done.
-                        readonly property bool buttonsShown: picker.shownID === modelData.id
+                        readonly property bool buttonsShown: picker.shownID === category.id
                         readonly property real buttonsWidth: picker.swipeActions.length * 80
                         function follow() {
                             if (categoryRow.buttonsShown)
@@ -89,13 +99,19 @@ Popup {
                             else if (categoryRow.swipe.position !== 0)
                                 categoryRow.swipe.close()
                         }
-                        function released(distance, speed) {
-                            if (picker.swipeReleased(categoryRow.modelData.id, distance, speed,
-                                                     categoryRow.width, categoryRow.buttonsWidth) === "")
-                                categoryRow.follow()
-                        }
-                        onButtonsShownChanged: Qt.callLater(categoryRow.follow)
                         Component.onCompleted: follow()
+                        // Asked to open or close in the turn of its own release, the control can
+                        // stay where it is for good (Qt 6.4): the row follows the model once the
+                        // control's own transition is over.
+                        Connections {
+                            target: picker
+                            function onShownChanged() { settle.restart() }
+                        }
+                        Timer {
+                            id: settle
+                            interval: 200
+                            onTriggered: categoryRow.follow()
+                        }
 
                         // How far and how fast the pointer went since the press, followed
                         // without taking it from the row: the control's own position stops at
@@ -118,7 +134,8 @@ Popup {
                                 }
                                 // Told once the control has handled the release itself: a
                                 // full swipe deletes the category, and with it this row.
-                                Qt.callLater(categoryRow.released, categoryRow.dragX, categoryRow.dragSpeed)
+                                Qt.callLater(sheet.rowReleased, categoryRow.category.id, categoryRow.dragX,
+                                             categoryRow.dragSpeed, categoryRow.width, categoryRow.buttonsWidth)
                             }
                         }
                         TapHandler {
@@ -140,16 +157,16 @@ Popup {
                                 width: 14
                                 height: 14
                                 radius: 7
-                                color: categoryRow.modelData.color ? categoryRow.modelData.color : Theme.gold
+                                color: categoryRow.category.color ? categoryRow.category.color : Theme.gold
                             }
                             Label {
                                 Layout.fillWidth: true
-                                text: categoryRow.modelData.name
+                                text: categoryRow.category.name
                                 textFormat: Text.PlainText
                                 color: Theme.navy
                             }
                             EditorIcon {
-                                visible: categoryRow.modelData.checked
+                                visible: categoryRow.category.checked
                                 symbol: "checkmark"
                                 tint: Theme.red
                                 size: 14
@@ -187,7 +204,7 @@ Popup {
                                     }
                                     // The control hands clicks on its shown buttons to these
                                     // attached handlers.
-                                    SwipeDelegate.onClicked: picker.runAction(categoryRow.modelData.id,
+                                    SwipeDelegate.onClicked: picker.runAction(categoryRow.category.id,
                                                                               swipeButton.modelData.id)
                                 }
                             }
