@@ -281,8 +281,8 @@ QString CategoryPickerModel::swipeReleased(const QString& categoryID, double dis
         runAction(categoryID, deleteAction);
         return deleteAction;
     }
-    // Also when nothing changed: the control may have moved on its own (a flick, a drag short of
-    // a click's reach), and goes back to what is held here.
+    // Also when nothing changed: the control may have moved on its own (a flick, a drag too short
+    // to count), and goes back to what is held here.
     Q_EMIT shownChanged();
     return {};
 }

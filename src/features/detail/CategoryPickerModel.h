@@ -114,7 +114,8 @@ public:
     /// category on or off.
     Q_INVOKABLE void tap(const QString& categoryID);
     Q_INVOKABLE void hideButtons();
-    /// The sheet's state as it opens: no name typed, the first colour, no rename, no buttons shown.
+    /// The sheet's state as it opens: no name typed, the starting colour, no rename, no buttons
+    /// shown.
     Q_INVOKABLE void reset();
 
 Q_SIGNALS:
