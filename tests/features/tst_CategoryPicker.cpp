@@ -3,10 +3,12 @@
 
 #include "support/TestEnv.h"
 
+#include "CategoryPickerRig.h"
+
 #include "features/common/CategoryChips.h"
-#include "features/detail/CategoryPickerModel.h"
 #include "features/detail/TaskEditorModel.h"
-#include "stores/StoreOpsHarness.h"
+
+#include <QSignalSpy>
 
 using namespace velto;
 using namespace velto::test;
@@ -19,52 +21,10 @@ TaskCategory category(int id, const char* color = "3B6FB6")
                         color ? std::optional<QString>(QString::fromLatin1(color)) : std::nullopt};
 }
 
-const char* serviceCategories = R"({"categories": [
-    {"id": 1, "name": "Work", "color": "3B6FB6"},
-    {"id": 2, "name": "Family"},
-    {"id": 3, "name": "Waiting", "color": "#d9662b"}
-]})";
-
 // Literals with "#" in them stay out of the test class (moc cannot read them there).
 const char* createdErrands = R"({"id": 4, "name": "Errands", "color": "#5A55C8"})";
 const char* postedErrands = R"(POST /api/tasks/categories {"color":"#5A55C8","name":"Errands"})";
 const char* renamedHome = R"(PATCH /api/tasks/categories/2 {"color":"#B28E44","name":"Home"})";
-
-/// To-do 5 carries `ids`; the person has three categories.
-struct PickerRig {
-    FakeBackend backend;
-    StoreRig rig;
-    CategoryPickerModel picker;
-
-    explicit PickerRig(const char* ids = "[]", const char* categories = serviceCategories)
-    {
-        backend.serveAccount(
-            Json::parse(QStringLiteral(R"({"tasks": [{"id": 5, "title": "Trip", "category_ids": %1}]})")
-                            .arg(QLatin1String(ids))
-                            .toStdString()),
-            json(R"({"lists": [], "me": 0, "features": ["categories"]})"));
-        backend.on("GET", "/api/tasks/categories", 200, json(categories));
-        backend.on("PATCH", "/api/tasks/5", 200, json(R"({"id": 5, "title": "Trip"})"));
-        rig.load();
-        picker.setStore(rig.store.get());
-        picker.setTaskID(QStringLiteral("5"));
-    }
-    QStringList carried() const { return rig.task("5")->categoryIDs(); }
-    QStringList checkedRows() const
-    {
-        QStringList out;
-        for (const QVariant& row : picker.categoryRows())
-            out << (row.toMap().value("checked").toBool() ? "✓" : "") + row.toMap().value("name").toString();
-        return out;
-    }
-    QStringList writeLines() const
-    {
-        QStringList out;
-        for (const RecordedRequest& r : backend.writes())
-            out << r.method + QLatin1Char(' ') + r.rawPath + QLatin1Char(' ') + QString::fromUtf8(r.body);
-        return out;
-    }
-};
 
 } // namespace
 
@@ -221,6 +181,103 @@ private Q_SLOTS:
         QCOMPARE(world.carried(), QStringList());
         QTRY_COMPARE(world.backend.writes().size(), 2);
         QCOMPARE(world.writeLines().last(), QStringLiteral("DELETE /api/tasks/categories/3 "));
+    }
+
+    // A drag released on a row of the 448-wide sheet, whose two buttons are 160 wide (a full swipe
+    // is 269): only a full swipe deletes; a shorter one leaves the buttons shown until dismissed.
+    void swipes_data()
+    {
+        QTest::addColumn<QString>("shownBefore");
+        QTest::addColumn<double>("distance");
+        QTest::addColumn<double>("speed");
+        QTest::addColumn<QString>("shownAfter");
+        QTest::addColumn<bool>("deleted");
+
+        QTest::newRow("a mouse drag of 100 shows the buttons") << "" << -100.0 << 0.0 << "3" << false;
+        QTest::newRow("a short drag") << "" << -60.0 << 0.0 << "" << false;
+        QTest::newRow("a short fast flick") << "" << -40.0 << -800.0 << "3" << false;
+        QTest::newRow("towards the leading edge") << "" << 200.0 << 0.0 << "" << false;
+        QTest::newRow("a full swipe deletes") << "" << -300.0 << 0.0 << "" << true;
+        QTest::newRow("a full swipe from shown buttons") << "3" << -120.0 << 0.0 << "" << true;
+        QTest::newRow("back from shown buttons") << "3" << 100.0 << 0.0 << "" << false;
+        QTest::newRow("a click on the row hides them") << "3" << 0.0 << 0.0 << "" << false;
+        QTest::newRow("a click on another row leaves them") << "1" << 0.0 << 0.0 << "1" << false;
+        QTest::newRow("another row's buttons hide") << "1" << -100.0 << 0.0 << "3" << false;
+        QTest::newRow("another row's buttons hide on a short drag") << "1" << -40.0 << 0.0 << "" << false;
+    }
+    void swipes()
+    {
+        QFETCH(QString, shownBefore);
+        QFETCH(double, distance);
+        QFETCH(double, speed);
+        QFETCH(QString, shownAfter);
+        QFETCH(bool, deleted);
+
+        PickerRig world("[3, 1]");
+        world.backend.accept("DELETE", "/api/tasks/categories/3");
+        if (!shownBefore.isEmpty())
+            world.picker.swipeReleased(shownBefore, -100, 0, 448, 160);
+        QCOMPARE(world.picker.shownID(), shownBefore);
+
+        const QString ran = world.picker.swipeReleased(QStringLiteral("3"), distance, speed, 448, 160);
+        QCOMPARE(ran, deleted ? QStringLiteral("delete") : QString());
+        QCOMPARE(world.picker.shownID(), shownAfter);
+        QCOMPARE(world.checkedRows(),
+                 deleted ? QStringList({"✓Work", "Family"}) : QStringList({"✓Work", "Family", "✓Waiting"}));
+        QCOMPARE(world.carried(), deleted ? QStringList{"1"} : QStringList({"3", "1"}));
+        FakeBackend::settle();
+        QCOMPARE(world.writeLines(),
+                 deleted ? QStringList{"DELETE /api/tasks/categories/3 "} : QStringList());
+    }
+
+    // Shown buttons stay until dismissed: a tap on a row then only hides them; their Rename and
+    // Delete, and the row's menu with the same two, act on the row's category.
+    void shownButtonsAndTheMenu()
+    {
+        PickerRig world("[]");
+        world.backend.accept("DELETE", "/api/tasks/categories/1");
+        QSignalSpy shown(&world.picker, &CategoryPickerModel::shownChanged);
+
+        world.picker.swipeReleased(QStringLiteral("2"), -100, 0, 448, 160);
+        QCOMPARE(world.picker.shownID(), QStringLiteral("2"));
+        world.picker.tap(QStringLiteral("1")); // dismisses, switches nothing on
+        QCOMPARE(world.picker.shownID(), QString());
+        QCOMPARE(world.carried(), QStringList());
+        world.picker.tap(QStringLiteral("1"));
+        QCOMPARE(world.carried(), QStringList{"1"});
+        QCOMPARE(shown.size(), 2);
+
+        const auto ids = [](const QVariantList& entries) {
+            QStringList out;
+            for (const QVariant& e : entries)
+                out << e.toMap().value("id").toString() + QLatin1Char(':') + e.toMap().value("text").toString();
+            return out;
+        };
+        QCOMPARE(ids(world.picker.swipeActions()), QStringList({"delete:Delete", "rename:Rename"}));
+        QCOMPARE(ids(world.picker.menuEntries()), QStringList({"rename:Rename", "delete:Delete"}));
+
+        world.picker.swipeReleased(QStringLiteral("2"), -100, 0, 448, 160);
+        world.picker.runAction(QStringLiteral("2"), QStringLiteral("rename"));
+        QCOMPARE(world.picker.editingID(), QStringLiteral("2"));
+        QCOMPARE(world.picker.editName(), QStringLiteral("Family"));
+        QCOMPARE(world.picker.shownID(), QString());
+        world.picker.cancelRename();
+
+        // The shown row's category goes: its buttons go with it.
+        world.picker.swipeReleased(QStringLiteral("1"), -100, 0, 448, 160);
+        world.picker.remove(QStringLiteral("1"));
+        QCOMPARE(world.picker.shownID(), QString());
+        QCOMPARE(world.checkedRows(), QStringList({"Family", "Waiting"}));
+        QCOMPARE(world.carried(), QStringList());
+
+        // Opening the sheet again starts afresh.
+        world.picker.swipeReleased(QStringLiteral("3"), -100, 0, 448, 160);
+        world.picker.setNewName(QStringLiteral("x"));
+        world.picker.setNewColor(QStringLiteral("#E92A2E"));
+        world.picker.reset();
+        QCOMPARE(world.picker.shownID(), QString());
+        QCOMPARE(world.picker.newName(), QString());
+        QCOMPARE(world.picker.newColor(), QStringLiteral("#3B6FB6"));
     }
 
     void swatches()

@@ -4,6 +4,7 @@
 #include "core/async/Launch.h"
 #include "core/model/TextTrim.h"
 #include "features/common/CategoryChips.h"
+#include "features/common/SwipeRules.h"
 #include "stores/TodoStore.h"
 
 #include <QVariantMap>
@@ -39,7 +40,13 @@ void CategoryPickerModel::setStore(TodoStore* store)
     disconnect(m_storeWatch);
     m_store = store;
     if (store)
-        m_storeWatch = connect(store, &TodoStore::changed, this, &CategoryPickerModel::changed);
+        m_storeWatch = connect(store, &TodoStore::changed, this, [this] {
+            // A category gone from the store (deleted here, or by a reload) shows no buttons.
+            if (!m_shownID.isEmpty() && !category(m_shownID))
+                hideButtons();
+            Q_EMIT changed();
+        });
+    hideButtons();
     Q_EMIT storeChanged();
     Q_EMIT changed();
 }
@@ -202,6 +209,106 @@ void CategoryPickerModel::remove(const QString& categoryID)
 {
     if (const std::optional<TaskCategory> c = category(categoryID); c && m_store)
         m_store->deleteCategory(*c);
+}
+
+namespace {
+
+const QString deleteAction = QStringLiteral("delete");
+const QString renameAction = QStringLiteral("rename");
+
+} // namespace
+
+QVariantList CategoryPickerModel::swipeActions() const
+{
+    return {QVariantMap{{QStringLiteral("id"), deleteAction},
+                        {QStringLiteral("text"), tr("Delete")},
+                        {QStringLiteral("icon"), QStringLiteral("trash")},
+                        {QStringLiteral("tint"), QStringLiteral("red")}},
+            QVariantMap{{QStringLiteral("id"), renameAction},
+                        {QStringLiteral("text"), tr("Rename")},
+                        {QStringLiteral("icon"), QStringLiteral("pencil")},
+                        {QStringLiteral("tint"), QStringLiteral("navySoft")}}};
+}
+
+QVariantList CategoryPickerModel::menuEntries() const
+{
+    return {QVariantMap{{QStringLiteral("id"), renameAction},
+                        {QStringLiteral("text"), tr("Rename")},
+                        {QStringLiteral("icon"), QStringLiteral("pencil")},
+                        {QStringLiteral("destructive"), false}},
+            QVariantMap{{QStringLiteral("id"), deleteAction},
+                        {QStringLiteral("text"), tr("Delete")},
+                        {QStringLiteral("icon"), QStringLiteral("trash")},
+                        {QStringLiteral("destructive"), true}}};
+}
+
+void CategoryPickerModel::runAction(const QString& categoryID, const QString& actionID)
+{
+    hideButtons();
+    if (actionID == renameAction)
+        startRename(categoryID);
+    else if (actionID == deleteAction)
+        remove(categoryID);
+}
+
+QString CategoryPickerModel::swipeReleased(const QString& categoryID, double distance, double speed, double width,
+                                           double buttonsWidth)
+{
+    if (!category(categoryID))
+        return {};
+    // The buttons sit on the trailing edge: a drag to the left uncovers them.
+    SwipeRules::Drag drag;
+    drag.shownAtPress = m_shownID == categoryID ? buttonsWidth : 0;
+    drag.moved = -distance;
+    drag.speed = -speed;
+    drag.width = width;
+    drag.buttonsWidth = buttonsWidth;
+    drag.fullSwipe = true;
+    switch (SwipeRules::settle(drag)) {
+    case SwipeRules::Settle::unchanged:
+        // A click on the row whose buttons show dismisses them (the control itself reports no
+        // click there).
+        if (m_shownID == categoryID)
+            m_shownID.clear();
+        break;
+    case SwipeRules::Settle::hidden:
+        m_shownID.clear();
+        break;
+    case SwipeRules::Settle::shown:
+        m_shownID = categoryID;
+        break;
+    case SwipeRules::Settle::full:
+        runAction(categoryID, deleteAction);
+        return deleteAction;
+    }
+    // Also when nothing changed: the control may have moved on its own (a flick, a drag too short
+    // to count), and goes back to what is held here.
+    Q_EMIT shownChanged();
+    return {};
+}
+
+void CategoryPickerModel::tap(const QString& categoryID)
+{
+    if (!m_shownID.isEmpty())
+        hideButtons();
+    else
+        toggle(categoryID);
+}
+
+void CategoryPickerModel::hideButtons()
+{
+    if (m_shownID.isEmpty())
+        return;
+    m_shownID.clear();
+    Q_EMIT shownChanged();
+}
+
+void CategoryPickerModel::reset()
+{
+    setNewName(QString());
+    setNewColor(defaultNewColor());
+    cancelRename();
+    hideButtons();
 }
 
 } // namespace velto

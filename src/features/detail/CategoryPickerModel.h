@@ -22,6 +22,10 @@ class TodoStore;
 ///
 /// Every action reads the live to-do from the store afresh, so a second tap acts on the list the
 /// first one left.
+///
+/// A row's "Delete" and "Rename" show on its trailing edge after a partial swipe and stay until
+/// dismissed (a tap anywhere on the rows, another swipe); only a full swipe deletes at once. A
+/// right click or the Menu key offers the same two in a menu.
 class CategoryPickerModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -35,6 +39,8 @@ class CategoryPickerModel : public QObject {
     Q_PROPERTY(bool canAdd READ canAdd NOTIFY newNameChanged)
     Q_PROPERTY(QString editingID READ editingID NOTIFY editingChanged)
     Q_PROPERTY(QString editName READ editName WRITE setEditName NOTIFY editingChanged)
+    Q_PROPERTY(QString shownID READ shownID NOTIFY shownChanged)
+    Q_PROPERTY(QVariantList swipeActions READ swipeActions CONSTANT)
 
 public:
     explicit CategoryPickerModel(QObject* parent = nullptr);
@@ -86,6 +92,32 @@ public:
     /// Deletes the category at once, without asking.
     Q_INVOKABLE void remove(const QString& categoryID);
 
+    /// The category whose swipe buttons show; empty when none do.
+    QString shownID() const { return m_shownID; }
+    /// The trailing swipe actions of a row, {id, text, icon, tint}, in order: "Delete" (the one a
+    /// full swipe runs) and "Rename".
+    QVariantList swipeActions() const;
+    /// The context menu of a row, EntryMenu entries: "Rename" and "Delete".
+    Q_INVOKABLE QVariantList menuEntries() const;
+    /// A swipe button or a menu entry of the row of `categoryID` ("rename" or "delete"); the
+    /// buttons hide.
+    Q_INVOKABLE void runAction(const QString& categoryID, const QString& actionID);
+    /// A drag of a row released `distance` from its press (positive to the right) at `speed`
+    /// (points a second, positive to the right), on a row `width` wide whose buttons are
+    /// `buttonsWidth` wide. A full swipe deletes the category; a shorter drag shows or hides the
+    /// buttons; a click on the row whose buttons show hides them. shownChanged() follows every
+    /// release that deleted nothing, so the row settles where the model says. Returns the id of
+    /// the action run, else empty.
+    Q_INVOKABLE QString swipeReleased(const QString& categoryID, double distance, double speed, double width,
+                                      double buttonsWidth);
+    /// A click on a row: while any row shows its buttons it only hides them, else it switches the
+    /// category on or off.
+    Q_INVOKABLE void tap(const QString& categoryID);
+    Q_INVOKABLE void hideButtons();
+    /// The sheet's state as it opens: no name typed, the starting colour, no rename, no buttons
+    /// shown.
+    Q_INVOKABLE void reset();
+
 Q_SIGNALS:
     void storeChanged();
     void taskIDChanged();
@@ -93,6 +125,7 @@ Q_SIGNALS:
     void newNameChanged();
     void newColorChanged();
     void editingChanged();
+    void shownChanged();
 
 private:
     std::optional<TaskCategory> category(const QString& id) const;
@@ -106,6 +139,7 @@ private:
     QString m_newColor = defaultNewColor();
     std::optional<TaskCategory> m_editing;
     QString m_editName;
+    QString m_shownID;
 };
 
 } // namespace velto

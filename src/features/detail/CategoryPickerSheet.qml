@@ -20,10 +20,18 @@ Popup {
         radius: 12
     }
     // The sheet starts afresh every time it opens.
-    onAboutToShow: {
-        picker.newName = ""
-        picker.newColor = "#3B6FB6"
-        picker.cancelRename()
+    onAboutToShow: picker.reset()
+
+    // A drag released on a category row, handed on by the sheet, which outlives the row (a
+    // change of the store makes the rows afresh).
+    function rowReleased(categoryID, distance, speed, width, buttonsWidth) {
+        picker.swipeReleased(categoryID, distance, speed, width, buttonsWidth)
+    }
+
+    // The context menu of a category row: "Rename" and "Delete".
+    function openMenu(row, x, y) {
+        rowMenu.categoryID = row.category.id
+        rowMenu.popup(row, x, y)
     }
 
     CategoryPickerModel {
@@ -58,30 +66,107 @@ Popup {
             ColumnLayout {
                 width: parent ? parent.width : 0
                 spacing: 2
+                // One row per place, reading its category by index: a change of the store (a
+                // switch, a rename) keeps the rows, with their focus and shown buttons; only a
+                // change of the count makes them afresh.
                 Repeater {
-                    model: picker.categories
+                    model: picker.categories.length
                     delegate: SwipeDelegate {
                         id: categoryRow
-                        required property var modelData
+                        required property int index
+                        readonly property var category: picker.categories[index] || ({})
+                        objectName: "categoryRow"
                         Layout.fillWidth: true
+                        focusPolicy: Qt.StrongFocus
+                        Accessible.name: category.name
                         background: Rectangle { color: Theme.paper }
-                        onClicked: picker.toggle(modelData.id)
+                        onClicked: picker.tap(category.id)
+                        // A NumberAnimation lands on its target in the step it ends. The style's
+                        // SmoothedAnimation creeps up to 0, and a press on the row while the
+                        // position is all but 0 and the swipe not yet done recurses in Qt 6.4
+                        // until the stack overflows.
+                        swipe.transition: Transition {
+                            NumberAnimation { duration: 120; easing.type: Easing.OutCubic }
+                        }
+
+                        // Whether the buttons show is the model's; the control follows it once
+                        // its own handling of the release is done.
+                        readonly property bool buttonsShown: picker.shownID === category.id
+                        readonly property real buttonsWidth: picker.swipeActions.length * 80
+                        function follow() {
+                            if (categoryRow.buttonsShown)
+                                categoryRow.swipe.open(SwipeDelegate.Right)
+                            else if (categoryRow.swipe.position !== 0)
+                                categoryRow.swipe.close()
+                        }
+                        Component.onCompleted: follow()
+                        // Asked to open or close in the turn of its own release, the control can
+                        // stay where it is for good (Qt 6.4): the row follows the model once the
+                        // control's own transition is over.
+                        Connections {
+                            target: picker
+                            function onShownChanged() { settle.restart() }
+                        }
+                        Timer {
+                            id: settle
+                            interval: 200
+                            onTriggered: categoryRow.follow()
+                        }
+
+                        // How far and how fast the pointer went since the press, followed
+                        // without taking it from the row: the control's own position stops at
+                        // its buttons' width.
+                        property real dragX: 0
+                        property real dragSpeed: 0
+                        PointHandler {
+                            acceptedButtons: Qt.LeftButton
+                            onPointChanged: {
+                                if (!active)
+                                    return
+                                categoryRow.dragX = point.position.x - point.pressPosition.x
+                                categoryRow.dragSpeed = point.velocity.x
+                            }
+                            onActiveChanged: {
+                                if (active) {
+                                    categoryRow.dragX = 0
+                                    categoryRow.dragSpeed = 0
+                                    return
+                                }
+                                // Told once the control has handled the release itself: a
+                                // full swipe deletes the category, and with it this row.
+                                Qt.callLater(sheet.rowReleased, categoryRow.category.id, categoryRow.dragX,
+                                             categoryRow.dragSpeed, categoryRow.width, categoryRow.buttonsWidth)
+                            }
+                        }
+                        TapHandler {
+                            acceptedButtons: Qt.RightButton
+                            onTapped: (eventPoint) => sheet.openMenu(categoryRow, eventPoint.position.x,
+                                                                    eventPoint.position.y)
+                        }
+                        Keys.onPressed: (event) => {
+                            if (event.key === Qt.Key_Menu ||
+                                    (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
+                                sheet.openMenu(categoryRow, 24, categoryRow.height)
+                                event.accepted = true
+                            }
+                        }
+
                         contentItem: RowLayout {
                             spacing: 12
                             Rectangle {
                                 width: 14
                                 height: 14
                                 radius: 7
-                                color: categoryRow.modelData.color ? categoryRow.modelData.color : Theme.gold
+                                color: categoryRow.category.color ? categoryRow.category.color : Theme.gold
                             }
                             Label {
                                 Layout.fillWidth: true
-                                text: categoryRow.modelData.name
+                                text: categoryRow.category.name
                                 textFormat: Text.PlainText
                                 color: Theme.navy
                             }
                             EditorIcon {
-                                visible: categoryRow.modelData.checked
+                                visible: categoryRow.category.checked
                                 symbol: "checkmark"
                                 tint: Theme.red
                                 size: 14
@@ -90,37 +175,40 @@ Popup {
                         swipe.right: Row {
                             anchors.right: parent.right
                             height: categoryRow.height
-                            Rectangle {
-                                width: 80
-                                height: parent.height
-                                color: Theme.red
-                                Label {
-                                    anchors.centerIn: parent
-                                    text: qsTr("Delete")
-                                    color: "white"
-                                }
-                                TapHandler {
-                                    onTapped: picker.remove(categoryRow.modelData.id)
-                                }
-                            }
-                            Rectangle {
-                                width: 80
-                                height: parent.height
-                                color: Theme.navySoft
-                                Label {
-                                    anchors.centerIn: parent
-                                    text: qsTr("Rename")
-                                    color: "white"
-                                }
-                                TapHandler {
-                                    onTapped: {
-                                        categoryRow.swipe.close()
-                                        picker.startRename(categoryRow.modelData.id)
+                            Repeater {
+                                model: picker.swipeActions
+                                delegate: Rectangle {
+                                    id: swipeButton
+                                    required property var modelData
+                                    objectName: "swipe-" + modelData.id
+                                    width: 80
+                                    height: parent ? parent.height : 0
+                                    color: Theme[swipeButton.modelData.tint]
+                                    Accessible.role: Accessible.Button
+                                    Accessible.name: swipeButton.modelData.text
+                                    Row {
+                                        anchors.centerIn: parent
+                                        spacing: 5
+                                        SymbolImage {
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            symbol: swipeButton.modelData.icon
+                                            color: "white"
+                                            size: 13
+                                        }
+                                        Label {
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            text: swipeButton.modelData.text
+                                            textFormat: Text.PlainText
+                                            color: "white"
+                                        }
                                     }
+                                    // The control hands clicks on its shown buttons to these
+                                    // attached handlers.
+                                    SwipeDelegate.onClicked: picker.runAction(categoryRow.category.id,
+                                                                              swipeButton.modelData.id)
                                 }
                             }
                         }
-                        swipe.onCompleted: picker.remove(categoryRow.modelData.id)
                     }
                 }
                 Label {
@@ -195,8 +283,17 @@ Popup {
         }
     }
 
+    EntryMenu {
+        id: rowMenu
+        objectName: "categoryMenu"
+        property string categoryID
+        entries: picker.menuEntries()
+        onChosen: (entryId, arg) => picker.runAction(rowMenu.categoryID, entryId)
+    }
+
     Dialog {
         id: renameDialog
+        objectName: "renameCategoryDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true
