@@ -40,6 +40,21 @@ QString fileFailure(const QString& name)
 
 } // namespace
 
+template <typename Reload>
+std::function<QCoro::Task<>(bool)> TaskParts::repairAfter(const TodoTask& task, QString failure,
+                                                          Reload reload) const
+{
+    QPointer<TodoStore> self(&m_store);
+    const quint64 account = m_store.account();
+    return [self, task, account, failure = std::move(failure), reload](bool ok) -> QCoro::Task<> {
+        if (ok || !self)
+            co_return;
+        if (self->account() == account)
+            self->m_writes.reportFailure(failure);
+        co_await reload(*self, task);
+    };
+}
+
 TaskParts::TaskParts(TodoStore& store)
     : m_store(store)
 {
@@ -153,20 +168,14 @@ void TaskParts::changeStep(const TaskStep& step, const TodoTask& task, Json fiel
     apply(*it);
     assignSteps(std::move(steps));
 
-    QPointer<TodoStore> self(&m_store);
-    const quint64 account = m_store.account();
     m_store.m_writes.lines().send(
         RequestChain::stepKey(taskID, stepID),
         [taskID, stepID, fields = std::move(fields)]() -> QCoro::Task<> {
             co_await TodoAPI::patchStep(taskID, stepID, fields);
         },
-        [self, task, account, failure](bool ok) -> QCoro::Task<> {
-            if (ok || !self)
-                co_return;
-            if (self->account() == account)
-                self->m_writes.reportFailure(failure);
-            (void)co_await self->loadSteps(task);
-        });
+        repairAfter(task, failure, [](TodoStore& store, const TodoTask& t) -> QCoro::Task<> {
+            (void)co_await store.loadSteps(t);
+        }));
 }
 
 void TaskParts::renameStep(const TaskStep& step, const TodoTask& task, const QString& title)
@@ -216,19 +225,13 @@ void TaskParts::deleteStep(const TaskStep& step, const TodoTask& task)
         assignSteps(std::move(steps));
     }
 
-    QPointer<TodoStore> self(&m_store);
-    const quint64 account = m_store.account();
     const QString failure = stepFailure(step.title, true);
     m_store.m_writes.lines().send(
         RequestChain::stepKey(taskID, stepID),
         [taskID, stepID]() -> QCoro::Task<> { co_await TodoAPI::deleteStep(taskID, stepID); },
-        [self, task, account, failure](bool ok) -> QCoro::Task<> {
-            if (ok || !self)
-                co_return;
-            if (self->account() == account)
-                self->m_writes.reportFailure(failure);
-            (void)co_await self->loadSteps(task);
-        });
+        repairAfter(task, failure, [](TodoStore& store, const TodoTask& t) -> QCoro::Task<> {
+            (void)co_await store.loadSteps(t);
+        }));
 }
 
 // ---- categories -----------------------------------------------------------------------------------
@@ -392,19 +395,13 @@ void TaskParts::deleteFile(const TaskFile& file, const TodoTask& task)
         assignFiles(std::move(files));
     }
 
-    QPointer<TodoStore> self(&m_store);
-    const quint64 account = m_store.account();
     const QString failure = fileFailure(file.name);
     m_store.m_writes.lines().send(
         RequestChain::fileKey(taskID, fileID),
         [taskID, fileID]() -> QCoro::Task<> { co_await TodoAPI::deleteFile(taskID, fileID); },
-        [self, task, account, failure](bool ok) -> QCoro::Task<> {
-            if (ok || !self)
-                co_return;
-            if (self->account() == account)
-                self->m_writes.reportFailure(failure);
-            co_await self->loadFiles(task);
-        });
+        repairAfter(task, failure, [](TodoStore& store, const TodoTask& t) -> QCoro::Task<> {
+            (void)co_await store.loadFiles(t);
+        }));
 }
 
 QString TaskParts::localCopyFolderName(const QString& fileID)

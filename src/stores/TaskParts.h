@@ -78,6 +78,12 @@ public:
     static void removeLocalCopies(std::optional<QDateTime> before);
 
 private:
+    /// What follows a write of one of `task`'s steps or files: when the service refused it, the
+    /// sentence `failure` (for the account that made the write), then `reload(store, task)` reads
+    /// the parts again, whose state wins.
+    template <typename Reload>
+    std::function<QCoro::Task<>(bool)> repairAfter(const TodoTask& task, QString failure, Reload reload) const;
+
     /// Sets `field` and announces it through `signal` when the value differs.
     template <typename T>
     void assign(T& field, T value, void (TodoStore::*signal)());

@@ -15,11 +15,6 @@ QDateTime utc(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), QTimeZone::utc());
 }
 
-Json parsed(const char* text)
-{
-    return parseJson(QByteArray(text));
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(velto::SharedStore::Item)

@@ -2,7 +2,7 @@
 
 // Steps shared by the tests that drive the running window: a trap that keeps every warning the
 // views print (a warning fails such a test), letting the views settle, clicking an item, finding
-// a named object and saving a picture for looking.
+// a named object or the open popups, and saving a picture for looking.
 
 #include "platform/UserDefaults.h"
 #include "platform/Workspace.h"
@@ -86,6 +86,57 @@ inline void shoot(QQuickWindow* window, const QString& name)
         return;
     QDir().mkpath(folder);
     window->grabWindow().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+/// Every item of the scene under `root`, delegates included (they have no QObject parent).
+inline void collectItems(QQuickItem* root, QList<QQuickItem*>& out)
+{
+    out << root;
+    for (QQuickItem* child : root->childItems())
+        collectItems(child, out);
+}
+
+inline QList<QQuickItem*> itemsOf(QQuickWindow* window)
+{
+    QList<QQuickItem*> out;
+    collectItems(window->contentItem(), out);
+    return out;
+}
+
+inline bool isOpen(const QObject* popup)
+{
+    return popup && popup->property("opened").toBool();
+}
+
+/// The popups of the scene that are open.
+inline QList<QObject*> openPopups(QQuickWindow* window)
+{
+    QList<QObject*> out;
+    const auto add = [&](QObject* o) {
+        if (o && o->inherits("QQuickPopup") && isOpen(o) && !out.contains(o))
+            out << o;
+    };
+    for (QQuickItem* item : itemsOf(window)) {
+        add(item->parent());
+        for (QObject* o : item->findChildren<QObject*>(QString(), Qt::FindDirectChildrenOnly))
+            add(o);
+    }
+    return out;
+}
+
+/// The item called `name` that is on screen.
+inline QQuickItem* shown(QQuickWindow* window, const QString& name)
+{
+    for (QQuickItem* item : itemsOf(window)) {
+        if (item->objectName() == name && item->isVisible())
+            return item;
+    }
+    return nullptr;
+}
+
+inline bool typeStartsWith(const QObject* o, const char* prefix)
+{
+    return QByteArray(o->metaObject()->className()).startsWith(prefix);
 }
 
 } // namespace velto::test

@@ -62,25 +62,6 @@ QStringList moduleFiles()
     return out;
 }
 
-void collectItems(QQuickItem* root, QList<QQuickItem*>& out)
-{
-    out << root;
-    for (QQuickItem* child : root->childItems())
-        collectItems(child, out);
-}
-
-/// The item called `name` that is on screen.
-QQuickItem* shown(QQuickWindow* window, const QString& name)
-{
-    QList<QQuickItem*> items;
-    collectItems(window->contentItem(), items);
-    for (QQuickItem* item : items) {
-        if (item->objectName() == name && item->isVisible())
-            return item;
-    }
-    return nullptr;
-}
-
 /// The popup of `owner`'s children (an item's menu) that is open.
 QObject* openPopupIn(QObject* owner)
 {
@@ -271,9 +252,10 @@ private Q_SLOTS:
                 }
             });
             answer.start();
+            // The page prints on the next turn, once the menu that chose it has closed.
             QVERIFY(QMetaObject::invokeMethod(model, "menuAction", Q_ARG(QString, dialog), Q_ARG(QString, QString())));
+            QTRY_VERIFY(shownDialog);
             answer.stop();
-            QVERIFY(shownDialog);
             // A widget window on the offscreen platform (the tests' own) cannot pass on its size
             // hints; a desktop's platform can.
             if (QGuiApplication::platformName() == QLatin1String("offscreen"))

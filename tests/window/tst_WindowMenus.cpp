@@ -4,6 +4,7 @@
 // every page opens inside the window, closes with Escape or a click outside, and the page that
 // holds it can go afterwards; the sheet's title takes the first keystrokes.
 #include "support/QmlWarnings.h"
+#include "support/WindowSteps.h"
 #include "support/TestEnv.h"
 
 #include "app/Application.h"
@@ -29,16 +30,9 @@
 #include <memory>
 
 using namespace velto;
-using velto::test::collectWarnings;
-using velto::test::warnings;
+using namespace velto::test;
 
 namespace {
-
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QTest::qWait(20);
-}
 
 QRectF sceneRect(const QQuickItem* item)
 {
@@ -50,62 +44,10 @@ QPoint centre(const QQuickItem* item)
     return sceneRect(item).center().toPoint();
 }
 
-bool isOpen(const QObject* popup)
-{
-    return popup->property("opened").toBool();
-}
-
-/// Every item of the scene under `root`, delegates included (they have no QObject parent).
-void collectItems(QQuickItem* root, QList<QQuickItem*>& out)
-{
-    out << root;
-    for (QQuickItem* child : root->childItems())
-        collectItems(child, out);
-}
-
-QList<QQuickItem*> itemsOf(QQuickWindow* window)
-{
-    QList<QQuickItem*> out;
-    collectItems(window->contentItem(), out);
-    return out;
-}
-
-/// The popups of the scene that are open: those declared in an item, and those whose item is
-/// on screen.
-QList<QObject*> openPopups(QQuickWindow* window)
-{
-    QList<QObject*> out;
-    const auto add = [&](QObject* o) {
-        if (o && o->inherits("QQuickPopup") && isOpen(o) && !out.contains(o))
-            out << o;
-    };
-    for (QQuickItem* item : itemsOf(window)) {
-        add(item->parent());
-        for (QObject* o : item->findChildren<QObject*>(QString(), Qt::FindDirectChildrenOnly))
-            add(o);
-    }
-    return out;
-}
-
-/// The one item called `name` that is on screen.
-QQuickItem* shown(QQuickWindow* window, const QString& name)
-{
-    for (QQuickItem* item : itemsOf(window)) {
-        if (item->objectName() == name && item->isVisible())
-            return item;
-    }
-    return nullptr;
-}
-
 void type(QWindow* window, const QString& text)
 {
     for (const QChar c : text)
         QTest::keyClick(window, c.toLatin1());
-}
-
-bool typeStartsWith(const QObject* o, const char* prefix)
-{
-    return QByteArray(o->metaObject()->className()).startsWith(prefix);
 }
 
 } // namespace

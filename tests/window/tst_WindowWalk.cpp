@@ -34,51 +34,6 @@ using namespace velto::test;
 
 namespace {
 
-void collectItems(QQuickItem* root, QList<QQuickItem*>& out)
-{
-    out << root;
-    for (QQuickItem* child : root->childItems())
-        collectItems(child, out);
-}
-
-QList<QQuickItem*> itemsOf(QQuickWindow* window)
-{
-    QList<QQuickItem*> out;
-    collectItems(window->contentItem(), out);
-    return out;
-}
-
-bool isOpen(const QObject* popup)
-{
-    return popup && popup->property("opened").toBool();
-}
-
-/// The popups of the scene that are open.
-QList<QObject*> openPopups(QQuickWindow* window)
-{
-    QList<QObject*> out;
-    const auto add = [&](QObject* o) {
-        if (o && o->inherits("QQuickPopup") && isOpen(o) && !out.contains(o))
-            out << o;
-    };
-    for (QQuickItem* item : itemsOf(window)) {
-        add(item->parent());
-        for (QObject* o : item->findChildren<QObject*>(QString(), Qt::FindDirectChildrenOnly))
-            add(o);
-    }
-    return out;
-}
-
-/// The item called `name` that is on screen.
-QQuickItem* shown(QQuickWindow* window, const QString& name)
-{
-    for (QQuickItem* item : itemsOf(window)) {
-        if (item->objectName() == name && item->isVisible())
-            return item;
-    }
-    return nullptr;
-}
-
 /// Scrolls `scroller` (a ScrollView) so that `item` is near its top.
 void scrollTo(QQuickItem* scroller, QQuickItem* item)
 {
@@ -89,11 +44,6 @@ void scrollTo(QQuickItem* scroller, QQuickItem* item)
     const QPointF at = item->mapToItem(content, QPointF(0, 0));
     flick->setProperty("contentY", std::max(0.0, at.y() - 40));
     settle();
-}
-
-bool typeStartsWith(const QObject* o, const char* prefix)
-{
-    return QByteArray(o->metaObject()->className()).startsWith(prefix);
 }
 
 } // namespace
