@@ -28,6 +28,8 @@
 #include <QQuickView>
 #include <QUrlQuery>
 
+#include <functional>
+
 using namespace velto;
 
 namespace {
@@ -170,6 +172,43 @@ private Q_SLOTS:
         QVERIFY2(distinctColors(shot) > 8, "the editor drew next to nothing");
         QVERIFY(shot.save(shotPath(QStringLiteral("TaskEditor-") + taskID)));
         QVERIFY2(warnings().isEmpty(), qPrintable(warnings().join(QLatin1Char('\n'))));
+    }
+
+    // A mouse drag across a step's row shows its Delete button and deletes nothing: the step
+    // goes only when that button is clicked.
+    void aDragShowsAStepsDeleteButtonOnly()
+    {
+        auto view = show(QStringLiteral("3"));
+        QVERIFY(view);
+        const auto stepCount = [this] {
+            const auto it = m_store->steps().find(QStringLiteral("3"));
+            return it == m_store->steps().end() ? 0 : int(it->second.size());
+        };
+        QTRY_VERIFY(stepCount() > 0);
+        const int before = stepCount();
+        QTest::qWait(100);
+
+        QList<QQuickItem*> rows;
+        std::function<void(QQuickItem*)> collectRows = [&](QQuickItem* item) {
+            if (item->inherits("QQuickSwipeDelegate") && item->isVisible())
+                rows << item;
+            for (QQuickItem* child : item->childItems())
+                collectRows(child);
+        };
+        collectRows(view->contentItem());
+        QVERIFY(!rows.isEmpty());
+        QQuickItem* row = rows.front();
+
+        // 100 px of a 440 px row: past the button's width, short of the whole row.
+        const QPoint start = row->mapToScene(QPointF(row->width() * 0.75, row->height() / 2)).toPoint();
+        QTest::mousePress(view.get(), Qt::LeftButton, {}, start);
+        for (int step = 1; step <= 20; ++step)
+            QTest::mouseMove(view.get(), start - QPoint(100 * step / 20, 0), 5);
+        QTest::mouseRelease(view.get(), Qt::LeftButton, {}, start - QPoint(100, 0), 5);
+        QTest::qWait(600);
+        QCOMPARE(stepCount(), before);
+        QVERIFY2(row->property("swipe").value<QObject*>()->property("position").toReal() < -0.5,
+                 "the Delete button is not shown");
     }
 
     void calendarRowFollowsTheAppearance()

@@ -133,7 +133,9 @@ EditorSection {
                     onTapped: section.editor.deleteStep(stepRow.modelData.id)
                 }
             }
-            swipe.onCompleted: section.editor.deleteStep(stepRow.modelData.id)
+            // A drag only shows the Delete button: the control reports a swipe as completed as
+            // soon as the button is fully shown (a short mouse drag), so deleting there lost
+            // steps and files to a drag. The button deletes.
         }
     }
 

@@ -79,7 +79,9 @@ EditorSection {
                     onTapped: files.remove(fileRow.modelData.id)
                 }
             }
-            swipe.onCompleted: files.remove(fileRow.modelData.id)
+            // A drag only shows the Delete button: the control reports a swipe as completed as
+            // soon as the button is fully shown (a short mouse drag), so deleting there lost
+            // steps and files to a drag. The button deletes.
         }
     }
 
