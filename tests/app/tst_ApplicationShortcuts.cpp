@@ -23,12 +23,6 @@ using namespace velto::test;
 
 namespace {
 
-void useDemo(bool signedOut)
-{
-    UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), true);
-    UserDefaults::standard().set(QStringLiteral("velto_demo_signed_out"), signedOut);
-}
-
 /// Calls a shortcut and waits for its answer while the application keeps running.
 QDBusMessage call(const QString& method, const QVariantList& arguments = {})
 {
@@ -41,18 +35,6 @@ QDBusMessage call(const QString& method, const QVariantList& arguments = {})
     QDBusPendingCallWatcher watcher(caller.asyncCall(message, 30'000));
     (void)QTest::qWaitFor([&] { return watcher.isFinished(); }, 30'000);
     return watcher.reply();
-}
-
-/// Starts `app` on the sample account; true once the main window shows its to-dos.
-bool startSignedIn(Application& app)
-{
-    useDemo(false);
-    if (!app.start())
-        return false;
-    const bool shown = QTest::qWaitFor(
-        [&app] { return app.root()->screen() == QLatin1String("main") && app.todo()->loaded(); });
-    settle();
-    return shown;
 }
 
 } // namespace
@@ -72,7 +54,7 @@ private Q_SLOTS:
         // The offscreen platform cannot raise a window; on a desktop the window manager does.
         warnings().removeAll(QStringLiteral("This plugin does not support raise()"));
         expectNoWarnings();
-        useDemo(false);
+        useTheSampleAccount(false);
     }
 
     void openShortcutsShowAClosedWindow()
@@ -122,7 +104,7 @@ private Q_SLOTS:
 
     void aSignedOutSessionAnswersEveryServiceShortcutSo()
     {
-        useDemo(true);
+        useTheSampleAccount(true);
         Application app;
         QVERIFY(app.start());
         QTRY_COMPARE(app.root()->screen(), QStringLiteral("signIn"));

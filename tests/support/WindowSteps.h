@@ -4,8 +4,11 @@
 // views print (a warning fails such a test), letting the views settle, clicking an item, finding
 // a named object or the open popups, and saving a picture for looking.
 
+#include "app/Application.h"
+#include "app/RootModel.h"
 #include "platform/UserDefaults.h"
 #include "platform/Workspace.h"
+#include "stores/TodoStore.h"
 #include "support/QmlWarnings.h"
 
 #include <QDir>
@@ -43,11 +46,17 @@ inline void trapWarningsAndLinks()
     Workspace::setOpener([](const QUrl&) { return true; });
 }
 
+/// The sample account, signed in or out, for the next application started.
+inline void useTheSampleAccount(bool signedOut)
+{
+    UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), true);
+    UserDefaults::standard().set(QStringLiteral("velto_demo_signed_out"), signedOut);
+}
+
 /// The sample account, signed in, for the next application started.
 inline void signInToTheSampleAccount()
 {
-    UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), true);
-    UserDefaults::standard().set(QStringLiteral("velto_demo_signed_out"), false);
+    useTheSampleAccount(false);
 }
 
 /// Lets the views settle: bindings, loaders, the refresh in demo mode.
@@ -75,6 +84,18 @@ template <typename T>
 T* findIn(QQuickWindow* window, const QString& name)
 {
     return window->findChild<T*>(name);
+}
+
+/// Starts `app` signed in to the sample account; true once its main window shows the to-dos.
+inline bool startSignedIn(Application& app)
+{
+    signInToTheSampleAccount();
+    if (!app.start())
+        return false;
+    const bool shown = QTest::qWaitFor(
+        [&app] { return app.root()->screen() == QLatin1String("main") && app.todo()->loaded(); });
+    settle();
+    return shown;
 }
 
 /// With VELTO_SHOTS set to a folder, pictures of the window go there (for looking, not for

@@ -25,28 +25,6 @@
 using namespace velto;
 using namespace velto::test;
 
-namespace {
-
-void setDemo(bool signedOut)
-{
-    UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), true);
-    UserDefaults::standard().set(QStringLiteral("velto_demo_signed_out"), signedOut);
-}
-
-// Starts `app` signed in to the sample account; true once its main window shows the to-dos.
-bool startSignedIn(Application& app)
-{
-    setDemo(false);
-    if (!app.start())
-        return false;
-    const bool shown = QTest::qWaitFor(
-        [&app] { return app.root()->screen() == QLatin1String("main") && app.todo()->loaded(); });
-    settle();
-    return shown;
-}
-
-} // namespace
-
 class tst_MainWindowSmoke : public QObject {
     Q_OBJECT
 
@@ -59,7 +37,7 @@ private Q_SLOTS:
 
     void mainWindowInDemoMode()
     {
-        setDemo(false);
+        useTheSampleAccount(false);
         Application app;
         QVERIFY(app.start());
         QQuickWindow* window = app.window();
@@ -252,13 +230,13 @@ private Q_SLOTS:
         QTRY_VERIFY(!banner->isVisible());
         QCOMPARE(app.todo()->editProblem(), QString());
         pick.reset();
-        setDemo(false);
+        useTheSampleAccount(false);
         settle();
     }
 
     void aLinkWhileRunningOpensItsPage()
     {
-        setDemo(false);
+        useTheSampleAccount(false);
         Application app;
         QVERIFY(app.start());
         QTRY_COMPARE(app.root()->screen(), QStringLiteral("main"));
@@ -274,7 +252,7 @@ private Q_SLOTS:
 
     void signInScreenWhenSignedOut()
     {
-        setDemo(true);
+        useTheSampleAccount(true);
         Application app;
         QVERIFY(app.start());
         QQuickWindow* window = app.window();
