@@ -323,8 +323,7 @@ private Q_SLOTS:
         QTest::newRow("signed out") << 401 << QByteArray(R"({"error":"auth"})");
         QTest::newRow("no status in the reply") << 200 << QByteArray(R"({"tasks":3})");
         QTest::newRow("not JSON") << 200 << QByteArray("<html>");
-        QTest::newRow("a count that is no whole number")
-            << 200 << QByteArray(R"({"status":"running","tasks":2.5})");
+        QTest::newRow("a status that is no text") << 200 << QByteArray(R"({"status":2,"tasks":3})");
     }
     void failedPollsKeepThePhase()
     {
@@ -609,6 +608,14 @@ private Q_SLOTS:
                    "list.bullet navySoft 1 new list", "checklist navySoft 9 steps",
                    "arrow.triangle.2.circlepath navySoft 5 were here already and were left as they are",
                    "paperclip goldDark 1 to-do has files at Microsoft. Files are not copied."};
+        // Counts below zero, fractions, texts and numbers past 64 bits are treated as absent.
+        QTest::newRow("odd counts")
+            << QByteArray(R"({"status":"done","tasks":-7,"lists":2.5,"steps":"3","skipped":-1,)"
+                          R"("with_files":18446744073709551615})")
+            << "Nothing new to bring over" << QStringList{};
+        QTest::newRow("one odd count among good ones")
+            << QByteArray(R"({"status":"done","tasks":3,"lists":-2,"steps":1.0})")
+            << "3 to-dos came over" << QStringList{};
         QTest::newRow("one skipped") << QByteArray(R"({"status":"done","tasks":0,"skipped":1})")
                                      << "Nothing new to bring over"
                                      << QStringList{

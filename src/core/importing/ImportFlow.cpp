@@ -11,19 +11,46 @@
 
 #include <QCoreApplication>
 #include <QUrl>
+#include <limits>
 
 namespace velto {
+
+namespace {
+
+// A count the sheet can show: a whole number from zero up. Anything else (below zero, a fraction,
+// a text, a number past 64 bits) is treated as absent, so the sheet never says "-7 to-dos came
+// over" and one odd count does not cost the whole status.
+std::optional<std::int64_t> count(const Json& j, const char* key)
+{
+    const auto it = j.find(key);
+    if (it == j.end())
+        return std::nullopt;
+    if (it->is_number_unsigned()) {
+        const auto value = it->get<std::uint64_t>();
+        if (value <= std::uint64_t(std::numeric_limits<std::int64_t>::max()))
+            return std::int64_t(value);
+        return std::nullopt;
+    }
+    if (it->is_number_integer()) {
+        const auto value = it->get<std::int64_t>();
+        if (value >= 0)
+            return value;
+    }
+    return std::nullopt;
+}
+
+} // namespace
 
 ImportStatus Codec<ImportStatus>::decode(const Json& j, const CodingPath& path)
 {
     const ObjectReader r(j, path);
     ImportStatus s;
     s.status = r.required<QString>("status");
-    r.read("lists", s.lists);
-    r.read("tasks", s.tasks);
-    r.read("steps", s.steps);
-    r.read("skipped", s.skipped);
-    r.read("with_files", s.with_files);
+    s.lists = count(j, "lists");
+    s.tasks = count(j, "tasks");
+    s.steps = count(j, "steps");
+    s.skipped = count(j, "skipped");
+    s.with_files = count(j, "with_files");
     r.read("error", s.error);
     return s;
 }
