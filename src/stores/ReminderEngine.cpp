@@ -10,6 +10,8 @@
 
 #include <QCoro/QCoroSignal>
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace velto {
@@ -415,7 +417,7 @@ std::optional<ReminderEngine::NoticeSubject> ReminderEngine::subjectOf(const Pla
     if (entry.id.endsWith(QLatin1String("-do")))
         subject.reminder = at;
     else if (entry.id.endsWith(QLatin1String("-early")))
-        subject.due = at + 7'200'000;
+        subject.due = at + ReminderPlanner::earlyWarningSeconds * 1000;
     else
         subject.due = at;
     return subject;
@@ -470,9 +472,9 @@ void ReminderEngine::withdrawSettled(const TaskRefs& tasks, const std::vector<Pr
         m_center->removeDelivered(settled);
 
     // Remembered only while the notice can still show.
-    QList<QString> keep = shown;
+    QSet<QString> keep(shown.cbegin(), shown.cend());
     for (const NotificationRequest& request : m_center->pending())
-        keep << request.id;
+        keep.insert(request.id);
     for (auto it = m_subjects.begin(); it != m_subjects.end();) {
         if (keep.contains(it.key()) && !settled.contains(it.key()))
             ++it;

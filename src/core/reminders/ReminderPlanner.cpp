@@ -98,7 +98,7 @@ std::vector<PlannedReminder> plan(TaskRefSpan tasks, const std::vector<Promise>&
                 out.push_back(taskReminder(c, "-do", *c.reminder, tr("Planned for now"), false));
         }
         if (c.due) {
-            const QDateTime early = c.due->addSecs(-7200);
+            const QDateTime early = c.due->addSecs(-earlyWarningSeconds);
             if (early.toMSecsSinceEpoch() > nowMs)
                 out.push_back(taskReminder(c, "-early", early, tr("Due in 2 hours"), true));
             if (*c.dueMs > nowMs)

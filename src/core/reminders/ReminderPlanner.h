@@ -46,6 +46,8 @@ inline const QString planCategory = QStringLiteral("VELTO_PLAN");
 inline constexpr int maxReminders = 50;
 /// How many days ahead daily plans are made, today included.
 inline constexpr int planDays = 7;
+/// How long before a deadline its warning ("Due in 2 hours") fires, in seconds.
+inline constexpr qint64 earlyWarningSeconds = 7200;
 
 /// The plan for the open `tasks` and `promises` at `now`: each to-do's reminder, the warning two
 /// hours before its due time and the due time; each promise's due time; one daily plan per day
