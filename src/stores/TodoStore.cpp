@@ -150,7 +150,7 @@ QCoro::Task<> TodoStore::load()
     const quint64 account = m_writes.account();
     const auto stillCurrent = [&] { return self && self->account() == account; };
 
-    co_await sendQueued();
+    SharedStore::sendInBackground([this] { return sendQueued(); });
     if (!stillCurrent())
         co_return;
 
