@@ -23,8 +23,8 @@ namespace velto {
 /// answer or a problem's text, goes to standard output; the usage goes to standard error after a
 /// refused argument, to standard output when asked for. Every text printed, on either, has its
 /// control characters replaced (TerminalText::printable()): titles and names come from the service
-/// and from other people's mail. The exit status is 0, 2 when nobody is
-/// signed in, 1 for any other failure (a refused argument and a mistyped verb included). Besides
+/// and from other people's mail. The exit status is 0, 2 when nobody is signed in, 1 for any other
+/// failure (a refused argument and a mistyped verb included). Besides
 /// the program's own settings (`-velto_demo_mode YES` and the other demo switches, settings()) and
 /// Qt's own options, an argument that begins with "-" is an ordinary argument; "--" ends the
 /// options and the settings.

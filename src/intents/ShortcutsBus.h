@@ -31,9 +31,10 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, BusList& list);
 /// "ai.veltopost.todo.Error.NotFound" (an unknown to-do or list) or
 /// "ai.veltopost.todo.Error.Failed" carrying the problem's text. Ids arrive from outside and are
 /// checked as one path segment first (isOutsideID()); another id, a text without a title, a title
-/// longer than AddTodoIntent::maxTitleLength or a date that does not read is refused with "org.freedesktop.DBus.Error.InvalidArgs" before anything is
-/// sent. While the application's session says nobody is signed in (setSignedOut()), the methods
-/// that ask the service answer NotSignedIn at once.
+/// longer than AddTodoIntent::maxTitleLength or a date that does not read is refused with
+/// "org.freedesktop.DBus.Error.InvalidArgs" before anything is sent. While the application's
+/// session says nobody is signed in (setSignedOut()), the methods that ask the service answer
+/// NotSignedIn at once.
 class ShortcutsBus : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "ai.veltopost.todo.Shortcuts")

@@ -184,9 +184,8 @@ private Q_SLOTS:
     {
         Sheet sheet;
         sheet.load();
-        sheet.backend.service.on(
-            "POST", "/api/team/invites",
-            FakeReply::json(200, brokenInviteReply).cutOff(400));
+        sheet.backend.service.on("POST", "/api/team/invites",
+                                 FakeReply::json(200, brokenInviteReply).cutOff(400));
         sheet.backend.on("GET", "/api/team", 200,
                          json(R"({"members": [], "invites": [{"id": 31}, {"id": 32}, {"id": 40}]})"));
         const int loads = sheet.backend.count("GET", "/api/team");

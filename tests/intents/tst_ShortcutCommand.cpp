@@ -186,8 +186,8 @@ private Q_SLOTS:
         QTest::newRow("add, a title at its bound, spaces around")
             << QStringList{"add", "  " + longest + "\n"} << true << false << "";
         QTest::newRow("add, an emoji counts once")
-            << QStringList{"add", QStringLiteral("\U0001F955").repeated(AddTodoIntent::maxTitleLength)} << true
-            << false << "";
+            << QStringList{"add", QStringLiteral("\U0001F955").repeated(AddTodoIntent::maxTitleLength)}
+            << true << false << "";
         QTest::newRow("add, a title one beyond its bound")
             << QStringList{"add", longest + "a"} << true << false
             << "A to-do's title can have at most 10,000 characters.";

@@ -262,15 +262,17 @@ private Q_SLOTS:
         QVERIFY(server.registered());
         auto center = makeCenter();
         QVERIFY(test::syncAwait(center->requestPermission()));
-        NotificationRequest huge = request(QStringLiteral("task-7-due"), QStringLiteral("VELTO_TASK"),
-                                           InterruptionLevel::active);
+        NotificationRequest huge =
+            request(QStringLiteral("task-7-due"), QStringLiteral("VELTO_TASK"), InterruptionLevel::active);
         huge.content.title = QString(1'000'000, QLatin1Char('t'));
         huge.content.body = QString(1'000'000, QLatin1Char('<'));
         test::syncAwait(center->add(huge));
         QCOMPARE(server.calls.size(), 1);
         const NotifyCall call = server.calls.front();
-        QCOMPARE(call.summary, QString(NotificationText::maxSummaryLength - 1, QLatin1Char('t')) + QChar(0x2026));
-        QCOMPARE(call.body, QStringLiteral("&lt;").repeated(NotificationText::maxBodyLength - 1) + QChar(0x2026));
+        QCOMPARE(call.summary,
+                 QString(NotificationText::maxSummaryLength - 1, QLatin1Char('t')) + QChar(0x2026));
+        QCOMPARE(call.body,
+                 QStringLiteral("&lt;").repeated(NotificationText::maxBodyLength - 1) + QChar(0x2026));
     }
 
     void actionsAndClosesComeBack()

@@ -27,9 +27,9 @@ private Q_SLOTS:
         // Clusters, not units: five family emoji fit a bound of five though they are many units.
         const QString family = QStringLiteral("👨‍👩‍👧");
         QTest::newRow("emoji sequences fit by clusters") << family.repeated(5) << 5 << family.repeated(5);
-        QTest::newRow("an emoji sequence is never split") << family.repeated(6) << 5 << family.repeated(4) + e;
-        QTest::newRow("a flag is never split")
-            << QStringLiteral("🇩🇪🇫🇷🇮🇹") << 2 << QStringLiteral("🇩🇪") + e;
+        QTest::newRow("an emoji sequence is never split")
+            << family.repeated(6) << 5 << family.repeated(4) + e;
+        QTest::newRow("a flag is never split") << QStringLiteral("🇩🇪🇫🇷🇮🇹") << 2 << QStringLiteral("🇩🇪") + e;
         QTest::newRow("a letter keeps its accents")
             << QStringLiteral("e\u0301e\u0301e\u0301") << 2 << QStringLiteral("e\u0301") + e;
     }
@@ -50,7 +50,8 @@ private Q_SLOTS:
         QCOMPARE(summary, QString(NotificationText::maxSummaryLength - 1, QLatin1Char('&')) + QChar(0x2026));
         QCOMPARE(plain, QString(NotificationText::maxBodyLength - 1, QLatin1Char('&')) + QChar(0x2026));
         // Escaped after the cut: no entity is cut in half.
-        QCOMPARE(markup, QStringLiteral("&amp;").repeated(NotificationText::maxBodyLength - 1) + QChar(0x2026));
+        QCOMPARE(markup,
+                 QStringLiteral("&amp;").repeated(NotificationText::maxBodyLength - 1) + QChar(0x2026));
     }
 };
 

@@ -30,24 +30,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("printed");
         const QString r(TerminalText::standIn);
-        QTest::newRow("plain") << "Buy milk" << "Buy milk";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("other scripts") << "Grüße, 東京, مرحبا" << "Grüße, 東京, مرحبا";
-        QTest::newRow("emoji with modifiers and a flag")
-            << "👩🏽‍💻 🇩🇪 🥕" << "👩🏽‍💻 🇩🇪 🥕";
+        QTest::newRow("plain") << "Buy milk"
+                               << "Buy milk";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("other scripts") << "Grüße, 東京, مرحبا"
+                                       << "Grüße, 東京, مرحبا";
+        QTest::newRow("emoji with modifiers and a flag") << "👩🏽‍💻 🇩🇪 🥕"
+                                                         << "👩🏽‍💻 🇩🇪 🥕";
         QTest::newRow("clear screen, CSI with ESC") << "\x1b[2J\x1b[H" << r + "[2J" + r + "[H";
         QTest::newRow("window title, OSC ended by BEL") << "\x1b]0;owned\x07" << r + "]0;owned" + r;
         QTest::newRow("clipboard, OSC 52 ended by ST")
             << "\x1b]52;c;ZXZpbA==\x1b\\" << r + "]52;c;ZXZpbA==" + r + "\\";
         QTest::newRow("CSI as the C1 character") << QStringLiteral("\u009B2J") << r + "2J";
         QTest::newRow("the last of C1") << QStringLiteral("a\u009Fb") << "a" + r + "b";
-        QTest::newRow("no-break space is no control") << QStringLiteral("a\u00A0b") << QStringLiteral("a\u00A0b");
-        QTest::newRow("DEL") << "a\x7f" << "a" + r;
+        QTest::newRow("no-break space is no control")
+            << QStringLiteral("a\u00A0b") << QStringLiteral("a\u00A0b");
+        QTest::newRow("DEL") << "a\x7f"
+                             << "a" + r;
         QTest::newRow("BEL alone") << "\x07" << r;
-        QTest::newRow("tab, line feed, carriage return")
-            << "a\tb\nc\rd" << "a" + r + "b" + r + "c" + r + "d";
+        QTest::newRow("tab, line feed, carriage return") << "a\tb\nc\rd"
+                                                         << "a" + r + "b" + r + "c" + r + "d";
         QTest::newRow("NUL") << QString(QChar(0)) + "x" << r + "x";
-        QTest::newRow("backspace over a word") << "paid\b\b\b\bdue" << "paid" + r + r + r + r + "due";
+        QTest::newRow("backspace over a word") << "paid\b\b\b\bdue"
+                                               << "paid" + r + r + r + r + "due";
     }
     void printable()
     {
@@ -62,9 +68,11 @@ private Q_SLOTS:
         TerminalText::installPrintableLog();
         // Installing again changes nothing: no message is passed on twice.
         TerminalText::installPrintableLog();
-        qInfo().noquote() << "title:" << "\x1b]0;owned\x07";
+        qInfo().noquote() << "title:"
+                          << "\x1b]0;owned\x07";
         qWarning().noquote() << QStringLiteral("\u009B2J");
-        QCOMPARE(logged, (QStringList{QStringLiteral("title: \uFFFD]0;owned\uFFFD"), QStringLiteral("\uFFFD2J")}));
+        QCOMPARE(logged,
+                 (QStringList{QStringLiteral("title: \uFFFD]0;owned\uFFFD"), QStringLiteral("\uFFFD2J")}));
     }
 };
 

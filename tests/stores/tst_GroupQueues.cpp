@@ -77,7 +77,8 @@ private Q_SLOTS:
     void theLoadDoesNotWaitForTheQueue()
     {
         GroupRig g;
-        g.backend.serveAccount(json(R"({"tasks": [{"id": 1, "title": "Call Ann"}]})"), json(R"({"lists": []})"));
+        g.backend.serveAccount(json(R"({"tasks": [{"id": 1, "title": "Call Ann"}]})"),
+                               json(R"({"lists": []})"));
         for (const char* id : {"7", "8", "9"})
             g.backend.service.on("PATCH", QStringLiteral("/api/tasks/%1").arg(QLatin1String(id)),
                                  FakeReply::json(200, taskReply(QString::fromLatin1(id)))
