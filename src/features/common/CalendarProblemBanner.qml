@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Basic
 import Velto
 
 // Why the last hand-over of a promise card to the calendar did not happen (PromiseCards'

@@ -1,6 +1,7 @@
 import QtQuick
 import Velto
 import QtQuick.Controls
+import QtQuick.Controls.Basic
 
 // The to-do row every page shares: the card of one to-do (TaskRow) with its swipe actions; a click
 // opens the to-do, a drag swipes the row, a right click asks for its context menu. It holds no

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Basic
 
 // The editor shown as a sheet, for pages that have no inspector pane: opens on a to-do and closes
 // itself when the editor asks (Done, a deletion, a completion, a hand-back).

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Basic
 import Velto
 
 // The page of one list or smart list. Everything it shows and every rule behind it comes from

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Basic
 import Velto
 
 // One row of the list page (ListPageModel): the shared bar, the sort bar, the empty hint, a

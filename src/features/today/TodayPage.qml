@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Basic
 import Velto
 
 // The Today page: the long date, the overdue to-dos waiting for a new date, the suggestions from

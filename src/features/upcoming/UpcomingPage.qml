@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Basic
 import Velto
 
 // The Upcoming page: the open to-dos planned after today under one header per day, then those
