@@ -101,7 +101,7 @@ Item {
                 }
             }
 
-            function show(url, scopeKey) {
+            function show(url: string, scopeKey: string) {
                 page.setSource(url, { scopeKey: scopeKey, store: App.todoStore, settings: App.appSettings })
             }
 
@@ -276,6 +276,7 @@ Item {
         objectName: "suggestionLoader"
         address: "qrc:/Velto/features/email/SuggestionSheet.qml"
         onLoaded: item.dismissed.connect(() => suggestionLoader.hide())
+        // Untyped parameters: also called by name from C++ with QVariant arguments.
         function open(taskId) {
             show({ store: App.todoStore, taskId: taskId })
         }

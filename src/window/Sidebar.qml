@@ -268,6 +268,7 @@ Rectangle {
         }
     }
 
+    // Untyped parameters: also called by name from C++ with QVariant arguments.
     function popupMenu(kind, key) {
         const entries = sidebar.sidebarModel.menu(kind, key)
         if (entries.length === 0)

@@ -9,7 +9,7 @@ Rectangle {
     id: banner
 
     // The PromiseCards of the page.
-    property QtObject cards
+    property PromiseCards cards
     property real maxWidth: 400
 
     readonly property string problem: banner.cards ? banner.cards.calendarProblem : ""

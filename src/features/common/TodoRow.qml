@@ -22,6 +22,7 @@ SwipeDelegate {
     required property var leadingActions
     required property var trailingActions
 
+    // Untyped: rows serve the list, Today and Upcoming pages, whose models share no QML type.
     property QtObject pageModel
 
     signal contextMenuRequested(string taskId)

@@ -7,7 +7,7 @@ import Velto
 // The title row (done control, title, star), the steps and the add-step field.
 EditorSection {
     id: section
-    required property QtObject editor
+    required property TaskEditorModel editor
     signal renameStep()
 
     function focusAddStep() {

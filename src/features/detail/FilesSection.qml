@@ -9,7 +9,7 @@ import Velto
 // the desktop's viewer), swipe one away, attach a file or a photo.
 EditorSection {
     id: section
-    property QtObject store
+    property TodoStore store
     property string taskID
 
     FilesSectionModel {

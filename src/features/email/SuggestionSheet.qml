@@ -12,7 +12,7 @@ Dialog {
     objectName: "suggestionSheet"
 
     // The TodoStore and the suggested to-do's id.
-    property QtObject store
+    property TodoStore store
     property string taskId
     signal dismissed()
 

@@ -31,7 +31,7 @@ Item {
     required property var leadingActions
     required property var trailingActions
 
-    property QtObject pageModel
+    property ListPageModel pageModel
     property bool selecting: false
     property bool lightForeground: false
 

@@ -12,7 +12,7 @@ Dialog {
     objectName: "peopleSheet"
 
     // The TodoStore, and the invitation code the sheet opens with (empty for none).
-    property QtObject store
+    property TodoStore store
     property string invite
     signal dismissed()
 

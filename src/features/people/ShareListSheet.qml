@@ -13,8 +13,8 @@ Dialog {
     id: sheet
     objectName: "shareListSheet"
 
-    property QtObject store
-    property QtObject router
+    property TodoStore store
+    property AppRouter router
     property string listId
     signal dismissed()
     signal left()

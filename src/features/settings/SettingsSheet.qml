@@ -41,7 +41,7 @@ Dialog {
         onDismissRequested: sheet.close()
     }
 
-    function shows(name) { return settingsModel.sections.indexOf(name) >= 0 }
+    function shows(name: string): bool { return settingsModel.sections.indexOf(name) >= 0 }
 
     background: Rectangle {
         color: Theme.cream
