@@ -17,7 +17,10 @@
 #include "stores/StoreLog.h"
 #include "stores/TodoStore.h"
 
+#include <QCoro/QCoroFuture>
+#include <QFuture>
 #include <QPointer>
+#include <QPromise>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -62,6 +65,10 @@ std::optional<QString> idText(const std::optional<FlexibleID>& id)
 /// A reload or a change of more to-dos than this is announced as a change of anything: naming them
 /// would cost the listeners more than composing again.
 constexpr std::size_t namedLimit = 4096;
+
+/// From this many to-dos a reload is compared with the held ones on a worker: at 50k the compare
+/// alone took tens of milliseconds of the window's thread.
+constexpr std::size_t compareAsideFrom = 2048;
 
 /// Room for one more record without moving the block, when there is none: a quarter more, so the
 /// next additions stay in place too. Whether the block moved.
@@ -215,7 +222,6 @@ bool TodoRecords::take(TaskChange::Part part, std::vector<TodoTask> incoming, Ta
     std::vector<TodoTask>& held = open ? m_tasks : m_completed;
     QHash<QString, qsizetype>& index = open ? m_openIndex : m_completedIndex;
     std::vector<std::shared_ptr<const TodoTask>>& copies = open ? m_openShared : m_completedShared;
-    const auto datePart = open ? TaskDateTable::Part::open : TaskDateTable::Part::completed;
 
     // The same ids in the same order (every refresh that brought no new, gone or moved to-do): one
     // pass compares them, and only the records that differ are assigned, in place.
@@ -230,29 +236,8 @@ bool TodoRecords::take(TaskChange::Part part, std::vector<TodoTask> incoming, Ta
             if (!(held[i] == incoming[i]))
                 differing.push_back(i);
         }
-        if (sameIDs) {
-            if (!differing.empty()) {
-                if (copies.size() != held.size())
-                    copies.assign(held.size(), nullptr);
-                SharedTaskList* published = open ? publishedForChange() : nullptr;
-                for (const std::size_t i : differing) {
-                    held[i] = std::move(incoming[i]);
-                    copies[i].reset();
-                    m_dates.refresh(datePart, held, i);
-                    if (published)
-                        (*published)[i] = shared(&held[i]);
-                }
-                if (differing.size() <= namedLimit) {
-                    change.ids = QStringList();
-                    for (const std::size_t i : differing) {
-                        change.ids->append(held[i].id.value);
-                        change.records.push_back({held[i].id.value, part, TaskChange::Kind::edited});
-                    }
-                }
-            }
-            freeAside(std::move(incoming));
-            return !differing.empty();
-        }
+        if (sameIDs)
+            return assignInPlace(part, std::move(incoming), differing, change);
     }
 
     // Other to-dos or another order: the block is replaced. What came, went or changed is named
@@ -296,6 +281,94 @@ bool TodoRecords::take(TaskChange::Part part, std::vector<TodoTask> incoming, Ta
     return true;
 }
 
+bool TodoRecords::assignInPlace(TaskChange::Part part, std::vector<TodoTask> incoming,
+                                const std::vector<std::size_t>& differing, TaskChange& change)
+{
+    const bool open = part == TaskChange::Part::open;
+    std::vector<TodoTask>& held = open ? m_tasks : m_completed;
+    std::vector<std::shared_ptr<const TodoTask>>& copies = open ? m_openShared : m_completedShared;
+    const auto datePart = open ? TaskDateTable::Part::open : TaskDateTable::Part::completed;
+    if (!differing.empty()) {
+        if (copies.size() != held.size())
+            copies.assign(held.size(), nullptr);
+        SharedTaskList* published = open ? publishedForChange() : nullptr;
+        for (const std::size_t i : differing) {
+            held[i] = std::move(incoming[i]);
+            copies[i].reset();
+            m_dates.refresh(datePart, held, i);
+            if (published)
+                (*published)[i] = shared(&held[i]);
+        }
+        if (differing.size() <= namedLimit) {
+            change.ids = QStringList();
+            for (const std::size_t i : differing) {
+                change.ids->append(held[i].id.value);
+                change.records.push_back({held[i].id.value, part, TaskChange::Kind::edited});
+            }
+        }
+    }
+    freeAside(std::move(incoming));
+    return !differing.empty();
+}
+
+QCoro::Task<TodoRecords::Compared> TodoRecords::compareAside(std::vector<TodoTask> tasks)
+{
+    // Against the published list: shared immutable copies of the held records, which a worker may
+    // read while the window's thread goes on (an edit meanwhile publishes another list).
+    if (!m_published && tasks.size() >= compareAsideFrom)
+        publishedList();
+    auto compared = std::make_shared<Compared>();
+    compared->tasks = std::move(tasks);
+    compared->against = m_published;
+    const auto compare = [](Compared& c) {
+        if (!c.against || c.against->size() != c.tasks.size())
+            return;
+        for (std::size_t i = 0; i < c.tasks.size(); ++i) {
+            const TodoTask& held = *(*c.against)[i];
+            if (held.id.value != c.tasks[i].id.value) {
+                c.differing.clear();
+                return;
+            }
+            if (!(held == c.tasks[i]))
+                c.differing.push_back(i);
+        }
+        c.sameIDs = true;
+    };
+    if (compared->tasks.size() < compareAsideFrom) {
+        compare(*compared);
+        co_return std::move(*compared);
+    }
+    // As a large reply is decoded: the promise is shared because the pool takes copyable work.
+    auto promise = std::make_shared<QPromise<void>>();
+    QFuture<void> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, compared, compare] {
+        compare(*compared);
+        promise->finish();
+    });
+    co_await future;
+    co_return std::move(*compared);
+}
+
+void TodoRecords::publishOpenTasks(Compared compared, bool cacheOnlyWhenChanged)
+{
+    // Compared against the list still published (no change since, so it is the held records in
+    // their order): only the differing records are assigned, without comparing again.
+    if (!compared.sameIDs || !compared.against || compared.against != m_published
+        || m_published->size() != m_tasks.size()) {
+        publishOpenTasks(std::move(compared.tasks), cacheOnlyWhenChanged);
+        return;
+    }
+    compared.against.reset();
+    TaskChange change;
+    const bool changed = assignInPlace(TaskChange::Part::open, std::move(compared.tasks), compared.differing, change);
+    if (changed) {
+        Q_EMIT m_store.tasksChanged();
+        announce(std::move(change));
+    }
+    writeOpenTasks(changed || !cacheOnlyWhenChanged);
+}
+
 bool TodoRecords::assignTasks(std::vector<TodoTask> tasks)
 {
     TaskChange change;
@@ -313,6 +386,18 @@ void TodoRecords::assignCompleted(std::vector<TodoTask> completed)
         return;
     Q_EMIT m_store.completedChanged();
     announce(std::move(change));
+}
+
+std::shared_ptr<const SharedTaskList> TodoRecords::publishedList()
+{
+    if (!m_published) {
+        auto list = std::make_shared<SharedTaskList>();
+        list->reserve(m_tasks.capacity());
+        for (const TodoTask& task : m_tasks)
+            list->push_back(shared(&task));
+        m_published = std::move(list);
+    }
+    return m_published;
 }
 
 SharedTaskList* TodoRecords::publishedForChange()
@@ -481,14 +566,7 @@ void TodoRecords::writeOpenTasks(bool changed)
     // The cache's writer and the reminder engine get the records' shared copies: the list is kept
     // in step with the records by every change (one slot for one record), so after one edit only
     // that record is copied again, and the list itself only when they still hold the last one.
-    if (!m_published) {
-        auto list = std::make_shared<SharedTaskList>();
-        list->reserve(m_tasks.capacity());
-        for (const TodoTask& task : m_tasks)
-            list->push_back(shared(&task));
-        m_published = std::move(list);
-    }
-    const std::shared_ptr<const SharedTaskList> published = m_published;
+    const std::shared_ptr<const SharedTaskList> published = publishedList();
     DiskCache::writeLater(tasksCache, published, changed);
     m_store.m_reminders->setTasks(published);
     publishSnapshot(true);

@@ -78,6 +78,22 @@ public:
     /// With `cacheOnlyWhenChanged` (a reload), the cache file is left as it is when the to-dos
     /// are the ones held.
     void publishOpenTasks(std::vector<TodoTask> tasks, bool cacheOnlyWhenChanged = false);
+    /// A reload's open to-dos with their comparison against the published ones (compareAside()).
+    struct Compared {
+        std::vector<TodoTask> tasks;
+        /// The published list they were compared with.
+        std::shared_ptr<const SharedTaskList> against;
+        /// Whether they hold the same ids in the same order; then `differing` are the indices of
+        /// the records that differ.
+        bool sameIDs = false;
+        std::vector<std::size_t> differing;
+    };
+    /// Compares `tasks` with the published open to-dos by id and value, on a worker of the pool for
+    /// a long list (the window's thread keeps drawing).
+    QCoro::Task<Compared> compareAside(std::vector<TodoTask> tasks);
+    /// publishOpenTasks() of compared to-dos: when nothing was published since the comparison, only
+    /// the records that differed are assigned, else they are compared again here.
+    void publishOpenTasks(Compared compared, bool cacheOnlyWhenChanged);
     /// Writes the open to-dos as they are to the "tasks" cache (in the background; with `changed`
     /// false only when the file holds something else), the reminder engine and the widget
     /// snapshot (signed in).
@@ -205,6 +221,12 @@ private:
     /// addresses stay), else the block is replaced. Fills `change` with what changed (leaves its
     /// ids absent when too much did). False when the records are the ones held.
     bool take(TaskChange::Part part, std::vector<TodoTask> incoming, TaskChange& change);
+    /// Assigns the records `differing` of `incoming` (the same ids in the same order as the held
+    /// ones) in place and names them in `change`. False when none differed.
+    bool assignInPlace(TaskChange::Part part, std::vector<TodoTask> incoming,
+                       const std::vector<std::size_t>& differing, TaskChange& change);
+    /// The published list, made from the held records when none is kept.
+    std::shared_ptr<const SharedTaskList> publishedList();
     /// The published list, copied first when someone else still holds it; null when none is kept.
     SharedTaskList* publishedForChange();
     /// Brings the kept views to this change when they were taken at the revision before it;
