@@ -735,10 +735,20 @@ bool ListPageModel::placeEdited(const QStringList& ids)
             continue;
         }
         const TodoTask* task = m_store->record(id);
-        // A completed record's row is among the done rows, which keep no order of their own.
-        if (!task || open.empty() || inMemory(task, open.data()) ||
-            !inMemory(task, open.data() + open.size()))
+        const bool inOpen = task && !open.empty() && !inMemory(task, open.data()) &&
+                            inMemory(task, open.data() + open.size());
+        if (!inOpen) {
+            // Gone before this change (the undo offer after a completion names the completed
+            // to-do again): without a row of it and with no change of the completed part, the
+            // page's rows stay. A completed record's row is among the done rows, which keep no
+            // order of their own: those are composed.
+            if (indexOf(QStringLiteral("open:") + id) < 0 && indexOf(QStringLiteral("done:") + id) < 0 &&
+                !change.kindOf(id, TaskChange::Part::completed)) {
+                gone.push_back(id);
+                continue;
+            }
             return false;
+        }
         for (TaskSection& section : sections)
             section.tasks.erase(std::remove(section.tasks.begin(), section.tasks.end(), task),
                                 section.tasks.end());
