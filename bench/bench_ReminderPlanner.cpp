@@ -1,13 +1,29 @@
-// The reminder planner over generated accounts of 5k and 50k open to-dos with a tenth as many
-// promises. Each figure is printed next to the time of one stable sort by date of the same
-// candidates, measured in the same run, so the ratio holds on a busy machine; last, how much the
-// plan's time grows from 5k to 50k. Usage: bench_ReminderPlanner [repetitions]
+// The reminder planner over generated accounts of 5k to 100k open to-dos with a tenth as many
+// promises, each figure next to its baseline, one stable sort by date of the same candidates, run
+// interleaved with it (baseline, planner, baseline, planner, …) so both see the same machine:
+//   - the planner reading each to-do's date texts, against the sort reading them as well;
+//   - the planner reading the dates a store's table read already, against the sort of those.
+// Medians with quartiles, the ratio of the medians, and how the plan's time grows from 10k to 100k
+// (linear: ×10). Last, the reminder engine at 50k: the window thread's time per hand-over of the
+// open to-dos, for the hand-over itself and for the re-plan that follows it, with the longest
+// stretch the thread spent without returning to its event loop (a timer ticking every millisecond
+// marks its turns).
+// Usage: bench_ReminderPlanner [repetitions]
 
 #include "BenchAccount.h"
+#include "core/dates/TaskDates.h"
 #include "core/reminders/ReminderPlanner.h"
 #include "platform/Calendar.h"
+#include "platform/FakeClock.h"
+#include "platform/FakeNotificationCenter.h"
+#include "stores/ReminderEngine.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <ctime>
+#include <map>
 
 using namespace velto;
 using namespace velto::bench;
@@ -33,26 +49,171 @@ std::vector<Promise> promisesFor(int count, const QDateTime& now)
     return out;
 }
 
+/// Samples in milliseconds, summed up as the median and the quartiles.
+struct Spread {
+    double q1 = 0;
+    double median = 0;
+    double q3 = 0;
+};
+
+double quantile(const std::vector<double>& sorted, double q)
+{
+    if (sorted.empty())
+        return 0;
+    const double at = q * double(sorted.size() - 1);
+    const std::size_t low = std::size_t(at);
+    const std::size_t high = std::min(low + 1, sorted.size() - 1);
+    return sorted[low] + (sorted[high] - sorted[low]) * (at - double(low));
+}
+
+Spread spreadOf(std::vector<double> samples)
+{
+    std::sort(samples.begin(), samples.end());
+    return {quantile(samples, 0.25), quantile(samples, 0.5), quantile(samples, 0.75)};
+}
+
+double millisecondsOf(const std::function<std::size_t()>& work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    sink = sink + work();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+/// Runs the named pieces of work one after the other, `repetitions` rounds: every piece sees the
+/// same moments of a busy machine. The samples by name.
+std::map<QString, std::vector<double>>
+interleaved(int repetitions, const std::vector<std::pair<QString, std::function<std::size_t()>>>& work)
+{
+    std::map<QString, std::vector<double>> samples;
+    for (int round = 0; round < repetitions; ++round) {
+        for (const auto& [name, piece] : work)
+            samples[name].push_back(millisecondsOf(piece));
+    }
+    return samples;
+}
+
+void printRow(const char* what, const Spread& s, const Spread& baseline)
+{
+    std::printf("  %-30s %9.2f ms  [%8.2f – %8.2f]   x%5.2f of its baseline\n", what, s.median, s.q1, s.q3,
+                s.median / baseline.median);
+}
+
+void printBaseline(const char* what, const Spread& s)
+{
+    std::printf("  %-30s %9.2f ms  [%8.2f – %8.2f]\n", what, s.median, s.q1, s.q3);
+}
+
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+/// The engine at 50k: each round hands over the open to-dos as the store does after an edit (the
+/// same shared records but one) and lets the debounced re-plan run to its end.
+void benchEngine(int repetitions, const QDateTime& now)
+{
+    const int count = 50000;
+    const Account account = generate(count, now);
+    const ReminderEngine::SharedTasks first = ReminderEngine::share(account.tasks);
+    // The second list: one to-do re-dated, every other record the same shared copy.
+    auto edited = std::make_shared<SharedTaskList>(*first);
+    TodoTask changed = *(*edited)[count / 2];
+    changed.due_at = stamp(now, 90);
+    (*edited)[count / 2] = std::make_shared<const TodoTask>(std::move(changed));
+    const ReminderEngine::SharedTasks second = edited;
+
+    FakeClock clock(Clock::Duration{0}, now);
+    FakeNotificationCenter center;
+    center.setPermission(NotificationPermission::authorized);
+    ReminderEngine engine(&clock, &center);
+    engine.setPromises(promisesFor(count / 10, now));
+
+    std::vector<double> handOver;
+    std::vector<double> replanCpu;
+    std::vector<double> replanWall;
+    std::vector<double> stall;
+    for (int round = 0; round < repetitions + 1; ++round) {
+        int applied = 0;
+        const QMetaObject::Connection counting =
+            QObject::connect(&engine, &ReminderEngine::applied, [&applied] { ++applied; });
+        const double cpuBefore = threadCpuMs();
+        engine.setTasks(round % 2 ? second : first);
+        const double handOverMs = threadCpuMs() - cpuBefore;
+
+        QElapsedTimer wall;
+        wall.start();
+        const double cpuStart = threadCpuMs();
+        clock.advance(ReminderEngine::resyncDelay);
+        // A tick every millisecond: the longest gap between two ticks is the longest the thread
+        // went without returning to its event loop (less up to a millisecond of waiting).
+        QEventLoop loop;
+        QTimer tick;
+        QElapsedTimer sinceTick;
+        sinceTick.start();
+        double longest = 0;
+        QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+            longest = std::max(longest, double(sinceTick.nsecsElapsed()) / 1e6);
+            sinceTick.restart();
+            if (applied > 0)
+                loop.quit();
+        });
+        tick.start(1);
+        loop.exec();
+        const double cpu = threadCpuMs() - cpuStart;
+        QObject::disconnect(counting);
+        if (round == 0)
+            continue; // the first plan warms the caches
+        handOver.push_back(handOverMs);
+        replanCpu.push_back(cpu);
+        replanWall.push_back(double(wall.nsecsElapsed()) / 1e6);
+        stall.push_back(longest);
+    }
+    const Spread h = spreadOf(handOver);
+    const Spread c = spreadOf(replanCpu);
+    const Spread w = spreadOf(replanWall);
+    const Spread s = spreadOf(stall);
+    std::printf("\n== the reminder engine, %d open to-dos, %d promises, per hand-over (window thread)\n",
+                count, count / 10);
+    std::printf("  %-30s %9.3f ms  [%8.3f – %8.3f]\n", "setTasks() itself (CPU)", h.median, h.q1, h.q3);
+    std::printf("  %-30s %9.2f ms  [%8.2f – %8.2f]\n", "its re-plan (CPU)", c.median, c.q1, c.q3);
+    std::printf("  %-30s %9.2f ms  [%8.2f – %8.2f]\n", "longest gap between turns", s.median, s.q1, s.q3);
+    std::printf("  %-30s %9.2f ms  [%8.2f – %8.2f]\n", "re-plan to its end (wall)", w.median, w.q1, w.q3);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    ThrowAwayHome home;
     QCoreApplication app(argc, argv);
-    const int repetitions = repetitionsFrom(argc, argv);
+    const int repetitions = repetitionsFrom(argc, argv, 9);
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const Calendar calendar = Calendar::current();
 
-    double planAt5k = 0;
-    for (const int count : {5000, 50000}) {
+    std::map<int, double> fromTexts;
+    std::map<int, double> fromTable;
+    for (const int count : {5000, 10000, 50000, 100000}) {
         const Account account = generate(count, now);
         const std::vector<Promise> promises = promisesFor(count / 10, now);
+        const TaskRefs refs = refsOf(account.tasks);
+        // The dates as a store's table holds them, aligned with its records.
+        TaskDateTable table;
+        table.sync(TaskDateTable::Part::open, account.tasks);
+        std::vector<TaskDates> dates;
+        dates.reserve(account.tasks.size());
+        for (const TodoTask& t : account.tasks)
+            dates.push_back(*table.find(&t));
 
-        // The baseline: one stable sort of the same candidates by their parsed date.
+        // The baselines: one stable sort of the same candidates by their date (the reminder, else
+        // the due date), read from the texts or taken from the table.
         struct Dated {
             const TodoTask* task;
             QDateTime at;
         };
-        const double baseline = measure(repetitions, [&] {
+        const auto sortFromTexts = [&] {
             std::vector<Dated> dated;
             dated.reserve(account.tasks.size());
             for (const TodoTask& t : account.tasks) {
@@ -66,25 +227,68 @@ int main(int argc, char* argv[])
             std::stable_sort(dated.begin(), dated.end(),
                              [](const Dated& a, const Dated& b) { return a.at < b.at; });
             return dated.size();
-        });
-        const double planMs = measure(repetitions, [&] {
-            return ReminderPlanner::plan(account.tasks, promises, now, 8, 0, calendar).size();
-        });
-        const double badgeMs = measure(repetitions, [&] {
-            return std::size_t(
-                ReminderPlanner::badgeCount(account.tasks, promises, now, BadgeMode::today, calendar));
-        });
-        std::printf(
-            "\n== %d open to-dos, %zu promises; baseline: one stable sort of the candidates %.2f ms\n", count,
-            promises.size(), baseline);
-        std::printf("%-24s %9.2f ms   sort %7.2f ms   x%5.1f\n", "plan", planMs, baseline, planMs / baseline);
-        std::printf("%-24s %9.2f ms   sort %7.2f ms   x%5.1f\n", "badge count (today)", badgeMs, baseline,
-                    badgeMs / baseline);
-        if (count == 5000)
-            planAt5k = planMs;
-        else
-            std::printf("growth of the plan from 5k to 50k: x%.1f (ten times the to-dos)\n",
-                        planMs / planAt5k);
+        };
+        struct Keyed {
+            const TodoTask* task;
+            qint64 at;
+        };
+        const auto sortFromTable = [&] {
+            std::vector<Keyed> keyed;
+            keyed.reserve(account.tasks.size());
+            for (std::size_t i = 0; i < account.tasks.size(); ++i) {
+                const TodoTask& t = account.tasks[i];
+                if (t.completed_at || t.suggested.value_or(false))
+                    continue;
+                keyed.push_back(Keyed{&t, dates[i].date()});
+            }
+            std::stable_sort(keyed.begin(), keyed.end(),
+                             [](const Keyed& a, const Keyed& b) { return a.at < b.at; });
+            return keyed.size();
+        };
+
+        auto samples = interleaved(
+            repetitions,
+            {{"sort, texts", sortFromTexts},
+             {"plan, texts",
+              [&] { return ReminderPlanner::plan(TaskRefSpan(refs), promises, now, 8, 0, calendar).size(); }},
+             {"badge, texts",
+              [&] {
+                  return std::size_t(ReminderPlanner::badgeCount(TaskRefSpan(refs), promises, now,
+                                                                 BadgeMode::today, calendar));
+              }},
+             {"sort, table", sortFromTable},
+             {"plan, table",
+              [&] {
+                  return ReminderPlanner::plan(TaskRefSpan(refs), std::span<const TaskDates>(dates), promises,
+                                               now, 8, 0, calendar)
+                      .size();
+              }},
+             {"badge, table", [&] {
+                  return std::size_t(ReminderPlanner::badgeCount(TaskRefSpan(refs),
+                                                                 std::span<const TaskDates>(dates), promises,
+                                                                 now, BadgeMode::today, calendar));
+              }}});
+        const Spread sortTexts = spreadOf(samples["sort, texts"]);
+        const Spread sortTable = spreadOf(samples["sort, table"]);
+        const Spread planTexts = spreadOf(samples["plan, texts"]);
+        const Spread planTable = spreadOf(samples["plan, table"]);
+        std::printf("\n== %d open to-dos, %zu promises (%d rounds; median [quartiles])\n", count,
+                    promises.size(), repetitions);
+        std::printf(" dates read from the texts\n");
+        printBaseline("baseline: one stable sort", sortTexts);
+        printRow("plan", planTexts, sortTexts);
+        printRow("badge count (today)", spreadOf(samples["badge, texts"]), sortTexts);
+        std::printf(" dates from the store's table\n");
+        printBaseline("baseline: one stable sort", sortTable);
+        printRow("plan", planTable, sortTable);
+        printRow("badge count (today)", spreadOf(samples["badge, table"]), sortTable);
+        fromTexts[count] = planTexts.median;
+        fromTable[count] = planTable.median;
     }
+    std::printf("\ngrowth of the plan from 10k to 100k (ten times the to-dos): x%.1f from the texts, x%.1f "
+                "from the table\n",
+                fromTexts[100000] / fromTexts[10000], fromTable[100000] / fromTable[10000]);
+
+    benchEngine(repetitions, now);
     return 0;
 }

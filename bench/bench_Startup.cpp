@@ -1,26 +1,41 @@
-// Start-up with 10k to-dos in the cache: the time from starting the program to its first painted
-// main window, and its peak resident memory, next to a bare ApplicationWindow of the same size
-// started the same way (same program type, same platform plugin, same Quick style).
+// Start-up from the cache: the time from starting the program to its first painted main window
+// with the to-dos, and its peak resident memory (VmHWM), next to a bare ApplicationWindow of the
+// same size started the same way (same program type, same platform plugin, same Quick style), at
+// 0, 10k and 50k to-dos. The three kinds of run alternate (A B C A B C …); each figure is the
+// median with its quartiles, and the ratio of the medians to the bare window.
 //
-// A third run draws the main window's first screen with 10k to-dos (FirstScreenFloor.qml) in plain
-// items from fixed texts: no store, no cache, no models. It is the lower bound of any window that
-// shows that screen, so the application's ratio can be read against it.
+// A second baseline draws the main window's first screen (FirstScreenFloor.qml) in plain items
+// from fixed texts: no store, no cache, no models. It is the lower bound of any window that shows
+// that screen, so the application's ratio can be read against it.
 //
-// The program starts signed in from the cache, as after a restart without a network: the session
-// check is answered at once (the person is signed in), every other request fails as the network
-// would, and the window shows what the cache holds. The person has used the program before: the
-// first-run prompts (reminders, e-mail) were answered then. Each run is a fresh process; the program
-// quits at the first frame of the main screen (VELTO_QUIT_AFTER_FIRST_FRAME=1) and reports when
-// that was and its peak resident memory (VmHWM). The window appears after the process is spawned,
-// so loading the libraries counts too.
-// Usage: bench_Startup [repetitions] [to-dos]   (VELTO_BENCH_HOME=folder: only write the cache there)
+// The application starts as the program does (src/main.cpp): its arguments parsed, the one link
+// server listening, the service's own client with the cookie jar read from the keyring (or the
+// file that stands in for one), the same Application object. The service is a local stand-in
+// (tests/support/FakeService, on 127.0.0.1) that answers the session check with the person, the
+// to-dos and the lists with what the cache holds, and everything else as not found. The program's
+// own binary cannot be used: its service address is fixed when it is built.
+//
+// The person has used the program before: the first-run prompts (reminders, e-mail) were answered
+// then. Each run is a fresh process; the application quits at the first frame of the main screen
+// once the cached to-dos are in (VELTO_QUIT_AFTER_FIRST_FRAME=1) and reports when that was, its
+// resident memory at each stage of the start, and its peak. The window appears after the process
+// is spawned, so loading the libraries counts too.
+// Usage: bench_Startup [repetitions] [to-dos …]
+//        (VELTO_BENCH_HOME=folder: only write the cache of the first count there and print the
+//        stand-in's variables, so a profiler can start "bench_Startup --child app" against it)
 
 #include "BenchAccount.h"
-#include "OfflineBackend.h"
 #include "app/Application.h"
+#include "core/api/APIClient.h"
+#include "core/api/PersistentCookieJar.h"
+#include "core/api/ServiceBackend.h"
 #include "core/api/TodoAPI.h"
 #include "core/settings/AppSettings.h"
+#include "intents/ShortcutCommand.h"
+#include "platform/LinkServer.h"
 #include "platform/UserDefaults.h"
+#include "stores/TodoStore.h"
+#include "support/FakeService.h"
 
 #include <QApplication>
 #include <QDir>
@@ -31,11 +46,17 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <map>
 
 using namespace velto;
 using namespace velto::bench;
 
 namespace {
+
+// The stand-in's address, handed to the application's run.
+constexpr const char* serviceVariable = "VELTO_BENCH_SERVICE";
 
 qint64 monotonicNanoseconds()
 {
@@ -45,16 +66,24 @@ qint64 monotonicNanoseconds()
         .count();
 }
 
-qint64 peakResidentKiB()
+// A line of /proc/self/status in KiB ("VmRSS", "VmHWM").
+qint64 statusKiB(const QByteArray& key)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').front().toLongLong();
+        if (line.startsWith(key + ':'))
+            return line.mid(key.size() + 1).trimmed().split(' ').front().toLongLong();
     }
     return -1;
+}
+
+// One stage of a start: its resident memory, reported to the parent.
+void reportStage(const char* stage)
+{
+    std::printf("rss %s %lld\n", stage, qlonglong(statusKiB("VmRSS")));
+    std::fflush(stdout);
 }
 
 void nameTheApplication()
@@ -67,25 +96,51 @@ void nameTheApplication()
 void reportAtQuit()
 {
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] {
+        reportStage("first frame");
         std::printf("frame %lld\nvmhwm %lld\n", qlonglong(monotonicNanoseconds()),
-                    qlonglong(peakResidentKiB()));
+                    qlonglong(statusKiB("VmHWM")));
         std::fflush(stdout);
     });
 }
 
+// The application as src/main.cpp starts it, with the service's client on the stand-in.
 int runApplication(int argc, char* argv[])
 {
+    reportStage("libraries loaded");
+    // The program is started without arguments: only its name is parsed.
+    const QStringList arguments{QString::fromLocal8Bit(argv[0])};
+    const std::optional<ShortcutCommand> command = ShortcutCommand::parse(arguments);
+    if (command)
+        return 2;
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Velto To Do"));
+    QApplication::setDesktopFileName(QStringLiteral("velto-todo"));
     nameTheApplication();
-    UserDefaults::standard().setArguments(QStringList{QCoreApplication::arguments().front()}, {});
-    OfflineBackend backend(User{FlexibleID(QStringLiteral("5")), QStringLiteral("me@example.com"),
-                                QStringLiteral("Me"), std::nullopt, true});
-    TodoAPI::PickBackend pick(backend);
+    UserDefaults::standard().setArguments(arguments, ShortcutCommand::settings());
+    LinkServer links;
+    if (!links.listen()) {
+        std::fprintf(stderr, "another process receives the links\n");
+        return 3;
+    }
+    // The program's client and cookie jar, but for the stand-in's address.
+    PersistentCookieJar& jar = PersistentCookieJar::shared();
+    jar.startLoading();
+    APIClient client(QUrl(qEnvironmentVariable(serviceVariable)), &jar);
+    ServiceBackend service(client);
+    TodoAPI::PickBackend pick(service);
     reportAtQuit();
+    reportStage("application object");
     Application application;
+    application.receiveLinks(links);
     if (!application.start())
         return 1;
+    reportStage("window description read");
+    if (TodoStore* store = application.todo()) {
+        QObject::connect(store, &TodoStore::restoringChanged, store, [store] {
+            if (!store->restoring())
+                reportStage("cache decoded and taken");
+        });
+    }
     return QApplication::exec();
 }
 
@@ -119,6 +174,7 @@ int runWindow(int argc, char* argv[], bool floor)
 struct Run {
     double ms = 0;
     double mib = 0;
+    std::vector<std::pair<QByteArray, double>> stages; // resident MiB at each stage, in order
 };
 
 std::optional<Run> spawn(const QString& program, const QString& mode, const QProcessEnvironment& environment)
@@ -142,11 +198,57 @@ std::optional<Run> spawn(const QString& program, const QString& mode, const QPro
             framed = true;
         } else if (line.startsWith("vmhwm ")) {
             run.mib = double(line.mid(6).toLongLong()) / 1024.0;
+        } else if (line.startsWith("rss ")) {
+            const qsizetype last = line.lastIndexOf(' ');
+            run.stages.emplace_back(line.mid(4, last - 4), double(line.mid(last + 1).toLongLong()) / 1024.0);
         }
     }
     if (!framed)
         return std::nullopt;
     return run;
+}
+
+struct Spread {
+    double low = 0, median = 0, high = 0;
+};
+
+// The median and the quartiles (nearest rank).
+Spread spread(std::vector<double> samples)
+{
+    if (samples.empty())
+        return {};
+    std::sort(samples.begin(), samples.end());
+    const auto at = [&](double q) { return samples[std::size_t(q * double(samples.size() - 1) + 0.5)]; };
+    return {at(0.25), median(samples), at(0.75)};
+}
+
+// The stand-in's answers: the person, and the to-dos and lists the cache holds.
+void script(test::FakeService& service, const Account& account)
+{
+    service.on(QStringLiteral("GET"), QStringLiteral("/api/me"),
+               test::FakeReply::json(
+                   200, R"({"id":"5","email":"me@example.com","displayName":"Me","hasMailbox":true})"));
+    Json tasks = Json::object();
+    tasks["tasks"] = encodeJson(account.tasks);
+    service.on(QStringLiteral("GET"), QStringLiteral("/api/tasks"),
+               test::FakeReply::json(200, jsonBytes(tasks)));
+    Json lists = Json::object();
+    lists["lists"] = encodeJson(account.lists);
+    lists["me"] = "5";
+    service.on(QStringLiteral("GET"), QStringLiteral("/api/tasks/lists"),
+               test::FakeReply::json(200, jsonBytes(lists)));
+}
+
+// One home per count: the cache, the settings and the data folders.
+void prepareHome(const QDir& home, const Account& account)
+{
+    for (const char* name : {"XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
+        qputenv(name, home.filePath(QString::fromLatin1(name)).toUtf8());
+    writeStoreCache(account);
+    DiskCache::waitForWrites();
+    AppSettings::shared().setAskedForReminders(true);
+    AppSettings::shared().setAskedForEmailScan(true);
+    UserDefaults::standard().sync();
 }
 
 } // namespace
@@ -159,61 +261,88 @@ int main(int argc, char* argv[])
         return runWindow(argc, argv, qstrcmp(argv[2], "floor") == 0);
     }
 
-    const int repetitions = repetitionsFrom(argc, argv);
-    const int count = argc > 2 ? std::max(1, atoi(argv[2])) : 10000;
+    const int repetitions = repetitionsFrom(argc, argv, 9);
+    std::vector<int> counts;
+    for (int i = 2; i < argc; ++i)
+        counts.push_back(std::max(0, atoi(argv[i])));
+    if (counts.empty())
+        counts = {0, 10000, 50000};
 
-    // A throw-away home for the runs: the cache, the settings and the data folders. With
-    // VELTO_BENCH_HOME set, that folder is the home and is kept, and only the cache is written:
-    // a profiler can then start the child ("--child app") against it with the same variables.
     QTemporaryDir temporary;
     const QString kept = qEnvironmentVariable("VELTO_BENCH_HOME");
-    const QDir home(kept.isEmpty() ? temporary.path() : kept);
-    for (const char* name : {"XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
-        qputenv(name, home.filePath(QString::fromLatin1(name)).toUtf8());
     QCoreApplication app(argc, argv);
     nameTheApplication();
-    const Account account = generate(count, QDateTime::currentDateTimeUtc());
-    writeStoreCache(account);
-    AppSettings::shared().setAskedForReminders(true);
-    AppSettings::shared().setAskedForEmailScan(true);
-    UserDefaults::standard().sync();
-    if (!kept.isEmpty()) {
-        std::printf("cache of %d to-dos written under %s\n", count, qPrintable(kept));
-        return 0;
-    }
-    std::printf("start-up to the first painted main window, %d to-dos cached (%.1f MB); platform %s; "
-                "every figure: the median of %d runs\n",
-                count, double(QFile(*DiskCache::url(QStringLiteral("tasks"))).size()) / 1e6,
-                qPrintable(qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("default"))), repetitions);
-
+    const QString program = QCoreApplication::applicationFilePath();
+    test::FakeService service;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("VELTO_QUIT_AFTER_FIRST_FRAME"), QStringLiteral("1"));
-    const QString program = QCoreApplication::applicationFilePath();
-    // One run of each to warm the file cache, not counted; then the three alternate.
+    environment.insert(QString::fromLatin1(serviceVariable), service.baseUrl().toString());
+
+    if (!kept.isEmpty()) {
+        const Account account = generate(counts.front(), QDateTime::currentDateTimeUtc());
+        prepareHome(QDir(kept), account);
+        script(service, account);
+        std::printf("cache of %d to-dos written under %s; the stand-in answers until this ends (Enter):\n"
+                    "  %s=%s XDG_*_HOME=%s/XDG_*_HOME %s --child app\n",
+                    counts.front(), qPrintable(kept), serviceVariable,
+                    qPrintable(service.baseUrl().toString()), qPrintable(kept), qPrintable(program));
+        std::fflush(stdout);
+        std::string line;
+        std::getline(std::cin, line);
+        return 0;
+    }
+
+    std::printf("start-up to the first painted main window with the cached to-dos; platform %s; every figure "
+                "the median [quartiles] of %d interleaved runs\n",
+                qPrintable(qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("default"))), repetitions);
     const QString modes[] = {QStringLiteral("bare"), QStringLiteral("floor"), QStringLiteral("app")};
-    for (const QString& mode : modes)
-        (void)spawn(program, mode, environment);
-    std::vector<double> ms[3], mib[3];
-    for (int i = 0; i < repetitions; ++i) {
-        for (int m = 0; m < 3; ++m) {
-            const auto run = spawn(program, modes[m], environment);
-            if (!run)
-                return 1;
-            ms[m].push_back(run->ms);
-            mib[m].push_back(run->mib);
-        }
-    }
-    double time[3], memory[3];
-    for (int m = 0; m < 3; ++m) {
-        time[m] = median(ms[m]);
-        memory[m] = median(mib[m]);
-    }
     const char* labels[] = {"bare ApplicationWindow (baseline)", "the first screen in plain items, no data",
-                            "the application, signed in from the cache"};
-    for (int m = 0; m < 3; ++m)
-        std::printf("%-44s %9.1f ms  %7.1f MiB\n", labels[m], time[m], memory[m]);
-    std::printf("ratio: start %.2fx (target <= 1.5x; the plain first screen %.2fx), resident memory "
-                "%.2fx (target <= 2x)\n",
-                time[2] / time[0], time[1] / time[0], memory[2] / memory[0]);
+                            "the application, from the cache"};
+    for (const int count : counts) {
+        const QDir home(temporary.filePath(QString::number(count)));
+        const Account account = generate(count, QDateTime::currentDateTimeUtc());
+        prepareHome(home, account);
+        script(service, account);
+        for (const char* name : {"XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
+            environment.insert(QString::fromLatin1(name), home.filePath(QString::fromLatin1(name)));
+
+        // One run of each to warm the file cache, not counted; then the three alternate.
+        for (const QString& mode : modes)
+            (void)spawn(program, mode, environment);
+        std::vector<double> ms[3], mib[3];
+        std::vector<QByteArray> stageNames;
+        std::map<QByteArray, std::vector<double>> stages;
+        for (int i = 0; i < repetitions; ++i) {
+            for (int m = 0; m < 3; ++m) {
+                const auto run = spawn(program, modes[m], environment);
+                if (!run)
+                    return 1;
+                ms[m].push_back(run->ms);
+                mib[m].push_back(run->mib);
+                if (m == 2) {
+                    for (const auto& [name, value] : run->stages) {
+                        if (!stages.count(name))
+                            stageNames.push_back(name);
+                        stages[name].push_back(value);
+                    }
+                }
+            }
+        }
+        std::printf("\n== %d to-dos (cache %.1f MB)\n", count,
+                    double(QFile(*DiskCache::url(QStringLiteral("tasks"))).size()) / 1e6);
+        Spread time[3], memory[3];
+        for (int m = 0; m < 3; ++m) {
+            time[m] = spread(ms[m]);
+            memory[m] = spread(mib[m]);
+            std::printf("%-42s %7.1f ms [%7.1f, %7.1f] %5.2fx   peak %6.1f MiB [%6.1f, %6.1f] %5.2fx\n",
+                        labels[m], time[m].median, time[m].low, time[m].high, time[m].median / time[0].median,
+                        memory[m].median, memory[m].low, memory[m].high, memory[m].median / memory[0].median);
+        }
+        std::printf("  the application's resident memory by stage (median MiB):");
+        for (const QByteArray& name : stageNames)
+            std::printf("  %s %.1f", name.constData(), spread(stages[name]).median);
+        std::printf("\n");
+    }
+    std::printf("\ntargets: start <= 2x the bare window at 10k; peak memory <= 1.6x at 10k, <= 3x at 50k\n");
     return 0;
 }

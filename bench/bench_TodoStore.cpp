@@ -9,8 +9,13 @@
 // - a start from the cache: reading, decoding and publishing the "tasks" file when the store is
 //   made, before the window shows;
 // - the reply decoded through a whole document first, the way every reply was read before, for
-//   comparison.
-// Usage: bench_TodoStore [repetitions]
+//   comparison;
+// - the edits a click makes (complete, undo, star, remove, add) and the timed refresh (a reload
+//   bringing the same to-dos, one where every to-do changed): the window thread's CPU time of each,
+//   run alternately with a baseline (copying the open to-dos' addresses), as medians with
+//   quartiles and as ratios to the baseline. The store's own listeners take part (its views, the
+//   reminder engine, the cache's writer); the pages do not.
+// Usage: bench_TodoStore [repetitions [to-dos]] (every size when no count is given)
 
 #include "BenchAccount.h"
 #include "OfflineBackend.h"
@@ -25,6 +30,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <QCoro/QCoroTask>
 #include <ctime>
@@ -52,11 +59,41 @@ public:
         co_return (co_await decodeReplyOf<TasksReply>(m_tasks)).value;
     }
     QCoro::Task<TodoAPI::Lists> lists() override { co_return m_lists; }
+    QCoro::Task<std::vector<TodoTask>> completedTasks() override { co_return m_completed; }
+    QCoro::Task<std::optional<TodoTask>> patch(QString, Json) override { co_return std::nullopt; }
+    QCoro::Task<> deleteTask(QString) override { co_return; }
+    QCoro::Task<TodoTask> create(TodoAPI::Draft draft) override
+    {
+        TodoTask task;
+        task.id = FlexibleID(QStringLiteral("new-") + QString::number(++m_created));
+        task.title = draft.title;
+        task.owner_id = FlexibleID(QStringLiteral("5"));
+        co_return task;
+    }
+
+    void setTasks(QByteArray tasks) { m_tasks = std::move(tasks); }
+    void setCompleted(std::vector<TodoTask> completed) { m_completed = std::move(completed); }
 
 private:
     QByteArray m_tasks;
     TodoAPI::Lists m_lists;
+    std::vector<TodoTask> m_completed;
+    int m_created = 0;
 };
+
+struct Spread {
+    double low = 0, median = 0, high = 0;
+};
+
+// The quartiles and the median of `samples`.
+Spread spreadOf(std::vector<double> samples)
+{
+    if (samples.empty())
+        return {};
+    std::sort(samples.begin(), samples.end());
+    const auto at = [&](double q) { return samples[std::size_t(q * double(samples.size() - 1) + 0.5)]; };
+    return {at(0.25), median(samples), at(0.75)};
+}
 
 // The calling thread's CPU time: what a load keeps the window's thread busy with, apart from the
 // work it waits for on other threads.
@@ -65,6 +102,18 @@ double threadMilliseconds()
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// Lets the requests an edit queued reach the (instant) service, the reminder engine's re-plan (after
+// its debounce) run and the cache's writer finish, outside the time measured: each is measured by
+// its own bench.
+void settle()
+{
+    QEventLoop loop;
+    QTimer::singleShot(std::chrono::milliseconds(ReminderEngine::resyncDelay) + std::chrono::milliseconds(60), &loop,
+                       &QEventLoop::quit);
+    loop.exec();
+    DiskCache::waitForWrites();
 }
 
 void removeCaches()
@@ -87,7 +136,10 @@ int main(int argc, char* argv[])
     ReminderEngine reminders;
     const TodoStore::Services services{nullptr, &reminders, &mailboxes};
 
-    for (const int count : {1000, 10000, 50000, 100000}) {
+    std::vector<int> counts{1000, 10000, 50000, 100000};
+    if (argc > 2)
+        counts = {std::max(1, atoi(argv[2]))};
+    for (const int count : counts) {
         const Account account = generate(count, now);
         Json reply = Json::object();
         reply["tasks"] = encodeJson(account.tasks);
@@ -145,6 +197,91 @@ int main(int argc, char* argv[])
                 DiskCache::waitForWrites();
             }
             print("reload: of it on the window's thread (CPU)", median(reloadOwn));
+        }
+        DiskCache::waitForWrites();
+
+        {
+            // The edits, each run alternately with the baseline; window-thread CPU time.
+            Json changedReply = Json::object();
+            std::vector<TodoTask> retitled = account.tasks;
+            for (TodoTask& task : retitled)
+                task.title = task.title.value_or(QString()) + QStringLiteral(" (changed)");
+            changedReply["tasks"] = encodeJson(retitled);
+            const QByteArray changedBytes = jsonBytes(changedReply);
+            backend.setCompleted(account.completed);
+            TodoStore store(services);
+            QCoro::waitFor(store.load());
+            QCoro::waitFor(store.loadCompleted(true));
+            settle();
+            const int runs = std::max(repetitions, 9);
+            // Each operation's samples and those of the baseline run just before each of them.
+            struct Samples {
+                std::vector<double> op, base;
+            };
+            const auto copyAddresses = [&] {
+                const double start = threadMilliseconds();
+                const TaskRefs refs = refsOf(std::span<const TodoTask>(store.tasks()));
+                sink = sink + refs.size();
+                return threadMilliseconds() - start;
+            };
+            std::printf("%-34s %27s %27s %7s\n", "window thread, CPU ms", "operation q1/median/q3",
+                        "baseline q1/median/q3", "ratio");
+            const auto row = [&](const char* name, const Samples& samples) {
+                const Spread op = spreadOf(samples.op), b = spreadOf(samples.base);
+                std::printf("%-34s %8.3f %8.3f %8.3f  %8.3f %8.3f %8.3f %7.1fx\n", name, op.low, op.median, op.high,
+                            b.low, b.median, b.high, op.median / std::max(b.median, 1e-6));
+            };
+            // A to-do in the middle of the list, not repeating (a repeating one reloads).
+            const auto plainAt = [&](std::size_t from) {
+                for (std::size_t i = from; i < store.tasks().size(); ++i) {
+                    if (!store.tasks()[i].repeat)
+                        return store.tasks()[i];
+                }
+                return store.tasks().front();
+            };
+            const auto timed = [&](Samples& samples, const std::function<void()>& work) {
+                samples.base.push_back(copyAddresses());
+                const double start = threadMilliseconds();
+                work();
+                samples.op.push_back(threadMilliseconds() - start);
+                settle();
+            };
+            Samples complete, undo, star, remove, add, reloadSame, reloadChanged;
+            for (int i = 0; i < runs; ++i) {
+                const TodoTask task = plainAt(store.tasks().size() / 2 + std::size_t(i));
+                timed(complete, [&] { store.complete(task); });
+                timed(undo, [&] { store.undoLastCompletion(); });
+            }
+            row("complete a to-do", complete);
+            row("undo the completion", undo);
+            for (int i = 0; i < runs; ++i) {
+                const TodoTask task = plainAt(store.tasks().size() / 3 + std::size_t(i));
+                timed(star, [&] { store.setImportant(task, task.important != true); });
+            }
+            row("star / un-star", star);
+            for (int i = 0; i < runs; ++i) {
+                const TodoTask task = plainAt(store.tasks().size() / 4 + std::size_t(i));
+                timed(remove, [&] { store.remove(task); });
+                timed(add, [&] {
+                    TodoAPI::Draft draft;
+                    draft.title = QStringLiteral("Water the plants");
+                    QCoro::waitFor(store.add(std::move(draft)));
+                });
+            }
+            row("delete a to-do", remove);
+            row("add a to-do", add);
+            backend.setTasks(replyBytes);
+            QCoro::waitFor(store.load());
+            settle();
+            for (int i = 0; i < runs; ++i)
+                timed(reloadSame, [&] { QCoro::waitFor(store.load()); });
+            row("reload, the same to-dos", reloadSame);
+            for (int i = 0; i < runs; ++i) {
+                backend.setTasks(i % 2 ? replyBytes : changedBytes);
+                timed(reloadChanged, [&] { QCoro::waitFor(store.load()); });
+            }
+            row("reload, every to-do changed", reloadChanged);
+            backend.setTasks(replyBytes);
         }
         DiskCache::waitForWrites();
         report("start a store from the cache (read, decode, publish)", [&] {

@@ -1,6 +1,7 @@
 #include "app/Application.h"
 #include "intents/ShortcutCommand.h"
 #include "platform/LinkServer.h"
+#include "platform/TerminalText.h"
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
@@ -22,6 +23,8 @@ void nameTheApplication()
 
 int main(int argc, char* argv[])
 {
+    // Before anything logs: the log carries titles and the service's words to a terminal.
+    velto::TerminalText::installPrintableLog();
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);

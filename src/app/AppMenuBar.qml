@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Basic
 import Velto
 
 // The menu bar: the application's four commands (each only posts its notification; the main
@@ -25,17 +26,17 @@ MenuBar {
 
     component CommandAction: Action {
         property string command
-        text: menuCommands.title(command)
-        shortcut: menuCommands.shortcut(command)
-        onTriggered: menuCommands.trigger(command)
+        text: Shell.menuCommands.title(command)
+        shortcut: Shell.menuCommands.shortcut(command)
+        onTriggered: Shell.menuCommands.trigger(command)
     }
 
     readonly property Action newTodoAction: CommandAction { command: "newTodo" }
     readonly property Action settingsAction: CommandAction { command: "settings" }
     readonly property Action importAction: Action {
-        text: menuCommands.importTitle
-        enabled: menuCommands.importAvailable
-        onTriggered: menuCommands.importTodos()
+        text: Shell.menuCommands.importTitle
+        enabled: Shell.menuCommands.importAvailable
+        onTriggered: Shell.menuCommands.importTodos()
     }
     readonly property Action quitAction: Action {
         text: qsTr("&Quit")

@@ -2,6 +2,7 @@
 
 #include "app/FirstFrameQuit.h"
 #include "app/RootModel.h"
+#include "app/ShellObjects.h"
 #include "core/bridge/WatchLink.h"
 #include "core/demo/DemoBackend.h"
 #include "core/router/AppRouter.h"
@@ -9,6 +10,7 @@
 #include "core/session/SessionStore.h"
 #include "core/settings/AppSettings.h"
 #include "core/theme/Theme.h"
+#include "features/common/AppObjects.h"
 #include "features/common/ThemeSingleton.h"
 #include "intents/ShortcutsBus.h"
 #include "platform/AppActivation.h"
@@ -28,7 +30,6 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
-#include <QQmlContext>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QUrl>
@@ -114,17 +115,22 @@ bool Application::start()
     m_engine->addImportPath(QStringLiteral("qrc:/"));
     m_engine->addImageProvider(QLatin1String(IconProvider::providerName), new IconProvider);
     ThemeSingleton::use(*m_engine, *m_theme);
-    QQmlContext* context = m_engine->rootContext();
-    context->setContextProperty(QStringLiteral("sessionStore"), m_session.get());
-    context->setContextProperty(QStringLiteral("todoStore"), m_todo.get());
-    context->setContextProperty(QStringLiteral("promisesStore"), m_promises.get());
-    context->setContextProperty(QStringLiteral("scanStore"), m_scan.get());
-    context->setContextProperty(QStringLiteral("appSettings"), m_settings);
-    context->setContextProperty(QStringLiteral("appRouter"), m_router);
-    context->setContextProperty(QStringLiteral("taskPane"), m_taskPane.get());
-    context->setContextProperty(QStringLiteral("menuCommands"), m_commands.get());
-    context->setContextProperty(QStringLiteral("rootModel"), m_root.get());
-    context->setContextProperty(QStringLiteral("reminderEngine"), &reminders);
+    m_appObjects = std::make_unique<AppObjects>(AppObjects::Objects{
+        .sessionStore = m_session.get(),
+        .todoStore = m_todo.get(),
+        .promisesStore = m_promises.get(),
+        .scanStore = m_scan.get(),
+        .appSettings = m_settings,
+        .appRouter = m_router,
+        .reminderEngine = &reminders,
+    });
+    AppObjects::use(*m_engine, *m_appObjects);
+    m_shellObjects = std::make_unique<ShellObjects>(ShellObjects::Objects{
+        .rootModel = m_root.get(),
+        .menuCommands = m_commands.get(),
+        .taskPane = m_taskPane.get(),
+    });
+    ShellObjects::use(*m_engine, *m_shellObjects);
 
     m_engine->load(QUrl(QStringLiteral("qrc:/Velto/app/Main.qml")));
     if (m_engine->rootObjects().isEmpty())

@@ -12,6 +12,7 @@ class QQuickWindow;
 
 namespace velto {
 
+class AppObjects;
 class AppRouter;
 class AppSettings;
 class DesktopNotificationCenter;
@@ -21,6 +22,7 @@ class MenuCommands;
 class PromisesStore;
 class RootModel;
 class SessionStore;
+class ShellObjects;
 class ShortcutsBus;
 class TaskPane;
 class Theme;
@@ -30,11 +32,12 @@ class TodoStore;
 ///
 /// The objects come to life in start(), in this order, and live until the application ends; none
 /// is ever replaced: the session, the to-do store, the promises store, the mail-reading store,
-/// then the shared settings and router. The views reach them as `sessionStore`, `todoStore`,
-/// `promisesStore`, `scanStore`, `appSettings` and `appRouter`, with the palette as the `Theme`
-/// singleton, the inspector's `taskPane`, the menu commands as `menuCommands` and the root view's
-/// rule as `rootModel`. (The names differ from the view models' own properties, so a binding such as
-/// `todo: todoStore` never reads itself.)
+/// then the shared settings and router. The views reach them through the singleton `App` as
+/// `App.sessionStore`, `App.todoStore`, `App.promisesStore`, `App.scanStore`, `App.appSettings`,
+/// `App.appRouter` and `App.reminderEngine`, the palette as the `Theme` singleton, and the window's
+/// own objects through the singleton `Shell`: the inspector's `Shell.taskPane`, the menu commands
+/// as `Shell.menuCommands` and the root view's rule as `Shell.rootModel`. All are typed, so the
+/// QML compiler reads them ahead of time (it cannot read context properties).
 class Application : public QObject {
     Q_OBJECT
 public:
@@ -89,6 +92,9 @@ private:
     std::unique_ptr<TaskPane> m_taskPane;
     std::unique_ptr<MenuCommands> m_commands;
     std::unique_ptr<RootModel> m_root;
+    // What the views reach as the singletons `App` and `Shell`.
+    std::unique_ptr<AppObjects> m_appObjects;
+    std::unique_ptr<ShellObjects> m_shellObjects;
     // Reads the system's font configuration while the window's description loads.
     std::future<void> m_fonts;
     std::unique_ptr<QQmlApplicationEngine> m_engine;

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Basic
 import Velto
 
 // The one window of the application. Its content is the root view: the splash while the session
@@ -13,7 +14,7 @@ ApplicationWindow {
     minimumWidth: 820
     minimumHeight: 520
     visible: true
-    color: rootModel.screen === "main" ? Theme.cream : "black"
+    color: Shell.rootModel.screen === "main" ? Theme.cream : "black"
 
     palette.window: Theme.cream
     palette.windowText: Theme.navy
@@ -34,7 +35,7 @@ ApplicationWindow {
     palette.toolTipText: Theme.navy
     palette.link: Theme.red
 
-    menuBar: AppMenuBar { overBlack: rootModel.screen !== "main" }
+    menuBar: AppMenuBar { overBlack: Shell.rootModel.screen !== "main" }
 
     // Each screen is read from its address when it is shown: a signed-in start reads none of the
     // sign-in screen's types, and the splash shows before the main window's are read.
@@ -44,14 +45,14 @@ ApplicationWindow {
         anchors.fill: parent
         // The main window is built while the last run's to-dos are still read from the cache, and
         // shown with them.
-        visible: !rootModel.splash
-        source: rootModel.screen === "main" ? "qrc:/Velto/window/MainWindow.qml"
-              : rootModel.screen === "signIn" ? "qrc:/Velto/features/auth/AuthView.qml"
+        visible: !Shell.rootModel.splash
+        source: Shell.rootModel.screen === "main" ? "qrc:/Velto/window/MainWindow.qml"
+              : Shell.rootModel.screen === "signIn" ? "qrc:/Velto/features/auth/AuthView.qml"
               : ""
     }
     Loader {
         anchors.fill: parent
-        active: rootModel.splash
+        active: Shell.rootModel.splash
         source: "qrc:/Velto/app/Splash.qml"
     }
 }

@@ -13,11 +13,11 @@ class SessionStore;
 class RootModel : public QObject {
     Q_OBJECT
     /// "splash" while the session is checked, "signIn" while signed out, "main" while signed in.
-    Q_PROPERTY(QString screen READ screen NOTIFY screenChanged)
+    Q_PROPERTY(QString screen READ screen NOTIFY screenChanged FINAL)
     /// True while the splash shows: while the session is checked, and while the main window is
     /// built but the last run's to-dos are still read from the cache. The main window shows only
     /// with them, never empty first and filled a moment later.
-    Q_PROPERTY(bool splash READ splash NOTIFY splashChanged)
+    Q_PROPERTY(bool splash READ splash NOTIFY splashChanged FINAL)
 
 public:
     explicit RootModel(SessionStore* session, QObject* parent = nullptr);

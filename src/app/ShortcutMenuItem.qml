@@ -1,12 +1,14 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Basic
+import Velto
 
 // A menu bar entry that also shows its action's shortcut at its right edge, as desktop menus do;
 // the style's own entry shows only the title.
 MenuItem {
     id: entry
 
-    readonly property string shortcutText: action ? menuCommands.shortcutText(action.shortcut) : ""
+    readonly property string shortcutText: action ? Shell.menuCommands.shortcutText(action.shortcut) : ""
 
     rightPadding: shortcutText === "" ? horizontalPadding
                                       : horizontalPadding + shortcutLabel.implicitWidth + 32

@@ -9,6 +9,7 @@
 #include "intents/ShortcutsBus.h"
 #include "platform/LinkServer.h"
 #include "platform/NotificationText.h"
+#include "platform/TerminalText.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -128,9 +129,9 @@ void showOnDesktop(const QString& text)
 /// What a verb came to, wherever it ran.
 struct ShortcutCommand::Outcome {
     int status = exitOK;
-    /// For standard output, one line each.
-    QStringList lines;
-    /// For standard error.
+    /// For standard output, one line each: its fields, apart by a tab.
+    QList<QStringList> lines;
+    /// For standard output as well, after the lines.
     QString problem;
 
     static Outcome of(const IntentProblem& problem)
@@ -259,6 +260,8 @@ std::optional<ShortcutCommand> ShortcutCommand::parse(const QStringList& argumen
                 command.m_problem = QStringLiteral("\"add\" takes the to-do's text.");
             else if (!AddTodoIntent::hasTitle(command.m_arguments.first()))
                 command.m_problem = AddTodoIntent::noTitleText();
+            else if (!AddTodoIntent::titleFits(command.m_arguments.first()))
+                command.m_problem = AddTodoIntent::titleTooLongText();
             else if (!command.m_list.isEmpty() && !isOutsideID(command.m_list))
                 command.m_problem = QStringLiteral("Not a list id.");
             break;
@@ -314,15 +317,23 @@ QString ShortcutCommand::versionText()
 int ShortcutCommand::finish(const Outcome& outcome, QTextStream& out, bool notify)
 {
     // The dialog's text, an answer or a problem, is what the verb prints; the exit status tells
-    // them apart. Standard error keeps the usage and the log.
-    for (const QString& line : outcome.lines)
-        out << line << '\n';
+    // them apart. Standard error keeps the usage and the log. Titles and names come from the
+    // service and from mail: each field is made printable on its own, the tabs and line ends
+    // between them are the program's.
+    for (const QStringList& fields : outcome.lines) {
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            if (i > 0)
+                out << '\t';
+            out << TerminalText::printable(fields[i]);
+        }
+        out << '\n';
+    }
     if (!outcome.problem.isEmpty())
-        out << outcome.problem << '\n';
+        out << TerminalText::printable(outcome.problem) << '\n';
     out.flush();
     if (notify) {
         if (!outcome.lines.isEmpty())
-            showOnDesktop(outcome.lines.first());
+            showOnDesktop(outcome.lines.first().join(QLatin1Char('\t')));
         else if (!outcome.problem.isEmpty())
             showOnDesktop(outcome.problem);
     }
@@ -331,7 +342,8 @@ int ShortcutCommand::finish(const Outcome& outcome, QTextStream& out, bool notif
 
 int ShortcutCommand::reportProblem(QTextStream& err) const
 {
-    err << m_problem << '\n' << usage();
+    // The problem may quote an argument, which is anybody's text.
+    err << TerminalText::printable(m_problem) << '\n' << usage();
     err.flush();
     return exitFailed;
 }
@@ -390,18 +402,18 @@ int ShortcutCommand::runOverBus(QTextStream& out) const
     const QVariantList values = reply.arguments();
     switch (m_verb) {
     case Verb::add:
-        outcome.lines << values.value(0).toString();
+        outcome.lines << QStringList{values.value(0).toString()};
         break;
     case Verb::today:
     case Verb::important:
-        outcome.lines << values.value(1).toString();
+        outcome.lines << QStringList{values.value(1).toString()};
         break;
     case Verb::lists: {
         const auto argument = values.value(0).value<QDBusArgument>();
         QList<BusList> lists;
         argument >> lists;
         for (const BusList& list : lists)
-            outcome.lines << list.id + QLatin1Char('\t') + list.name;
+            outcome.lines << QStringList{list.id, list.name};
         break;
     }
     case Verb::complete:
@@ -453,17 +465,17 @@ int ShortcutCommand::runHere(QTextStream& out, QTextStream& err) const
                 intent.important = m_important;
                 intent.today = m_today;
                 const QString dialog = co_await AddTodoIntent::perform(intent);
-                outcome.lines << dialog;
+                outcome.lines << QStringList{dialog};
                 break;
             }
             case Verb::today: {
                 const TitlesAnswer answer = co_await TodayTodosIntent::perform();
-                outcome.lines << answer.dialog;
+                outcome.lines << QStringList{answer.dialog};
                 break;
             }
             case Verb::important: {
                 const TitlesAnswer answer = co_await ImportantTodosIntent::perform();
-                outcome.lines << answer.dialog;
+                outcome.lines << QStringList{answer.dialog};
                 break;
             }
             case Verb::lists: {
@@ -471,7 +483,7 @@ int ShortcutCommand::runHere(QTextStream& out, QTextStream& err) const
                 if (!m_arguments.isEmpty())
                     lists = ListQuery::matching(lists, m_arguments.first());
                 for (const ListEntity& list : lists)
-                    outcome.lines << list.id + QLatin1Char('\t') + list.name;
+                    outcome.lines << QStringList{list.id, list.name};
                 break;
             }
             case Verb::complete: {

@@ -11,6 +11,7 @@ namespace velto {
 /// The shortcuts as verbs of the command line:
 ///
 ///     velto-todo add TEXT [--list ID] [--due WHEN] [--remind WHEN] [--important] [--today]
+///                                           TEXT of at most AddTodoIntent::maxTitleLength characters
 ///     velto-todo today | important          the dialog; --notify shows it on the desktop as well
 ///     velto-todo lists [TEXT]               one "id<TAB>name" line per list
 ///     velto-todo complete ID
@@ -20,8 +21,10 @@ namespace velto {
 /// A verb goes to the running instance over the session bus when one answers there, else it runs
 /// in this process without a window (the open verbs start the window instead). The dialog, an
 /// answer or a problem's text, goes to standard output; the usage goes to standard error after a
-/// refused argument, to standard output when asked for. The exit status is 0, 2 when nobody is
-/// signed in, 1 for any other failure (a refused argument and a mistyped verb included). Besides
+/// refused argument, to standard output when asked for. Every text printed, on either, has its
+/// control characters replaced (TerminalText::printable()): titles and names come from the service
+/// and from other people's mail. The exit status is 0, 2 when nobody is signed in, 1 for any other
+/// failure (a refused argument and a mistyped verb included). Besides
 /// the program's own settings (`-velto_demo_mode YES` and the other demo switches, settings()) and
 /// Qt's own options, an argument that begins with "-" is an ordinary argument; "--" ends the
 /// options and the settings.

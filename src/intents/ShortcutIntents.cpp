@@ -16,6 +16,7 @@
 #include "platform/Calendar.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
@@ -85,6 +86,30 @@ bool AddTodoIntent::hasTitle(const QString& text)
 QString AddTodoIntent::noTitleText()
 {
     return QCoreApplication::translate("AddTodoIntent", "A to-do needs a title.");
+}
+
+bool AddTodoIntent::titleFits(const QString& text)
+{
+    // A code point is one or two UTF-16 units: most texts are decided by their size alone.
+    if (text.size() <= maxTitleLength)
+        return true;
+    const QString title = trimmedWhitespaceAndNewlines(text);
+    if (title.size() <= maxTitleLength)
+        return true;
+    if (title.size() > 2 * maxTitleLength)
+        return false;
+    qsizetype characters = 0;
+    for (qsizetype i = 0; i < title.size(); ++i) {
+        if (!(title.at(i).isLowSurrogate() && i > 0 && title.at(i - 1).isHighSurrogate()))
+            ++characters;
+    }
+    return characters <= maxTitleLength;
+}
+
+QString AddTodoIntent::titleTooLongText()
+{
+    return QCoreApplication::translate("AddTodoIntent", "A to-do's title can have at most %1 characters.")
+        .arg(QLocale(QLocale::English).toString(maxTitleLength));
 }
 
 QCoro::Task<QString> AddTodoIntent::perform(AddTodoIntent intent)

@@ -52,6 +52,16 @@ struct AddTodoIntent {
     static bool hasTitle(const QString& text);
     /// The sentence of that refusal: "A to-do needs a title."
     static QString noTitleText();
+
+    /// The longest title taken from outside the application (the bus, the command line), in
+    /// characters (Unicode code points) once trimmed. Far beyond any title a person writes; a
+    /// longer one is a mistake or an attack, and every row, card and notice would carry it.
+    static constexpr qsizetype maxTitleLength = 10'000;
+    /// Whether the trimmed `text` has at most maxTitleLength characters. Callers refuse a longer
+    /// one before anything is sent.
+    static bool titleFits(const QString& text);
+    /// The sentence of that refusal: "A to-do's title can have at most 10,000 characters."
+    static QString titleTooLongText();
 };
 
 /// The answer of a read-out: every title, and the sentence that names the first few.

@@ -156,6 +156,10 @@ QString ShortcutsBus::AddTodo(const QString& text, const QString& list, const QS
         refuse(m_connection, message, AddTodoIntent::noTitleText());
         return {};
     }
+    if (!AddTodoIntent::titleFits(text)) {
+        refuse(m_connection, message, AddTodoIntent::titleTooLongText());
+        return {};
+    }
     AddTodoIntent intent;
     intent.text = text;
     if (!list.isEmpty()) {

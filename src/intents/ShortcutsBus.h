@@ -30,10 +30,11 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, BusList& list);
 /// IntentProblem becomes the error "ai.veltopost.todo.Error.NotSignedIn",
 /// "ai.veltopost.todo.Error.NotFound" (an unknown to-do or list) or
 /// "ai.veltopost.todo.Error.Failed" carrying the problem's text. Ids arrive from outside and are
-/// checked as one path segment first (isOutsideID()); another id, a text without a title or a date
-/// that does not read is refused with "org.freedesktop.DBus.Error.InvalidArgs" before anything is
-/// sent. While the application's session says nobody is signed in (setSignedOut()), the methods
-/// that ask the service answer NotSignedIn at once.
+/// checked as one path segment first (isOutsideID()); another id, a text without a title, a title
+/// longer than AddTodoIntent::maxTitleLength or a date that does not read is refused with
+/// "org.freedesktop.DBus.Error.InvalidArgs" before anything is sent. While the application's
+/// session says nobody is signed in (setSignedOut()), the methods that ask the service answer
+/// NotSignedIn at once.
 class ShortcutsBus : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "ai.veltopost.todo.Shortcuts")

@@ -8,9 +8,13 @@
 #include "stores/NotificationActions.h"
 #include "stores/StoreLog.h"
 
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>
 
+#include <QFuture>
+#include <QPromise>
 #include <QSet>
+#include <QThreadPool>
 
 #include <algorithm>
 
@@ -39,6 +43,61 @@ CalendarTrigger triggerAt(const QDateTime& moment, const Calendar& calendar)
 {
     const QTime time = calendar.timeOf(moment);
     return CalendarTrigger{calendar.dateOf(moment), QTime(time.hour(), time.minute(), time.second())};
+}
+
+/// What the worker is given: immutable lists and values, nothing of the engine.
+struct PlanInput {
+    ReminderEngine::SharedTasks tasks;
+    ReminderEngine::SharedDates dates;
+    std::shared_ptr<const std::vector<Promise>> promises;
+    QDateTime now;
+    int planHour = 0;
+    int planMinute = 0;
+    Calendar calendar;
+    BadgeMode badgeMode = BadgeMode::off;
+    /// The to-dos the engine's notices are about.
+    QSet<QString> watched;
+};
+
+template <typename Now>
+struct PlanOutput {
+    std::vector<PlannedReminder> plan;
+    int badge = 0;
+    QHash<QString, Now> watched;
+};
+
+/// The plan, the badge's number and the watched to-dos as they are, worked out on a worker of the
+/// global pool while the caller waits; it goes on in a later turn of the event loop, never inside
+/// the call. The result travels by pointer (a future's result is a copy).
+template <typename Now, typename LookUp>
+QCoro::Task<PlanOutput<Now>> planAside(PlanInput input, LookUp lookUp)
+{
+    auto promise = std::make_shared<QPromise<std::shared_ptr<PlanOutput<Now>>>>();
+    QFuture<std::shared_ptr<PlanOutput<Now>>> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, input = std::move(input), lookUp] {
+        try {
+            auto output = std::make_shared<PlanOutput<Now>>();
+            const TaskRefs refs = refsOf(*input.tasks);
+            const std::span<const TaskDates> dates =
+                input.dates ? std::span<const TaskDates>(*input.dates) : std::span<const TaskDates>();
+            output->plan = ReminderPlanner::plan(TaskRefSpan(refs), dates, *input.promises, input.now,
+                                                 input.planHour, input.planMinute, input.calendar);
+            output->badge = ReminderPlanner::badgeCount(TaskRefSpan(refs), dates, *input.promises, input.now,
+                                                        input.badgeMode, input.calendar);
+            output->watched = lookUp(refs, input.watched);
+            promise->addResult(std::move(output));
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
+        promise->finish();
+    });
+    std::shared_ptr<PlanOutput<Now>> output = co_await future;
+    // A future that finished before it was awaited does not suspend: the caller goes on in a later
+    // turn in any case, so what it does right after starting an apply always comes first, however
+    // fast the worker was.
+    co_await nextTurn();
+    co_return std::move(*output);
 }
 
 } // namespace
@@ -194,6 +253,7 @@ void ReminderEngine::setTasks(std::vector<TodoTask> tasks)
     const bool differs = !std::equal(tasks.begin(), tasks.end(), m_tasks->begin(), m_tasks->end(),
                                      [](const TodoTask& a, const auto& b) { return a == *b; });
     m_tasks = share(std::move(tasks));
+    m_dates.reset();
     if (differs)
         Q_EMIT tasksChanged();
     scheduleResync();
@@ -201,8 +261,14 @@ void ReminderEngine::setTasks(std::vector<TodoTask> tasks)
 
 void ReminderEngine::setTasks(SharedTasks tasks)
 {
+    setTasks(std::move(tasks), nullptr);
+}
+
+void ReminderEngine::setTasks(SharedTasks tasks, SharedDates dates)
+{
     if (!tasks)
         tasks = std::make_shared<const SharedTaskList>();
+    m_dates = dates && dates->size() == tasks->size() ? std::move(dates) : nullptr;
     // A new list counts as a change: comparing tens of thousands of records on every hand-over
     // would cost more than the re-plan it might save, and the re-plan is scheduled either way.
     const bool differs = tasks != m_tasks;
@@ -291,11 +357,12 @@ QCoro::Task<> ReminderEngine::apply(std::vector<TodoTask> tasks, std::vector<Pro
 
 QCoro::Task<> ReminderEngine::applyHeld(int planHour, int planMinute)
 {
-    return applyIn(m_generation, m_tasks, m_promises, planHour, planMinute);
+    return applyIn(m_generation, m_tasks, m_promises, planHour, planMinute, m_dates);
 }
 
 QCoro::Task<> ReminderEngine::applyIn(std::uint64_t generation, SharedTasks tasks,
-                                      std::vector<Promise> promises, int planHour, int planMinute)
+                                      std::vector<Promise> promises, int planHour, int planMinute,
+                                      SharedDates dates)
 {
     QPointer<ReminderEngine> self(this);
     const std::uint64_t ticket = ++m_latestApply;
@@ -332,16 +399,32 @@ QCoro::Task<> ReminderEngine::applyIn(std::uint64_t generation, SharedTasks task
     if (!current())
         co_return;
 
-    const TaskRefs refs = refsOf(*tasks);
+    // Planned on a worker: the lists are immutable and shared, everything else goes by value. A
+    // newer apply or a sign-out meanwhile makes this one stop when the result comes back.
     const Calendar calendar = Calendar::current();
-    const QDateTime now = m_clock->currentDateTime();
-    const std::vector<PlannedReminder> plan =
-        ReminderPlanner::plan(TaskRefSpan(refs), promises, now, planHour, planMinute, calendar);
+    QSet<QString> watched;
+    for (const NoticeSubject& subject : std::as_const(m_subjects)) {
+        if (subject.kind != QLatin1String("promise"))
+            watched.insert(subject.id);
+    }
+    const auto promised = std::make_shared<const std::vector<Promise>>(std::move(promises));
+    PlanInput input{tasks,    dates,      promised, m_clock->currentDateTime(),
+                    planHour, planMinute, calendar, AppSettings::storedBadgeMode(),
+                    watched};
+    PlanOutput<SubjectNow> worked;
+    try {
+        worked = co_await planAside<SubjectNow>(std::move(input), &ReminderEngine::tasksNow);
+    } catch (...) {
+        qCWarning(lcReminders) << "The notifications could not be planned:" << currentFailure();
+        co_return;
+    }
+    if (!current())
+        co_return;
+    const std::vector<PlannedReminder>& plan = worked.plan;
     publish(plan.empty() ? std::nullopt : std::optional(plan.front()), int(plan.size()));
-    withdrawSettled(refs, promises);
+    withdrawSettled(tasks, worked.watched, watched, *promised);
 
-    const int badge = ReminderPlanner::badgeCount(TaskRefSpan(refs), promises, m_clock->currentDateTime(),
-                                                  AppSettings::storedBadgeMode(), calendar);
+    const int badge = worked.badge;
     QPointer<NotificationCenter> center = m_center;
     try {
         co_await center->setBadgeCount(badge);
@@ -423,14 +506,25 @@ std::optional<ReminderEngine::NoticeSubject> ReminderEngine::subjectOf(const Pla
     return subject;
 }
 
-void ReminderEngine::withdrawSettled(const TaskRefs& tasks, const std::vector<Promise>& promises)
+QHash<QString, ReminderEngine::SubjectNow> ReminderEngine::tasksNow(const TaskRefs& tasks,
+                                                                    const QSet<QString>& ids)
 {
-    // The subjects as they are now, for the few notices that show: one pass over each list.
-    struct Now {
-        bool open = false;
-        std::optional<qint64> reminder;
-        std::optional<qint64> due;
-    };
+    QHash<QString, SubjectNow> found;
+    if (ids.isEmpty())
+        return found;
+    for (const TodoTask* task : tasks) {
+        if (!task->completed_at && ids.contains(task->id.value))
+            found.insert(task->id.value,
+                         SubjectNow{true, momentOf(task->reminder_at), momentOf(task->due_at)});
+    }
+    return found;
+}
+
+void ReminderEngine::withdrawSettled(const SharedTasks& tasks, const QHash<QString, SubjectNow>& known,
+                                     const QSet<QString>& looked, const std::vector<Promise>& promises)
+{
+    // The subjects as they are now, for the few notices that show.
+    using Now = SubjectNow;
     QList<QString> shown;
     QList<QString> watchedTasks;
     QList<QString> watchedPromises;
@@ -443,15 +537,17 @@ void ReminderEngine::withdrawSettled(const TaskRefs& tasks, const std::vector<Pr
         if (!watched.contains(subject->id))
             watched << subject->id;
     }
-    QHash<QString, Now> taskNow;
-    QHash<QString, Now> promiseNow;
-    if (!watchedTasks.isEmpty()) {
-        for (const TodoTask* task : tasks) {
-            if (!task->completed_at && watchedTasks.contains(task->id.value))
-                taskNow.insert(task->id.value,
-                               Now{true, momentOf(task->reminder_at), momentOf(task->due_at)});
-        }
+    // The worker looked the to-dos up already; only one of a notice added meanwhile (an
+    // assignment announced while it planned) takes a pass over the list here.
+    QHash<QString, Now> taskNow = known;
+    QSet<QString> unseen;
+    for (const QString& id : std::as_const(watchedTasks)) {
+        if (!looked.contains(id))
+            unseen.insert(id);
     }
+    if (!unseen.isEmpty())
+        taskNow.insert(tasksNow(refsOf(*tasks), unseen));
+    QHash<QString, Now> promiseNow;
     if (!watchedPromises.isEmpty()) {
         for (const Promise& promise : promises) {
             if (watchedPromises.contains(promise.id.value))

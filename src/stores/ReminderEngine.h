@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/dates/TaskDates.h"
 #include "core/model/Promise.h"
 #include "core/model/TodoTask.h"
 #include "core/reminders/ReminderPlanner.h"
@@ -10,6 +11,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include <cstdint>
@@ -24,14 +26,17 @@ namespace velto {
 /// out what the person chose on a notification (NotificationActions.h).
 ///
 /// Every hand-over schedules a re-plan through a debounce of 0.25 s on the engine's clock, so a
-/// burst of edits plans once. Each apply also withdraws the notices shown for a to-do or promise
-/// that is no longer open (completed, deleted, kept) or no longer has the date the notice was
-/// about (re-dated); the notice a person acted on is withdrawn once its action has run. The status
-/// follows the centre: it is read again whenever the centre says it may have changed, and a plan
-/// is scheduled as soon as notifications become allowed. Applies run one at a time and the latest wins: an
-/// apply that a newer one overtook stops at its next step. clearAll() (sign-out) starts a new generation;
-/// every step after an await checks it, so nothing of the old account is scheduled or counted afterwards. GUI
-/// thread only.
+/// burst of edits plans once. The plan and the badge's number are worked out on a worker of the
+/// global thread pool from the immutable lists of the hand-over (a large account's plan takes far
+/// longer than a frame); the window's thread publishes them and talks to the centre. Each apply
+/// also withdraws the notices shown for a to-do or promise that is no longer open (completed,
+/// deleted, kept) or no longer has the date the notice was about (re-dated); the notice a person
+/// acted on is withdrawn once its action has run. The status follows the centre: it is read again
+/// whenever the centre says it may have changed, and a plan is scheduled as soon as notifications
+/// become allowed. Applies run one at a time and the latest wins: an apply that a newer one
+/// overtook stops at its next step (a plan worked out for it is dropped unseen). clearAll()
+/// (sign-out) starts a new generation; every step after an await checks it, so nothing of the old
+/// account is scheduled or counted afterwards. GUI thread only.
 class ReminderEngine : public QObject {
     Q_OBJECT
     Q_PROPERTY(std::vector<velto::TodoTask> tasks READ tasks NOTIFY tasksChanged)
@@ -81,6 +86,10 @@ public:
     using SharedTasks = std::shared_ptr<const SharedTaskList>;
     /// `tasks` as such a list (each record moved into its own shared copy).
     static SharedTasks share(std::vector<TodoTask> tasks);
+    /// The dates of such a list's to-dos, read already (a store's TaskDateTable): entry i holds
+    /// those of to-do i. Null, or of another length than its list: the engine reads the dates
+    /// from the records.
+    using SharedDates = std::shared_ptr<const std::vector<TaskDates>>;
 
     /// The open to-dos last handed to the engine (copies).
     std::vector<TodoTask> tasks() const;
@@ -88,6 +97,8 @@ public:
     void setTasks(std::vector<TodoTask> tasks);
     /// The same without a copy: the engine keeps the list as it is (never null).
     void setTasks(SharedTasks tasks);
+    /// The same with the dates of the list's to-dos read already, so the plan reads no date text.
+    void setTasks(SharedTasks tasks, SharedDates dates);
     const std::vector<Promise>& promises() const { return m_promises; }
     /// Takes the open promises and schedules a re-plan.
     void setPromises(std::vector<Promise> promises);
@@ -128,7 +139,7 @@ public:
 
     /// For the background re-sync: apply() that does nothing once `generation` is over.
     QCoro::Task<> applyIn(std::uint64_t generation, SharedTasks tasks, std::vector<Promise> promises,
-                          int planHour, int planMinute);
+                          int planHour, int planMinute, SharedDates dates = {});
 
 Q_SIGNALS:
     void tasksChanged();
@@ -158,6 +169,14 @@ private:
     };
     /// The subject of a planned notice; none for the daily plan.
     static std::optional<NoticeSubject> subjectOf(const PlannedReminder& entry);
+    /// A subject as it is in the lists handed over: open or not, and its dates.
+    struct SubjectNow {
+        bool open = false;
+        std::optional<qint64> reminder;
+        std::optional<qint64> due;
+    };
+    /// The open to-dos with an id of `ids` as they are among `tasks` (the last of an id wins).
+    static QHash<QString, SubjectNow> tasksNow(const TaskRefs& tasks, const QSet<QString>& ids);
 
     /// Plans the notifications and the badge anew from the engine's lists.
     void replan();
@@ -166,8 +185,10 @@ private:
     QCoro::Task<> followPermission(bool wasAllowed);
     /// Withdraws the shown notices whose subject is not among the open `tasks` and `promises` or
     /// no longer has the notice's date, and forgets the subjects of notices neither shown nor
-    /// pending.
-    void withdrawSettled(const TaskRefs& tasks, const std::vector<Promise>& promises);
+    /// pending. `known` holds the to-dos with an id of `looked` as tasksNow() found them (on the
+    /// worker); a to-do of a notice added since is looked up in `tasks` here.
+    void withdrawSettled(const SharedTasks& tasks, const QHash<QString, SubjectNow>& known,
+                         const QSet<QString>& looked, const std::vector<Promise>& promises);
     void setStatus(NotificationPermission status);
     void publish(std::optional<PlannedReminder> next, int count);
 
@@ -178,6 +199,8 @@ private:
     std::optional<PlannedReminder> m_nextReminder;
     int m_scheduledCount = 0;
     SharedTasks m_tasks = std::make_shared<const SharedTaskList>();
+    /// The dates of `m_tasks` when the hand-over brought them; else null.
+    SharedDates m_dates;
     std::vector<Promise> m_promises;
     std::optional<CancelToken> m_pendingResync;
     int m_replanCount = 0;

@@ -85,21 +85,47 @@ void TaskParts::assignFiles(TaskFilesByID files)
     assign(m_files, std::move(files), &TodoStore::filesChanged);
 }
 
-TaskStepsByID TaskParts::stepsWith(const std::vector<TodoTask>& open) const
+void TaskParts::takeStepsOf(const std::vector<TodoTask>& open)
 {
-    auto steps = m_steps;
+    // Entry by entry: a large account's steps are thousands of lists, and a refresh changes few.
+    bool changed = false;
     for (const auto& task : open) {
-        if (task.steps)
-            steps[task.id.value] = *task.steps;
+        if (!task.steps)
+            continue;
+        const auto [at, added] = m_steps.try_emplace(task.id.value, *task.steps);
+        if (!added && at->second != *task.steps) {
+            at->second = *task.steps;
+            changed = true;
+        }
+        changed = changed || added;
     }
-    return steps;
+    if (changed) {
+        Q_EMIT m_store.stepsChanged();
+        m_store.m_todos.announce(false);
+    }
+}
+
+void TaskParts::setStepsOf(const QString& taskID, std::optional<std::vector<TaskStep>> steps)
+{
+    const auto at = m_steps.find(taskID);
+    if (!steps) {
+        if (at == m_steps.end())
+            return;
+        m_steps.erase(at);
+    } else if (at == m_steps.end()) {
+        m_steps.emplace(taskID, std::move(*steps));
+    } else if (at->second == *steps) {
+        return;
+    } else {
+        at->second = std::move(*steps);
+    }
+    Q_EMIT m_store.stepsChanged();
+    m_store.m_todos.announce(false);
 }
 
 void TaskParts::forgetSteps(const QString& taskID)
 {
-    auto steps = m_steps;
-    steps.erase(taskID);
-    assignSteps(std::move(steps));
+    setStepsOf(taskID, std::nullopt);
 }
 
 // ---- steps ----------------------------------------------------------------------------------------
@@ -124,9 +150,7 @@ QCoro::Task<std::vector<TaskStep>> TaskParts::loadSteps(TodoTask task)
         const auto held = m_steps.find(id);
         co_return held != m_steps.end() ? held->second : std::vector<TaskStep>{};
     }
-    auto steps = m_steps;
-    steps[id] = *reply;
-    assignSteps(std::move(steps));
+    setStepsOf(id, *reply);
     co_return *reply;
 }
 
@@ -146,9 +170,10 @@ QCoro::Task<> TaskParts::addStep(TodoTask task, QString title)
     }
     if (!step || !self || self->account() != account)
         co_return;
-    auto steps = m_steps;
-    steps[id].push_back(*step);
-    assignSteps(std::move(steps));
+    const auto held = m_steps.find(id);
+    std::vector<TaskStep> steps = held != m_steps.end() ? held->second : std::vector<TaskStep>{};
+    steps.push_back(*step);
+    setStepsOf(id, std::move(steps));
 }
 
 void TaskParts::changeStep(const TaskStep& step, const TodoTask& task, Json fields,
@@ -156,17 +181,17 @@ void TaskParts::changeStep(const TaskStep& step, const TodoTask& task, Json fiel
 {
     const QString taskID = task.id.value;
     const QString stepID = step.id.value;
-    auto steps = m_steps;
-    const auto entry = steps.find(taskID);
-    if (entry == steps.end())
+    const auto entry = m_steps.find(taskID);
+    if (entry == m_steps.end())
         return;
-    const auto it = std::find_if(entry->second.begin(), entry->second.end(),
-                                 [&](const TaskStep& s) { return s.id.value == stepID; });
-    if (it == entry->second.end())
+    std::vector<TaskStep> steps = entry->second;
+    const auto it =
+        std::find_if(steps.begin(), steps.end(), [&](const TaskStep& s) { return s.id.value == stepID; });
+    if (it == steps.end())
         return;
     const QString failure = stepFailure(it->title, false);
     apply(*it);
-    assignSteps(std::move(steps));
+    setStepsOf(taskID, std::move(steps));
 
     m_store.m_writes.lines().send(
         RequestChain::stepKey(taskID, stepID),
@@ -219,10 +244,10 @@ void TaskParts::deleteStep(const TaskStep& step, const TodoTask& task)
 {
     const QString taskID = task.id.value;
     const QString stepID = step.id.value;
-    if (m_steps.contains(taskID)) {
-        auto steps = m_steps;
-        std::erase_if(steps[taskID], [&](const TaskStep& s) { return s.id.value == stepID; });
-        assignSteps(std::move(steps));
+    if (const auto entry = m_steps.find(taskID); entry != m_steps.end()) {
+        std::vector<TaskStep> steps = entry->second;
+        std::erase_if(steps, [&](const TaskStep& s) { return s.id.value == stepID; });
+        setStepsOf(taskID, std::move(steps));
     }
 
     const QString failure = stepFailure(step.title, true);

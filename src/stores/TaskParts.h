@@ -46,9 +46,11 @@ public:
     void assignSteps(TaskStepsByID steps);
     void assignCategories(std::vector<TaskCategory> categories);
     void assignFiles(TaskFilesByID files);
-    /// The steps with those the open to-dos carry in, keeping those of other to-dos (to assign
-    /// once the to-dos are published).
-    TaskStepsByID stepsWith(const std::vector<TodoTask>& open) const;
+    /// Takes the steps the open to-dos carry in, keeping those of other to-dos; announces once
+    /// when any differed.
+    void takeStepsOf(const std::vector<TodoTask>& open);
+    /// Sets (or, with none, forgets) the steps of one to-do in place; announces when they differed.
+    void setStepsOf(const QString& taskID, std::optional<std::vector<TaskStep>> steps);
     /// Forgets the steps of a to-do that went.
     void forgetSteps(const QString& taskID);
 

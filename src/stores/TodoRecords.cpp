@@ -17,7 +17,10 @@
 #include "stores/StoreLog.h"
 #include "stores/TodoStore.h"
 
+#include <QCoro/QCoroFuture>
+#include <QFuture>
 #include <QPointer>
+#include <QPromise>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -59,6 +62,31 @@ std::optional<QString> idText(const std::optional<FlexibleID>& id)
     return id ? std::optional<QString>(id->value) : std::nullopt;
 }
 
+/// A reload or a change of more to-dos than this is announced as a change of anything: naming them
+/// would cost the listeners more than composing again.
+constexpr std::size_t namedLimit = 4096;
+
+/// From this many to-dos a reload is compared with the held ones on a worker: at 50k the compare
+/// alone took tens of milliseconds of the window's thread.
+constexpr std::size_t compareAsideFrom = 2048;
+
+/// Room for one more record without moving the block, when there is none: a quarter more, so the
+/// next additions stay in place too. Whether the block moved.
+bool makeRoom(std::vector<TodoTask>& records)
+{
+    if (records.size() < records.capacity())
+        return false;
+    records.reserve(records.size() + records.size() / 4 + 64);
+    return true;
+}
+
+/// Whether `records` holds `id` again after `index` (an id the service sent twice).
+bool heldAgain(const std::vector<TodoTask>& records, std::size_t index, const QString& id)
+{
+    return std::any_of(records.begin() + qsizetype(index) + 1, records.end(),
+                       [&](const TodoTask& t) { return t.id.value == id; });
+}
+
 /// Each id's first index in `tasks` (an id the service sent twice is found where find_if would).
 QHash<QString, qsizetype> indexOf(const std::vector<TodoTask>& tasks)
 {
@@ -82,12 +110,30 @@ TodoRecords::TodoRecords(TodoStore& store, Clock& clock)
 
 void TodoRecords::announce(bool onlyTasks)
 {
+    TaskChange change;
+    if (onlyTasks)
+        change.ids = m_editedTaskIDs;
+    announce(std::move(change));
+}
+
+void TodoRecords::announce(TaskChange change)
+{
+    // Inside an edit the edit names its to-dos; outside one, what the change named (a reload by
+    // difference), else nothing.
+    if (m_editedTaskIDs)
+        change.ids = *m_editedTaskIDs;
+    if (!change.ids)
+        change.records.clear();
+    const quint64 addressesBefore = m_addressesAnnounced;
+    m_addressesAnnounced = m_addressRevision;
+    if (m_views.valid && m_views.revision == m_revision && followChange(change, addressesBefore))
+        m_views.revision = m_revision + 1;
     ++m_revision;
-    m_changedTaskIDs = onlyTasks ? m_editedTaskIDs : std::nullopt;
-    if (m_changedTaskIDs)
-        Q_EMIT m_store.tasksEdited(*m_changedTaskIDs);
+    m_lastChange = std::move(change);
+    if (m_lastChange.ids)
+        Q_EMIT m_store.tasksEdited(*m_lastChange.ids);
     Q_EMIT m_store.changed();
-    m_changedTaskIDs.reset();
+    m_lastChange = TaskChange::anything();
 }
 
 void TodoRecords::editingTasks(const QStringList& ids, const std::function<void()>& change)
@@ -144,6 +190,7 @@ void TodoRecords::restore(Prepared prepared)
 {
     m_tasks = std::move(prepared.tasks);
     m_openShared.assign(m_tasks.size(), nullptr);
+    m_published.reset();
     reindexOpen(std::move(prepared.index));
     m_dates.takeOpen(std::move(prepared.dates));
     m_loaded = true;
@@ -169,32 +216,313 @@ bool TodoRecords::adoptRestored(Prepared prepared)
     return true;
 }
 
+bool TodoRecords::take(TaskChange::Part part, std::vector<TodoTask> incoming, TaskChange& change)
+{
+    const bool open = part == TaskChange::Part::open;
+    std::vector<TodoTask>& held = open ? m_tasks : m_completed;
+    QHash<QString, qsizetype>& index = open ? m_openIndex : m_completedIndex;
+    std::vector<std::shared_ptr<const TodoTask>>& copies = open ? m_openShared : m_completedShared;
+
+    // The same ids in the same order (every refresh that brought no new, gone or moved to-do): one
+    // pass compares them, and only the records that differ are assigned, in place.
+    if (incoming.size() == held.size()) {
+        std::vector<std::size_t> differing;
+        bool sameIDs = true;
+        for (std::size_t i = 0; i < held.size(); ++i) {
+            if (held[i].id.value != incoming[i].id.value) {
+                sameIDs = false;
+                break;
+            }
+            if (!(held[i] == incoming[i]))
+                differing.push_back(i);
+        }
+        if (sameIDs)
+            return assignInPlace(part, std::move(incoming), differing, change);
+    }
+
+    // Other to-dos or another order: the block is replaced. What came, went or changed is named
+    // when it is a few to-dos of a list that was held and stays; a change of the order alone, or
+    // of many, names nothing.
+    if (!held.empty() && !incoming.empty()) {
+        TaskChange named;
+        named.ids = QStringList();
+        std::vector<bool> kept(held.size(), false);
+        for (const TodoTask& task : incoming) {
+            if (named.records.size() > namedLimit)
+                break;
+            const auto at = index.constFind(task.id.value);
+            if (at == index.cend()) {
+                named.records.push_back({task.id.value, part, TaskChange::Kind::added});
+                continue;
+            }
+            kept[std::size_t(*at)] = true;
+            if (!(held[std::size_t(*at)] == task))
+                named.records.push_back({task.id.value, part, TaskChange::Kind::edited});
+        }
+        for (std::size_t i = 0; i < held.size() && named.records.size() <= namedLimit; ++i) {
+            // Only an id's first record is indexed; its later ones are neither kept nor gone.
+            if (!kept[i] && index.value(held[i].id.value, -1) == qsizetype(i))
+                named.records.push_back({held[i].id.value, part, TaskChange::Kind::removed});
+        }
+        if (!named.records.empty() && named.records.size() <= namedLimit) {
+            for (const TaskChange::Record& r : named.records)
+                named.ids->append(r.id);
+            change = std::move(named);
+        }
+    }
+    copies = carryShared(incoming, index, copies);
+    held = std::move(incoming);
+    if (open) {
+        m_published.reset();
+        reindexOpen();
+    } else {
+        reindexCompleted();
+    }
+    return true;
+}
+
+bool TodoRecords::assignInPlace(TaskChange::Part part, std::vector<TodoTask> incoming,
+                                const std::vector<std::size_t>& differing, TaskChange& change)
+{
+    const bool open = part == TaskChange::Part::open;
+    std::vector<TodoTask>& held = open ? m_tasks : m_completed;
+    std::vector<std::shared_ptr<const TodoTask>>& copies = open ? m_openShared : m_completedShared;
+    const auto datePart = open ? TaskDateTable::Part::open : TaskDateTable::Part::completed;
+    if (!differing.empty()) {
+        if (copies.size() != held.size())
+            copies.assign(held.size(), nullptr);
+        SharedTaskList* published = open ? publishedForChange() : nullptr;
+        for (const std::size_t i : differing) {
+            held[i] = std::move(incoming[i]);
+            copies[i].reset();
+            m_dates.refresh(datePart, held, i);
+            if (published)
+                (*published)[i] = shared(&held[i]);
+        }
+        if (differing.size() <= namedLimit) {
+            change.ids = QStringList();
+            for (const std::size_t i : differing) {
+                change.ids->append(held[i].id.value);
+                change.records.push_back({held[i].id.value, part, TaskChange::Kind::edited});
+            }
+        }
+    }
+    freeAside(std::move(incoming));
+    return !differing.empty();
+}
+
+QCoro::Task<TodoRecords::Compared> TodoRecords::compareAside(std::vector<TodoTask> tasks)
+{
+    // Against the published list: shared immutable copies of the held records, which a worker may
+    // read while the window's thread goes on (an edit meanwhile publishes another list).
+    if (!m_published && tasks.size() >= compareAsideFrom)
+        publishedList();
+    auto compared = std::make_shared<Compared>();
+    compared->tasks = std::move(tasks);
+    compared->against = m_published;
+    const auto compare = [](Compared& c) {
+        if (!c.against || c.against->size() != c.tasks.size())
+            return;
+        for (std::size_t i = 0; i < c.tasks.size(); ++i) {
+            const TodoTask& held = *(*c.against)[i];
+            if (held.id.value != c.tasks[i].id.value) {
+                c.differing.clear();
+                return;
+            }
+            if (!(held == c.tasks[i]))
+                c.differing.push_back(i);
+        }
+        c.sameIDs = true;
+    };
+    if (compared->tasks.size() < compareAsideFrom) {
+        compare(*compared);
+        co_return std::move(*compared);
+    }
+    // As a large reply is decoded: the promise is shared because the pool takes copyable work.
+    auto promise = std::make_shared<QPromise<void>>();
+    QFuture<void> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, compared, compare] {
+        compare(*compared);
+        promise->finish();
+    });
+    co_await future;
+    co_return std::move(*compared);
+}
+
+void TodoRecords::publishOpenTasks(Compared compared, bool cacheOnlyWhenChanged)
+{
+    // Compared against the list still published (no change since, so it is the held records in
+    // their order): only the differing records are assigned, without comparing again.
+    if (!compared.sameIDs || !compared.against || compared.against != m_published
+        || m_published->size() != m_tasks.size()) {
+        publishOpenTasks(std::move(compared.tasks), cacheOnlyWhenChanged);
+        return;
+    }
+    compared.against.reset();
+    TaskChange change;
+    const bool changed = assignInPlace(TaskChange::Part::open, std::move(compared.tasks), compared.differing, change);
+    if (changed) {
+        Q_EMIT m_store.tasksChanged();
+        announce(std::move(change));
+    }
+    writeOpenTasks(changed || !cacheOnlyWhenChanged);
+}
+
 bool TodoRecords::assignTasks(std::vector<TodoTask> tasks)
 {
-    if (m_tasks == tasks) {
-        freeAside(std::move(tasks));
+    TaskChange change;
+    if (!take(TaskChange::Part::open, std::move(tasks), change))
         return false;
-    }
-    m_openShared = carryShared(tasks, m_openIndex, m_openShared);
-    m_tasks = std::move(tasks);
-    m_published.reset();
-    reindexOpen();
     Q_EMIT m_store.tasksChanged();
-    announce(true);
+    announce(std::move(change));
     return true;
 }
 
 void TodoRecords::assignCompleted(std::vector<TodoTask> completed)
 {
-    if (m_completed == completed) {
-        freeAside(std::move(completed));
+    TaskChange change;
+    if (!take(TaskChange::Part::completed, std::move(completed), change))
         return;
-    }
-    m_completedShared = carryShared(completed, m_completedIndex, m_completedShared);
-    m_completed = std::move(completed);
-    reindexCompleted();
     Q_EMIT m_store.completedChanged();
-    announce(true);
+    announce(std::move(change));
+}
+
+std::shared_ptr<const SharedTaskList> TodoRecords::publishedList()
+{
+    if (!m_published) {
+        auto list = std::make_shared<SharedTaskList>();
+        list->reserve(m_tasks.capacity());
+        for (const TodoTask& task : m_tasks)
+            list->push_back(shared(&task));
+        m_published = std::move(list);
+    }
+    return m_published;
+}
+
+SharedTaskList* TodoRecords::publishedForChange()
+{
+    if (!m_published)
+        return nullptr;
+    // The cache's writer or the reminder engine may still read the list handed to them.
+    if (m_published.use_count() > 1)
+        m_published = std::make_shared<SharedTaskList>(*m_published);
+    return m_published.get();
+}
+
+bool TodoRecords::eraseOpen(const QString& id, TaskChange& change)
+{
+    const auto at = m_openIndex.find(id);
+    if (at == m_openIndex.end())
+        return false;
+    const auto i = std::size_t(*at);
+    change.records.push_back({id, TaskChange::Part::open, TaskChange::Kind::removed});
+    if (heldAgain(m_tasks, i, id)) {
+        // Every record of the id goes; the rest are placed anew.
+        auto tasks = m_tasks;
+        std::erase_if(tasks, [&](const TodoTask& t) { return t.id.value == id; });
+        m_openShared = carryShared(tasks, m_openIndex, m_openShared);
+        m_tasks = std::move(tasks);
+        m_published.reset();
+        reindexOpen();
+        return true;
+    }
+    m_tasks.erase(m_tasks.begin() + qsizetype(i));
+    if (m_openShared.size() == m_tasks.size() + 1)
+        m_openShared.erase(m_openShared.begin() + qsizetype(i));
+    else
+        m_openShared.assign(m_tasks.size(), nullptr);
+    m_openIndex.erase(at);
+    for (qsizetype& place : m_openIndex) {
+        if (place > qsizetype(i))
+            --place;
+    }
+    m_dates.erase(TaskDateTable::Part::open, m_tasks, i);
+    if (SharedTaskList* published = publishedForChange())
+        published->erase(published->begin() + qsizetype(i));
+    ++m_addressRevision;
+    change.openShift = TaskChange::Shift{qsizetype(i), -1};
+    return true;
+}
+
+bool TodoRecords::eraseCompleted(const QString& id, TaskChange& change)
+{
+    const auto at = m_completedIndex.find(id);
+    if (at == m_completedIndex.end())
+        return false;
+    const auto i = std::size_t(*at);
+    change.records.push_back({id, TaskChange::Part::completed, TaskChange::Kind::removed});
+    if (heldAgain(m_completed, i, id)) {
+        auto completed = m_completed;
+        std::erase_if(completed, [&](const TodoTask& t) { return t.id.value == id; });
+        m_completedShared = carryShared(completed, m_completedIndex, m_completedShared);
+        m_completed = std::move(completed);
+        reindexCompleted();
+        return true;
+    }
+    m_completed.erase(m_completed.begin() + qsizetype(i));
+    if (m_completedShared.size() == m_completed.size() + 1)
+        m_completedShared.erase(m_completedShared.begin() + qsizetype(i));
+    else
+        m_completedShared.assign(m_completed.size(), nullptr);
+    m_completedIndex.erase(at);
+    for (qsizetype& place : m_completedIndex) {
+        if (place > qsizetype(i))
+            --place;
+    }
+    m_dates.erase(TaskDateTable::Part::completed, m_completed, i);
+    ++m_addressRevision;
+    change.completedShift = TaskChange::Shift{qsizetype(i), -1};
+    return true;
+}
+
+void TodoRecords::insertCompleted(TodoTask task, TaskChange& change)
+{
+    // The newest completion first.
+    const QString id = task.id.value;
+    const bool moved = makeRoom(m_completed);
+    m_completed.insert(m_completed.begin(), std::move(task));
+    if (m_completedShared.size() + 1 == m_completed.size())
+        m_completedShared.insert(m_completedShared.begin(), nullptr);
+    else
+        m_completedShared.assign(m_completed.size(), nullptr);
+    for (qsizetype& place : m_completedIndex)
+        ++place;
+    m_completedIndex.insert(id, 0);
+    if (moved)
+        m_dates.invalidate(TaskDateTable::Part::completed);
+    else
+        m_dates.insert(TaskDateTable::Part::completed, m_completed, 0);
+    ++m_addressRevision;
+    change.records.push_back({id, TaskChange::Part::completed, TaskChange::Kind::added});
+    if (!moved)
+        change.completedShift = TaskChange::Shift{0, 1};
+}
+
+void TodoRecords::appendOpen(TodoTask task, TaskChange& change)
+{
+    const QString id = task.id.value;
+    const std::size_t at = m_tasks.size();
+    const bool moved = makeRoom(m_tasks);
+    m_tasks.push_back(std::move(task));
+    if (m_openShared.size() + 1 == m_tasks.size())
+        m_openShared.emplace_back();
+    else
+        m_openShared.assign(m_tasks.size(), nullptr);
+    if (!m_openIndex.contains(id))
+        m_openIndex.insert(id, qsizetype(at));
+    if (moved)
+        m_dates.invalidate(TaskDateTable::Part::open);
+    else
+        m_dates.refresh(TaskDateTable::Part::open, m_tasks, at);
+    if (SharedTaskList* published = publishedForChange())
+        published->push_back(shared(&m_tasks.back()));
+    // No record moved unless the block did: the shift past the end moves none, so a listener
+    // keeps its addresses and places the new record.
+    ++m_addressRevision;
+    change.records.push_back({id, TaskChange::Part::open, TaskChange::Kind::added});
+    if (!moved)
+        change.openShift = TaskChange::Shift{qsizetype(at), 1};
 }
 
 void TodoRecords::assignCompletedLoaded(bool loaded)
@@ -235,19 +563,12 @@ void TodoRecords::publishOpenTasks(std::vector<TodoTask> tasks, bool cacheOnlyWh
 
 void TodoRecords::writeOpenTasks(bool changed)
 {
-    // The cache's writer and the reminder engine get the records' shared copies: after one edit
-    // only that record is copied again, the list itself is one pointer per to-do. A reload that
-    // changed nothing (no announcement since) hands over the list made last time.
-    if (changed || !m_published || m_publishedRevision != m_revision) {
-        auto list = std::make_shared<SharedTaskList>();
-        list->reserve(m_tasks.size());
-        for (const TodoTask& task : m_tasks)
-            list->push_back(shared(&task));
-        m_published = std::move(list);
-        m_publishedRevision = m_revision;
-    }
-    DiskCache::writeLater(tasksCache, m_published, changed);
-    m_store.m_reminders->setTasks(m_published);
+    // The cache's writer and the reminder engine get the records' shared copies: the list is kept
+    // in step with the records by every change (one slot for one record), so after one edit only
+    // that record is copied again, and the list itself only when they still hold the last one.
+    const std::shared_ptr<const SharedTaskList> published = publishedList();
+    DiskCache::writeLater(tasksCache, published, changed);
+    m_store.m_reminders->setTasks(published);
     publishSnapshot(true);
 }
 
@@ -269,30 +590,32 @@ void TodoRecords::replaceTask(TodoTask task)
         if (held == task)
             return;
         held = std::move(task);
-        m_completedShared[std::size_t(*at)].reset();
+        if (m_completedShared.size() == m_completed.size())
+            m_completedShared[std::size_t(*at)].reset();
         m_dates.refresh(TaskDateTable::Part::completed, m_completed, std::size_t(*at));
         Q_EMIT m_store.completedChanged();
-        announce(true);
+        TaskChange change;
+        change.records.push_back({id, TaskChange::Part::completed, TaskChange::Kind::edited});
+        announce(std::move(change));
         return;
     }
     const auto at = m_openIndex.constFind(id);
-    bool changed = true;
+    TaskChange change;
     if (at == m_openIndex.cend()) {
-        m_openIndex.insert(id, qsizetype(m_tasks.size()));
-        m_tasks.push_back(std::move(task));
-        ++m_addressRevision;
-        m_openShared.emplace_back();
-        m_dates.refresh(TaskDateTable::Part::open, m_tasks, m_tasks.size() - 1);
-    } else if (TodoTask& held = m_tasks[std::size_t(*at)]; held == task) {
-        changed = false;
-    } else {
+        appendOpen(std::move(task), change);
+    } else if (TodoTask& held = m_tasks[std::size_t(*at)]; !(held == task)) {
+        const auto i = std::size_t(*at);
         held = std::move(task);
-        m_openShared[std::size_t(*at)].reset();
-        m_dates.refresh(TaskDateTable::Part::open, m_tasks, std::size_t(*at));
+        if (m_openShared.size() == m_tasks.size())
+            m_openShared[i].reset();
+        m_dates.refresh(TaskDateTable::Part::open, m_tasks, i);
+        if (SharedTaskList* published = publishedForChange())
+            (*published)[i] = shared(&held);
+        change.records.push_back({id, TaskChange::Part::open, TaskChange::Kind::edited});
     }
-    if (changed) {
+    if (!change.records.empty()) {
         Q_EMIT m_store.tasksChanged();
-        announce(true);
+        announce(std::move(change));
     }
     writeOpenTasks();
 }
@@ -429,14 +752,19 @@ void TodoRecords::completeTask(const TodoTask& task)
     TodoTask stamped = task;
     stamped.completed_at = isoFractional(m_clock.currentDateTime());
 
-    auto open = m_tasks;
-    std::erase_if(open, [&](const TodoTask& t) { return t.id.value == id; });
-    publishOpenTasks(std::move(open));
+    // One record leaves the open to-dos and, when they are held, joins the completed ones first;
+    // the rest stay where they are.
+    if (TaskChange change; eraseOpen(id, change)) {
+        Q_EMIT m_store.tasksChanged();
+        announce(std::move(change));
+    }
+    writeOpenTasks();
 
     if (m_completedLoaded) {
-        auto completed = m_completed;
-        completed.insert(completed.begin(), stamped);
-        assignCompleted(std::move(completed));
+        TaskChange change;
+        insertCompleted(std::move(stamped), change);
+        Q_EMIT m_store.completedChanged();
+        announce(std::move(change));
     }
 
     Feedback::completed();
@@ -485,9 +813,10 @@ void TodoRecords::reopenTask(const TodoTask& task)
     TodoTask open = task;
     open.completed_at.reset();
 
-    auto completed = m_completed;
-    std::erase_if(completed, [&](const TodoTask& t) { return t.id.value == id; });
-    assignCompleted(std::move(completed));
+    if (TaskChange change; eraseCompleted(id, change)) {
+        Q_EMIT m_store.completedChanged();
+        announce(std::move(change));
+    }
 
     replace(open);
 }
@@ -531,15 +860,21 @@ QCoro::Task<bool> TodoRecords::removeAnswered(TodoTask task)
 void TodoRecords::removeTask(const TodoTask& task)
 {
     const QString id = task.id.value;
-    auto open = m_tasks;
-    std::erase_if(open, [&](const TodoTask& t) { return t.id.value == id; });
-    publishOpenTasks(std::move(open));
-
-    auto completed = m_completed;
-    std::erase_if(completed, [&](const TodoTask& t) { return t.id.value == id; });
-    assignCompleted(std::move(completed));
-
+    removeRecords(id);
     m_store.m_parts.forgetSteps(id);
+}
+
+void TodoRecords::removeRecords(const QString& id)
+{
+    if (TaskChange change; eraseOpen(id, change)) {
+        Q_EMIT m_store.tasksChanged();
+        announce(std::move(change));
+    }
+    writeOpenTasks();
+    if (TaskChange change; eraseCompleted(id, change)) {
+        Q_EMIT m_store.completedChanged();
+        announce(std::move(change));
+    }
 }
 
 QCoro::Task<> TodoRecords::loadCompleted(bool force)
@@ -714,7 +1049,7 @@ void TodoRecords::assign(const TodoTask& task, const std::optional<QString>& per
         // it out of their view at once.
         const QString id = task.id.value;
         edit(
-            std::nullopt, [&] { removeWhere([&](const TodoTask& t) { return t.id.value == id; }); },
+            QStringList{id}, [&] { removeRecords(id); },
             RequestChain::taskKey(id),
             [id] {
                 return ignoringReply(TodoAPI::patch(id, Json{{"assigned_to", nullptr}}));
@@ -844,6 +1179,81 @@ const TodoRecords::Views& TodoRecords::views() const
         m_views.valid = true;
     }
     return m_views;
+}
+
+bool TodoRecords::followChange(const TaskChange& change, quint64 addressesBefore) const
+{
+    // What a change of a few named records does to the two views: the shift moves their addresses,
+    // a record that went leaves, one that came or changed is placed by its address (the views keep
+    // the vectors' order) when the mailbox rule shows it. Anything else is taken again.
+    if (!change.known())
+        return false;
+    const bool moved = m_addressRevision != addressesBefore;
+    if (change.records.empty())
+        return !moved;
+    const MailboxFilter filter = mailboxFilter();
+    const auto follow = [&](TaskChange::Part part, TaskRefs& refs, const std::vector<TodoTask>& records,
+                            const QHash<QString, qsizetype>& index, auto shows) {
+        const std::optional<TaskChange::Shift>& shift = change.shiftOf(part);
+        qsizetype named = 0;
+        for (const TaskChange::Record& r : change.records)
+            named += r.part == part ? 1 : 0;
+        if (named == 0)
+            return true;
+        // Each placed record moves the views' tail: past a few, one pass over the records is less.
+        if (named > 64)
+            return false;
+        if (moved && !shift)
+            return false; // the block moved, or records went or came without a shift
+        const TodoTask* base = records.data();
+        const std::less<const TodoTask*> before;
+        const auto place = [&](const TodoTask* task) {
+            return std::lower_bound(refs.begin(), refs.end(), task, before);
+        };
+        if (shift) {
+            // One record came or went: the shift says where.
+            if (named != 1)
+                return false;
+            if (shift->delta < 0) {
+                const TodoTask* gone = base + shift->index;
+                if (const auto at = place(gone); at != refs.end() && *at == gone)
+                    refs.erase(at);
+            }
+            for (const TodoTask*& task : refs)
+                task = shift->apply(task, base);
+        }
+        for (const TaskChange::Record& r : change.records) {
+            if (r.part != part || r.kind == TaskChange::Kind::removed)
+                continue;
+            const TodoTask* task = nullptr;
+            if (r.kind == TaskChange::Kind::added && shift) {
+                task = base + shift->index;
+            } else if (const auto at = index.constFind(r.id); at != index.cend()) {
+                task = base + *at;
+            } else {
+                continue;
+            }
+            const auto it = place(task);
+            const bool held = it != refs.end() && *it == task;
+            const bool shown = shows(*task);
+            if (shown && !held)
+                refs.insert(it, task);
+            else if (!shown && held)
+                refs.erase(it);
+        }
+        return true;
+    };
+    const auto showsActive = [&](const TodoTask& task) {
+        return !TaskViews::activeRefs(std::span<const TodoTask>(&task, 1), filter).empty();
+    };
+    const auto showsCompleted = [&](const TodoTask& task) { return filter.shows(task); };
+    if (!follow(TaskChange::Part::open, m_views.active, m_tasks, m_openIndex, showsActive)
+        || !follow(TaskChange::Part::completed, m_views.shownCompleted, m_completed, m_completedIndex,
+                   showsCompleted)) {
+        m_views.valid = false;
+        return false;
+    }
+    return true;
 }
 
 const TaskRefs& TodoRecords::activeRefs() const

@@ -12,6 +12,7 @@
 #include "core/scopes/Suggestions.h"
 #include "core/scopes/TaskRefs.h"
 #include "platform/Clock.h"
+#include "stores/TaskChange.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
@@ -77,6 +78,22 @@ public:
     /// With `cacheOnlyWhenChanged` (a reload), the cache file is left as it is when the to-dos
     /// are the ones held.
     void publishOpenTasks(std::vector<TodoTask> tasks, bool cacheOnlyWhenChanged = false);
+    /// A reload's open to-dos with their comparison against the published ones (compareAside()).
+    struct Compared {
+        std::vector<TodoTask> tasks;
+        /// The published list they were compared with.
+        std::shared_ptr<const SharedTaskList> against;
+        /// Whether they hold the same ids in the same order; then `differing` are the indices of
+        /// the records that differ.
+        bool sameIDs = false;
+        std::vector<std::size_t> differing;
+    };
+    /// Compares `tasks` with the published open to-dos by id and value, on a worker of the pool for
+    /// a long list (the window's thread keeps drawing).
+    QCoro::Task<Compared> compareAside(std::vector<TodoTask> tasks);
+    /// publishOpenTasks() of compared to-dos: when nothing was published since the comparison, only
+    /// the records that differed are assigned, else they are compared again here.
+    void publishOpenTasks(Compared compared, bool cacheOnlyWhenChanged);
     /// Writes the open to-dos as they are to the "tasks" cache (in the background; with `changed`
     /// false only when the file holds something else), the reminder engine and the widget
     /// snapshot (signed in).
@@ -85,6 +102,9 @@ public:
     /// Announces a change: a new revision, `tasksEdited` when only the to-dos of the running edit
     /// changed, then `changed`.
     void announce(bool onlyTasks);
+    /// Announces `change` (lastChange() while it is emitted): a new revision, `tasksEdited` when it
+    /// names its to-dos (inside an edit, the edit's ids), then `changed`.
+    void announce(TaskChange change);
     /// Runs `change`, announcing the changes of `tasks` and `completed` it makes as changes of
     /// the to-dos `ids` alone.
     void editingTasks(const QStringList& ids, const std::function<void()>& change);
@@ -160,7 +180,8 @@ public:
     /// Counts the changes that put records at other addresses (a load, an added, completed or
     /// removed to-do); an edit in place leaves it, and the addresses views handed out stay valid.
     quint64 addressRevision() const { return m_addressRevision; }
-    const std::optional<QStringList>& changedTaskIDs() const { return m_changedTaskIDs; }
+    const std::optional<QStringList>& changedTaskIDs() const { return m_lastChange.ids; }
+    const TaskChange& lastChange() const { return m_lastChange; }
     MailboxFilter mailboxFilter() const;
     /// The context the rules read, with the dates of the held records (dates()).
     ScopeContext scopeContext() const;
@@ -184,6 +205,33 @@ public:
 private:
     /// Puts a changed copy back in place (its index), or appends an open one not held.
     void replaceTask(TodoTask task);
+    /// One record less or more in a part, the rest staying in their block where it can: the index
+    /// map, the shared copies, the published list and the date table follow by the one slot, and
+    /// `change` names the record with the part's shift (none when the block moved).
+    /// Whether the part held the id.
+    bool eraseOpen(const QString& id, TaskChange& change);
+    /// Takes the records of `id` out of both parts, announcing each part's change, and writes the
+    /// open to-dos on.
+    void removeRecords(const QString& id);
+    bool eraseCompleted(const QString& id, TaskChange& change);
+    void insertCompleted(TodoTask task, TaskChange& change);
+    void appendOpen(TodoTask task, TaskChange& change);
+    /// Takes `incoming` as the records of `part`, comparing them with the held ones by id and
+    /// value: with the ids in the same order only the changed records are assigned (their
+    /// addresses stay), else the block is replaced. Fills `change` with what changed (leaves its
+    /// ids absent when too much did). False when the records are the ones held.
+    bool take(TaskChange::Part part, std::vector<TodoTask> incoming, TaskChange& change);
+    /// Assigns the records `differing` of `incoming` (the same ids in the same order as the held
+    /// ones) in place and names them in `change`. False when none differed.
+    bool assignInPlace(TaskChange::Part part, std::vector<TodoTask> incoming,
+                       const std::vector<std::size_t>& differing, TaskChange& change);
+    /// The published list, made from the held records when none is kept.
+    std::shared_ptr<const SharedTaskList> publishedList();
+    /// The published list, copied first when someone else still holds it; null when none is kept.
+    SharedTaskList* publishedForChange();
+    /// Brings the kept views to this change when they were taken at the revision before it;
+    /// false when they must be taken again.
+    bool followChange(const TaskChange& change, quint64 addressesBefore) const;
     void completeTask(const TodoTask& task);
     void reopenTask(const TodoTask& task);
     void removeTask(const TodoTask& task);
@@ -221,13 +269,17 @@ private:
 
     quint64 m_revision = 0;
     quint64 m_addressRevision = 0;
-    /// The open to-dos last handed to the cache's writer and the reminder engine, and the
-    /// revision they were copied at.
-    std::shared_ptr<const SharedTaskList> m_published;
-    quint64 m_publishedRevision = 0;
+    /// The open to-dos as shared copies, in the order of `m_tasks`, as last handed to the cache's
+    /// writer and the reminder engine; kept in step by every change of `m_tasks` (one slot for a
+    /// change of one record, copied first when the list is still held elsewhere), null after the
+    /// block was replaced (made again when next written).
+    std::shared_ptr<SharedTaskList> m_published;
     /// The to-dos the running edit changes (editingTasks()); none outside one.
     std::optional<QStringList> m_editedTaskIDs;
-    std::optional<QStringList> m_changedTaskIDs;
+    /// The change being announced; none outside an announcement.
+    TaskChange m_lastChange;
+    /// The address revision at the start of the announcement being prepared.
+    quint64 m_addressesAnnounced = 0;
     /// active and shownCompleted of one revision.
     struct Views {
         quint64 revision = 0;

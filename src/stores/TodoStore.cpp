@@ -150,7 +150,7 @@ QCoro::Task<> TodoStore::load()
     const quint64 account = m_writes.account();
     const auto stillCurrent = [&] { return self && self->account() == account; };
 
-    co_await sendQueued();
+    SharedStore::sendInBackground([this] { return sendQueued(); });
     if (!stillCurrent())
         co_return;
 
@@ -175,15 +175,19 @@ QCoro::Task<> TodoStore::load()
     }
 
     if (open) {
-        // The reply's list moves into the store: what the steps and the assignment check read of
-        // it is taken first (a large account's list is not copied on every refresh).
-        TaskStepsByID steps = m_parts.stepsWith(*open);
+        // The reply's list moves into the store: what the assignment check reads of it is taken
+        // first (a large account's list is not copied on every refresh).
         std::vector<TodoTask> assigned;
         if (me())
             assigned = AssignmentNotice::assignedByOthers(*open, *me());
-        // A reload that brought the same to-dos leaves the cache file as it is.
-        m_todos.publishOpenTasks(std::move(*open), /*cacheOnlyWhenChanged=*/true);
-        m_parts.assignSteps(std::move(steps));
+        // Compared with the held to-dos off the window's thread; a reload that brought the same
+        // to-dos leaves the cache file as it is.
+        auto compared = co_await m_todos.compareAside(std::move(*open));
+        if (!stillCurrent())
+            co_return;
+        m_todos.publishOpenTasks(std::move(compared), /*cacheOnlyWhenChanged=*/true);
+        // The held to-dos are now the reply's.
+        m_parts.takeStepsOf(m_todos.tasks());
         m_todos.assignLoaded(true);
         if (me()) {
             // The check announces before it remembers: a sign-out meanwhile must find the

@@ -258,10 +258,10 @@ public:
 
     /// Counts the store's changes: it moves with every `changed`.
     quint64 revision() const { return m_todos.revision(); }
-    /// Counts the changes that moved records in memory (a load, an added, completed or removed
-    /// to-do). While it stays, every address a view handed out stays valid: the changes between
-    /// were edits of records in place, named by changedTaskIDs(). A page may keep its addresses
-    /// for as long.
+    /// Counts the changes that moved records in memory (a load that changed the set or order, an
+    /// added, completed or removed to-do). While it stays, every address a view handed out stays
+    /// valid: the changes between were edits of records in place, named by changedTaskIDs(). A page
+    /// may keep its addresses for as long, or follow a change's shift (lastChange()).
     quint64 addressRevision() const { return m_todos.addressRevision(); }
     /// The held record with that id (open first, else completed), by address; null when none.
     const TodoTask* record(const QString& id) const { return m_todos.find(id); }
@@ -278,10 +278,18 @@ public:
     std::vector<qsizetype> openCounts(std::span<const ListScope> scopes) const;
 
     /// While `changed` is being announced: the ids of the to-dos whose records changed, came or
-    /// went when nothing else the views read changed (a single edit, a completion, a removal);
-    /// none when anything may have changed (a load, lists, settings of the mailbox, sign-out).
+    /// went when nothing else the views read changed (a single edit, a completion, a removal, a
+    /// reload that changed a few); none when anything may have changed (a first load, a reload
+    /// that changed many or the order, lists, settings of the mailbox, sign-out).
     /// A page then composes its rows anew but reads only these rows' derived values again.
     const std::optional<QStringList>& changedTaskIDs() const { return m_todos.changedTaskIDs(); }
+    /// While `tasksEdited` and `changed` are being announced: what this change did to which to-dos
+    /// (came, went, changed in place; per part) and, when records of a part moved within their
+    /// block, the part's shift. A listener that kept addresses at addressRevision() − 1 applies the
+    /// shift (after dropping the records that went) instead of composing again; addressRevision()
+    /// moves on every change that moves a record, so one that ignores shifts stays correct.
+    /// Outside an announcement it names nothing.
+    const TaskChange& lastChange() const { return m_todos.lastChange(); }
 
     // ---- derived views (computed on every read; rules in core/scopes) -------------------------
 

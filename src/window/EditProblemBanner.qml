@@ -9,7 +9,7 @@ Rectangle {
     objectName: "editProblemBanner"
 
     // The TodoStore whose sentence is shown.
-    property QtObject store
+    property TodoStore store
     // The widest the banner may grow.
     property real maximumWidth: 600
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Velto
 
@@ -23,22 +24,22 @@ Item {
     MainWindowModel {
         id: windowModel
         objectName: "mainWindowModel"
-        todo: todoStore
-        promises: promisesStore
-        scan: scanStore
-        settings: appSettings
-        router: appRouter
-        session: sessionStore
-        inspectorPane: taskPane
-        reminders: reminderEngine
+        todo: App.todoStore
+        promises: App.promisesStore
+        scan: App.scanStore
+        settings: App.appSettings
+        router: App.appRouter
+        session: App.sessionStore
+        inspectorPane: Shell.taskPane
+        reminders: App.reminderEngine
     }
 
     SidebarModel {
         id: sidebarModel
         objectName: "sidebarModel"
-        todo: todoStore
-        promises: promisesStore
-        settings: appSettings
+        todo: App.todoStore
+        promises: App.promisesStore
+        settings: App.appSettings
         window: windowModel
     }
 
@@ -78,7 +79,7 @@ Item {
                 onLoaded: {
                     // The requests a page cannot serve itself.
                     if (item.openTask)
-                        item.openTask.connect((taskId) => taskPane.open(taskId))
+                        item.openTask.connect((taskId) => Shell.taskPane.open(taskId))
                     if (item.editListRequested)
                         item.editListRequested.connect((listId, groupName) => sidebarModel.editList(listId))
                     if (item.shareListRequested)
@@ -100,8 +101,8 @@ Item {
                 }
             }
 
-            function show(url, scopeKey) {
-                page.setSource(url, { scopeKey: scopeKey, store: todoStore, settings: appSettings })
+            function show(url: string, scopeKey: string) {
+                page.setSource(url, { scopeKey: scopeKey, store: App.todoStore, settings: App.appSettings })
             }
 
             // The page is built anew for every page and scope, so each starts with fresh view state.
@@ -117,10 +118,10 @@ Item {
                     show(main.upcomingPage, "upcoming")
                     break
                 case "promises":
-                    page.setSource(main.promisesPage, { promises: promisesStore })
+                    page.setSource(main.promisesPage, { promises: App.promisesStore })
                     break
                 default:
-                    page.setSource(main.todayPage, { scopeKey: "today", store: todoStore, settings: appSettings, promises: promisesStore })
+                    page.setSource(main.todayPage, { scopeKey: "today", store: App.todoStore, settings: App.appSettings, promises: App.promisesStore })
                 }
             }
 
@@ -186,13 +187,13 @@ Item {
                 id: inspectorLoader
                 anchors.fill: parent
                 // The editor in the inspector closes through the task pane.
-                onLoaded: item.closeRequested.connect(() => taskPane.close())
+                onLoaded: item.closeRequested.connect(() => Shell.taskPane.close())
             }
             // A fresh editor for every to-do inspected.
             function reload() {
                 if (windowModel.inspecting)
                     inspectorLoader.setSource(main.inspectorPage,
-                                              { store: todoStore, taskID: windowModel.inspectedID, inPane: true })
+                                              { store: App.todoStore, taskID: windowModel.inspectedID, inPane: true })
                 else
                     inspectorLoader.source = ""
             }
@@ -237,7 +238,7 @@ Item {
         // Read from its address, so the window's start reads none of its types.
         Loader {
             Component.onCompleted: setSource("qrc:/Velto/features/email/MailboxesSection.qml",
-                                             { boxes: Qt.binding(() => windowModel.mailboxes), session: sessionStore })
+                                             { boxes: Qt.binding(() => windowModel.mailboxes), session: App.sessionStore })
         }
     }
 
@@ -257,7 +258,7 @@ Item {
         // Not `shown`: every request opens the sheet afresh, even one after another.
         function followRequest() {
             if (windowModel.peopleShown)
-                show({ store: todoStore, invite: Qt.binding(() => windowModel.peopleInvite) })
+                show({ store: App.todoStore, invite: Qt.binding(() => windowModel.peopleInvite) })
             else
                 hide()
         }
@@ -275,8 +276,9 @@ Item {
         objectName: "suggestionLoader"
         address: "qrc:/Velto/features/email/SuggestionSheet.qml"
         onLoaded: item.dismissed.connect(() => suggestionLoader.hide())
+        // Untyped parameters: also called by name from C++ with QVariant arguments.
         function open(taskId) {
-            show({ store: todoStore, taskId: taskId })
+            show({ store: App.todoStore, taskId: taskId })
         }
     }
 
@@ -293,9 +295,9 @@ Item {
         shown: windowModel.prompt === "emailScan"
         address: "qrc:/Velto/features/email/EmailScanPrompt.qml"
         properties: ({
-            scan: scanStore,
-            session: sessionStore,
-            settings: appSettings,
+            scan: App.scanStore,
+            session: App.sessionStore,
+            settings: App.appSettings,
             shown: Qt.binding(() => emailScanPrompt.shown)
         })
         onLoaded: item.dismissed.connect(() => windowModel.promptClosed())
@@ -308,7 +310,7 @@ Item {
     // What a failed edit did not save, at the top, clear of the undo toast and the pages' bottom
     // bars.
     EditProblemBanner {
-        store: todoStore
+        store: App.todoStore
         maximumWidth: main.width - 48
         z: 10
         anchors {

@@ -189,7 +189,14 @@ void MainWindowModel::connectStore()
     if (!m_todo)
         return;
     connect(m_todo, &TodoStore::tasksChanged, this, &MainWindowModel::tasksChanged);
-    connect(m_todo, &TodoStore::completedChanged, this, &MainWindowModel::inspectedChanged);
+    // The inspector follows its own to-do: a change that names other to-dos leaves it as it is.
+    connect(m_todo, &TodoStore::changed, this, [this] {
+        if (!m_inspected)
+            return;
+        const auto& ids = m_todo->changedTaskIDs();
+        if (!ids || ids->contains(m_inspected->id.value))
+            Q_EMIT inspectedChanged();
+    });
     connect(m_todo, &TodoStore::listsChanged, this, [this] { listsChanged(false); });
     connect(m_todo, &TodoStore::sharedListsChanged, this, [this] { listsChanged(true); });
     connect(&m_todo->mailboxes(), &Mailboxes::changed, this, &MainWindowModel::mailboxesChanged);
@@ -443,8 +450,6 @@ void MainWindowModel::tasksChanged()
         setInspected(std::nullopt);
         return;
     }
-    if (m_inspected)
-        Q_EMIT inspectedChanged();
 }
 
 void MainWindowModel::dropUnknownInspected()

@@ -4,6 +4,7 @@
 // models' properties, so the QML engine must know their types; none can be made from QML. The
 // demo-account sheet makes its own view model.
 
+#include "app/RootModel.h"
 #include "core/router/AppRouter.h"
 #include "core/session/SessionStore.h"
 #include "core/settings/AppSettings.h"
@@ -15,6 +16,7 @@
 #include "stores/PromisesStore.h"
 #include "stores/ReminderEngine.h"
 #include "stores/TodoStore.h"
+#include "window/MenuCommands.h"
 #include "window/TaskPane.h"
 
 #include <QObject>
@@ -84,6 +86,20 @@ struct ReminderEngineType {
     QML_FOREIGN(velto::ReminderEngine)
     QML_NAMED_ELEMENT(ReminderEngine)
     QML_UNCREATABLE("The notification engine is shared.")
+};
+
+struct RootModelType {
+    Q_GADGET
+    QML_FOREIGN(velto::RootModel)
+    QML_NAMED_ELEMENT(RootModel)
+    QML_UNCREATABLE("The application owns the root view's rule.")
+};
+
+struct MenuCommandsType {
+    Q_GADGET
+    QML_FOREIGN(velto::MenuCommands)
+    QML_NAMED_ELEMENT(MenuCommands)
+    QML_UNCREATABLE("The application owns the menu commands.")
 };
 
 struct ReminderPromptModelType {

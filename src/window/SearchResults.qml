@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Velto
 
@@ -20,7 +21,7 @@ Item {
 
     SearchResultsModel {
         id: results
-        todo: todoStore
+        todo: App.todoStore
         query: page.query
         onOpenTaskRequested: (taskId) => page.openTask(taskId)
         onCalendarRequested: (taskId) => page.calendarRequested(taskId)

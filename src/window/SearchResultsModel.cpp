@@ -23,6 +23,30 @@ QCoro::Task<> loadCompletedThrough(QPointer<TodoStore> todo)
         co_await todo->loadCompleted(false);
 }
 
+/// The folded texts kept for a store, told of every change that names its to-dos (just before the
+/// store's `changed`), so that after an edit only the edited to-dos' texts are checked again.
+struct FollowedTexts {
+    ScopeRules::SearchTexts texts;
+    bool told = false;
+};
+
+ScopeRules::SearchTexts& textsOf(const TodoStore& store)
+{
+    FollowedTexts& followed = attachedTo<FollowedTexts>(store);
+    if (!followed.told) {
+        followed.told = true;
+        QObject::connect(&store, &TodoStore::tasksEdited,
+                         [&store, texts = &followed.texts](const QStringList& ids) {
+                             std::vector<const TodoTask*> changed;
+                             changed.reserve(std::size_t(ids.size()));
+                             for (const QString& id : ids)
+                                 changed.push_back(store.record(id));
+                             texts->edited(store.tasks(), changed, store.revision());
+                         });
+    }
+    return followed.texts;
+}
+
 } // namespace
 
 SearchResultsModel::SearchResultsModel(QObject* parent)
@@ -115,7 +139,7 @@ TaskRefs SearchResultsModel::find()
         const auto it = steps.find(id.value);
         return it == steps.end() ? nullptr : &it->second;
     };
-    ScopeRules::SearchTexts& texts = attachedTo<ScopeRules::SearchTexts>(*m_todo);
+    ScopeRules::SearchTexts& texts = textsOf(*m_todo);
     texts.follow(m_todo->tasks(), m_todo->revision());
     sources.texts = &texts;
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Velto
 
@@ -114,7 +115,7 @@ Rectangle {
                     x: parent.width - width
                     y: Math.round((parent.height - height) / 2)
                     width: Math.ceil(implicitWidth)
-                    text: menuCommands.shortcut("newTodo")
+                    text: Shell.menuCommands.shortcut("newTodo")
                     color: Theme.navySoft
                     font.pixelSize: 11
                 }
@@ -267,6 +268,7 @@ Rectangle {
         }
     }
 
+    // Untyped parameters: also called by name from C++ with QVariant arguments.
     function popupMenu(kind, key) {
         const entries = sidebar.sidebarModel.menu(kind, key)
         if (entries.length === 0)

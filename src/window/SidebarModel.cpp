@@ -71,8 +71,9 @@ SidebarModel::~SidebarModel() = default;
 
 void SidebarModel::setTodo(TodoStore* todo)
 {
-    if (!rebind(this, m_todo, todo, &TodoStore::changed, &SidebarModel::rebuild))
+    if (!rebind(this, m_todo, todo, &TodoStore::changed, &SidebarModel::storeChanged))
         return;
+    m_keptCounts.clear();
     rebuild();
     Q_EMIT servicesChanged();
 }
@@ -185,7 +186,27 @@ std::vector<SidebarModel::Row> SidebarModel::buildRows() const
     for (const auto* lists : {&m_todo->lists(), &m_todo->sharedLists()})
         for (const TaskList& list : *lists)
             counted.push_back(ListScope::list(list.id.value));
-    const std::vector<qsizetype> counts = m_todo->openCounts(counted);
+    // A change that names its to-dos moves the kept counts by those alone; anything else (a load,
+    // other lists, another day, other settings) counts every to-do again.
+    const ScopeContext context = m_todo->scopeContext();
+    const TaskRefs& active = m_todo->activeRefs();
+    if (m_changedIDs && m_keptCounts.follows(context)) {
+        const std::less<const TodoTask*> inMemory;
+        m_keptCounts.apply(
+            *m_changedIDs,
+            [&](const QString& id) -> const TodoTask* {
+                const TodoTask* task = m_todo->record(id);
+                return task && std::binary_search(active.begin(), active.end(), task, inMemory) ? task
+                                                                                              : nullptr;
+            },
+            context);
+    } else {
+        m_keptCounts.recount(TaskRefSpan(active), context);
+    }
+    const std::vector<qsizetype> counts =
+        m_keptCounts.follows(context)
+            ? m_keptCounts.counts(counted, qsizetype(m_todo->shownCompletedRefs().size()))
+            : m_todo->openCounts(counted);
     m_counts.clear();
     for (std::size_t i = 0; i < counted.size(); ++i)
         m_counts.emplace(counted[i].key(), counts[i]);
@@ -261,6 +282,15 @@ void SidebarModel::componentComplete()
 {
     m_settingUp = false;
     rebuild();
+}
+
+void SidebarModel::storeChanged()
+{
+    if (m_settingUp)
+        return;
+    m_changedIDs = m_todo ? m_todo->changedTaskIDs() : std::nullopt;
+    rebuild();
+    m_changedIDs.reset();
 }
 
 void SidebarModel::rebuild()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/TaskList.h"
+#include "core/scopes/KeptCounts.h"
 #include "core/settings/AppSettings.h"
 #include "core/theme/ThemeColor.h"
 #include "features/common/PageRowsModel.h"
@@ -267,6 +268,8 @@ Q_SIGNALS:
 private:
     static const QHash<int, QByteArray>& roleTable();
     void rebuild();
+    /// The store changed: the counts move by the to-dos it names, then the rows are built.
+    void storeChanged();
     void classBegin() override;
     void componentComplete() override;
     void refreshSelection();
@@ -291,6 +294,10 @@ private:
     bool m_settingUp = false;
     /// The open counts of the last rebuild, by scope key; read while the rows are built.
     mutable std::map<QString, qsizetype> m_counts;
+    /// The counts kept between changes of the store, moved by the to-dos a change names.
+    mutable ScopeRules::KeptCounts m_keptCounts;
+    /// The store's change being followed names these to-dos only (none: count afresh).
+    std::optional<QStringList> m_changedIDs;
 
     std::optional<Editor> m_editor;
     std::optional<TaskList> m_sharing;

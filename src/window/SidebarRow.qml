@@ -38,7 +38,7 @@ Item {
     readonly property string menuKind: kind === "list" ? "list" : kind === "shared" ? "shared" : isGroup ? "group" : ""
     readonly property string menuKey: isGroup ? groupName : listID
 
-    function hex(value) {
+    function hex(value: int): color {
         // 0xRRGGBB as a colour; reads Theme.dark through the binding above.
         return Qt.rgba(((value >> 16) & 255) / 255, ((value >> 8) & 255) / 255, (value & 255) / 255, 1)
     }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Velto
 
@@ -29,7 +30,7 @@ Item {
             if (sheets.sidebarModel.editorShown) {
                 editor.show({
                     objectName: "listEditorSheet",
-                    store: todoStore,
+                    store: App.todoStore,
                     listId: sheets.sidebarModel.editorListID,
                     group: sheets.sidebarModel.editorGroup
                 })
@@ -55,8 +56,8 @@ Item {
         function onSharingChanged() {
             if (sheets.sidebarModel.sharingShown) {
                 sharing.show({
-                    store: todoStore,
-                    router: appRouter,
+                    store: App.todoStore,
+                    router: App.appRouter,
                     listId: sheets.sidebarModel.sharingListID
                 })
             } else if (sharing.item) {

@@ -11,7 +11,7 @@ namespace velto {
 class MainWindowModel;
 
 /// How a row or the editor opens a to-do in the main window's inspector, or closes it, without
-/// knowing the window. The application keeps one, reachable from every view as `taskPane`; it is
+/// knowing the window. The application keeps one, reachable from every view as `Shell.taskPane`; it is
 /// available only while a main window is shown. Where it is not available, rows fall back to
 /// their own way of opening a to-do.
 class TaskPane : public QObject {

@@ -1,6 +1,7 @@
 #include "support/TestEnv.h"
 
 #include "core/dates/ServerDate.h"
+#include "core/dates/TaskDates.h"
 #include "core/reminders/ReminderPlanner.h"
 #include "platform/Calendar.h"
 
@@ -68,6 +69,15 @@ Promise promiseFrom(const QString& spec, const QTimeZone& zone)
             p.recipient_email = part.mid(6);
     }
     return p;
+}
+
+/// The dates of `tasks` as a store's table reads them, in their order.
+std::vector<TaskDates> datesOf(const std::vector<TodoTask>& tasks)
+{
+    std::vector<TaskDates> dates;
+    for (const TodoTask& task : tasks)
+        dates.push_back(TaskDates::of(task));
+    return dates;
 }
 
 /// "id @ time | title | body" with the body's lines joined by " / ".
@@ -264,6 +274,48 @@ private Q_SLOTS:
         QCOMPARE(describe(result, calendar), expected);
         // The same input gives the same plan, ids included.
         QCOMPARE(ReminderPlanner::plan(taskList, promiseList, wall(now, tz), planHour, 0, calendar), result);
+
+        // The same plan from the dates a store's table read already, handed over aligned with the
+        // to-dos or looked up in the table by the records' addresses.
+        const TaskRefs refs = refsOf(taskList);
+        const std::vector<TaskDates> dates = datesOf(taskList);
+        QCOMPARE(ReminderPlanner::plan(TaskRefSpan(refs), std::span<const TaskDates>(dates), promiseList,
+                                       wall(now, tz), planHour, 0, calendar),
+                 result);
+        TaskDateTable table;
+        table.sync(TaskDateTable::Part::open, taskList);
+        QCOMPARE(ReminderPlanner::plan(TaskRefSpan(refs), table, promiseList, wall(now, tz), planHour, 0,
+                                       calendar),
+                 result);
+    }
+
+    void datesHandedOverAreTheOnesRead()
+    {
+        // The dates handed over are read instead of the texts; dates not aligned with the to-dos
+        // are not used at all.
+        const QTimeZone tz = zoneNamed(QStringLiteral("Europe/Berlin"));
+        const Calendar calendar(tz, QLocale(QLocale::English));
+        const QDateTime now = wall(QStringLiteral("2024-03-05 10:00"), tz);
+        const std::vector<TodoTask> tasks{taskFrom(QStringLiteral("1:A;d=2024-03-05 15:00"), tz)};
+        const TaskRefs refs = refsOf(tasks);
+        std::vector<TaskDates> dates(1);
+        dates[0].reminder = wall(QStringLiteral("2024-03-05 11:00"), tz).toMSecsSinceEpoch();
+        QCOMPARE(describe(ReminderPlanner::plan(TaskRefSpan(refs), std::span<const TaskDates>(dates), {}, now,
+                                                18, 0, calendar),
+                          calendar),
+                 (QStringList{"task-1-do @ 2024-03-05 11:00 | A | Planned for now",
+                              "plan-2024-03-04 @ 2024-03-05 18:00 | Today: 1 to do | A"}));
+        QCOMPARE(ReminderPlanner::badgeCount(TaskRefSpan(refs), std::span<const TaskDates>(dates), {}, now,
+                                             BadgeMode::dueAndOverdue, calendar),
+                 0);
+
+        dates.push_back(dates[0]);
+        QCOMPARE(describe(ReminderPlanner::plan(TaskRefSpan(refs), std::span<const TaskDates>(dates), {}, now,
+                                                18, 0, calendar),
+                          calendar),
+                 (QStringList{"task-1-early @ 2024-03-05 13:00 | A | Due in 2 hours",
+                              "task-1-due @ 2024-03-05 15:00 | A | Due now",
+                              "plan-2024-03-04 @ 2024-03-05 18:00 | Today: 1 to do | A"}));
     }
 
     void clockChangesResolveThroughTheCalendar()
@@ -305,24 +357,71 @@ private Q_SLOTS:
         QCOMPARE(result[4].userInfo, (QMap<QString, QString>{{"kind", "plan"}}));
     }
 
+    void capKeepsTheEarliestFifty_data()
+    {
+        QTest::addColumn<QString>("handOver");
+        QTest::addColumn<QStringList>("expected"); // the ids kept, in order
+
+        QStringList latestFirst;
+        for (int i = 0; i < ReminderPlanner::maxReminders; ++i)
+            latestFirst << QStringLiteral("task-%1-do").arg(i);
+        QTest::newRow("60 reminders a minute apart, latest first") << "latest first" << latestFirst;
+
+        // 30 to-dos due at the same time: 30 warnings at 13:00, then the first 20 deadlines at
+        // 15:00, each group in the order the to-dos were handed over.
+        QStringList ties;
+        for (int i = 29; i >= 0; --i)
+            ties << QStringLiteral("task-%1-early").arg(i);
+        for (int i = 29; i >= 10; --i)
+            ties << QStringLiteral("task-%1-due").arg(i);
+        QTest::newRow("entries at the same moment keep the order of generation") << "ties" << ties;
+
+        // 50 reminders at the plan time come first but are told by the day's plan: they take no
+        // place, and the 49 later reminders fill the plan after it.
+        QStringList planTime{"plan-2024-03-05"};
+        for (int i = 100; i < 149; ++i)
+            planTime << QStringLiteral("task-%1-do").arg(i);
+        QTest::newRow("reminders at the plan time take no place") << "plan time" << planTime;
+    }
     void capKeepsTheEarliestFifty()
     {
+        QFETCH(QString, handOver);
+        QFETCH(QStringList, expected);
         const QTimeZone tz = zoneNamed(QStringLiteral("Europe/Berlin"));
         const Calendar calendar(tz, QLocale(QLocale::English));
         const QDateTime now = wall(QStringLiteral("2024-03-05 10:00"), tz);
-        std::vector<TodoTask> tasks;
-        // 60 reminders a minute apart, handed over latest first.
-        for (int i = 59; i >= 0; --i) {
+        const auto todo = [](int id) {
             TodoTask t;
-            t.id = FlexibleID(QString::number(i));
-            t.title = QStringLiteral("T%1").arg(i);
-            t.reminder_at = isoFractional(now.addSecs(3600 + 60 * i));
-            tasks.push_back(t);
+            t.id = FlexibleID(QString::number(id));
+            t.title = QStringLiteral("T%1").arg(id);
+            return t;
+        };
+        std::vector<TodoTask> tasks;
+        if (handOver == QLatin1String("latest first")) {
+            for (int i = 59; i >= 0; --i) {
+                tasks.push_back(todo(i));
+                tasks.back().reminder_at = isoFractional(now.addSecs(3600 + 60 * i));
+            }
+        } else if (handOver == QLatin1String("ties")) {
+            for (int i = 29; i >= 0; --i) {
+                tasks.push_back(todo(i));
+                tasks.back().due_at = isoFractional(wall(QStringLiteral("2024-03-05 15:00"), tz));
+            }
+        } else {
+            for (int i = 0; i < 50; ++i) {
+                tasks.push_back(todo(i));
+                tasks.back().reminder_at = isoFractional(wall(QStringLiteral("2024-03-06 08:00"), tz));
+            }
+            for (int i = 100; i < 160; ++i) {
+                tasks.push_back(todo(i));
+                tasks.back().reminder_at =
+                    isoFractional(wall(QStringLiteral("2024-03-06 09:00"), tz).addSecs(i));
+            }
         }
-        const auto result = ReminderPlanner::plan(tasks, {}, now, 8, 0, calendar);
-        QCOMPARE(result.size(), std::size_t(ReminderPlanner::maxReminders));
-        for (int i = 0; i < ReminderPlanner::maxReminders; ++i)
-            QCOMPARE(result[i].id, QStringLiteral("task-%1-do").arg(i));
+        QStringList ids;
+        for (const PlannedReminder& r : ReminderPlanner::plan(tasks, {}, now, 8, 0, calendar))
+            ids << r.id;
+        QCOMPARE(ids, expected);
     }
 
     void badge_data()
@@ -374,6 +473,16 @@ private Q_SLOTS:
         QCOMPARE(ReminderPlanner::badgeCount(taskList, promiseList, now, BadgeMode::dueAndOverdue, calendar),
                  dueAndOverdue);
         QCOMPARE(ReminderPlanner::badgeCount(taskList, promiseList, now, BadgeMode::off, calendar), 0);
+
+        // The same from the dates read already.
+        const TaskRefs refs = refsOf(taskList);
+        const std::vector<TaskDates> dates = datesOf(taskList);
+        for (const auto& [mode, count] :
+             {std::pair(BadgeMode::today, today), std::pair(BadgeMode::dueAndOverdue, dueAndOverdue)}) {
+            QCOMPARE(ReminderPlanner::badgeCount(TaskRefSpan(refs), std::span<const TaskDates>(dates),
+                                                 promiseList, now, mode, calendar),
+                     count);
+        }
     }
 };
 

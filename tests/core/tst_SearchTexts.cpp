@@ -127,6 +127,48 @@ private Q_SLOTS:
         QVERIFY(ScopeRules::TaskMatcher(QStringLiteral("walk"), sources).matches(records[0]));
         QVERIFY(!ScopeRules::TaskMatcher(QStringLiteral("flan"), sources).matches(records[0]));
     }
+
+    // A change that names its records has only theirs checked again; the store names every
+    // record it changes, so a record left out keeps its texts. A change that was not told (a
+    // revision skipped, other records) has every record checked again.
+    void onlyTheNamedRecordsAreCheckedAgain()
+    {
+        std::vector<TodoTask> records{taskWith(QStringLiteral("Plan")), taskWith(QStringLiteral("Walk")),
+                                      taskWith(QStringLiteral("Swim"))};
+        ScopeRules::SearchTexts texts;
+        ScopeRules::SearchSources sources;
+        sources.texts = &texts;
+        const auto finds = [&](const char* query, const TodoTask& task) {
+            return ScopeRules::TaskMatcher(QString::fromLatin1(query), sources).matches(task);
+        };
+        texts.follow(records, 1);
+        QVERIFY(finds("plan", records[0]) && finds("walk", records[1]) && finds("swim", records[2]));
+
+        records[0].title = QStringLiteral("Flan");
+        records[2].title = QStringLiteral("Slim");
+        const TodoTask* named[] = {&records[0]};
+        texts.edited(records, named, 2);
+        texts.follow(records, 2);
+        QVERIFY(finds("flan", records[0]));
+        QVERIFY(!finds("plan", records[0]));
+        QVERIFY(finds("swim", records[2])); // not named: not read again
+
+        // Told of revision 4 after 2: revision 3 was missed, so everything is read again.
+        const TodoTask* other[] = {&records[1]};
+        texts.edited(records, other, 4);
+        texts.follow(records, 4);
+        QVERIFY(finds("slim", records[2]));
+        QVERIFY(finds("walk", records[1]));
+
+        // Records of another block: the next follow() carries the texts over and reads all again.
+        std::vector<TodoTask> moved = records;
+        moved[1].title = QStringLiteral("Talk");
+        const TodoTask* inMoved[] = {&moved[1]};
+        texts.edited(moved, inMoved, 5);
+        texts.follow(moved, 5);
+        QVERIFY(finds("talk", moved[1]));
+        QVERIFY(finds("flan", moved[0]));
+    }
 };
 
 VELTO_TEST_MAIN(tst_SearchTexts)

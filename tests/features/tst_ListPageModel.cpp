@@ -328,6 +328,26 @@ private Q_SLOTS:
                  QStringLiteral("zzz last of all"));
         QCOMPARE(page.rowValue(page.rowOf(middle), QStringLiteral("important")).toBool(),
                  f.task(middle).important.value_or(false));
+
+        // To-dos that go and come move the kept records in memory: the page follows the store's
+        // shift (or composes again) and ends where a fresh page is.
+        f.store.complete(f.task(middle));
+        QVERIFY(same("completed"));
+        f.store.undoLastCompletion();
+        QVERIFY(same("completion undone"));
+        f.store.complete(f.task(first));
+        QVERIFY(same("first completed"));
+        f.store.complete(f.task(last));
+        QVERIFY(same("last completed"));
+        f.store.remove(f.task(middle));
+        QVERIFY(same("deleted"));
+        TodoAPI::Draft draft;
+        draft.title = QStringLiteral("mmm added in the middle");
+        draft.listID = f.task(first).list_id ? std::optional<QString>(f.task(first).list_id->value) : std::nullopt;
+        QVERIFY(test::syncAwait(f.store.add(draft)));
+        QVERIFY(same("added"));
+        test::syncAwait(f.store.load());
+        QVERIFY(same("reloaded"));
     }
 
     void theMetaLineFlagsFollowThePage()

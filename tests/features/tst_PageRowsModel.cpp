@@ -253,7 +253,7 @@ void tst_PageRowsModel::randomSequencesStayConsistent()
 {
     // Whatever the step, the model ends equal to the rows given (less a later row of a key given
     // twice), finds every row by its key, and the model tester sees every step announced correctly;
-    // also when the caller places a row itself.
+    // also when the caller places, removes or inserts a row itself.
     QFETCH(int, keyCount);
     QFETCH(int, rounds);
     PageRowsModel model;
@@ -261,7 +261,7 @@ void tst_PageRowsModel::randomSequencesStayConsistent()
     QRandomGenerator random(8);
     QStringList keys;
     for (int round = 0; round < rounds; ++round) {
-        switch (random.bounded(5)) {
+        switch (random.bounded(7)) {
         case 0: // a fresh draw
             keys.clear();
             for (int k = 0; k < keyCount; ++k)
@@ -285,6 +285,29 @@ void tst_PageRowsModel::randomSequencesStayConsistent()
         case 3: // a few rows move
             for (int n = 0; n < 3 && keys.size() > 1; ++n)
                 keys.move(int(random.bounded(keys.size())), int(random.bounded(keys.size())));
+            break;
+        case 5: // the caller removes one row itself
+            if (!keys.isEmpty() && model.count() == keys.size()) {
+                const int at = int(random.bounded(keys.size()));
+                QVERIFY(model.removeRowAt(at));
+                keys.removeAt(at);
+                QVERIFY(!model.removeRowAt(int(keys.size()) + 1));
+                for (int i = 0; i < keys.size(); ++i)
+                    QCOMPARE(model.indexOf(keys[i]), i);
+                continue;
+            }
+            break;
+        case 6: // the caller inserts one row itself; a key held already is refused
+            if (model.count() == keys.size()) {
+                const QString key = QStringLiteral("n") + QString::number(round);
+                const int at = int(random.bounded(keys.size() + 1));
+                QVERIFY(model.insertRowAt(at, rowsOf({key}).front()));
+                keys.insert(at, key);
+                QVERIFY(!model.insertRowAt(0, rowsOf({key}).front()));
+                for (int i = 0; i < keys.size(); ++i)
+                    QCOMPARE(model.indexOf(keys[i]), i);
+                continue;
+            }
             break;
         default: // the caller moves one row itself
             if (keys.size() > 1 && model.count() == keys.size()) {

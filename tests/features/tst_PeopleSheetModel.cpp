@@ -31,6 +31,9 @@ const char* listsJson = R"({"lists": [], "people": [
 
 const QString code = QStringLiteral("abcdefghijklmnop_123");
 
+// The start of a reply whose connection broke off.
+const char* brokenInviteReply = R"({"id": 40, "url": "https://todo.example.com/i#c)";
+
 struct Sheet {
     FakeBackend backend;
     StoreRig rig;
@@ -173,6 +176,25 @@ private Q_SLOTS:
         sheet.model.makeInvite();
         QCOMPARE(sheet.model.problem(), QString());
         QTRY_VERIFY(!sheet.model.making());
+    }
+
+    // The service made the invitation, then the connection broke before its reply was whole: the
+    // sheet says the link could not be made, and lists the invitation the service holds.
+    void aFailedInvitationIsFollowedByAReload()
+    {
+        Sheet sheet;
+        sheet.load();
+        sheet.backend.service.on("POST", "/api/team/invites",
+                                 FakeReply::json(200, brokenInviteReply).cutOff(400));
+        sheet.backend.on("GET", "/api/team", 200,
+                         json(R"({"members": [], "invites": [{"id": 31}, {"id": 32}, {"id": 40}]})"));
+        const int loads = sheet.backend.count("GET", "/api/team");
+        sheet.model.makeInvite();
+        QTRY_VERIFY(!sheet.model.making());
+        QCOMPARE(sheet.model.problem(), QStringLiteral("The link could not be made. Try again."));
+        QCOMPARE(sheet.model.link(), QString());
+        QCOMPARE(sheet.backend.count("GET", "/api/team"), loads + 1);
+        QCOMPARE(sheet.model.inviteRows().size(), 3);
     }
 
     // The service's own guard aside, the sheet never shows, copies or sends a link that is not https.

@@ -6,13 +6,13 @@
 #include "support/TestEnv.h"
 
 #include "core/settings/AppSettings.h"
+#include "features/common/AppObjects.h"
 #include "features/reminders/ReminderPromptModel.h"
 #include "platform/FakeClock.h"
 #include "platform/FakeNotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "stores/ReminderEngine.h"
 
-#include <QQmlContext>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -61,9 +61,9 @@ private Q_SLOTS:
         FakeNotificationCenter center;
         ReminderEngine engine(&clock, &center);
 
+        AppObjects objects({.appSettings = &settings, .reminderEngine = &engine});
         test::ComponentView shown;
-        shown.view.engine()->rootContext()->setContextProperty(QStringLiteral("appSettings"), &settings);
-        shown.view.engine()->rootContext()->setContextProperty(QStringLiteral("reminderEngine"), &engine);
+        AppObjects::use(*shown.view.engine(), objects);
         QQuickItem* host = shown.show(promptHost, QStringLiteral("qrc:/Velto/features/reminders/PromptHost.qml"),
                                       QSize(640, 560));
         QVERIFY2(host, qPrintable(shown.error));

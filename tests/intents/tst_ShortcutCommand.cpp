@@ -75,6 +75,15 @@ Result runProgram(const QStringList& arguments, const QString& home, Screen disp
             QString::fromUtf8(process.readAllStandardError())};
 }
 
+// Titles and list names with what a terminal would act on: an OSC title sequence ended by BEL, a
+// CSI as the single C1 character, a clipboard write, a tab and a line break, DEL, and an emoji.
+const char* hostileTasks = R"({"tasks": [
+    {"id": 1, "title": "\u001b]0;owned\u0007Pay", "important": true},
+    {"id": 2, "title": "\u009b2JClear", "important": true},
+    {"id": 3, "title": "Tab\there\nand\u007f \ud83e\udd55", "important": true}]})";
+const char* hostileLists = R"({"lists": [{"id": 1, "name": "Home\u001b]52;c;ZXZpbA==\u0007"},
+                                         {"id": 2, "name": "Two\nlines"}]})";
+
 } // namespace
 
 class tst_ShortcutCommand : public QObject {
@@ -173,6 +182,15 @@ private Q_SLOTS:
             << QStringList{"--style=Fusion", "-platform", "offscreen", "today"} << true << false << "";
         QTest::newRow("add, only spaces")
             << QStringList{"add", " \t\n "} << true << false << "A to-do needs a title.";
+        const QString longest(AddTodoIntent::maxTitleLength, QLatin1Char('a'));
+        QTest::newRow("add, a title at its bound, spaces around")
+            << QStringList{"add", "  " + longest + "\n"} << true << false << "";
+        QTest::newRow("add, an emoji counts once")
+            << QStringList{"add", QStringLiteral("\U0001F955").repeated(AddTodoIntent::maxTitleLength)}
+            << true << false << "";
+        QTest::newRow("add, a title one beyond its bound")
+            << QStringList{"add", longest + "a"} << true << false
+            << "A to-do's title can have at most 10,000 characters.";
     }
 
     void aTextThatBeginsWithADashIsTheText_data()
@@ -285,6 +303,22 @@ private Q_SLOTS:
         QCOMPARE(m_service->requestCount(), requests);
     }
 
+    // Whatever the service's texts hold, the terminal gets no control character but the tabs and
+    // line ends between the fields.
+    void serviceTextIsPrintedWithoutControlCharacters()
+    {
+        storeSession();
+        m_service->on("GET", "/api/tasks", FakeReply::json(200, hostileTasks));
+        m_service->on("GET", "/api/tasks/lists", FakeReply::json(200, hostileLists));
+        const Result important = runHere({QStringLiteral("important")});
+        QCOMPARE(important.status, 0);
+        QCOMPARE(important.out, QStringLiteral("Important: \uFFFD]0;owned\uFFFDPay, \uFFFD2JClear, "
+                                               "Tab\uFFFDhere\uFFFDand\uFFFD \U0001F955.\n"));
+        const Result lists = runHere({QStringLiteral("lists")});
+        QCOMPARE(lists.status, 0);
+        QCOMPARE(lists.out, QStringLiteral("1\tHome\uFFFD]52;c;ZXZpbA==\uFFFD\n2\tTwo\uFFFDlines\n"));
+    }
+
     void theProgramAnswersOnItsOwnInDemoMode()
     {
         // No instance on the bus: the program asks the sample account itself.
@@ -372,6 +406,13 @@ private Q_SLOTS:
                                          << "Unknown command \"tody\".\n" + ShortcutCommand::usage();
         QTest::newRow("an unknown option") << QStringList{"--hlep"} << 1 << ""
                                            << "Unknown option --hlep.\n" + ShortcutCommand::usage();
+        // An argument quoted back is anybody's text too.
+        QTest::newRow("a mistyped verb that clears the screen")
+            << QStringList{"\x1b[2Jtody"} << 1 << ""
+            << QStringLiteral("Unknown command \"\uFFFD[2Jtody\".\n") + ShortcutCommand::usage();
+        QTest::newRow("a title beyond its bound")
+            << QStringList{"add", QString(AddTodoIntent::maxTitleLength + 1, QLatin1Char('x'))} << 1 << ""
+            << "A to-do's title can have at most 10,000 characters.\n" + ShortcutCommand::usage();
     }
     void helpAndVersionNeedNoWindow()
     {

@@ -211,6 +211,34 @@ private Q_SLOTS:
         QCOMPARE(m_service->requestCount(), 0);
     }
 
+    void aTitleBeyondItsBoundIsRefused_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("refused");
+        const QString longest(AddTodoIntent::maxTitleLength, QLatin1Char('a'));
+        QTest::newRow("at the bound, spaces around") << "  " + longest + "\n" << false;
+        QTest::newRow("emoji count once each")
+            << QStringLiteral("\U0001F955").repeated(AddTodoIntent::maxTitleLength) << false;
+        QTest::newRow("one beyond") << longest + "a" << true;
+        QTest::newRow("a million") << QString(1'000'000, QLatin1Char('x')) << true;
+    }
+    void aTitleBeyondItsBoundIsRefused()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, refused);
+        m_service->on("POST", "/api/tasks", FakeReply::json(200, R"({"id":1,"title":"a"})"));
+        const QDBusMessage reply =
+            call(QStringLiteral("AddTodo"), {text, QString(), QString(), QString(), false, false});
+        if (refused) {
+            expectError(reply, "org.freedesktop.DBus.Error.InvalidArgs",
+                        QStringLiteral("A to-do's title can have at most 10,000 characters."));
+            QCOMPARE(m_service->requestCount(), 0);
+        } else {
+            QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+            QCOMPARE(m_service->requestCount(), 1);
+        }
+    }
+
     void aSignedOutSessionIsToldBeforeAnyRequest_data()
     {
         QTest::addColumn<QString>("method");

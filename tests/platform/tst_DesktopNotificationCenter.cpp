@@ -4,6 +4,7 @@
 #include "support/TestEnv.h"
 
 #include "platform/DesktopNotificationCenter.h"
+#include "platform/NotificationText.h"
 #include "platform/UserDefaults.h"
 
 #include <QDBusConnection>
@@ -252,6 +253,26 @@ private Q_SLOTS:
         QCOMPARE(call.hints.value("desktop-entry").toString(), QStringLiteral("velto-todo"));
         QCOMPARE(call.timeout, -1);
         QCOMPARE(center->delivered(), QList<QString>{"task-7-due"});
+    }
+
+    // A to-do's title of a million characters: the server gets a notice's worth of it.
+    void aHugeTitleGoesOutBounded()
+    {
+        NotificationServer server({QStringLiteral("body-markup")});
+        QVERIFY(server.registered());
+        auto center = makeCenter();
+        QVERIFY(test::syncAwait(center->requestPermission()));
+        NotificationRequest huge =
+            request(QStringLiteral("task-7-due"), QStringLiteral("VELTO_TASK"), InterruptionLevel::active);
+        huge.content.title = QString(1'000'000, QLatin1Char('t'));
+        huge.content.body = QString(1'000'000, QLatin1Char('<'));
+        test::syncAwait(center->add(huge));
+        QCOMPARE(server.calls.size(), 1);
+        const NotifyCall call = server.calls.front();
+        QCOMPARE(call.summary,
+                 QString(NotificationText::maxSummaryLength - 1, QLatin1Char('t')) + QChar(0x2026));
+        QCOMPARE(call.body,
+                 QStringLiteral("&lt;").repeated(NotificationText::maxBodyLength - 1) + QChar(0x2026));
     }
 
     void actionsAndClosesComeBack()

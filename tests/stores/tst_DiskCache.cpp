@@ -134,6 +134,88 @@ private Q_SLOTS:
         QVERIFY(!store.loaded());
     }
 
+    // A file is read up to the cap, whatever it holds; one over it is none, the store opens as
+    // without a cache, and the log names the cache, its size and the cap (never its content).
+    void filesAreReadUpToTheCap_data()
+    {
+        QTest::addColumn<qint64>("below");
+        QTest::newRow("under the cap") << qint64(1);
+        QTest::newRow("at the cap") << qint64(0);
+        QTest::newRow("over the cap") << qint64(-1);
+    }
+    void filesAreReadUpToTheCap()
+    {
+        QFETCH(qint64, below);
+        const qint64 capBytes = 64 * 1024;
+        const DiskCache::ReadCap cap(capBytes);
+        QCOMPARE(DiskCache::readCap(), capBytes);
+        // A to-do whose notes fill the file to the size wanted.
+        const QByteArray head = "[{\"id\":\"1\",\"title\":\"Pay the rent\",\"notes\":\"", tail = "\"}]";
+        const qint64 size = capBytes - below;
+        QFile file(*DiskCache::url(QStringLiteral("tasks")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(head + QByteArray(qsizetype(size) - head.size() - tail.size(), 'n') + tail);
+        file.close();
+        QCOMPARE(file.size(), size);
+
+        const bool over = size > capBytes;
+        if (over)
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QStringLiteral("cache file \"tasks\" is %1 bytes, "
+                                                                   "over the cap of %2 bytes")
+                                                        .arg(size)
+                                                        .arg(capBytes)));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("Pay the rent|nnnn")));
+        const auto read = DiskCache::read<std::vector<TodoTask>>(QStringLiteral("tasks"));
+        QCOMPARE(read.has_value(), !over);
+        if (read)
+            QCOMPARE(read->front().title, QStringLiteral("Pay the rent"));
+
+        if (over)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cache file \"tasks\" is")));
+        TodoStore store;
+        QCOMPARE(store.tasks().size(), over ? std::size_t(0) : std::size_t(1));
+        QCOMPARE(store.loaded(), !over);
+    }
+
+    // The cap is made for the largest account at its largest records: a to-do with every field
+    // present and long texts stays within the bytes the cap allows each.
+    void theCapHoldsTheLargestAccount()
+    {
+        const QString text = QString(QLatin1Char('w')).repeated(180);
+        const QString date = QStringLiteral("2026-12-17T09:30:00.123456+00:00");
+        const FlexibleID id(QStringLiteral("7f3c2a9e-4b1d-4c8e-9a6f-1d2e3f4a5b6c"));
+        TodoTask t;
+        t.id = id;
+        t.title = text;
+        t.notes = text + text + text;
+        for (OptionalText TodoTask::*d :
+             {&TodoTask::due_at, &TodoTask::reminder_at, &TodoTask::created_at, &TodoTask::my_day_added_at,
+              &TodoTask::auto_event_at, &TodoTask::calendar_added_at})
+            t.*d = date;
+        for (OptionalText TodoTask::*m :
+             {&TodoTask::source_message_id, &TodoTask::source_thread_id, &TodoTask::source_from,
+              &TodoTask::auto_source, &TodoTask::auto_asked_of, &TodoTask::auto_asked_name,
+              &TodoTask::auto_position, &TodoTask::auto_done_reason, &TodoTask::repeat})
+            t.*m = QStringLiteral("someone.with.a.long.name@example.com");
+        t.auto_evidence = text;
+        t.auto_summary = text;
+        t.auto_done_evidence = text;
+        for (OptionalID TodoTask::*r : {&TodoTask::list_id, &TodoTask::owner_id, &TodoTask::assigned_to,
+                                        &TodoTask::assigned_by, &TodoTask::created_by, &TodoTask::mailbox_id})
+            t.*r = id;
+        t.steps = std::vector<TaskStep>(3, TaskStep{id, QStringLiteral("A step of some length"), date, 3});
+        t.category_ids = std::vector<FlexibleID>(3, id);
+        t.position = 99999;
+        t.file_count = 3;
+        t.important = t.suggested = t.deadline_inferred = t.in_my_day = t.auto_event = t.auto_event_all_day =
+            true;
+        const qint64 bytes = jsonBytes(encodeJson(std::vector<TodoTask>{t})).size();
+        QVERIFY2(bytes <= DiskCache::largestRecordBytes, qPrintable(QString::number(bytes)));
+        QVERIFY(DiskCache::largestAccount * bytes < DiskCache::maxFileBytes);
+        QCOMPARE(DiskCache::readCap(), DiskCache::maxFileBytes);
+    }
+
     // ---- writes on the cache's own thread ----
 
     void laterWritesLandAndReadsWaitForThem()
@@ -232,8 +314,12 @@ private Q_SLOTS:
         QFile::remove(test::victimOf(path));
         // Both decode as tasks but for their size or depth.
         const QByteArray deep = test::deeplyNestedJson(100'000, "[{\"id\":\"1\",\"title\":\"x\",\"extra\":", "}]");
+        // The cap lowered: the file over it need not be hundreds of megabytes.
+        const DiskCache::ReadCap cap(1024 * 1024);
         const QByteArray bulky =
-            test::bulkyJson(DiskCache::maxFileBytes + 1, "[{\"id\":\"1\",\"title\":\"x\",\"notes\":\"", "\"}]");
+            test::bulkyJson(DiskCache::readCap() + 1, "[{\"id\":\"1\",\"title\":\"x\",\"notes\":\"", "\"}]");
+        if (test::Hostile(kind) == test::Hostile::OverCap)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("over the cap")));
         QVERIFY(test::plant(test::Hostile(kind), path, deep, bulky));
 
         QVERIFY(!DiskCache::read<std::vector<TodoTask>>(QStringLiteral("tasks")));

@@ -507,6 +507,73 @@ private Q_SLOTS:
         QCOMPARE(rig.applied.count(), 2);
     }
 
+    void datesHandedOverArePlannedFrom()
+    {
+        // The store hands over the dates its table read with the shared records: the plan reads
+        // them instead of the texts. Dates of another length than the list are not used.
+        Rig rig;
+        const ReminderEngine::SharedTasks tasks = ReminderEngine::share(
+            {todo(QStringLiteral("1"), QStringLiteral("A"), test::berlin("2024-03-05 15:00"))});
+        auto dates = std::make_shared<std::vector<TaskDates>>(1);
+        dates->front().reminder = test::berlin("2024-03-05 11:00").toMSecsSinceEpoch();
+
+        rig.engine.setTasks(tasks, dates);
+        rig.clock.advance(ReminderEngine::resyncDelay);
+        QTRY_COMPARE(rig.applied.count(), 1);
+        QCOMPARE(pendingIDs(rig.center), QStringList{"task-1-do"});
+
+        dates->push_back(dates->front());
+        rig.engine.setTasks(tasks, dates);
+        rig.clock.advance(ReminderEngine::resyncDelay);
+        QTRY_COMPARE(rig.applied.count(), 2);
+        QCOMPARE(pendingIDs(rig.center), (QStringList{"task-1-early", "task-1-due"}));
+    }
+
+    void aNewerHandOverWinsOverAPlanUnderWay()
+    {
+        // The first plan is worked out when the second apply comes: its result is dropped unseen.
+        Rig rig;
+        QStringList published;
+        QObject::connect(&rig.engine, &ReminderEngine::planChanged, [&] {
+            published << (rig.engine.nextReminder() ? rig.engine.nextReminder()->id : QString());
+        });
+        QCoro::Task<> first = rig.engine.apply(
+            {todo(QStringLiteral("1"), QStringLiteral("A"), test::berlin("2024-03-05 15:00"))}, {}, 8, 0);
+        QCoro::Task<> second = rig.engine.apply(
+            {todo(QStringLiteral("2"), QStringLiteral("B"), test::berlin("2024-03-05 16:00"))}, {}, 8, 0);
+        test::syncAwait(std::move(first));
+        test::syncAwait(std::move(second));
+        QCOMPARE(published, QStringList{"task-2-early"});
+        QCOMPARE(pendingIDs(rig.center), (QStringList{"task-2-early", "task-2-due"}));
+        QCOMPARE(rig.applied.count(), 1);
+    }
+
+    void aNoticeAddedWhileThePlanIsWorkedOut_data()
+    {
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<bool>("withdrawn");
+        QTest::newRow("its to-do is open") << true << false;
+        QTest::newRow("its to-do is not among the open ones") << false << true;
+    }
+    void aNoticeAddedWhileThePlanIsWorkedOut()
+    {
+        // An assignment is announced after the apply handed its lists to the worker: the notice's
+        // to-do is judged by those lists all the same.
+        QFETCH(bool, open);
+        QFETCH(bool, withdrawn);
+        Rig rig;
+        const TodoTask assigned = todo(QStringLiteral("1"), QStringLiteral("A"));
+        std::vector<TodoTask> tasks{todo(QStringLiteral("2"), QStringLiteral("B"))};
+        if (open)
+            tasks.push_back(assigned);
+        QCoro::Task<> applying = rig.engine.apply(tasks, {}, 8, 0);
+        test::syncAwait(rig.engine.announceAssigned(assigned, std::nullopt));
+        QCOMPARE(rig.center.delivered(), QList<QString>{"assigned-1"});
+        test::syncAwait(std::move(applying));
+        QCOMPARE(rig.applied.count(), 1);
+        QCOMPARE(rig.center.delivered().isEmpty(), withdrawn);
+    }
+
     void configureRegistersTheCategories()
     {
         Rig rig;

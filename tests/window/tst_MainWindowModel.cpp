@@ -413,6 +413,32 @@ private Q_SLOTS:
         QVERIFY(!w.model.inspecting());
     }
 
+    // The inspector is told of its own to-do's changes, and only of those: an edit of another
+    // to-do leaves it as it is; a change that names no to-do (lists, a reload) tells it too.
+    void inspectorFollowsOnlyItsToDo()
+    {
+        test::WindowFixture f;
+        f.load();
+        for (const char* id : {"1", "3"})
+            f.service.on("PATCH", QStringLiteral("/api/tasks/") + id, FakeReply::json(200, "{}"));
+        CountedWindow w(f);
+        w.model.shown();
+        w.model.inspect(QStringLiteral("3"));
+        QSignalSpy told(&w.model, &MainWindowModel::inspectedChanged);
+
+        f.store->setImportant(*f.open("1"), true);
+        f.store->rename(*f.open("1"), QStringLiteral("Call the bank today"));
+        QCOMPARE(told.count(), 0);
+
+        f.store->setImportant(*f.open("3"), true);
+        QCOMPARE(told.count(), 1);
+        QCOMPARE(w.model.inspectedTask().value("important").toBool(), true);
+
+        f.store->renameList(*f.list(QStringLiteral("10")), QStringLiteral("House and garden"));
+        QVERIFY(told.count() >= 2);
+        QCOMPARE(w.model.inspectedTask().value("listName").toString(), QStringLiteral("House and garden"));
+    }
+
     void openingThroughTheTaskPane()
     {
         test::WindowFixture f;

@@ -135,6 +135,75 @@ private Q_SLOTS:
         QCOMPARE(s.row("scope:inbox")->count, 2);
     }
 
+    // The counts follow each change of the store by the to-dos it names: after every edit they
+    // are the counts a sidebar made afresh shows.
+    void countsFollowEdits_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("complete and undo") << QStringList{"complete:3", "undo", "complete:1", "undo"};
+        QTest::newRow("delete") << QStringList{"remove:4", "remove:1"};
+        QTest::newRow("add") << QStringList{"add", "star:77"};
+        QTest::newRow("star and rename") << QStringList{"star:3", "rename:3", "star:3"};
+        QTest::newRow("re-date into Today and out") << QStringList{"due-today:6", "due-later:6", "today:5"};
+        QTest::newRow("move between lists") << QStringList{"move-13:3", "move-none:3", "move-10:1"};
+        QTest::newRow("reload between edits") << QStringList{"star:6", "reload", "complete:6", "reload"};
+    }
+
+    void countsFollowEdits()
+    {
+        QFETCH(QStringList, steps);
+        test::WindowFixture f;
+        for (const char* id : {"1", "2", "3", "4", "5", "6", "77"}) {
+            f.service.on("PATCH", QStringLiteral("/api/tasks/") + id,
+                         FakeReply::json(200, QByteArray(R"({"id":)") + id + "}"));
+            f.service.on("DELETE", QStringLiteral("/api/tasks/") + id, FakeReply::json(200, "{}"));
+        }
+        f.service.on("POST", "/api/tasks", FakeReply::json(200, R"({"id":77,"title":"Buy milk","list_id":10})"));
+        f.load();
+        Sidebar s(f);
+        const auto counts = [](const SidebarModel& model) {
+            QStringList out;
+            for (const auto& row : model.sidebarRows())
+                out << (row.pane ? row.pane->key() : row.title) + QLatin1Char('=') + QString::number(row.count);
+            return out;
+        };
+        const QDateTime now = f.clock.currentDateTime();
+        for (const QString& step : steps) {
+            const QString verb = step.section(QLatin1Char(':'), 0, 0);
+            const QString id = step.section(QLatin1Char(':'), 1);
+            const auto task = [&] { return *f.store->record(id); };
+            if (verb == QLatin1String("complete"))
+                f.store->complete(task());
+            else if (verb == QLatin1String("undo"))
+                f.store->undoLastCompletion();
+            else if (verb == QLatin1String("remove"))
+                f.store->remove(task());
+            else if (verb == QLatin1String("add"))
+                QVERIFY(test::syncAwait(f.store->add(TodoAPI::Draft{QStringLiteral("Buy milk")})));
+            else if (verb == QLatin1String("star"))
+                f.store->setImportant(task(), !task().important.value_or(false));
+            else if (verb == QLatin1String("rename"))
+                f.store->rename(task(), QStringLiteral("Renamed"));
+            else if (verb == QLatin1String("due-today"))
+                f.store->setDeadline(task(), now.addSecs(3600));
+            else if (verb == QLatin1String("due-later"))
+                f.store->setDeadline(task(), now.addDays(9));
+            else if (verb == QLatin1String("today"))
+                f.store->setInToday(task(), true);
+            else if (verb.startsWith(QLatin1String("move-")))
+                f.store->move(task(), verb == QLatin1String("move-none") ? std::nullopt
+                                                                         : std::optional<QString>(verb.mid(5)));
+            else if (verb == QLatin1String("reload"))
+                test::syncAwait(f.store->load());
+            else
+                QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
+            QCoreApplication::processEvents();
+            Sidebar fresh(f);
+            QCOMPARE(counts(s.model), counts(fresh.model));
+        }
+        QVERIFY(f.store->editProblem().isEmpty());
+    }
+
     void smartListRule_data()
     {
         QTest::addColumn<QStringList>("hidden");

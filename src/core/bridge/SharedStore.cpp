@@ -1,5 +1,9 @@
 #include "core/bridge/SharedStore.h"
 
+#include "core/async/Launch.h"
+#include "core/bridge/OutsideID.h"
+#include "platform/AppEvents.h"
+
 #include <QLoggingCategory>
 #include <QTimeZone>
 
@@ -16,6 +20,7 @@ namespace {
 // The app group's store for tests; the application never sets it, having no container.
 GroupDefaults* groupStore = nullptr;
 std::function<void(const QString&)> reloadHook;
+bool sendingNow = false;
 
 const QDateTime& referenceDate()
 {
@@ -60,6 +65,21 @@ UseGroupDefaults::~UseGroupDefaults()
 
 // ---- pending completions --------------------------------------------------------------------------
 
+namespace {
+
+// The ids a request can be made for. The others are counted in the log, never shown: an id may
+// come from anywhere on the machine.
+QStringList sendableOnly(QStringList ids)
+{
+    const qsizetype dropped = ids.removeIf([](const QString& id) { return !isOutsideID(id); });
+    if (dropped > 0)
+        qCWarning(lcBridge) << "pending_completions held" << dropped
+                            << "id(s) that can never be sent; they are dropped";
+    return ids;
+}
+
+} // namespace
+
 QStringList pendingCompletions()
 {
     const GroupDefaults* store = defaults();
@@ -67,7 +87,7 @@ QStringList pendingCompletions()
         return {};
     const QVariant value = store->value(QString::fromLatin1(pendingCompletionsKey));
     if (value.typeId() == QMetaType::QStringList)
-        return value.toStringList();
+        return sendableOnly(value.toStringList());
     if (value.typeId() != QMetaType::QVariantList)
         return {};
     QStringList ids;
@@ -76,7 +96,7 @@ QStringList pendingCompletions()
             return {};
         ids << element.toString();
     }
-    return ids;
+    return sendableOnly(std::move(ids));
 }
 
 void setPendingCompletions(const QStringList& ids)
@@ -89,6 +109,10 @@ void queueCompletion(const QString& id)
 {
     if (!available())
         return;
+    if (!isOutsideID(id)) {
+        qCWarning(lcBridge) << "a completion whose id can never be sent is not queued";
+        return;
+    }
     QStringList ids = pendingCompletions();
     ids << id;
     setPendingCompletions(ids);
@@ -140,6 +164,45 @@ void removePendingAdd(const PendingAdd& add)
     auto adds = pendingAdds();
     std::erase(adds, add);
     setPendingAdds(adds);
+}
+
+// ---- sending the queues ---------------------------------------------------------------------------
+
+namespace {
+
+qsizetype queuedCount()
+{
+    return pendingCompletions().size() + qsizetype(pendingAdds().size());
+}
+
+QCoro::Task<> sendToTheEnd(QCoro::Task<> sending, qsizetype queuedBefore)
+{
+    try {
+        co_await std::move(sending);
+    } catch (...) {
+        qCWarning(lcBridge) << "sending the queues failed";
+    }
+    sendingNow = false;
+    if (available() && queuedCount() < queuedBefore)
+        Q_EMIT AppEvents::shared().veltoDataChanged();
+}
+
+} // namespace
+
+void sendInBackground(const std::function<QCoro::Task<>()>& send)
+{
+    if (!available() || sendingNow)
+        return;
+    sendingNow = true;
+    const qsizetype queuedBefore = queuedCount();
+    // Called here, while the caller is sure to be alive; it runs on by itself from its first wait.
+    QCoro::Task<> sending = send();
+    launch(sendToTheEnd(std::move(sending), queuedBefore));
+}
+
+bool sending()
+{
+    return sendingNow;
 }
 
 // ---- snapshot and widgets -------------------------------------------------------------------------

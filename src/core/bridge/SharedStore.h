@@ -2,6 +2,8 @@
 
 #include "core/json/Json.h"
 
+#include <QCoro/QCoroTask>
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
@@ -124,10 +126,14 @@ private:
 
 /// The ids under "pending_completions", in the order they were queued, the same id possibly more
 /// than once; empty without a store, with no value, or with a value that is not a list of texts.
+/// An id that could never be sent (isOutsideID() refuses it: empty, ".", "..", one with "/", "?"
+/// or "#", too long) is left out and logged without its text: it would fail before any request
+/// at every attempt, and the queue is sent in order. The next write of the queue drops it.
 QStringList pendingCompletions();
 /// Writes the ids under "pending_completions"; skipped without a store.
 void setPendingCompletions(const QStringList& ids);
-/// Appends `id` to "pending_completions", even when it is queued already.
+/// Appends `id` to "pending_completions", even when it is queued already; an id that could never be
+/// sent is not queued.
 void queueCompletion(const QString& id);
 /// Removes every copy of `id` from "pending_completions".
 void removeCompletion(const QString& id);
@@ -139,6 +145,15 @@ std::vector<PendingAdd> pendingAdds();
 void setPendingAdds(const std::vector<PendingAdd>& adds);
 /// Removes every entry equal to `add` from "pending_adds".
 void removePendingAdd(const PendingAdd& add);
+
+/// Starts `send` (the sending of both queues) and returns at once: the caller, the to-do store's
+/// load, does not wait for it. Only one sending runs at a time: while one is under way, `send` is
+/// not called (what it would send is sent by the one under way or by the next load's). Once a
+/// sending took something off a queue, veltoDataChanged is announced, so the window's to-dos
+/// follow. Nothing happens without a store.
+void sendInBackground(const std::function<QCoro::Task<>()>& send);
+/// Whether a sending started by sendInBackground() is under way.
+bool sending();
 
 /// The snapshot has no place to go: no key or file is fixed for it, so it is built and dropped.
 void storeSnapshot(const Snapshot& snapshot);

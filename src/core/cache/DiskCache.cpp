@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QLoggingCategory>
 #include <QMutex>
@@ -13,6 +14,7 @@
 #include <QThreadPool>
 #include <QWaitCondition>
 
+#include <atomic>
 #include <memory>
 
 namespace velto::DiskCache {
@@ -47,6 +49,8 @@ struct Writes {
     }
 };
 
+std::atomic<qint64> cap{maxFileBytes};
+
 Writes& writes()
 {
     static Writes state;
@@ -79,6 +83,21 @@ std::shared_ptr<Entry> overtake(const QString& name, bool current)
 }
 
 } // namespace
+
+qint64 readCap()
+{
+    return cap.load();
+}
+
+ReadCap::ReadCap(qint64 bytes)
+    : m_before(cap.exchange(bytes))
+{
+}
+
+ReadCap::~ReadCap()
+{
+    cap.store(m_before);
+}
 
 void logFailure(const char* what, const QString& name)
 {
@@ -181,7 +200,19 @@ std::optional<QByteArray> readBytes(const QString& name)
     }
     // Read at start-up on the GUI thread: a pipe, a device or a huge file planted at the path
     // must not hang or fill memory, and a link must not lead elsewhere. Each counts as no cache.
-    auto bytes = PrivateFiles::readRegularFile(*path, maxFileBytes);
+    const qint64 limit = readCap();
+    PrivateFiles::ReadResult result = PrivateFiles::ReadResult::Read;
+    auto bytes = PrivateFiles::readRegularFile(*path, limit, &result);
+    if (result == PrivateFiles::ReadResult::Refused) {
+        // A file too large for the cap is no cache either, but not silently: the window then opens
+        // as without one and waits for the service. The name is one of ours; the size tells
+        // nothing of the account but its bulk. Whatever else was refused (a link, a pipe) is not
+        // ours and goes unremarked.
+        const QFileInfo info(*path);
+        if (!info.isSymLink() && info.isFile() && info.size() > limit)
+            qCWarning(lcCache) << "The cache file" << name << "is" << info.size() << "bytes, over the cap of"
+                               << limit << "bytes; it is not read";
+    }
     if (bytes) {
         QMutexLocker lock(&w.mutex);
         e->current = true;

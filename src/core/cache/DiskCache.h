@@ -22,9 +22,33 @@ namespace velto {
 /// reduced to one safe file-name part.
 namespace DiskCache {
 
-/// The largest cache file that is read; a larger one counts as none. Real caches of large
-/// accounts stay far below it.
-inline constexpr qint64 maxFileBytes = 32 * 1024 * 1024;
+/// The largest account the caches are made for: the to-dos a person may have open at once.
+inline constexpr qint64 largestAccount = 100'000;
+/// What one to-do of such an account may take in the "tasks" file: every field present, long
+/// texts (title, notes, the assistant's evidence and summary), long ids, a few steps and
+/// categories come to some 3.2 KB. A busy person's to-dos take about 330 bytes.
+inline constexpr qint64 largestRecordBytes = 4096;
+/// The largest cache file that is read: the largest account at its largest records, and a
+/// quarter again. A larger file counts as none, and the log says which cache, its size and the
+/// cap; the cap keeps a damaged or planted file from filling memory, never a real account out.
+inline constexpr qint64 maxFileBytes = 512 * 1024 * 1024;
+static_assert(maxFileBytes >= largestAccount * largestRecordBytes * 5 / 4);
+
+/// The cap that readBytes applies: `maxFileBytes`, unless a test lowered it with ReadCap.
+qint64 readCap();
+
+/// Lowers the read cap while it lives, so a test of a file over it needs no file of hundreds of
+/// megabytes.
+class ReadCap {
+public:
+    explicit ReadCap(qint64 bytes);
+    ~ReadCap();
+    ReadCap(const ReadCap&) = delete;
+    ReadCap& operator=(const ReadCap&) = delete;
+
+private:
+    qint64 m_before;
+};
 
 /// The file of a cache name; none when the system gives no cache location.
 std::optional<QString> url(const QString& name);
@@ -33,7 +57,7 @@ std::optional<QString> url(const QString& name);
 /// still waiting on the cache's thread is dropped. Errors are dropped.
 void writeBytes(const QString& name, const QByteArray& bytes);
 /// The whole file of `name`; none in demo mode or when it is missing, unreadable, larger than
-/// `maxFileBytes`, or not a plain file (a link, a pipe, a device, a folder).
+/// the read cap (logged), or not a plain file (a link, a pipe, a device, a folder).
 std::optional<QByteArray> readBytes(const QString& name);
 /// Deletes the file of `name`, also in demo mode; a missing file or a failed deletion is ignored.
 /// Writes of `name` still waiting are dropped, and one being written ends before the deletion.
@@ -85,7 +109,8 @@ void writeLater(const QString& name, const T& value, bool changed = true)
     // An unchanged value whose file is current costs nothing, not even the copy.
     if (!changed && holdsLatest(name))
         return;
-    writeLaterWith(name, [name, value] { return encodeFile(name, value); }, changed);
+    writeLaterWith(
+        name, [name, value] { return encodeFile(name, value); }, changed);
 }
 
 /// writeLater with the encoding given as a function, called on the cache's thread; no bytes

@@ -88,6 +88,28 @@ void TaskDateTable::refresh(Part part, std::span<const TodoTask> records, std::s
     r.count = records.size();
 }
 
+void TaskDateTable::erase(Part part, std::span<const TodoTask> records, std::size_t index)
+{
+    Range& r = range(part);
+    if (!r.valid || r.first != records.data() || records.size() + 1 != r.count || index >= r.count) {
+        invalidate(part);
+        return;
+    }
+    r.dates.erase(r.dates.begin() + qsizetype(index));
+    r.count = records.size();
+}
+
+void TaskDateTable::insert(Part part, std::span<const TodoTask> records, std::size_t index)
+{
+    Range& r = range(part);
+    if (!r.valid || r.first != records.data() || records.size() != r.count + 1 || index > r.count) {
+        invalidate(part);
+        return;
+    }
+    r.dates.insert(r.dates.begin() + qsizetype(index), read(records[index]));
+    r.count = records.size();
+}
+
 void TaskDateTable::takeOpen(TaskDateTable&& made)
 {
     if (!m_slots.isEmpty())

@@ -72,6 +72,11 @@ public:
     void invalidate(Part part);
     /// The record at `index` of `records` (the part's vector) changed in place or was appended.
     void refresh(Part part, std::span<const TodoTask> records, std::size_t index);
+    /// The record at `index` of the part was erased (`records` is the vector after it) or inserted
+    /// there, the rest of the vector staying in its block: the dates follow by that one slot.
+    /// Anything else is read whole on the next sync.
+    void erase(Part part, std::span<const TodoTask> records, std::size_t index);
+    void insert(Part part, std::span<const TodoTask> records, std::size_t index);
     /// Reads the dates of `records` (the part's vector) unless they are held for it already.
     void sync(Part part, std::span<const TodoTask> records);
     /// Takes the open part's dates from a table that read them elsewhere (the cached to-dos are

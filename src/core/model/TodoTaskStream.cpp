@@ -18,6 +18,7 @@
 #include <future>
 #include <iterator>
 #include <limits>
+#include <span>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -242,6 +243,13 @@ public:
     {
     }
 
+    /// Reads a bare list into `places`, which it must fill exactly, instead of a vector of its own.
+    explicit TaskListReader(std::span<TodoTask> places)
+        : m_places(places)
+        , m_intoPlaces(true)
+    {
+    }
+
     /// The list, when the document was read to its end and held one.
     std::optional<std::vector<TodoTask>> take()
     {
@@ -249,6 +257,9 @@ public:
             return std::nullopt;
         return std::move(m_tasks);
     }
+
+    /// Whether the document was a list that filled the places exactly.
+    bool filledPlaces() const { return m_done && m_filled == m_places.size(); }
 
     bool null() { return scalar(Scalar::Null); }
     bool boolean(bool value)
@@ -401,54 +412,54 @@ private:
             return true;
         case Kind::Id:
             if (auto id = idValue(type)) {
-                m_task.id = std::move(*id);
+                m_task->id = std::move(*id);
                 m_haveID = true;
                 return true;
             }
             return false;
         case Kind::Text:
             if (type == Scalar::Null)
-                (m_task.*m_field.text).reset();
+                (m_task->*m_field.text).reset();
             else if (type == Scalar::String)
-                m_task.*m_field.text = m_field.repeated ? takeRepeatedText() : takeText();
+                m_task->*m_field.text = m_field.repeated ? takeRepeatedText() : takeText();
             else
                 return false;
             return true;
         case Kind::Flag:
             if (type == Scalar::Null)
-                (m_task.*m_field.flag).reset();
+                (m_task->*m_field.flag).reset();
             else if (type == Scalar::Bool)
-                m_task.*m_field.flag = m_bool;
+                m_task->*m_field.flag = m_bool;
             else
                 return false;
             return true;
         case Kind::Number:
             if (type == Scalar::Null)
-                (m_task.*m_field.number).reset();
+                (m_task->*m_field.number).reset();
             else if (type == Scalar::Int || type == Scalar::Unsigned)
-                m_task.*m_field.number = m_int;
+                m_task->*m_field.number = m_int;
             else
                 return false;
             return true;
         case Kind::Ref:
             if (type == Scalar::Null) {
-                (m_task.*m_field.ref).reset();
+                (m_task->*m_field.ref).reset();
                 return true;
             }
             if (auto id = idValue(type, m_field.repeated)) {
-                m_task.*m_field.ref = std::move(*id);
+                m_task->*m_field.ref = std::move(*id);
                 return true;
             }
             return false;
         case Kind::Steps:
             if (type != Scalar::Null)
                 return false;
-            m_task.steps.reset();
+            m_task->steps.reset();
             return true;
         case Kind::Categories:
             if (type != Scalar::Null)
                 return false;
-            m_task.category_ids.reset();
+            m_task->category_ids.reset();
             return true;
         }
         return false;
@@ -491,7 +502,15 @@ private:
         case Level::List:
             if (array)
                 return false;
-            m_task = TodoTask();
+            // Each record is filled where it stays: moving a record of some 800 bytes, with its
+            // strings, costs about as much as reading its fields.
+            if (m_intoPlaces) {
+                if (m_filled == m_places.size())
+                    return false;
+                m_task = &m_places[m_filled++];
+            } else {
+                m_task = &m_tasks.emplace_back();
+            }
             m_haveID = false;
             m_field = Field{};
             m_levels.push_back(Level::Task);
@@ -528,10 +547,7 @@ private:
                 return true;
             return decodeCaptured();
         case Level::Task:
-            if (!m_haveID)
-                return false;
-            m_tasks.push_back(std::move(m_task));
-            return true;
+            return m_haveID;
         case Level::List:
             if (m_levels.empty())
                 m_done = true;
@@ -549,9 +565,9 @@ private:
     {
         try {
             if (m_field.kind == Kind::Steps)
-                m_task.steps = Codec<std::vector<TaskStep>>::decode(m_captured, {});
+                m_task->steps = Codec<std::vector<TaskStep>>::decode(m_captured, {});
             else
-                m_task.category_ids = Codec<std::vector<FlexibleID>>::decode(m_captured, {});
+                m_task->category_ids = Codec<std::vector<FlexibleID>>::decode(m_captured, {});
         } catch (const DecodingError&) {
             return false;
         }
@@ -568,7 +584,10 @@ private:
     bool m_done = false;
 
     std::vector<TodoTask> m_tasks;
-    TodoTask m_task;
+    std::span<TodoTask> m_places;
+    std::size_t m_filled = 0;
+    bool m_intoPlaces = false;
+    TodoTask* m_task = nullptr; // the record being read, in `m_tasks` or `m_places`
     bool m_haveID = false;
     Field m_field;
 
@@ -587,6 +606,46 @@ private:
 
     json m_captured;
     std::optional<nlohmann::detail::json_sax_dom_parser<json>> m_capture;
+};
+
+/// The characters of one part of a list, read in place as a list of its own: "[", the bytes
+/// from `from` to `to`, "]". The parser reads it as it reads a pointer range, without a copy of
+/// the part.
+class BracketedPart {
+public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = char;
+
+    BracketedPart(const char* from, const char* to, std::size_t at)
+        : m_from(from)
+        , m_size(std::size_t(to - from))
+        , m_at(at)
+    {
+    }
+    /// The position past the closing bracket.
+    static std::size_t end(const char* from, const char* to) { return std::size_t(to - from) + 2; }
+
+    char operator*() const { return m_at == 0 ? '[' : m_at <= m_size ? m_from[m_at - 1] : ']'; }
+    BracketedPart& operator++()
+    {
+        ++m_at;
+        return *this;
+    }
+    BracketedPart operator++(int)
+    {
+        BracketedPart before = *this;
+        ++m_at;
+        return before;
+    }
+    friend bool operator==(const BracketedPart& a, const BracketedPart& b) { return a.m_at == b.m_at; }
+
+private:
+    const char* m_from;
+    std::size_t m_size;
+    std::size_t m_at;
 };
 
 /// readTodoTasks with the number of to-dos to make room for, when the caller already counted them.
@@ -623,51 +682,43 @@ std::optional<std::vector<TodoTask>> readTodoTasksInParts(const QByteArray& byte
     if (count < std::size_t(parts) * 2)
         return readTodoTasks(bytes);
 
-    // Each part is a list of its own: its objects, from the first's opening brace to the last's
-    // closing one, in brackets. The scan counted them already.
-    std::vector<QByteArray> lists(static_cast<std::size_t>(parts));
-    std::vector<std::size_t> counts(lists.size());
-    for (std::size_t i = 0; i < lists.size(); ++i) {
-        const std::size_t first = count * i / lists.size(), last = count * (i + 1) / lists.size();
-        counts[i] = last - first;
-        const std::size_t from = (*objects)[first].first;
-        const std::size_t to = (*objects)[last - 1].second;
-        QByteArray& list = lists[i];
-        list.reserve(qsizetype(to - from) + 2);
-        list.append('[').append(bytes.constData() + from, qsizetype(to - from)).append(']');
-    }
-    // The futures wait for their threads when they end, before the lists they read do.
-    std::vector<std::future<std::optional<std::vector<TodoTask>>>> others;
+    // The records go straight to their places in the one list: each part fills its own,
+    // so nothing is moved once read. Each part is read as a list of its own — its objects, from
+    // the first's opening brace to the last's closing one, in brackets — where it lies in the
+    // bytes (the scan counted its objects already).
+    std::vector<TodoTask> tasks(count);
+    const auto readPart = [&bytes, &objects, &tasks, count, parts](std::size_t i) {
+        const std::size_t first = count * i / std::size_t(parts), last = count * (i + 1) / std::size_t(parts);
+        const char* const from = bytes.constData() + (*objects)[first].first;
+        const char* const to = bytes.constData() + (*objects)[last - 1].second;
+        TaskListReader reader(std::span<TodoTask>(tasks).subspan(first, last - first));
+        try {
+            return json::sax_parse(BracketedPart(from, to, 0),
+                                   BracketedPart(from, to, BracketedPart::end(from, to)), &reader) &&
+                   reader.filledPlaces();
+        } catch (const std::exception&) {
+            return false;
+        }
+    };
+    // The futures wait for their threads when they end, before the list they fill does.
+    std::vector<std::future<bool>> others;
     try {
-        for (std::size_t i = 1; i < lists.size(); ++i)
-            others.push_back(std::async(std::launch::async, [&lists, &counts, i] {
-                return readCounted(lists[i], std::nullopt, counts[i]);
-            }));
+        for (int i = 1; i < parts; ++i)
+            others.push_back(std::async(std::launch::async, readPart, std::size_t(i)));
     } catch (const std::system_error&) {
         // No thread to be had: this one reads the rest too.
-        for (std::size_t i = others.size() + 1; i < lists.size(); ++i)
-            others.push_back(std::async(std::launch::deferred, [&lists, &counts, i] {
-                return readCounted(lists[i], std::nullopt, counts[i]);
-            }));
+        for (int i = int(others.size()) + 1; i < parts; ++i)
+            others.push_back(std::async(std::launch::deferred, readPart, std::size_t(i)));
     }
-    std::optional<std::vector<TodoTask>> tasks = readCounted(lists.front(), std::nullopt, counts.front());
-    bool read = tasks.has_value();
-    std::vector<std::vector<TodoTask>> rest;
-    for (auto& other : others) {
-        auto part = other.get();
-        read = read && part.has_value();
-        if (part)
-            rest.push_back(std::move(*part));
-    }
+    bool read = readPart(0);
+    for (auto& other : others)
+        read = other.get() && read;
     // A part that does not fit gives up as the whole would; the whole is then read as one, so
     // every input that is not a clean list has one answer, whatever the split.
     if (!read)
         return readTodoTasks(bytes);
     if (split)
-        *split = int(lists.size());
-    tasks->reserve(count);
-    for (auto& part : rest)
-        std::move(part.begin(), part.end(), std::back_inserter(*tasks));
+        *split = parts;
     return tasks;
 }
 

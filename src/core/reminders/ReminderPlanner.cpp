@@ -7,6 +7,9 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <limits>
 #include <optional>
 
 namespace velto::ReminderPlanner {
@@ -18,211 +21,357 @@ QString tr(const char* text)
     return QCoreApplication::translate("ReminderPlanner", text);
 }
 
-QString trimmed(const std::optional<QString>& text)
+template <typename Text>
+QString trimmed(const Text& text)
 {
     return text ? text->trimmed() : QString();
 }
 
+/// Whether trimming `text` would leave anything, without making the trimmed copy: QString::trimmed()
+/// takes away what QChar::isSpace() calls white space, the same test as here.
+bool hasVisibleText(const OptionalText& text)
+{
+    if (!text)
+        return false;
+    return std::any_of(text->cbegin(), text->cend(), [](QChar c) { return !c.isSpace(); });
+}
+
 bool isCandidate(const TodoTask& task)
 {
-    return !task.completed_at && !task.suggested.value_or(false) && !trimmed(task.title).isEmpty();
+    return !task.completed_at && !task.suggested.value_or(false) && hasVisibleText(task.title);
 }
 
-/// A candidate with its dates read once: the day passes below look at them again and again, as
-/// milliseconds since the epoch (comparing QDateTime values of different zones converts each time).
-struct Candidate {
-    const TodoTask* task;
-    QString title;
-    std::optional<QDateTime> reminder;
-    std::optional<QDateTime> due;
-    std::optional<qint64> reminderMs;
-    std::optional<qint64> dueMs;
+/// How many to-dos ahead the loops ask for the records they will read. The records of a large
+/// account lie far apart in memory, and reading them one after the other waits for each in turn;
+/// asked for ahead, they arrive together.
+constexpr std::size_t readAhead = 16;
+
+/// Asks for the parts of `task` that isCandidate() reads (a hint: nothing is read now).
+void askForCandidate(const TodoTask* task)
+{
+    __builtin_prefetch(&task->title);
+    __builtin_prefetch(&task->completed_at);
+    __builtin_prefetch(&task->completed_at + 1);
+    __builtin_prefetch(&task->suggested);
+}
+
+/// Asks for the characters of the title of `task`, whose record was asked for earlier.
+void askForTitle(const TodoTask* task)
+{
+    if (task->title)
+        __builtin_prefetch(task->title->constData());
+}
+
+/// What the planner reads of a to-do's dates, read from its texts: the reminder, the due date and
+/// whether it is in My Day (the rest stay none).
+TaskDates momentsOf(const TodoTask& task)
+{
+    TaskDates dates;
+    dates.reminder = serverDateMsecs(task.reminder_at).value_or(TaskDates::none);
+    dates.due = serverDateMsecs(task.due_at).value_or(TaskDates::none);
+    if (task.in_my_day.value_or(false))
+        dates.flags |= TaskDates::inMyDay;
+    return dates;
+}
+
+bool within(qint64 date, qint64 start, qint64 end)
+{
+    return date != TaskDates::none && date >= start && date < end;
+}
+
+/// A moment as the server's dates read: in UTC.
+QDateTime utc(qint64 msecs)
+{
+    return QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC);
+}
+
+/// What a kept entry will be written out as, once the plan is cut: which of the to-do's, promise's
+/// or day's notifications, and the index of that to-do, promise or day.
+enum class Kind : quint8 { taskReminder, taskWarning, taskDue, promiseDue, dayPlan };
+
+struct Slot {
+    qint64 at;
+    /// The order of generation, which breaks ties of `at`.
+    std::uint32_t order;
+    Kind kind;
+    std::uint32_t index;
 };
 
-std::optional<qint64> msecs(const std::optional<QDateTime>& date)
+bool earlier(const Slot& a, const Slot& b)
 {
-    return date ? std::optional(date->toMSecsSinceEpoch()) : std::nullopt;
+    return a.at != b.at ? a.at < b.at : a.order < b.order;
 }
 
-bool within(const std::optional<qint64>& date, qint64 start, qint64 end)
-{
-    return date && *date >= start && *date < end;
-}
+/// The earliest maxReminders entries offered so far, as a heap whose top is the latest of them.
+/// Entries are offered in the order of generation, so a newcomer at the same moment as the top
+/// comes after it and is not kept: the same entries as a stable sort cut to the cap.
+class Earliest {
+public:
+    Earliest() { m_heap.reserve(maxReminders); }
 
-PlannedReminder taskReminder(const Candidate& c, const char* suffix, const QDateTime& fire,
-                             const QString& body, bool timeSensitive)
+    /// Whether an entry at `at`, offered now, would be kept (for now).
+    bool admits(qint64 at) const
+    {
+        return m_heap.size() < std::size_t(maxReminders) || at < m_heap.front().at;
+    }
+    void offer(Kind kind, qint64 at, std::size_t index)
+    {
+        const Slot slot{at, m_order++, kind, std::uint32_t(index)};
+        if (!admits(at))
+            return;
+        if (m_heap.size() == std::size_t(maxReminders)) {
+            std::pop_heap(m_heap.begin(), m_heap.end(), earlier);
+            m_heap.back() = slot;
+        } else {
+            m_heap.push_back(slot);
+        }
+        std::push_heap(m_heap.begin(), m_heap.end(), earlier);
+    }
+    /// The kept entries, earliest first.
+    std::vector<Slot> take()
+    {
+        std::sort_heap(m_heap.begin(), m_heap.end(), earlier);
+        return std::move(m_heap);
+    }
+
+private:
+    std::vector<Slot> m_heap;
+    std::uint32_t m_order = 0;
+};
+
+/// One of the coming days that gets a plan if anything is on it.
+struct Day {
+    bool open = false; ///< the day exists and its plan time lies ahead
+    qint64 start = 0;
+    qint64 end = 0;
+    QDateTime dayStart;
+    QDateTime fire;
+    int taskCount = 0;
+    int promiseCount = 0;
+    int overdue = 0;
+    /// The first three to-dos on the day, in the store's order: the plan names them.
+    std::array<const TodoTask*, 3> named{};
+};
+
+PlannedReminder taskReminder(const TodoTask& task, const char* suffix, qint64 at, const QString& body,
+                             bool timeSensitive)
 {
-    const QString id = c.task->id.value;
+    const QString id = task.id.value;
     return PlannedReminder{QStringLiteral("task-") + id + QLatin1String(suffix),
-                           fire,
-                           c.title,
+                           utc(at),
+                           trimmed(task.title),
                            body,
                            taskCategory,
                            timeSensitive,
                            {{QStringLiteral("kind"), QStringLiteral("task")}, {QStringLiteral("id"), id}}};
 }
 
-} // namespace
-
-std::vector<PlannedReminder> plan(TaskRefSpan tasks, const std::vector<Promise>& promises,
-                                  const QDateTime& now, int planHour, int planMinute,
-                                  const Calendar& calendar)
+PlannedReminder promiseReminder(const Promise& p, qint64 at)
 {
-    std::vector<PlannedReminder> out;
+    const QString who = p.who();
+    const QString title = who.isEmpty()
+                              ? tr("A promise is due")
+                              : QCoreApplication::translate("ReminderPlanner", "You promised %1").arg(who);
+    const QString id = p.id.value;
+    return PlannedReminder{QStringLiteral("promise-") + id + QStringLiteral("-due"),
+                           utc(at),
+                           title,
+                           trimmed(p.commitment_text),
+                           promiseCategory,
+                           true,
+                           {{QStringLiteral("kind"), QStringLiteral("promise")}, {QStringLiteral("id"), id}}};
+}
+
+PlannedReminder dayPlan(const Day& day)
+{
+    QStringList lines;
+    for (int i = 0; i < std::min(day.taskCount, 3); ++i)
+        lines << trimmed(day.named[std::size_t(i)]->title);
+    if (day.taskCount >= 4)
+        lines << QCoreApplication::translate("ReminderPlanner", "+%1 more").arg(day.taskCount - 3);
+    if (day.promiseCount > 0)
+        lines << QCoreApplication::translate("ReminderPlanner", "Promises due: %1").arg(day.promiseCount);
+    if (day.overdue != 0)
+        lines << QCoreApplication::translate("ReminderPlanner", "Needs a new date: %1").arg(day.overdue);
+
+    const int n = day.taskCount + day.promiseCount;
+    const QString title =
+        n == 0 ? tr("Today") : QCoreApplication::translate("ReminderPlanner", "Today: %1 to do").arg(n);
+    // The day's local midnight written as a UTC date: east of UTC that is the date before.
+    const QString id =
+        QStringLiteral("plan-") + day.dayStart.toUTC().date().toString(QStringLiteral("yyyy-MM-dd"));
+    return PlannedReminder{id,
+                           day.fire,
+                           title,
+                           lines.join(QLatin1Char('\n')),
+                           planCategory,
+                           false,
+                           {{QStringLiteral("kind"), QStringLiteral("plan")}}};
+}
+
+/// The plan, with `datesOf(i, task)` giving the dates of `tasks[i]`.
+template <typename DatesOf>
+std::vector<PlannedReminder>
+planWith(TaskRefSpan tasks, DatesOf datesOf, const std::vector<Promise>& promises, const QDateTime& now,
+         int planHour, int planMinute, const Calendar& calendar, bool readAheadOfDates = false)
+{
     const qint64 nowMs = now.toMSecsSinceEpoch();
 
-    // 1. Candidates, in the store's order.
-    std::vector<Candidate> candidates;
-    candidates.reserve(tasks.size());
-    for (const TodoTask* held : tasks) {
-        const TodoTask& task = *held;
-        if (!isCandidate(task))
-            continue;
-        Candidate c{&task,
-                    trimmed(task.title),
-                    parseServerDate(task.reminder_at),
-                    parseServerDate(task.due_at),
-                    std::nullopt,
-                    std::nullopt};
-        c.reminderMs = msecs(c.reminder);
-        c.dueMs = msecs(c.due);
-        candidates.push_back(std::move(c));
-    }
-
-    // 2. Each candidate's own notifications: reminder, warning, deadline.
-    for (const Candidate& c : candidates) {
-        if (c.reminderMs && *c.reminderMs > nowMs) {
-            const QTime at = calendar.timeOf(*c.reminder);
-            // A reminder at the plan time is told by that day's plan instead.
-            if (at.hour() != planHour || at.minute() != planMinute)
-                out.push_back(taskReminder(c, "-do", *c.reminder, tr("Planned for now"), false));
-        }
-        if (c.due) {
-            const QDateTime early = c.due->addSecs(-earlyWarningSeconds);
-            if (early.toMSecsSinceEpoch() > nowMs)
-                out.push_back(taskReminder(c, "-early", early, tr("Due in 2 hours"), true));
-            if (*c.dueMs > nowMs)
-                out.push_back(taskReminder(c, "-due", *c.due, tr("Due now"), true));
-        }
-    }
-
-    // 3. Promises.
-    std::vector<std::optional<qint64>> promiseDue;
-    promiseDue.reserve(promises.size());
-    for (const Promise& p : promises) {
-        const std::optional<QDateTime> due = parseServerDate(p.due_at);
-        promiseDue.push_back(msecs(due));
-        const QString text = trimmed(p.commitment_text);
-        if (text.isEmpty() || !due || *due <= now)
-            continue;
-        const QString who = p.who();
-        const QString title =
-            who.isEmpty() ? tr("A promise is due")
-                          : QCoreApplication::translate("ReminderPlanner", "You promised %1").arg(who);
-        const QString id = p.id.value;
-        out.push_back(PlannedReminder{
-            QStringLiteral("promise-") + id + QStringLiteral("-due"),
-            *due,
-            title,
-            text,
-            promiseCategory,
-            true,
-            {{QStringLiteral("kind"), QStringLiteral("promise")}, {QStringLiteral("id"), id}}});
-    }
-
-    // 4. Daily plans for today and the six days after it.
+    // Today and the six days after it: which get a plan if anything is on them.
+    std::array<Day, planDays> days;
     const QDate today = calendar.dateOf(now);
     const qint64 todayStart = calendar.startOfDay(today).toMSecsSinceEpoch();
-    bool overdueTold = false;
+    qint64 firstStart = std::numeric_limits<qint64>::max();
+    qint64 lastEnd = std::numeric_limits<qint64>::min();
     for (int offset = 0; offset < planDays && today.isValid(); ++offset) {
-        const QDate day = today.addDays(offset);
-        const QDateTime dayStart = calendar.startOfDay(day);
-        const QDateTime nextDay = calendar.startOfDay(day.addDays(1));
-        if (!dayStart.isValid() || !nextDay.isValid())
+        const QDate date = today.addDays(offset);
+        Day& day = days[std::size_t(offset)];
+        day.dayStart = calendar.startOfDay(date);
+        const QDateTime nextDay = calendar.startOfDay(date.addDays(1));
+        if (!day.dayStart.isValid() || !nextDay.isValid())
             continue;
-        const qint64 start = dayStart.toMSecsSinceEpoch();
-        const qint64 end = nextDay.toMSecsSinceEpoch();
-        const QDateTime fire = calendar.atTime(day, QTime(planHour, planMinute, 0));
-        if (!fire.isValid() || fire <= now)
+        day.fire = calendar.atTime(date, QTime(planHour, planMinute, 0));
+        if (!day.fire.isValid() || day.fire <= now)
             continue;
+        day.open = true;
+        day.start = day.dayStart.toMSecsSinceEpoch();
+        day.end = nextDay.toMSecsSinceEpoch();
+        firstStart = std::min(firstStart, day.start);
+        lastEnd = std::max(lastEnd, day.end);
+    }
 
-        QStringList titles;
-        int taskCount = 0;
-        for (const Candidate& c : candidates) {
-            const bool counts = within(c.reminderMs, start, end) || within(c.dueMs, start, end) ||
-                                (offset == 0 && c.task->in_my_day.value_or(false));
-            if (!counts)
+    Earliest earliest;
+
+    // Each candidate's own notifications (reminder, warning, deadline), in the store's order, and
+    // what it adds to the days' plans. Whether a to-do could add anything is read from its dates
+    // first: with dates read already, the records of the many that add nothing (undated, a date
+    // long past or beyond the kept ones) are not read at all.
+    int overdue = 0;
+    // With the dates read already, a to-do whose dates may add something is known ahead.
+    const auto mayAdd = [&](const TaskDates& dates) {
+        return dates.has(TaskDates::inMyDay) || within(dates.reminder, firstStart, lastEnd) ||
+               within(dates.due, firstStart, lastEnd) || dates.reminder > nowMs ||
+               (dates.hasDue() && (dates.due < todayStart || dates.due > nowMs));
+    };
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+        if (readAheadOfDates) {
+            if (const std::size_t far = i + readAhead;
+                far < tasks.size() && mayAdd(datesOf(far, *tasks[far])))
+                askForCandidate(tasks[far]);
+            if (const std::size_t near = i + readAhead / 2;
+                near < tasks.size() && mayAdd(datesOf(near, *tasks[near])))
+                askForTitle(tasks[near]);
+        }
+        const TodoTask& task = *tasks[i];
+        const TaskDates dates = datesOf(i, task);
+        const bool myDay = dates.has(TaskDates::inMyDay);
+        const bool adds =
+            myDay || within(dates.reminder, firstStart, lastEnd) || within(dates.due, firstStart, lastEnd) ||
+            (dates.hasReminder() && dates.reminder > nowMs && earliest.admits(dates.reminder)) ||
+            (dates.hasDue() &&
+             (dates.due < todayStart ||
+              (dates.due > nowMs && earliest.admits(dates.due - earlyWarningSeconds * 1000))));
+        if (!adds || !isCandidate(task))
+            continue;
+        if (dates.hasReminder() && dates.reminder > nowMs && earliest.admits(dates.reminder)) {
+            // A reminder at the plan time is told by that day's plan instead. Only asked of an
+            // entry that would be kept: the wall-clock time costs a zone look-up.
+            const QTime at = calendar.timeOf(utc(dates.reminder));
+            if (at.hour() != planHour || at.minute() != planMinute)
+                earliest.offer(Kind::taskReminder, dates.reminder, i);
+        }
+        if (dates.hasDue()) {
+            const qint64 early = dates.due - earlyWarningSeconds * 1000;
+            if (early > nowMs)
+                earliest.offer(Kind::taskWarning, early, i);
+            if (dates.due > nowMs)
+                earliest.offer(Kind::taskDue, dates.due, i);
+            if (dates.due < todayStart)
+                ++overdue;
+        }
+        if (!myDay && !within(dates.reminder, firstStart, lastEnd) && !within(dates.due, firstStart, lastEnd))
+            continue;
+        for (std::size_t offset = 0; offset < days.size(); ++offset) {
+            Day& day = days[offset];
+            if (!day.open)
                 continue;
-            if (taskCount < 3)
-                titles << c.title;
-            ++taskCount;
-        }
-        int promiseCount = 0;
-        for (const std::optional<qint64>& due : promiseDue) {
-            if (within(due, start, end))
-                ++promiseCount;
-        }
-        int overdue = 0;
-        if (!overdueTold) {
-            for (const Candidate& c : candidates) {
-                if (c.dueMs && *c.dueMs < todayStart)
-                    ++overdue;
+            if (within(dates.reminder, day.start, day.end) || within(dates.due, day.start, day.end) ||
+                (offset == 0 && myDay)) {
+                if (day.taskCount < 3)
+                    day.named[std::size_t(day.taskCount)] = &task;
+                ++day.taskCount;
             }
         }
-        if (taskCount + promiseCount + overdue < 1)
+    }
+
+    // Promises: each one's due time, and the number due on each day.
+    for (std::size_t i = 0; i < promises.size(); ++i) {
+        const Promise& p = promises[i];
+        const std::optional<qint64> due = serverDateMsecs(p.due_at);
+        if (!due)
             continue;
+        for (Day& day : days) {
+            if (day.open && within(*due, day.start, day.end))
+                ++day.promiseCount;
+        }
+        if (*due > nowMs && earliest.admits(*due) && !trimmed(p.commitment_text).isEmpty())
+            earliest.offer(Kind::promiseDue, *due, i);
+    }
 
-        QStringList lines = titles;
-        if (taskCount >= 4)
-            lines << QCoreApplication::translate("ReminderPlanner", "+%1 more").arg(taskCount - 3);
-        if (promiseCount > 0)
-            lines << QCoreApplication::translate("ReminderPlanner", "Promises due: %1").arg(promiseCount);
-        if (overdue != 0)
-            lines << QCoreApplication::translate("ReminderPlanner", "Needs a new date: %1").arg(overdue);
-
-        const int n = taskCount + promiseCount;
-        const QString title =
-            n == 0 ? tr("Today") : QCoreApplication::translate("ReminderPlanner", "Today: %1 to do").arg(n);
-        // The day's local midnight written as a UTC date: east of UTC that is the date before.
-        const QString id =
-            QStringLiteral("plan-") + dayStart.toUTC().date().toString(QStringLiteral("yyyy-MM-dd"));
-        out.push_back(PlannedReminder{id,
-                                      fire,
-                                      title,
-                                      lines.join(QLatin1Char('\n')),
-                                      planCategory,
-                                      false,
-                                      {{QStringLiteral("kind"), QStringLiteral("plan")}}});
+    // Daily plans for today and the six days after it; the first one made tells the overdue.
+    bool overdueTold = false;
+    for (std::size_t offset = 0; offset < days.size(); ++offset) {
+        Day& day = days[offset];
+        if (!day.open)
+            continue;
+        day.overdue = overdueTold ? 0 : overdue;
+        if (day.taskCount + day.promiseCount + day.overdue < 1)
+            continue;
+        earliest.offer(Kind::dayPlan, day.fire.toMSecsSinceEpoch(), offset);
         overdueTold = true;
     }
 
-    // 5. Earliest first; ties keep the order of generation. Then the cap.
-    std::stable_sort(out.begin(), out.end(), [](const PlannedReminder& a, const PlannedReminder& b) {
-        return a.fireDate < b.fireDate;
-    });
-    if (out.size() > std::size_t(maxReminders))
-        out.resize(maxReminders);
+    // Earliest first, cut to the cap already: only the kept entries are written out.
+    std::vector<PlannedReminder> out;
+    for (const Slot& slot : earliest.take()) {
+        switch (slot.kind) {
+        case Kind::taskReminder:
+            out.push_back(taskReminder(*tasks[slot.index], "-do", slot.at, tr("Planned for now"), false));
+            break;
+        case Kind::taskWarning:
+            out.push_back(taskReminder(*tasks[slot.index], "-early", slot.at, tr("Due in 2 hours"), true));
+            break;
+        case Kind::taskDue:
+            out.push_back(taskReminder(*tasks[slot.index], "-due", slot.at, tr("Due now"), true));
+            break;
+        case Kind::promiseDue:
+            out.push_back(promiseReminder(promises[slot.index], slot.at));
+            break;
+        case Kind::dayPlan:
+            out.push_back(dayPlan(days[slot.index]));
+            break;
+        }
+    }
     return out;
 }
 
-int badgeCount(TaskRefSpan tasks, const std::vector<Promise>& promises, const QDateTime& now,
-               BadgeMode mode, const Calendar& calendar)
+/// The badge, with `datesOf(i, task)` giving the dates of `tasks[i]`.
+template <typename DatesOf>
+int badgeWith(TaskRefSpan tasks, DatesOf datesOf, const std::vector<Promise>& promises, const QDateTime& now,
+              BadgeMode mode, const Calendar& calendar)
 {
     if (mode == BadgeMode::off)
         return 0;
     const DayBoundaries day = DayBoundaries::of(now, calendar);
     int count = 0;
-    for (const TodoTask* held : tasks) {
-        const TodoTask& task = *held;
-        if (task.completed_at || task.suggested.value_or(false))
-            continue;
-        if (mode == BadgeMode::dueAndOverdue) {
-            const std::optional<QDateTime> due = parseServerDate(task.due_at);
-            if (due && *due < day.startOfTomorrow)
-                ++count;
-            continue;
-        }
-        if (task.in_my_day.value_or(false) || bucketOf(task, day) == TaskBucket::today)
+    // The dates first: only the record of a to-do they count is read.
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+        const TodoTask& task = *tasks[i];
+        const TaskDates dates = datesOf(i, task);
+        const bool counts = mode == BadgeMode::dueAndOverdue
+                                ? dates.hasDue() && dates.due < day.startOfTomorrowMsecs
+                                : dates.has(TaskDates::inMyDay) || bucketOf(dates, day) == TaskBucket::today;
+        if (counts && !task.completed_at && !task.suggested.value_or(false))
             ++count;
     }
     if (mode == BadgeMode::today) {
@@ -233,6 +382,63 @@ int badgeCount(TaskRefSpan tasks, const std::vector<Promise>& promises, const QD
         }
     }
     return count;
+}
+
+/// Reads each to-do's dates from its texts.
+const auto fromTexts = [](std::size_t, const TodoTask& task) { return momentsOf(task); };
+
+/// `dates` when it is aligned with `tasks`: one entry per to-do.
+bool aligned(TaskRefSpan tasks, std::span<const TaskDates> dates)
+{
+    return dates.size() == tasks.size();
+}
+
+} // namespace
+
+std::vector<PlannedReminder> plan(TaskRefSpan tasks, const std::vector<Promise>& promises,
+                                  const QDateTime& now, int planHour, int planMinute,
+                                  const Calendar& calendar)
+{
+    return planWith(tasks, fromTexts, promises, now, planHour, planMinute, calendar);
+}
+
+std::vector<PlannedReminder> plan(TaskRefSpan tasks, std::span<const TaskDates> dates,
+                                  const std::vector<Promise>& promises, const QDateTime& now, int planHour,
+                                  int planMinute, const Calendar& calendar)
+{
+    if (!aligned(tasks, dates))
+        return plan(tasks, promises, now, planHour, planMinute, calendar);
+    return planWith(
+        tasks, [dates](std::size_t i, const TodoTask&) { return dates[i]; }, promises, now, planHour,
+        planMinute, calendar, true);
+}
+
+std::vector<PlannedReminder> plan(TaskRefSpan tasks, const TaskDateTable& table,
+                                  const std::vector<Promise>& promises, const QDateTime& now, int planHour,
+                                  int planMinute, const Calendar& calendar)
+{
+    return planWith(
+        tasks,
+        [&table](std::size_t, const TodoTask& task) {
+            const TaskDates* held = table.find(&task);
+            return held ? *held : momentsOf(task);
+        },
+        promises, now, planHour, planMinute, calendar);
+}
+
+int badgeCount(TaskRefSpan tasks, std::span<const TaskDates> dates, const std::vector<Promise>& promises,
+               const QDateTime& now, BadgeMode mode, const Calendar& calendar)
+{
+    if (!aligned(tasks, dates))
+        return badgeCount(tasks, promises, now, mode, calendar);
+    return badgeWith(
+        tasks, [dates](std::size_t i, const TodoTask&) { return dates[i]; }, promises, now, mode, calendar);
+}
+
+int badgeCount(TaskRefSpan tasks, const std::vector<Promise>& promises, const QDateTime& now, BadgeMode mode,
+               const Calendar& calendar)
+{
+    return badgeWith(tasks, fromTexts, promises, now, mode, calendar);
 }
 
 int badgeCount(const std::vector<TodoTask>& tasks, const std::vector<Promise>& promises, const QDateTime& now,

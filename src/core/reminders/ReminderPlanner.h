@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/dates/TaskDates.h"
 #include "core/model/Promise.h"
 #include "core/model/TodoTask.h"
 #include "core/scopes/TaskRefs.h"
@@ -9,6 +10,7 @@
 #include <QMap>
 #include <QString>
 
+#include <span>
 #include <vector>
 
 namespace velto {
@@ -54,9 +56,25 @@ inline constexpr qint64 earlyWarningSeconds = 7200;
 /// for the coming seven days at planHour:planMinute. Sorted by fire time (stable: ties keep the
 /// order of generation) and cut to the earliest maxReminders. Days and wall-clock times are those
 /// of `calendar`.
+///
+/// The earliest entries are kept as they come (a bounded heap), so a large account costs one pass
+/// over its to-dos: only the kept entries are written out, texts and all.
 std::vector<PlannedReminder> plan(TaskRefSpan tasks, const std::vector<Promise>& promises,
                                   const QDateTime& now, int planHour, int planMinute,
                                   const Calendar& calendar);
+/// The same with the to-dos' dates read already: `dates[i]` holds those of `tasks[i]` (a store's
+/// TaskDateTable, copied alongside its records), its reminder, due date and My Day flag read
+/// instead of the record's fields, so no date text is read again and the records of to-dos whose
+/// dates add nothing to the plan are not read at all. `dates` of another length than `tasks` is
+/// not used: the dates are read from the records then.
+std::vector<PlannedReminder> plan(TaskRefSpan tasks, std::span<const TaskDates> dates,
+                                  const std::vector<Promise>& promises, const QDateTime& now, int planHour,
+                                  int planMinute, const Calendar& calendar);
+/// The same reading the dates of the to-dos `table` holds (those at its records' addresses) from
+/// it, and those of any other from the record.
+std::vector<PlannedReminder> plan(TaskRefSpan tasks, const TaskDateTable& table,
+                                  const std::vector<Promise>& promises, const QDateTime& now, int planHour,
+                                  int planMinute, const Calendar& calendar);
 inline std::vector<PlannedReminder> plan(const std::vector<TodoTask>& tasks, const std::vector<Promise>& promises,
                                          const QDateTime& now, int planHour, int planMinute,
                                          const Calendar& calendar)
@@ -67,6 +85,9 @@ inline std::vector<PlannedReminder> plan(const std::vector<TodoTask>& tasks, con
 /// The number the badge shows in `mode`, with the days of `calendar`.
 int badgeCount(TaskRefSpan tasks, const std::vector<Promise>& promises, const QDateTime& now,
                BadgeMode mode, const Calendar& calendar);
+/// The same with the to-dos' dates read already, as plan() takes them.
+int badgeCount(TaskRefSpan tasks, std::span<const TaskDates> dates, const std::vector<Promise>& promises,
+               const QDateTime& now, BadgeMode mode, const Calendar& calendar);
 inline int badgeCount(const std::vector<TodoTask>& tasks, const std::vector<Promise>& promises,
                       const QDateTime& now, BadgeMode mode, const Calendar& calendar)
 {

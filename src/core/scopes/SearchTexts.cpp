@@ -110,6 +110,21 @@ const QByteArray* SearchTexts::of(const TodoTask& task, const StepsOf& stepsOf)
     return kept->wellFormed ? &kept->folded : nullptr;
 }
 
+void SearchTexts::edited(std::span<const TodoTask> records, std::span<const TodoTask* const> changed,
+                         quint64 revision)
+{
+    if (revision != m_revision + 1 || records.data() != m_first || records.size() != m_count)
+        return;
+    m_revision = revision;
+    const std::less<const TodoTask*> before;
+    for (const TodoTask* task : changed) {
+        if (!task || before(task, m_first) || !before(task, m_first + m_count))
+            continue;
+        // Round 0 is never the current one: the record's texts are checked at the next read.
+        m_kept[std::size_t(task - m_first)].round = 0;
+    }
+}
+
 void SearchTexts::follow(std::span<const TodoTask> records, quint64 revision)
 {
     if (revision != m_revision) {

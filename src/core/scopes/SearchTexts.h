@@ -43,6 +43,12 @@ public:
     /// are checked again at a new revision.
     void follow(std::span<const TodoTask> records, quint64 revision);
 
+    /// The records' change `revision` touched only `changed` (records among `records`; others,
+    /// and nulls, are passed over): when the texts followed the revision just before in the same
+    /// records, only these records' texts are checked again when next read. Otherwise nothing
+    /// happens here and the next follow() checks every record's.
+    void edited(std::span<const TodoTask> records, std::span<const TodoTask* const> changed, quint64 revision);
+
 private:
     /// Every record's texts are checked again when next read.
     void recheck() { ++m_round; }

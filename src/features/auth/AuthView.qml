@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Velto
 
@@ -52,7 +53,7 @@ Rectangle {
             Layout.maximumWidth: 420
             Layout.leftMargin: 28
             Layout.rightMargin: 28
-            enabled: !sessionStore.signingIn
+            enabled: !App.sessionStore.signingIn
             text: qsTr("Continue with Google")
             topPadding: 15
             bottomPadding: 15
@@ -70,7 +71,7 @@ Rectangle {
                 color: Theme.red
                 opacity: google.enabled ? (google.down ? 0.85 : 1) : 0.5
             }
-            onClicked: sessionStore.signInWith("google")
+            onClicked: App.sessionStore.signInWith("google")
         }
 
         AbstractButton {
@@ -78,7 +79,7 @@ Rectangle {
             objectName: "demo-sign-in-link"
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 8
-            enabled: !sessionStore.signingIn
+            enabled: !App.sessionStore.signingIn
             topPadding: 10
             bottomPadding: 10
             leftPadding: 16
@@ -99,8 +100,8 @@ Rectangle {
             Layout.leftMargin: 28
             Layout.rightMargin: 28
             Layout.maximumWidth: 520
-            visible: sessionStore.problem.length > 0
-            text: sessionStore.problem
+            visible: App.sessionStore.problem.length > 0
+            text: App.sessionStore.problem
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
@@ -131,12 +132,12 @@ Rectangle {
             FooterText { text: qsTr("By continuing you agree to our") }
             FooterLink {
                 text: qsTr("Terms")
-                onClicked: sessionStore.openTerms()
+                onClicked: App.sessionStore.openTerms()
             }
             FooterText { text: qsTr("and") }
             FooterLink {
                 text: qsTr("Privacy Policy")
-                onClicked: sessionStore.openPrivacy()
+                onClicked: App.sessionStore.openPrivacy()
             }
         }
     }
@@ -149,7 +150,7 @@ Rectangle {
     Rectangle {
         objectName: "waitingCard"
         anchors.fill: parent
-        visible: sessionStore.signingIn
+        visible: App.sessionStore.signingIn
         color: Qt.rgba(0, 0, 0, 0.25)
 
         // Clicks and the wheel stop here: the screen below is not usable while the card is up.
@@ -174,7 +175,7 @@ Rectangle {
 
                 BusyIndicator {
                     Layout.alignment: Qt.AlignHCenter
-                    running: sessionStore.signingIn
+                    running: App.sessionStore.signingIn
                 }
                 Label {
                     Layout.fillWidth: true
@@ -196,22 +197,22 @@ Rectangle {
                 Button {
                     Layout.alignment: Qt.AlignHCenter
                     text: qsTr("Open the sign-in page again")
-                    onClicked: sessionStore.signInInBrowserTab()
+                    onClicked: App.sessionStore.signInInBrowserTab()
                 }
                 Button {
                     objectName: "cancelSignIn"
                     Layout.alignment: Qt.AlignHCenter
                     text: qsTr("Cancel")
                     flat: true
-                    onClicked: sessionStore.cancelSignIn()
+                    onClicked: App.sessionStore.cancelSignIn()
                 }
             }
         }
 
         Shortcut {
             sequence: StandardKey.Cancel
-            enabled: sessionStore.signingIn
-            onActivated: sessionStore.cancelSignIn()
+            enabled: App.sessionStore.signingIn
+            onActivated: App.sessionStore.cancelSignIn()
         }
     }
 }

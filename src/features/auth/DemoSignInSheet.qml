@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Velto
 
@@ -42,7 +43,7 @@ Dialog {
     Component {
         id: demoModel
         DemoSignInModel {
-            session: sessionStore
+            session: App.sessionStore
             onDone: sheet.close()
         }
     }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Velto
 
@@ -10,7 +11,7 @@ Dialog {
     id: sheet
 
     // The AddTaskSheetModel of this opening; a new one for every opening.
-    property QtObject model: null
+    property AddTaskSheetModel model: null
     signal cancelled()
 
     modal: true
@@ -283,12 +284,12 @@ Dialog {
                         visible: sheet.model.deadlineSection === 1
                         spacing: 8
 
-                        function shiftDays(days) {
+                        function shiftDays(days: int) {
                             const d = new Date(sheet.model.deadline)
                             d.setDate(d.getDate() + days)
                             sheet.model.deadline = d
                         }
-                        function setTime(hours, minutes) {
+                        function setTime(hours: int, minutes: int) {
                             const d = new Date(sheet.model.deadline)
                             d.setHours(hours, minutes, 0, 0)
                             sheet.model.deadline = d

@@ -11,6 +11,7 @@
 #include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QObject>
+#include <QtQml/qqml.h>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -34,6 +35,8 @@ class Clock;
 /// "Tasks" or "No email"), repeats `{index, text, checked, destructive}` (index -1 is "Never").
 class AddTaskSheetModel : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the sheet's host for each opening")
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY changed)
     Q_PROPERTY(QStringList whenLabels READ whenLabels CONSTANT)
     Q_PROPERTY(int when READ when WRITE chooseWhen NOTIFY changed)

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Basic
 import Velto
 
 // Why the last hand-over of a promise card to the calendar did not happen (PromiseCards'
@@ -8,7 +9,7 @@ Rectangle {
     id: banner
 
     // The PromiseCards of the page.
-    property QtObject cards
+    property PromiseCards cards
     property real maxWidth: 400
 
     readonly property string problem: banner.cards ? banner.cards.calendarProblem : ""

@@ -15,7 +15,7 @@ ColumnLayout {
     spacing: 8
 
     // Read by name inside the binding that calls it, so the colour follows a change of appearance.
-    function tint(name) { return Theme[name] }
+    function tint(name: string): color { return Theme[name] }
 
     Repeater {
         model: root.blocks

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Basic
 import Velto
 
 // A menu built from entries (maps with "id", "arg", "text", "icon", "checked", "destructive",

@@ -33,7 +33,7 @@ Loader {
     }
     // Opens the sheet when `open` and it is not showing; closes it when not and it is showing
     // (a sheet never built is not showing).
-    function setOpen(open) {
+    function setOpen(open: bool) {
         if (open) {
             const popup = lazy.sheet()
             if (popup && !popup.visible)

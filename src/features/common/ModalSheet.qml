@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Basic
 import Velto
 
 // A sheet: a modal dialog over the window, shown while `shown` is true. Closing it any way

@@ -292,6 +292,33 @@ bool PageRowsModel::placeRow(int from, int to, PageRow row)
     return true;
 }
 
+bool PageRowsModel::removeRowAt(int at)
+{
+    if (at < 0 || at >= count())
+        return false;
+    beginRemoveRows({}, at, at);
+    m_rows.erase(m_rows.begin() + at);
+    m_index.erase(m_rows, std::size_t(at));
+    endRemoveRows();
+    Q_EMIT countChanged();
+    return true;
+}
+
+bool PageRowsModel::insertRowAt(int at, PageRow row)
+{
+    if (at < 0 || at > count())
+        return false;
+    const std::size_t hash = KeyIndex::hashOf(row.key);
+    if (m_index.find(m_rows, row.key, hash) >= 0)
+        return false;
+    beginInsertRows({}, at, at);
+    m_rows.insert(m_rows.begin() + at, std::move(row));
+    m_index.insert(m_rows, std::size_t(at), hash);
+    endInsertRows();
+    Q_EMIT countChanged();
+    return true;
+}
+
 void PageRowsModel::update(const QStringList& keys, const QList<int>& roles)
 {
     for (const QString& key : keys) {
@@ -385,6 +412,28 @@ void PageRowsModel::KeyIndex::rotate(std::size_t first, std::size_t middle, std:
                 m_slotOf.begin() + qsizetype(last) + 1);
     for (std::size_t row = first; row <= last; ++row)
         m_slots[m_slotOf[row]].row = int(row);
+}
+
+void PageRowsModel::KeyIndex::rebuild(const std::vector<PageRow>& rows)
+{
+    // Every slot is placed again from the hashes kept with the rows: one pass, no key hashed, and
+    // no tombstones left behind.
+    std::vector<std::size_t> hashes = std::move(m_hashes);
+    reset(hashes.size());
+    for (std::size_t row = 0; row < hashes.size(); ++row)
+        add(rows, int(row), hashes[row]);
+}
+
+void PageRowsModel::KeyIndex::erase(const std::vector<PageRow>& rows, std::size_t row)
+{
+    m_hashes.erase(m_hashes.begin() + qsizetype(row));
+    rebuild(rows);
+}
+
+void PageRowsModel::KeyIndex::insert(const std::vector<PageRow>& rows, std::size_t row, std::size_t hash)
+{
+    m_hashes.insert(m_hashes.begin() + qsizetype(row), hash);
+    rebuild(rows);
 }
 
 } // namespace velto

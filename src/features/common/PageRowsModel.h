@@ -90,6 +90,11 @@ public:
     /// For a view model that knows where its one changed row goes without composing all its rows.
     /// False, and nothing changes, when either index is outside the rows or the keys differ.
     bool placeRow(int from, int to, PageRow row);
+    /// Removes the row at `at`, one removal signal. False, and nothing changes, outside the rows.
+    bool removeRowAt(int at);
+    /// Inserts `row` at `at` (0 … count()), one insertion signal. False, and nothing changes, when
+    /// `at` is outside that range or a row has its key already.
+    bool insertRowAt(int at, PageRow row);
     /// Announces the rows with these keys as changed (their derived values read anew); keys
     /// without a row are ignored.
     void update(const QStringList& keys, const QList<int>& roles = {});
@@ -122,6 +127,10 @@ private:
         int add(const std::vector<PageRow>& rows, int index, std::size_t hash);
         /// The rows in [first, last] were rotated as std::rotate(first, middle, last + 1) does.
         void rotate(std::size_t first, std::size_t middle, std::size_t last);
+        /// Row `row` was erased from `rows` (the rows after it moved up by one).
+        void erase(const std::vector<PageRow>& rows, std::size_t row);
+        /// A row was inserted at `row` of `rows`, its key hashed as `hash` (no row had the key).
+        void insert(const std::vector<PageRow>& rows, std::size_t row, std::size_t hash);
         std::size_t hashAt(std::size_t row) const { return m_hashes[row]; }
 
     private:
@@ -130,6 +139,8 @@ private:
             qint32 row = -1;
         };
         std::size_t home(std::size_t hash) const { return (hash ^ (hash >> 29)) & m_mask; }
+        /// Indexes every row again from the hashes kept: no key is hashed.
+        void rebuild(const std::vector<PageRow>& rows);
         /// The slot holding `key`, or the free slot where it would go.
         std::size_t probe(const std::vector<PageRow>& rows, const QString& key, std::size_t hash) const;
         static quint32 tagOf(std::size_t hash) { return quint32(hash >> 32) ^ quint32(hash); }

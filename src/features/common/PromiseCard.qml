@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Velto
 
@@ -14,8 +15,9 @@ SwipeDelegate {
     required property string promiseId
     required property var values
     // The PromiseCards of the page.
-    property QtObject cards
+    property PromiseCards cards
     // The page's swipe rules (swipeActions(), swipeReleased()); none: the card does not swipe.
+    // Untyped: the rules are the promises page's model, which this common card may not name.
     property QtObject swipeModel: null
 
     signal contextMenuRequested(string promiseId)

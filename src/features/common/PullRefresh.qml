@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Basic
 import Velto
 
 // The pull-to-refresh indicator of a page's list. Pulling the list down past the threshold and

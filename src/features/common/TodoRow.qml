@@ -1,6 +1,7 @@
 import QtQuick
 import Velto
 import QtQuick.Controls
+import QtQuick.Controls.Basic
 
 // The to-do row every page shares: the card of one to-do (TaskRow) with its swipe actions; a click
 // opens the to-do, a drag swipes the row, a right click asks for its context menu. It holds no
@@ -21,6 +22,7 @@ SwipeDelegate {
     required property var leadingActions
     required property var trailingActions
 
+    // Untyped: rows serve the list, Today and Upcoming pages, whose models share no QML type.
     property QtObject pageModel
 
     signal contextMenuRequested(string taskId)

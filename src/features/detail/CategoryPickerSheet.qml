@@ -1,12 +1,13 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Velto
 
 // The category picker of one to-do: switch categories on and off, add one, rename or delete one.
 Popup {
     id: sheet
-    property QtObject store
+    property TodoStore store
     property string taskID
 
     parent: Overlay.overlay
@@ -24,7 +25,7 @@ Popup {
 
     // A drag released on a category row, handed on by the sheet, which outlives the row (a
     // change of the store makes the rows afresh).
-    function rowReleased(categoryID, distance, speed, width, buttonsWidth) {
+    function rowReleased(categoryID: string, distance: real, speed: real, width: real, buttonsWidth: real) {
         picker.swipeReleased(categoryID, distance, speed, width, buttonsWidth)
     }
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Velto
 
@@ -7,9 +8,10 @@ import Velto
 // remove button when the to-do has that date, and "Cancel".
 Popup {
     id: sheet
-    property QtObject editor
+    property TaskEditorModel editor
 
     // Opens the sheet for "reminder" or "deadline".
+    // Untyped parameters: also called by name from C++ with QVariant arguments.
     function openFor(field) {
         sheetModel.field = field
         sheetModel.start()

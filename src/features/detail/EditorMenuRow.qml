@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Basic
 
 // A plan row whose click opens its menu anywhere on the row.
 EditorValueRow {

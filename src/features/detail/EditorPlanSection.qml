@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Velto
 
@@ -7,7 +8,7 @@ import Velto
 // list, mailbox (or the owner line) and categories.
 EditorSection {
     id: section
-    required property QtObject editor
+    required property TaskEditorModel editor
     signal pickDate(string field)
     signal pickCategories()
 

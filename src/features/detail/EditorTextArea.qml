@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Basic
 
 // A plain multi-line field that grows with its text from `minLines` to `maxLines` lines and
 // scrolls beyond.

@@ -1,12 +1,13 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Velto
 
 // The title row (done control, title, star), the steps and the add-step field.
 EditorSection {
     id: section
-    required property QtObject editor
+    required property TaskEditorModel editor
     signal renameStep()
 
     function focusAddStep() {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Basic
 import QtQuick.Dialogs
 import QtQuick.Layouts
 import Velto
@@ -8,7 +9,7 @@ import Velto
 // the desktop's viewer), swipe one away, attach a file or a photo.
 EditorSection {
     id: section
-    property QtObject store
+    property TodoStore store
     property string taskID
 
     FilesSectionModel {

@@ -1,12 +1,13 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Velto
 
 // The custom repeat sheet: every N days, weeks, months or years and, for weeks, the weekdays.
 Popup {
     id: sheet
-    property QtObject editor
+    property TaskEditorModel editor
 
     parent: Overlay.overlay
     anchors.centerIn: parent

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Velto
 
@@ -10,7 +11,7 @@ import Velto
 // Inputs: `store` (the TodoStore), `taskID` (the to-do's id), `inPane`.
 Rectangle {
     id: root
-    property QtObject store
+    property TodoStore store
     property string taskID
     property bool inPane: true
     signal closeRequested()

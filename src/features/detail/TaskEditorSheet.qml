@@ -1,13 +1,16 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Basic
+import Velto
 
 // The editor shown as a sheet, for pages that have no inspector pane: opens on a to-do and closes
 // itself when the editor asks (Done, a deletion, a completion, a hand-back).
 Popup {
     id: sheet
-    property QtObject store
+    property TodoStore store
     property string taskID
 
+    // Untyped parameters: also called by name from C++ with QVariant arguments.
     function openTask(id) {
         taskID = id
         open()

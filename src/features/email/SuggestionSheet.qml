@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Velto
 
@@ -11,7 +12,7 @@ Dialog {
     objectName: "suggestionSheet"
 
     // The TodoStore and the suggested to-do's id.
-    property QtObject store
+    property TodoStore store
     property string taskId
     signal dismissed()
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Velto
 
@@ -13,7 +14,7 @@ Dialog {
     id: sheet
 
     // The TodoStore.
-    property QtObject store
+    property TodoStore store
     // The list to edit, or empty for a new list; the group the group field starts with.
     property string listId
     property string group

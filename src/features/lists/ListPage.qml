@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Basic
 import Velto
 
 // The page of one list or smart list. Everything it shows and every rule behind it comes from
@@ -14,8 +15,8 @@ Page {
     // The ListScope key of the page ("today", "all", "list-42", ...).
     property string scopeKey
     // The TodoStore, the AppSettings and the Theme of the application.
-    property QtObject store
-    property QtObject settings
+    property TodoStore store
+    property AppSettings settings
 
     // Requests for the window.
     signal openTask(string taskId)
@@ -68,6 +69,7 @@ Page {
         menu.popup(toolbarButton, 0, toolbarButton.height)
     }
     // The context menu of the to-do with `taskId`, at the pointer.
+    // Untyped parameters: also called by name from C++ with QVariant arguments.
     function openRowMenu(taskId) {
         const entries = pageModel.contextMenu(taskId)
         if (entries.length === 0)

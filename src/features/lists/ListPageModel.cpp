@@ -628,15 +628,60 @@ void ListPageModel::storeEdited()
         rebuild();
         return;
     }
+    const bool followed = followAddresses();
     if (reseatRows(*ids)) {
         // Nothing the order or the sections read changed: they hold for this revision too.
         if (keptAt(m_store->revision() - 1))
             m_kept.revision = m_store->revision();
-    } else if (!placeEdited(*ids)) {
+    } else if (!followed || !placeEdited(*ids)) {
         composeRows();
     }
     updateTasks(*ids);
     Q_EMIT pageChanged();
+}
+
+bool ListPageModel::followAddresses()
+{
+    const quint64 revision = m_store->revision();
+    const quint64 addresses = m_store->addressRevision();
+    if (!m_kept.valid || m_kept.revision + 1 != revision)
+        return false;
+    if (m_kept.addresses == addresses)
+        return true;
+    const TaskChange& change = m_store->lastChange();
+    if (!change.known() || m_kept.addresses + 1 != addresses)
+        return false;
+    // One move of records: in the completed part the open addresses kept hold; in the open part
+    // only one record that came or went, with the shift of those behind it.
+    const TaskChange::Record* moved = nullptr;
+    for (const TaskChange::Record& r : change.records) {
+        if (r.part != TaskChange::Part::open || r.kind == TaskChange::Kind::edited)
+            continue;
+        if (moved)
+            return false;
+        moved = &r;
+    }
+    if (moved) {
+        if (!change.openShift)
+            return false;
+        const TaskChange::Shift shift = *change.openShift;
+        const TodoTask* base = m_store->tasks().data();
+        const TodoTask* gone = moved->kind == TaskChange::Kind::removed ? base + shift.index : nullptr;
+        for (TaskSection& section : m_kept.sections) {
+            if (gone) {
+                const auto end = std::remove(section.tasks.begin(), section.tasks.end(), gone);
+                // A section emptied loses its title row too: the rows are composed from the
+                // sections then, not moved one by one.
+                if (end == section.tasks.begin() && end != section.tasks.end())
+                    m_kept.rowsExact = false;
+                section.tasks.erase(end, section.tasks.end());
+            }
+            for (const TodoTask*& task : section.tasks)
+                task = shift.apply(task, base);
+        }
+    }
+    m_kept.addresses = addresses;
+    return true;
 }
 
 bool ListPageModel::keptAt(quint64 revision) const
@@ -680,12 +725,30 @@ bool ListPageModel::placeEdited(const QStringList& ids)
         bool member;
     };
     std::vector<Placed> placed;
+    // A to-do that went from the open ones (completed, deleted) left the kept sections with the
+    // shift (followAddresses()); its row goes.
+    const TaskChange& change = m_store->lastChange();
+    std::vector<QString> gone;
     for (const QString& id : ids) {
+        if (change.kindOf(id, TaskChange::Part::open) == TaskChange::Kind::removed) {
+            gone.push_back(id);
+            continue;
+        }
         const TodoTask* task = m_store->record(id);
-        // A completed record's row is among the done rows, which keep no order of their own.
-        if (!task || open.empty() || inMemory(task, open.data()) ||
-            !inMemory(task, open.data() + open.size()))
+        const bool inOpen = task && !open.empty() && !inMemory(task, open.data()) &&
+                            inMemory(task, open.data() + open.size());
+        if (!inOpen) {
+            // Gone before this change (the undo offer after a completion names the completed
+            // to-do again): without a row of it and with no change of the completed part, the
+            // page's rows stay. A completed record's row is among the done rows, which keep no
+            // order of their own: those are composed.
+            if (indexOf(QStringLiteral("open:") + id) < 0 && indexOf(QStringLiteral("done:") + id) < 0 &&
+                !change.kindOf(id, TaskChange::Part::completed)) {
+                gone.push_back(id);
+                continue;
+            }
             return false;
+        }
         for (TaskSection& section : sections)
             section.tasks.erase(std::remove(section.tasks.begin(), section.tasks.end(), task),
                                 section.tasks.end());
@@ -715,7 +778,24 @@ bool ListPageModel::placeEdited(const QStringList& ids)
     const bool rowsExact = m_kept.rowsExact;
     m_kept.sections = std::move(sections);
     m_kept.revision = m_store->revision();
-    if (placed.size() == 1 && placed.front().member && sameShape && rowsExact) {
+    // The done rows (and their header's count) follow the completed to-dos: composed with the rest.
+    const bool doneRowsChange =
+        showsDone() && std::any_of(change.records.begin(), change.records.end(), [](const TaskChange::Record& r) {
+            return r.part == TaskChange::Part::completed;
+        });
+    if (gone.size() == 1 && placed.empty() && sameShape && rowsExact && !doneRowsChange) {
+        // Its row goes; a to-do the page did not show leaves the rows as they are.
+        const int row = indexOf(QStringLiteral("open:") + gone.front());
+        if (row < 0 || removeRowAt(row))
+            return true;
+    }
+    // To-dos the page neither showed nor shows now (an edit on another list's page).
+    const bool allOutside = !placed.empty() && gone.empty() && std::all_of(placed.begin(), placed.end(), [&](const Placed& p) {
+        return !p.member && indexOf(QStringLiteral("open:") + p.task->id.value) < 0;
+    });
+    if (allOutside && sameShape && rowsExact && !doneRowsChange)
+        return true;
+    if (placed.size() == 1 && gone.empty() && placed.front().member && sameShape && rowsExact && !doneRowsChange) {
         const TodoTask* task = placed.front().task;
         const int from = indexOf(QStringLiteral("open:") + task->id.value);
         int to = m_kept.lead;
@@ -729,6 +809,10 @@ bool ListPageModel::placeEdited(const QStringList& ids)
             if (at != section.tasks.end()) {
                 to += int(at - section.tasks.begin());
                 if (from >= 0 && placeRow(from, to, taskRow(*task, section.id, draggable)))
+                    return true;
+                // A to-do that came (added, reopened) gets its row where it belongs.
+                if (from < 0 && change.kindOf(task->id.value, TaskChange::Part::open) == TaskChange::Kind::added &&
+                    insertRowAt(to, taskRow(*task, section.id, draggable)))
                     return true;
                 break;
             }

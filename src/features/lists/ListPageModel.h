@@ -351,6 +351,11 @@ private:
     /// there. False, and nothing changes, when the kept sections do not hold for the store as it
     /// was just before the edit, or the order cannot be searched.
     bool placeEdited(const QStringList& ids);
+    /// Carries the kept sections of the previous revision over the store's change when it moved
+    /// open records by a shift (one came or went) or moved none (edits in place, completed
+    /// to-dos): the addresses move by the shift, the one that went leaves. False when the kept
+    /// sections cannot follow (the page then composes them again).
+    bool followAddresses();
     /// setRows(buildRows()), noting whether every composed row was taken (no key came twice).
     void composeRows();
     std::vector<PageRow> buildRows() const;

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Basic
 import Velto
 
 // One row of the list page (ListPageModel): the shared bar, the sort bar, the empty hint, a
@@ -30,7 +31,7 @@ Item {
     required property var leadingActions
     required property var trailingActions
 
-    property QtObject pageModel
+    property ListPageModel pageModel
     property bool selecting: false
     property bool lightForeground: false
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Velto
 
@@ -11,7 +12,7 @@ Dialog {
     objectName: "peopleSheet"
 
     // The TodoStore, and the invitation code the sheet opens with (empty for none).
-    property QtObject store
+    property TodoStore store
     property string invite
     signal dismissed()
 

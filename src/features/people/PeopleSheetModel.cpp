@@ -288,14 +288,16 @@ QCoro::Task<> PeopleSheetModel::makeTask(QPointer<PeopleSheetModel> self)
         self->m_link = shown;
         self->m_copied = false;
         Q_EMIT self->linkChanged();
-        co_await self->load();
-        if (!current(self, started))
-            co_return;
     } else {
         if (made)
             qCWarning(lcPeople) << "The service gave an invitation link that is not https";
         self->m_problem = makeProblem(failure ? failure : std::make_exception_ptr(std::exception()));
     }
+    // A failure too: the service may have made the invitation before the connection broke, and
+    // the list shows what it holds.
+    co_await self->load();
+    if (!current(self, started))
+        co_return;
     self->m_making = false;
     Q_EMIT self->linkChanged();
 }

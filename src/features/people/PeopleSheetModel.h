@@ -145,8 +145,9 @@ public:
     QString problem() const { return m_problem.value_or(QString()); }
     QString inviteFooter() const;
 
-    /// "Invite someone": asks the service for a new link; `making` holds until the reload after
-    /// it has finished.
+    /// "Invite someone": asks the service for a new link, then reloads, after a failure as well
+    /// (the service may have made the invitation before the reply was lost); `making` holds until
+    /// the reload has finished.
     Q_INVOKABLE void makeInvite();
     /// "Copy the link": the link's address, as plain text only, to the clipboard.
     Q_INVOKABLE void copyLink();

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Velto
 
@@ -12,8 +13,8 @@ Dialog {
     id: sheet
     objectName: "shareListSheet"
 
-    property QtObject store
-    property QtObject router
+    property TodoStore store
+    property AppRouter router
     property string listId
     signal dismissed()
     signal left()

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Velto
 
@@ -15,8 +16,8 @@ ModalSheet {
 
     ReminderPromptModel {
         id: promptModel
-        settings: appSettings
-        engine: reminderEngine
+        settings: App.appSettings
+        engine: App.reminderEngine
         onFinished: sheet.close()
     }
 
@@ -24,7 +25,7 @@ ModalSheet {
     // earlier would let the next prompt open over the question still being asked.
     closePolicy: promptModel.closable ? Popup.CloseOnEscape : Popup.NoAutoClose
     // Closing by Escape counts as "Not now": the prompt is asked either way.
-    onAboutToHide: if (!appSettings.askedForReminders) promptModel.notNow()
+    onAboutToHide: if (!App.appSettings.askedForReminders) promptModel.notNow()
 
     contentItem: ColumnLayout {
         spacing: 18

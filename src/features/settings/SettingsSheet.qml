@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Velto
 
@@ -29,18 +30,18 @@ Dialog {
     SettingsModel {
         id: settingsModel
         objectName: "settingsModel"
-        session: sessionStore
-        settings: appSettings
-        todo: todoStore
-        promises: promisesStore
-        scan: scanStore
-        reminders: reminderEngine
-        router: appRouter
+        session: App.sessionStore
+        settings: App.appSettings
+        todo: App.todoStore
+        promises: App.promisesStore
+        scan: App.scanStore
+        reminders: App.reminderEngine
+        router: App.appRouter
         Component.onCompleted: opened()
         onDismissRequested: sheet.close()
     }
 
-    function shows(name) { return settingsModel.sections.indexOf(name) >= 0 }
+    function shows(name: string): bool { return settingsModel.sections.indexOf(name) >= 0 }
 
     background: Rectangle {
         color: Theme.cream
@@ -265,26 +266,26 @@ Dialog {
                 SettingsSwitch {
                     objectName: "addOnTop"
                     text: qsTr("Add new to-dos on top")
-                    checked: appSettings.addOnTop
-                    onToggled: on => appSettings.addOnTop = on
+                    checked: App.appSettings.addOnTop
+                    onToggled: on => App.appSettings.addOnTop = on
                 }
                 SettingsSwitch {
                     objectName: "importantOnTop"
                     text: qsTr("Important to-dos on top")
-                    checked: appSettings.importantOnTop
-                    onToggled: on => appSettings.importantOnTop = on
+                    checked: App.appSettings.importantOnTop
+                    onToggled: on => App.appSettings.importantOnTop = on
                 }
                 SettingsSwitch {
                     objectName: "completionSound"
                     text: qsTr("Sound when a to-do is done")
-                    checked: appSettings.completionSound
-                    onToggled: on => appSettings.completionSound = on
+                    checked: App.appSettings.completionSound
+                    onToggled: on => App.appSettings.completionSound = on
                 }
                 SettingsSwitch {
                     objectName: "confirmDelete"
                     text: qsTr("Ask before deleting")
-                    checked: appSettings.confirmDelete
-                    onToggled: on => appSettings.confirmDelete = on
+                    checked: App.appSettings.confirmDelete
+                    onToggled: on => App.appSettings.confirmDelete = on
                 }
             }
 
@@ -299,15 +300,15 @@ Dialog {
                 SettingsSwitch {
                     objectName: "recognizeDates"
                     text: qsTr("Read dates and times in the title")
-                    checked: appSettings.recognizeDates
-                    onToggled: on => appSettings.recognizeDates = on
+                    checked: App.appSettings.recognizeDates
+                    onToggled: on => App.appSettings.recognizeDates = on
                 }
                 SettingsSwitch {
                     objectName: "stripRecognizedDate"
-                    visible: appSettings.recognizeDates
+                    visible: App.appSettings.recognizeDates
                     text: qsTr("Take the date words out of the title")
-                    checked: appSettings.stripRecognizedDate
-                    onToggled: on => appSettings.stripRecognizedDate = on
+                    checked: App.appSettings.stripRecognizedDate
+                    onToggled: on => App.appSettings.stripRecognizedDate = on
                 }
             }
 
@@ -322,7 +323,7 @@ Dialog {
                 SettingsSwitch {
                     objectName: "showDueInToday"
                     text: qsTr("Show what is planned or due today")
-                    checked: appSettings.showDueInToday
+                    checked: App.appSettings.showDueInToday
                     onToggled: on => settingsModel.setShowDueInToday(on)
                 }
             }
@@ -352,8 +353,8 @@ Dialog {
                 SettingsSwitch {
                     objectName: "autoHideEmpty"
                     text: qsTr("Hide the empty ones")
-                    checked: appSettings.autoHideEmptySmartLists
-                    onToggled: on => appSettings.autoHideEmptySmartLists = on
+                    checked: App.appSettings.autoHideEmptySmartLists
+                    onToggled: on => App.appSettings.autoHideEmptySmartLists = on
                 }
             }
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Basic
 import Velto
 
 // A switch drawn as a rounded track in `tint` when on, with a white knob.

@@ -9,7 +9,7 @@ CardSheet {
     id: sheet
 
     // The TodoStore.
-    property QtObject store
+    property TodoStore store
 
     title: qsTr("Needs a new date")
     rows: sheetModel.rows

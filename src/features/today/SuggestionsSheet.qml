@@ -8,7 +8,7 @@ CardSheet {
     id: sheet
 
     // The TodoStore.
-    property QtObject store
+    property TodoStore store
 
     title: qsTr("Suggestions")
     rows: sheetModel.rows

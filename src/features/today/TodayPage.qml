@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Basic
 import Velto
 
 // The Today page: the long date, the overdue to-dos waiting for a new date, the suggestions from
@@ -14,8 +15,8 @@ Page {
     // The page's scope key, as the window hands it to every page; this page shows only "today".
     property string scopeKey: "today"
     // The TodoStore, the AppSettings and the Theme of the application.
-    property QtObject store
-    property QtObject settings
+    property TodoStore store
+    property AppSettings settings
     // The PromisesStore: its promises due now make the "Promised" group.
     property PromisesStore promises
     // Suggestions and day to-dos listed before their "more" buttons.

@@ -15,7 +15,7 @@ Item {
     required property var rowValues
 
     // The TodayModel.
-    property QtObject pageModel
+    property TodayModel pageModel
 
     signal replanClicked()
     // The menu of a "Promised" row.

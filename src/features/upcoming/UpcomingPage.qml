@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Basic
 import Velto
 
 // The Upcoming page: the open to-dos planned after today under one header per day, then those
@@ -14,8 +15,8 @@ Page {
     // The page's scope key, as the window hands it to every page; this page shows only "upcoming".
     property string scopeKey: "upcoming"
     // The TodoStore, the AppSettings and the Theme of the application.
-    property QtObject store
-    property QtObject settings
+    property TodoStore store
+    property AppSettings settings
 
     // Requests for the window.
     signal openTask(string taskId)
