@@ -165,7 +165,7 @@ public:
 
     // ---- load cycle and sign-out -------------------------------------------------------------
 
-    /// Sends what a widget queued, then loads open to-dos, lists and mailboxes concurrently and
+    /// Starts sending what a widget queued (beside the load, never before it), loads open to-dos, lists and mailboxes concurrently and
     /// publishes what arrived (each part only when its request succeeded), rewrites the caches,
     /// hands the to-dos to the reminder engine, rebuilds the snapshot, announces newly assigned
     /// to-dos; then categories (with the "categories" feature) and, when loaded before, completed
