@@ -209,6 +209,21 @@ inline double median(std::vector<double> samples)
     return samples.size() % 2 ? samples[mid] : (samples[mid - 1] + samples[mid]) / 2;
 }
 
+// A figure's spread: the median with the first and third quartiles (nearest rank), so a reader
+// sees how far a busy machine scattered the runs.
+struct Spread {
+    double low = 0, median = 0, high = 0;
+};
+
+inline Spread spread(std::vector<double> samples)
+{
+    if (samples.empty())
+        return {};
+    std::sort(samples.begin(), samples.end());
+    const auto at = [&](double q) { return samples[std::size_t(q * double(samples.size() - 1) + 0.5)]; };
+    return {at(0.25), median(samples), at(0.75)};
+}
+
 inline double measure(int repetitions, const std::function<std::size_t()>& work)
 {
     std::vector<double> samples;

@@ -57,20 +57,6 @@ private:
     QByteArray m_tasks;
 };
 
-struct Spread {
-    double low = 0, median = 0, high = 0;
-};
-
-// The quartiles and the median of the samples (nearest rank).
-Spread spread(std::vector<double> samples)
-{
-    if (samples.empty())
-        return {};
-    std::sort(samples.begin(), samples.end());
-    const auto at = [&](double q) { return samples[std::size_t(q * double(samples.size() - 1) + 0.5)]; };
-    return {at(0.25), velto::bench::median(samples), at(0.75)};
-}
-
 double milliseconds(const std::function<void()>& work)
 {
     QElapsedTimer timer;

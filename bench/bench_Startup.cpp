@@ -208,20 +208,6 @@ std::optional<Run> spawn(const QString& program, const QString& mode, const QPro
     return run;
 }
 
-struct Spread {
-    double low = 0, median = 0, high = 0;
-};
-
-// The median and the quartiles (nearest rank).
-Spread spread(std::vector<double> samples)
-{
-    if (samples.empty())
-        return {};
-    std::sort(samples.begin(), samples.end());
-    const auto at = [&](double q) { return samples[std::size_t(q * double(samples.size() - 1) + 0.5)]; };
-    return {at(0.25), median(samples), at(0.75)};
-}
-
 // The stand-in's answers: the person, and the to-dos and lists the cache holds.
 void script(test::FakeService& service, const Account& account)
 {

@@ -81,20 +81,6 @@ private:
     int m_created = 0;
 };
 
-struct Spread {
-    double low = 0, median = 0, high = 0;
-};
-
-// The quartiles and the median of `samples`.
-Spread spreadOf(std::vector<double> samples)
-{
-    if (samples.empty())
-        return {};
-    std::sort(samples.begin(), samples.end());
-    const auto at = [&](double q) { return samples[std::size_t(q * double(samples.size() - 1) + 0.5)]; };
-    return {at(0.25), median(samples), at(0.75)};
-}
-
 // The calling thread's CPU time: what a load keeps the window's thread busy with, apart from the
 // work it waits for on other threads.
 double threadMilliseconds()
@@ -227,7 +213,7 @@ int main(int argc, char* argv[])
             std::printf("%-34s %27s %27s %7s\n", "window thread, CPU ms", "operation q1/median/q3",
                         "baseline q1/median/q3", "ratio");
             const auto row = [&](const char* name, const Samples& samples) {
-                const Spread op = spreadOf(samples.op), b = spreadOf(samples.base);
+                const Spread op = spread(samples.op), b = spread(samples.base);
                 std::printf("%-34s %8.3f %8.3f %8.3f  %8.3f %8.3f %8.3f %7.1fx\n", name, op.low, op.median, op.high,
                             b.low, b.median, b.high, op.median / std::max(b.median, 1e-6));
             };
