@@ -49,29 +49,6 @@ std::vector<Promise> promisesFor(int count, const QDateTime& now)
     return out;
 }
 
-/// Samples in milliseconds, summed up as the median and the quartiles.
-struct Spread {
-    double q1 = 0;
-    double median = 0;
-    double q3 = 0;
-};
-
-double quantile(const std::vector<double>& sorted, double q)
-{
-    if (sorted.empty())
-        return 0;
-    const double at = q * double(sorted.size() - 1);
-    const std::size_t low = std::size_t(at);
-    const std::size_t high = std::min(low + 1, sorted.size() - 1);
-    return sorted[low] + (sorted[high] - sorted[low]) * (at - double(low));
-}
-
-Spread spreadOf(std::vector<double> samples)
-{
-    std::sort(samples.begin(), samples.end());
-    return {quantile(samples, 0.25), quantile(samples, 0.5), quantile(samples, 0.75)};
-}
-
 double millisecondsOf(const std::function<std::size_t()>& work)
 {
     QElapsedTimer timer;
@@ -95,13 +72,13 @@ interleaved(int repetitions, const std::vector<std::pair<QString, std::function<
 
 void printRow(const char* what, const Spread& s, const Spread& baseline)
 {
-    std::printf("  %-30s %9.2f ms  [%8.2f – %8.2f]   x%5.2f of its baseline\n", what, s.median, s.q1, s.q3,
+    std::printf("  %-30s %9.2f ms  [%8.2f – %8.2f]   x%5.2f of its baseline\n", what, s.median, s.low, s.high,
                 s.median / baseline.median);
 }
 
 void printBaseline(const char* what, const Spread& s)
 {
-    std::printf("  %-30s %9.2f ms  [%8.2f – %8.2f]\n", what, s.median, s.q1, s.q3);
+    std::printf("  %-30s %9.2f ms  [%8.2f – %8.2f]\n", what, s.median, s.low, s.high);
 }
 
 double threadCpuMs()
@@ -171,16 +148,16 @@ void benchEngine(int repetitions, const QDateTime& now)
         replanWall.push_back(double(wall.nsecsElapsed()) / 1e6);
         stall.push_back(longest);
     }
-    const Spread h = spreadOf(handOver);
-    const Spread c = spreadOf(replanCpu);
-    const Spread w = spreadOf(replanWall);
-    const Spread s = spreadOf(stall);
+    const Spread h = spread(handOver);
+    const Spread c = spread(replanCpu);
+    const Spread w = spread(replanWall);
+    const Spread s = spread(stall);
     std::printf("\n== the reminder engine, %d open to-dos, %d promises, per hand-over (window thread)\n",
                 count, count / 10);
-    std::printf("  %-30s %9.3f ms  [%8.3f – %8.3f]\n", "setTasks() itself (CPU)", h.median, h.q1, h.q3);
-    std::printf("  %-30s %9.2f ms  [%8.2f – %8.2f]\n", "its re-plan (CPU)", c.median, c.q1, c.q3);
-    std::printf("  %-30s %9.2f ms  [%8.2f – %8.2f]\n", "longest gap between turns", s.median, s.q1, s.q3);
-    std::printf("  %-30s %9.2f ms  [%8.2f – %8.2f]\n", "re-plan to its end (wall)", w.median, w.q1, w.q3);
+    std::printf("  %-30s %9.3f ms  [%8.3f – %8.3f]\n", "setTasks() itself (CPU)", h.median, h.low, h.high);
+    std::printf("  %-30s %9.2f ms  [%8.2f – %8.2f]\n", "its re-plan (CPU)", c.median, c.low, c.high);
+    std::printf("  %-30s %9.2f ms  [%8.2f – %8.2f]\n", "longest gap between turns", s.median, s.low, s.high);
+    std::printf("  %-30s %9.2f ms  [%8.2f – %8.2f]\n", "re-plan to its end (wall)", w.median, w.low, w.high);
 }
 
 } // namespace
@@ -268,20 +245,20 @@ int main(int argc, char* argv[])
                                                                  std::span<const TaskDates>(dates), promises,
                                                                  now, BadgeMode::today, calendar));
               }}});
-        const Spread sortTexts = spreadOf(samples["sort, texts"]);
-        const Spread sortTable = spreadOf(samples["sort, table"]);
-        const Spread planTexts = spreadOf(samples["plan, texts"]);
-        const Spread planTable = spreadOf(samples["plan, table"]);
+        const Spread sortTexts = spread(samples["sort, texts"]);
+        const Spread sortTable = spread(samples["sort, table"]);
+        const Spread planTexts = spread(samples["plan, texts"]);
+        const Spread planTable = spread(samples["plan, table"]);
         std::printf("\n== %d open to-dos, %zu promises (%d rounds; median [quartiles])\n", count,
                     promises.size(), repetitions);
         std::printf(" dates read from the texts\n");
         printBaseline("baseline: one stable sort", sortTexts);
         printRow("plan", planTexts, sortTexts);
-        printRow("badge count (today)", spreadOf(samples["badge, texts"]), sortTexts);
+        printRow("badge count (today)", spread(samples["badge, texts"]), sortTexts);
         std::printf(" dates from the store's table\n");
         printBaseline("baseline: one stable sort", sortTable);
         printRow("plan", planTable, sortTable);
-        printRow("badge count (today)", spreadOf(samples["badge, table"]), sortTable);
+        printRow("badge count (today)", spread(samples["badge, table"]), sortTable);
         fromTexts[count] = planTexts.median;
         fromTable[count] = planTable.median;
     }
