@@ -1,6 +1,6 @@
 #include "app/ShellObjects.h"
 
-#include <QQmlEngine>
+#include "features/common/EngineSingleton.h"
 
 namespace velto {
 
@@ -18,17 +18,14 @@ ShellObjects::ShellObjects(Objects objects, QObject* parent)
 
 void ShellObjects::use(QQmlEngine& engine, ShellObjects& objects)
 {
-    engine.setProperty(kEngineObjects, QVariant::fromValue<QObject*>(&objects));
+    EngineSingleton::give(engine, kEngineObjects, objects);
 }
 
 ShellObjects* ShellObjects::create(QQmlEngine* engine, QJSEngine*)
 {
-    auto* given = engine ? qobject_cast<ShellObjects*>(engine->property(kEngineObjects).value<QObject*>()) : nullptr;
-    if (!given)
-        return new ShellObjects(Objects{}); // the engine owns it
-    // The engine must not take the set over: its owner keeps it.
-    QJSEngine::setObjectOwnership(given, QJSEngine::CppOwnership);
-    return given;
+    if (auto* given = EngineSingleton::given<ShellObjects>(engine, kEngineObjects))
+        return given;
+    return new ShellObjects(Objects{}); // the engine owns it
 }
 
 } // namespace velto

@@ -1,6 +1,6 @@
 #include "features/common/AppObjects.h"
 
-#include <QQmlEngine>
+#include "features/common/EngineSingleton.h"
 
 namespace velto {
 
@@ -18,17 +18,14 @@ AppObjects::AppObjects(Objects objects, QObject* parent)
 
 void AppObjects::use(QQmlEngine& engine, AppObjects& objects)
 {
-    engine.setProperty(kEngineObjects, QVariant::fromValue<QObject*>(&objects));
+    EngineSingleton::give(engine, kEngineObjects, objects);
 }
 
 AppObjects* AppObjects::create(QQmlEngine* engine, QJSEngine*)
 {
-    auto* given = engine ? qobject_cast<AppObjects*>(engine->property(kEngineObjects).value<QObject*>()) : nullptr;
-    if (!given)
-        return new AppObjects(Objects{}); // the engine owns it
-    // The engine must not take the set over: its owner keeps it.
-    QJSEngine::setObjectOwnership(given, QJSEngine::CppOwnership);
-    return given;
+    if (auto* given = EngineSingleton::given<AppObjects>(engine, kEngineObjects))
+        return given;
+    return new AppObjects(Objects{}); // the engine owns it
 }
 
 } // namespace velto

@@ -3,7 +3,7 @@
 #include "platform/SystemAppearance.h"
 #include "core/settings/AppSettings.h"
 
-#include <QQmlEngine>
+#include "features/common/EngineSingleton.h"
 
 namespace velto {
 
@@ -15,24 +15,22 @@ const char* const kEngineTheme = "veltoTheme";
 
 void ThemeSingleton::use(QQmlEngine& engine, Theme& theme)
 {
-    engine.setProperty(kEngineTheme, QVariant::fromValue<QObject*>(&theme));
+    EngineSingleton::give(engine, kEngineTheme, theme);
 }
 
 Theme* ThemeSingleton::create(QQmlEngine* engine, QJSEngine*)
 {
-    auto* theme = engine ? qobject_cast<Theme*>(engine->property(kEngineTheme).value<QObject*>()) : nullptr;
-    if (!theme) {
-        // Never deleted: engines may ask for it until the process ends.
-        static Theme* fallback = [] {
-            auto* palette = new Theme(SystemAppearance::shared());
-            palette->followSettings(AppSettings::shared());
-            return palette;
-        }();
-        theme = fallback;
-    }
-    // The engine must not take the palette over: its owner (or the process) keeps it.
-    QJSEngine::setObjectOwnership(theme, QJSEngine::CppOwnership);
-    return theme;
+    if (auto* theme = EngineSingleton::given<Theme>(engine, kEngineTheme))
+        return theme;
+    // Never deleted: engines may ask for it until the process ends.
+    static Theme* fallback = [] {
+        auto* palette = new Theme(SystemAppearance::shared());
+        palette->followSettings(AppSettings::shared());
+        return palette;
+    }();
+    // The engine must not take the palette over: the process keeps it.
+    QJSEngine::setObjectOwnership(fallback, QJSEngine::CppOwnership);
+    return fallback;
 }
 
 } // namespace velto
