@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <functional>
 #include <vector>
+#include <ctime>
 
 namespace velto::bench {
 
@@ -222,6 +223,15 @@ inline Spread spread(std::vector<double> samples)
     std::sort(samples.begin(), samples.end());
     const auto at = [&](double q) { return samples[std::size_t(q * double(samples.size() - 1) + 0.5)]; };
     return {at(0.25), median(samples), at(0.75)};
+}
+
+// The calling thread's CPU time in milliseconds: what an operation keeps the window's thread busy
+// with, apart from the work it waits for on other threads; steadier than wall time on a busy machine.
+inline double threadMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 inline double measure(int repetitions, const std::function<std::size_t()>& work)

@@ -81,13 +81,6 @@ void printBaseline(const char* what, const Spread& s)
     std::printf("  %-30s %9.2f ms  [%8.2f – %8.2f]\n", what, s.median, s.low, s.high);
 }
 
-double threadCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
 /// The engine at 50k: each round hands over the open to-dos as the store does after an edit (the
 /// same shared records but one) and lets the debounced re-plan run to its end.
 void benchEngine(int repetitions, const QDateTime& now)
@@ -116,13 +109,13 @@ void benchEngine(int repetitions, const QDateTime& now)
         int applied = 0;
         const QMetaObject::Connection counting =
             QObject::connect(&engine, &ReminderEngine::applied, [&applied] { ++applied; });
-        const double cpuBefore = threadCpuMs();
+        const double cpuBefore = threadMilliseconds();
         engine.setTasks(round % 2 ? second : first);
-        const double handOverMs = threadCpuMs() - cpuBefore;
+        const double handOverMs = threadMilliseconds() - cpuBefore;
 
         QElapsedTimer wall;
         wall.start();
-        const double cpuStart = threadCpuMs();
+        const double cpuStart = threadMilliseconds();
         clock.advance(ReminderEngine::resyncDelay);
         // A tick every millisecond: the longest gap between two ticks is the longest the thread
         // went without returning to its event loop (less up to a millisecond of waiting).
@@ -139,7 +132,7 @@ void benchEngine(int repetitions, const QDateTime& now)
         });
         tick.start(1);
         loop.exec();
-        const double cpu = threadCpuMs() - cpuStart;
+        const double cpu = threadMilliseconds() - cpuStart;
         QObject::disconnect(counting);
         if (round == 0)
             continue; // the first plan warms the caches

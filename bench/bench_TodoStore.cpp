@@ -81,15 +81,6 @@ private:
     int m_created = 0;
 };
 
-// The calling thread's CPU time: what a load keeps the window's thread busy with, apart from the
-// work it waits for on other threads.
-double threadMilliseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
 // Lets the requests an edit queued reach the (instant) service, the reminder engine's re-plan (after
 // its debounce) run and the cache's writer finish, outside the time measured: each is measured by
 // its own bench.
