@@ -1,10 +1,12 @@
 #include "app/Application.h"
+#include "app/Translation.h"
 #include "intents/ShortcutCommand.h"
 #include "platform/LinkServer.h"
 #include "platform/TerminalText.h"
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QTextStream>
 
 namespace {
@@ -17,6 +19,7 @@ void nameTheApplication()
     // are settings; a to-do's text that begins with "-" stays the text.
     velto::UserDefaults::standard().setArguments(QCoreApplication::arguments(),
                                                  velto::ShortcutCommand::settings());
+    velto::Translation::install();
 }
 
 } // namespace
@@ -44,7 +47,8 @@ int main(int argc, char* argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Velto To Do"));
-    QApplication::setDesktopFileName(QStringLiteral("velto-todo"));
+    QApplication::setDesktopFileName(QStringLiteral("ai.veltopost.todo"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/app/ai.veltopost.todo.svg")));
     nameTheApplication();
 
     // One process per user receives the links of the URL scheme; a later one hands its link over

@@ -116,7 +116,7 @@ void showOnDesktop(const QString& text)
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
         QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
-    call << QStringLiteral("Velto To Do") << uint(0) << QStringLiteral("velto-todo")
+    call << QStringLiteral("Velto To Do") << uint(0) << QStringLiteral("ai.veltopost.todo")
          << QStringLiteral("Velto To Do") << NotificationText::bodyFor(text, QDBusConnection::sessionBus())
          << QStringList() << QVariantMap() << int(-1);
     const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 5'000);

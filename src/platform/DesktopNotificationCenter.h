@@ -53,9 +53,10 @@ public:
         /// The session bus (the notification server and the launcher listen there).
         QDBusConnection bus = QDBusConnection::sessionBus();
         /// Our desktop entry's name without ".desktop".
-        QString desktopEntry = QStringLiteral("velto-todo");
+        QString desktopEntry = QStringLiteral("ai.veltopost.todo");
         QString appName = QStringLiteral("Velto To Do");
-        QString appIcon = QStringLiteral("velto-todo");
+        /// The icon's name in the desktop's icon theme (installed in hicolor).
+        QString appIcon = QStringLiteral("ai.veltopost.todo");
         /// Where the permission and the badge are kept; UserDefaults::standard() when null.
         UserDefaults* defaults = nullptr;
         /// The wall clock; QDateTime::currentDateTime when empty.

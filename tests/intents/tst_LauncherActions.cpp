@@ -15,7 +15,7 @@ class tst_LauncherActions : public QObject {
 private Q_SLOTS:
     void everyOfferedShortcutIsAnAction()
     {
-        QFile file(qEnvironmentVariable("VELTO_SOURCE_DIR") + QStringLiteral("/assets/velto-todo.desktop"));
+        QFile file(qEnvironmentVariable("VELTO_SOURCE_DIR") + QStringLiteral("/assets/ai.veltopost.todo.desktop"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(file.readAll());
         QStringList actions;
@@ -46,7 +46,7 @@ private Q_SLOTS:
         QVERIFY(process.waitForFinished(60'000));
         QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
 
-        QFile file(home.path() + QStringLiteral("/data/applications/velto-todo.desktop"));
+        QFile file(home.path() + QStringLiteral("/data/applications/ai.veltopost.todo.desktop"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(file.readAll());
         const QString program = QLatin1Char('"') + app + QLatin1Char('"');
@@ -58,6 +58,9 @@ private Q_SLOTS:
         QVERIFY(text.contains(QStringLiteral("[Desktop Action add-todo]\nName=Add a to-do\nExec=") + program +
                               QStringLiteral(" veltotodo://new\n")));
         QCOMPARE(text.count(QStringLiteral("Exec=")), int(todoShortcuts().size()) + 1);
+        // The entry names its icon by the theme's name; the registration puts the icon there.
+        QVERIFY(text.contains(QStringLiteral("\nIcon=ai.veltopost.todo\n")));
+        QVERIFY(QFileInfo::exists(home.path() + QStringLiteral("/data/icons/hicolor/scalable/apps/ai.veltopost.todo.svg")));
     }
 };
 

@@ -14,7 +14,7 @@ private Q_SLOTS:
         if (tool.isEmpty())
             QSKIP("desktop-file-validate is not installed (scripts/deps.txt lists it)");
         const QString entry =
-            qEnvironmentVariable("VELTO_SOURCE_DIR") + QStringLiteral("/assets/velto-todo.desktop");
+            qEnvironmentVariable("VELTO_SOURCE_DIR") + QStringLiteral("/assets/ai.veltopost.todo.desktop");
         QVERIFY2(QFileInfo::exists(entry), qPrintable(entry));
 
         QProcess validate;
@@ -31,6 +31,8 @@ private Q_SLOTS:
         const QList<QByteArray> lines = file.readAll().split('\n');
         QVERIFY(lines.contains("MimeType=x-scheme-handler/veltotodo;"));
         QVERIFY(lines.contains("Exec=velto-todo %u"));
+        // The theme icon the package installs; the notices name the same one.
+        QVERIFY(lines.contains("Icon=ai.veltopost.todo"));
     }
 };
 

@@ -244,13 +244,13 @@ private Q_SLOTS:
         QCOMPARE(server.calls.size(), 1);
         const NotifyCall call = server.calls.front();
         QCOMPARE(call.appName, QStringLiteral("Velto To Do"));
-        QCOMPARE(call.icon, QStringLiteral("velto-todo"));
+        QCOMPARE(call.icon, QStringLiteral("ai.veltopost.todo"));
         QCOMPARE(call.summary, QStringLiteral("Reply to <b>Ann</b> & co"));
         QCOMPARE(call.body, body);
         QCOMPARE(call.actions, actions);
         QCOMPARE(call.hints.value("urgency").toInt(), urgency);
         QCOMPARE(call.hints.value("urgency").metaType(), QMetaType::fromType<uchar>());
-        QCOMPARE(call.hints.value("desktop-entry").toString(), QStringLiteral("velto-todo"));
+        QCOMPARE(call.hints.value("desktop-entry").toString(), QStringLiteral("ai.veltopost.todo"));
         QCOMPARE(call.timeout, -1);
         QCOMPARE(center->delivered(), QList<QString>{"task-7-due"});
     }
@@ -392,7 +392,7 @@ private Q_SLOTS:
         auto center = makeCenter();
         test::syncAwait(center->setBadgeCount(3));
         QTRY_COMPARE(listener.updates.size(), 1);
-        QCOMPARE(listener.updates[0].first, QStringLiteral("application://velto-todo.desktop"));
+        QCOMPARE(listener.updates[0].first, QStringLiteral("application://ai.veltopost.todo.desktop"));
         QCOMPARE(listener.updates[0].second.value("count").toLongLong(), 3);
         QCOMPARE(listener.updates[0].second.value("count-visible").toBool(), true);
         // The next start sends the last count again.

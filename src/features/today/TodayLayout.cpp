@@ -8,9 +8,9 @@ namespace velto::TodayLayout {
 
 namespace {
 
-QString tr(const char* text, qsizetype n = -1)
+QString tr(const char* text)
 {
-    return QCoreApplication::translate("TodayView", text, nullptr, int(n));
+    return QCoreApplication::translate("TodayView", text);
 }
 
 PageRow row(QString key, const char* kind, QVariantMap values)
@@ -49,24 +49,29 @@ QVariantMap notTodayAction()
             {QStringLiteral("tint"), QStringLiteral("navySoft")}};
 }
 
+// The counted texts call translate() themselves: the translation tools find a text's context and
+// its count only in such a call, and English needs its singular ("+1 more suggestion").
 QString suggestedMoreText(qsizetype hidden, bool showingAll)
 {
-    return showingAll ? tr("Show fewer") : tr("+%n more suggestions", hidden);
+    return showingAll
+               ? tr("Show fewer")
+               : QCoreApplication::translate("TodayView", "+%n more suggestions", nullptr, int(hidden));
 }
 
 QString dayMoreText(qsizetype hidden, bool showingAll)
 {
-    return showingAll ? tr("Show fewer") : tr("+%n more", hidden);
+    return showingAll ? tr("Show fewer")
+                      : QCoreApplication::translate("TodayView", "+%n more", nullptr, int(hidden));
 }
 
 QString replanText(qsizetype count)
 {
-    return tr("Needs a new date: %n", count);
+    return QCoreApplication::translate("TodayView", "Needs a new date: %n", nullptr, int(count));
 }
 
 QString copiedInText(qsizetype count)
 {
-    return tr("You were copied in: %n", count);
+    return QCoreApplication::translate("TodayView", "You were copied in: %n", nullptr, int(count));
 }
 
 std::vector<PageRow> rows(const Inputs& in, const View& view)
