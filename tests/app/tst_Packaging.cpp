@@ -187,6 +187,64 @@ private Q_SLOTS:
         QCOMPARE(first.match(text).captured(1), number);
     }
 
+    void theDebianPackage()
+    {
+        // Built from this tree as scripts/package builds it from the release tree (the program
+        // stripped), compressed faster: some 15 s of CPU. Its files and its dependencies are
+        // what a person installs.
+        const QString cpack = tool("cpack");
+        const QString dpkgDeb = tool("dpkg-deb");
+        if (cpack.isEmpty() || dpkgDeb.isEmpty() || tool("dpkg-shlibdeps").isEmpty())
+            QSKIP("cpack, dpkg-deb or dpkg-shlibdeps is not installed");
+        QTemporaryDir work;
+        const Run build =
+            run(cpack,
+                {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("--config"),
+                 buildDir() + QStringLiteral("/CPackConfig.cmake"), QStringLiteral("-B"), work.path(),
+                 QStringLiteral("-D"), QStringLiteral("CPACK_OUTPUT_FILE_PREFIX=") + work.path(),
+                 QStringLiteral("-D"), QStringLiteral("CPACK_DEBIAN_COMPRESSION_TYPE=gzip")},
+                240'000);
+        QVERIFY2(build.status == 0, build.said.constData());
+        const QStringList debs = QDir(work.path()).entryList({QStringLiteral("velto-todo_*.deb")});
+        QCOMPARE(debs.size(), 1);
+        const QString deb = work.filePath(debs.first());
+
+        const QString root = work.filePath(QStringLiteral("root"));
+        const Run unpack = run(dpkgDeb, {QStringLiteral("-x"), deb, root});
+        QVERIFY2(unpack.status == 0, unpack.said.constData());
+        QVERIFY(QFileInfo(root + QStringLiteral("/usr/bin/velto-todo")).isExecutable());
+        QVERIFY(QFileInfo::exists(root +
+                                  QStringLiteral("/usr/share/icons/hicolor/48x48/apps/%1.png").arg(appID)));
+        validateEntryAndMetainfo(root + QStringLiteral("/usr"));
+
+        // The libraries come from the shared-library scan, the QML modules from the list.
+        const Run depends = run(dpkgDeb, {QStringLiteral("-f"), deb, QStringLiteral("Depends")});
+        QCOMPARE(depends.status, 0);
+        QStringList named;
+        for (const QString& entry : QString::fromUtf8(depends.said).split(u',', Qt::SkipEmptyParts))
+            named << entry.trimmed().section(u' ', 0, 0);
+        for (const char* library : {"libqt6quick6", "libqt6svg6", "libqt6keychain1", "libicu72"})
+            QVERIFY2(named.contains(QString::fromLatin1(library)), library);
+        QFile list(sourceDir() + QStringLiteral("/packaging/qml-packages.txt"));
+        QVERIFY(list.open(QIODevice::ReadOnly));
+        for (const QByteArray& raw : list.readAll().split('\n')) {
+            const QStringList words = QString::fromUtf8(raw).simplified().split(u' ', Qt::SkipEmptyParts);
+            if (words.isEmpty() || words.first().startsWith(u'#'))
+                continue;
+            for (const QString& package : words.mid(1))
+                QVERIFY2(named.contains(package), qPrintable(package));
+        }
+
+        const QString lintian = tool("lintian");
+        if (lintian.isEmpty())
+            QSKIP("lintian is not installed (scripts/deps.txt lists it)");
+        const Run check = run(lintian,
+                              {QStringLiteral("--fail-on"), QStringLiteral("error"),
+                               QStringLiteral("--tag-display-limit"), QStringLiteral("0"), deb},
+                              240'000);
+        QVERIFY2(check.status == 0, check.said.constData());
+    }
+
     void theQmlPackagesFollowTheImports()
     {
         // Each import of the views, and the packages the list gives it.
