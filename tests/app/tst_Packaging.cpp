@@ -4,6 +4,7 @@
 #include "platform/DesktopNotificationCenter.h"
 
 #include <QDirIterator>
+#include <QIcon>
 #include <QImage>
 #include <QLibraryInfo>
 #include <QProcess>
