@@ -12,6 +12,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -41,6 +42,8 @@ class tst_DunstNotifications : public QObject {
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), m_display);
+        // Where dunst finds the application's icon, as installed in the hicolor theme.
+        env.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("data")));
         return env;
     }
 
@@ -137,6 +140,17 @@ private Q_SLOTS:
         rc.write(settings.toUtf8());
         rc.close();
 
+        // The icon as the package installs it, in a theme folder with the theme's index (dunst
+        // reads a theme only from such a folder; /usr/share/icons/hicolor has one).
+        const QString hicolor = m_dir.filePath(QStringLiteral("data/icons/hicolor"));
+        QVERIFY(QDir().mkpath(hicolor + QStringLiteral("/scalable/apps")));
+        if (!QFile::copy(QStringLiteral("/usr/share/icons/hicolor/index.theme"),
+                         hicolor + QStringLiteral("/index.theme")))
+            QSKIP("the hicolor icon theme is not installed");
+        QVERIFY(QFile::copy(qEnvironmentVariable("VELTO_SOURCE_DIR") +
+                                QStringLiteral("/assets/icon/ai.veltopost.todo.svg"),
+                            hicolor + QStringLiteral("/scalable/apps/ai.veltopost.todo.svg")));
+
         m_dunst.setProcessEnvironment(environment());
         m_dunst.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_dunst.start(QStringLiteral("dunst"), {QStringLiteral("-config"), config});
@@ -223,6 +237,41 @@ private Q_SLOTS:
                                   QStringLiteral("Milk & eggs <2 packs>\nDue now & \"soon\" <b>"), 5000);
         center.removeAllDelivered();
         QTRY_COMPARE_WITH_TIMEOUT(displayed(), 0, 5000);
+    }
+
+    void aNoticeShowsTheApplicationIcon()
+    {
+        // The notice names the icon by the theme's name, which dunst finds; a name the theme does
+        // not have shows no icon ("No icon found").
+        DesktopNotificationCenter::Options options;
+        options.watchSystem = false;
+        DesktopNotificationCenter center(options);
+        QVERIFY(test::syncAwait(center.requestPermission()));
+        QTRY_COMPARE_WITH_TIMEOUT(displayed(), 0, 5000);
+        NotificationContent content;
+        content.title = QStringLiteral("Call Ann");
+        content.body = QStringLiteral("Due now");
+        content.level = InterruptionLevel::timeSensitive;
+        test::syncAwait(center.add(NotificationRequest{QStringLiteral("task-9-due"), content, std::nullopt}));
+        QTRY_COMPARE_WITH_TIMEOUT(displayed(), 1, 30000);
+        center.removeAllDelivered();
+        QTRY_COMPARE_WITH_TIMEOUT(displayed(), 0, 5000);
+        const auto newestIcon = [this] {
+            const nlohmann::json history =
+                nlohmann::json::parse(dunstctl({QStringLiteral("history")}).toStdString(), nullptr, false);
+            const nlohmann::json* icon = nullptr;
+            if (history.is_object() && history.contains("data") && history["data"].is_array() &&
+                !history["data"].empty() && history["data"][0].is_array() && !history["data"][0].empty()) {
+                const nlohmann::json& notice = history["data"][0][0];
+                if (notice.is_object() && notice.contains("icon_path") &&
+                    notice["icon_path"].contains("data"))
+                    icon = &notice["icon_path"]["data"];
+            }
+            return icon && icon->is_string() ? QString::fromStdString(icon->get<std::string>()) : QString();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(
+            newestIcon(),
+            m_dir.filePath(QStringLiteral("data/icons/hicolor/scalable/apps/ai.veltopost.todo.svg")), 5000);
     }
 
     void aOneOffNoticeShowsItsBodyAsWritten()
