@@ -40,6 +40,8 @@ qt_add_resources(veltoui "appicon" PREFIX "/icons/app" BASE ${PROJECT_SOURCE_DIR
 # The program finds its libraries where the system keeps them; a search path of its own
 # ($ORIGIN/../lib, Qt's default) is not what a system package may carry.
 set_target_properties(velto-todo PROPERTIES INSTALL_RPATH "")
+# Its relocations are resolved at start and then made read-only, as Debian builds its programs.
+target_link_options(velto-todo PRIVATE LINKER:-z,relro LINKER:-z,now)
 install(FILES ${PROJECT_SOURCE_DIR}/assets/${VELTO_APP_ID}.metainfo.xml DESTINATION share/metainfo)
 install(FILES ${VELTO_ICON_SVG} DESTINATION share/icons/hicolor/scalable/apps)
 install(DIRECTORY ${PROJECT_BINARY_DIR}/icons/hicolor DESTINATION share/icons)
