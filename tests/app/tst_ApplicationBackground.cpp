@@ -14,6 +14,7 @@
 #include "stores/PromisesStore.h"
 #include "stores/ReminderEngine.h"
 #include "stores/TodoStore.h"
+#include "window/MainWindowModel.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -93,12 +94,18 @@ private Q_SLOTS:
     void theWindowComesWhenAskedFor_data()
     {
         QTest::addColumn<QString>("way");
-        QTest::newRow("an open shortcut") << QStringLiteral("shortcut");
-        QTest::newRow("a later start hands over") << QStringLiteral("link");
+        QTest::addColumn<QString>("pane");
+        QTest::newRow("an open shortcut") << QStringLiteral("shortcut") << QStringLiteral("today");
+        QTest::newRow("a later start hands over")
+            << QStringLiteral("veltotodo:") << QStringLiteral("today");
+        // The link is taken by the router before the window exists; the window opens on it.
+        QTest::newRow("a deep link") << QStringLiteral("veltotodo://list/important")
+                                     << QStringLiteral("scope:important");
     }
     void theWindowComesWhenAskedFor()
     {
         QFETCH(QString, way);
+        QFETCH(QString, pane);
         LinkServer links(QStringLiteral("velto-test-links-%1").arg(QCoreApplication::applicationPid()));
         QVERIFY(links.listen());
         Application app;
@@ -110,13 +117,16 @@ private Q_SLOTS:
         if (way == QLatin1String("shortcut")) {
             callShortcut(QStringLiteral("OpenToday"));
         } else {
-            // What a second start without a link sends.
+            // What a later start sends: its link, or the bare scheme.
             LinkServer later(links.name());
-            QVERIFY(syncAwait(later.forward(QStringLiteral("veltotodo:"))));
+            QVERIFY(syncAwait(later.forward(way)));
         }
         QTRY_VERIFY(app.window() && app.window()->isVisible());
         // The window shows the stores the background filled, not stores of its own.
         QTRY_COMPARE(app.root()->screen(), QStringLiteral("main"));
+        MainWindowModel* model = nullptr;
+        QTRY_VERIFY((model = findIn<MainWindowModel>(app.window(), QStringLiteral("mainWindowModel"))));
+        QTRY_COMPARE(model->paneKey(), pane);
         settle();
     }
 
