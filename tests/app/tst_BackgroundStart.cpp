@@ -18,7 +18,6 @@
 #include <QTemporaryDir>
 
 #include <csignal>
-#include <unistd.h>
 
 // The program as the desktop starts it without a window: by the session bus for a call to its
 // name while none runs (from the installed kind of service file), and at log-in from the
@@ -214,10 +213,11 @@ private Q_SLOTS:
         // The program found by its name, as the desktop runs the entry's command.
         env.insert(QStringLiteral("PATH"),
                    QFileInfo(m_app).absolutePath() + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
-        // An X server of our own for the notification server to draw on.
-        const QString display = QStringLiteral(":%1").arg(300 + (getpid() + 301) % 600);
+        // An X server of our own for the notification server to draw on, on a display it finds
+        // free and names on its standard output.
         QProcess xserver;
-        xserver.start(QStringLiteral("Xvfb"), {display, QStringLiteral("-screen"), QStringLiteral("0"),
+        xserver.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                               QStringLiteral("-screen"), QStringLiteral("0"),
                                                QStringLiteral("800x600x24"), QStringLiteral("-nolisten"),
                                                QStringLiteral("tcp")});
         QVERIFY(xserver.waitForStarted());
@@ -225,7 +225,8 @@ private Q_SLOTS:
             xserver.terminate();
             xserver.waitForFinished(3000);
         });
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QStringLiteral("/tmp/.X11-unix/X") + display.mid(1)), 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(xserver.canReadLine(), 10'000);
+        const QString display = QLatin1Char(':') + QString::fromLatin1(xserver.readLine().trimmed());
         env.insert(QStringLiteral("DISPLAY"), display);
         PrivateBus bus(dir, env);
         QVERIFY(bus.waitUntilListening());
