@@ -22,6 +22,24 @@ void nameTheApplication()
     velto::Translation::install();
 }
 
+/// Takes "--background" out of the arguments (before a "--" that ends the options); true when it
+/// was there. It starts the program without its window.
+bool takeBackground(QStringList& arguments)
+{
+    bool found = false;
+    for (qsizetype i = 1; i < arguments.size();) {
+        if (arguments[i] == QLatin1String("--"))
+            break;
+        if (arguments[i] == QLatin1String("--background")) {
+            arguments.removeAt(i);
+            found = true;
+            continue;
+        }
+        ++i;
+    }
+    return found;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -31,6 +49,7 @@ int main(int argc, char* argv[])
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
+    const bool background = takeBackground(arguments);
     const std::optional<velto::ShortcutCommand> command = velto::ShortcutCommand::parse(arguments);
     QTextStream out(stdout);
     QTextStream err(stderr);
@@ -55,12 +74,14 @@ int main(int argc, char* argv[])
     // and ends. Started without a link, it hands over the bare scheme, which only shows the
     // running program's window (it may be closed while reminders are pending). A link the running
     // process refuses is dropped here as well. An open verb goes to the running process over the
-    // session bus.
+    // session bus. A background start finds the program running already and has nothing to add.
     const std::optional<QString> link = velto::LinkServer::linkArgument(QCoreApplication::arguments());
     velto::LinkServer links;
     if (!links.listen()) {
         if (command)
             return command->handOver(err);
+        if (background && !link)
+            return 0;
         const QString handOver = link.value_or(QStringLiteral("veltotodo:"));
         if (!velto::LinkServer::isForwardable(handOver) || links.forwardBlocking(handOver))
             return 0;
@@ -68,7 +89,10 @@ int main(int argc, char* argv[])
 
     velto::Application application;
     application.receiveLinks(links);
-    if (!application.start())
+    // Without a window when asked, unless a link or an open verb wants one.
+    const bool withoutWindow = background && !link && !command;
+    if (!application.start(withoutWindow ? velto::Application::StartMode::background
+                                         : velto::Application::StartMode::window))
         return 1;
     if (link)
         application.handleLink(*link);

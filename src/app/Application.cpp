@@ -3,6 +3,7 @@
 #include "app/FirstFrameQuit.h"
 #include "app/RootModel.h"
 #include "app/ShellObjects.h"
+#include "core/async/Launch.h"
 #include "core/bridge/WatchLink.h"
 #include "core/demo/DemoBackend.h"
 #include "core/router/AppRouter.h"
@@ -16,12 +17,14 @@
 #include "platform/AppActivation.h"
 #include "platform/DesktopNotificationCenter.h"
 #include "platform/LinkServer.h"
+#include "platform/LoginStart.h"
 #include "platform/SystemAppearance.h"
 #include "stores/EmailScanStore.h"
 #include "stores/PromisesStore.h"
 #include "stores/ReminderEngine.h"
 #include "stores/TodoStore.h"
 #include "window/IconProvider.h"
+#include "window/MainWindowModel.h"
 #include "window/MenuCommands.h"
 #include "window/TaskPane.h"
 
@@ -32,6 +35,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QTimer>
 #include <QUrl>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -49,8 +53,9 @@ Application::Application(QObject* parent)
 
 Application::~Application() = default;
 
-bool Application::start()
+bool Application::start(StartMode mode)
 {
+    m_mode = mode;
     // The first text the window lays out would read the system's font configuration on this
     // thread, a few milliseconds; a worker reads it meanwhile (the font database is guarded).
     m_fonts = std::async(std::launch::async, [] { (void)QFontDatabase::families(); });
@@ -61,6 +66,12 @@ bool Application::start()
     m_notifications = std::make_unique<DesktopNotificationCenter>();
     reminders.configure(m_notifications.get());
     m_notifications->announceBadge();
+    // Notices an earlier run left on screen would send their buttons to that run: this one
+    // closes them and shows them again as its own.
+    launch([center = QPointer<DesktopNotificationCenter>(m_notifications.get())]() -> QCoro::Task<> {
+        if (center)
+            co_await center->takeOverLeftNotices();
+    });
     // A click on the notice itself also shows the window; its buttons act in the background.
     connect(m_notifications.get(), &NotificationCenter::responded, this,
             [this](const NotificationResponse& r) {
@@ -92,12 +103,13 @@ bool Application::start()
     // The promises store hands its promises to the engine itself, at every load and change.
     m_session->setNotificationClearer([] { return ReminderEngine::shared().clearAll(); });
 
-    // Reminders must still come with the window closed: the application keeps running while any
-    // is pending. Quit (the menu, Ctrl+Q) ends it all the same.
+    // Closing the window does not end the process while it has reminders to deliver (see
+    // staysWithoutWindow()). Quit (the menu, Ctrl+Q) ends it all the same; the start at log-in
+    // brings it back.
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         gui->setQuitOnLastWindowClosed(false);
         connect(gui, &QGuiApplication::lastWindowClosed, this, [this] {
-            if (!m_notifications || m_notifications->pending().empty())
+            if (!staysWithoutWindow())
                 QCoreApplication::quit();
         });
     }
@@ -110,33 +122,18 @@ bool Application::start()
         });
     }
 
-    chooseQuickStyle();
-    m_engine = std::make_unique<QQmlApplicationEngine>();
-    m_engine->addImportPath(QStringLiteral("qrc:/"));
-    m_engine->addImageProvider(QLatin1String(IconProvider::providerName), new IconProvider);
-    ThemeSingleton::use(*m_engine, *m_theme);
-    m_appObjects = std::make_unique<AppObjects>(AppObjects::Objects{
-        .sessionStore = m_session.get(),
-        .todoStore = m_todo.get(),
-        .promisesStore = m_promises.get(),
-        .scanStore = m_scan.get(),
-        .appSettings = m_settings,
-        .appRouter = m_router,
-        .reminderEngine = &reminders,
-    });
-    AppObjects::use(*m_engine, *m_appObjects);
-    m_shellObjects = std::make_unique<ShellObjects>(ShellObjects::Objects{
-        .rootModel = m_root.get(),
-        .menuCommands = m_commands.get(),
-        .taskPane = m_taskPane.get(),
-    });
-    ShellObjects::use(*m_engine, *m_shellObjects);
+    // The start at log-in follows the session and the reminders switch.
+    m_loginStart = std::make_unique<LoginStart>();
+    connect(m_session.get(), &SessionStore::phaseChanged, this, &Application::followSession);
+    connect(m_notifications.get(), &DesktopNotificationCenter::remindersOnChanged, this,
+            &Application::followSession);
 
-    m_engine->load(QUrl(QStringLiteral("qrc:/Velto/app/Main.qml")));
-    if (m_engine->rootObjects().isEmpty())
-        return false;
-    quitAfterFirstMainFrameIfAsked(window(), m_root.get());
-    // The window is shown: check the session (the splash stays until it is decided).
+    if (mode == StartMode::window) {
+        if (!buildWindow())
+            return false;
+    }
+    // The window is shown (or none is wanted): check the session (the splash stays until it is
+    // decided).
     m_session->checkSession();
 
     // The shortcuts on the session bus; an open shortcut shows the window, also one that was
@@ -150,6 +147,92 @@ bool Application::start()
     m_shortcuts->registerOn(QDBusConnection::sessionBus());
     WatchLink::shared();
     return true;
+}
+
+bool Application::buildWindow()
+{
+    if (m_engine)
+        return !m_engine->rootObjects().isEmpty();
+    // The window's own model refreshes from now on.
+    m_refreshTicker.reset();
+
+    chooseQuickStyle();
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    m_engine->addImportPath(QStringLiteral("qrc:/"));
+    m_engine->addImageProvider(QLatin1String(IconProvider::providerName), new IconProvider);
+    ThemeSingleton::use(*m_engine, *m_theme);
+    m_appObjects = std::make_unique<AppObjects>(AppObjects::Objects{
+        .sessionStore = m_session.get(),
+        .todoStore = m_todo.get(),
+        .promisesStore = m_promises.get(),
+        .scanStore = m_scan.get(),
+        .appSettings = m_settings,
+        .appRouter = m_router,
+        .reminderEngine = &ReminderEngine::shared(),
+    });
+    AppObjects::use(*m_engine, *m_appObjects);
+    m_shellObjects = std::make_unique<ShellObjects>(ShellObjects::Objects{
+        .rootModel = m_root.get(),
+        .menuCommands = m_commands.get(),
+        .taskPane = m_taskPane.get(),
+    });
+    ShellObjects::use(*m_engine, *m_shellObjects);
+
+    m_engine->load(QUrl(QStringLiteral("qrc:/Velto/app/Main.qml")));
+    if (m_engine->rootObjects().isEmpty())
+        return false;
+    quitAfterFirstMainFrameIfAsked(window(), m_root.get());
+    return true;
+}
+
+void Application::followSession()
+{
+    if (!m_session || !m_notifications || !m_loginStart)
+        return;
+    const SessionStore::PhaseKind phase = m_session->phaseKind();
+    // Undecided while the session is checked: a start without the network keeps what was asked.
+    if (phase == SessionStore::PhaseKind::Loading)
+        return;
+    const bool signedIn = phase == SessionStore::PhaseKind::SignedIn;
+    m_loginStart->follow(signedIn && m_notifications->remindersOn());
+
+    if (m_engine)
+        return;
+    // Without a window nothing else loads the stores: they refresh here as the window would.
+    if (signedIn) {
+        if (!m_refreshTicker) {
+            m_refreshTicker = std::make_unique<QTimer>();
+            m_refreshTicker->setInterval(MainWindowModel::tickInterval);
+            connect(m_refreshTicker.get(), &QTimer::timeout, this, &Application::refreshWithoutWindow);
+            m_refreshTicker->start();
+            refreshWithoutWindow();
+        }
+    } else {
+        m_refreshTicker.reset();
+    }
+}
+
+void Application::refreshWithoutWindow()
+{
+    launch([todo = QPointer<TodoStore>(m_todo.get()),
+            promises = QPointer<PromisesStore>(m_promises.get())]() -> QCoro::Task<> {
+        // Started together: both loads run at once.
+        std::optional<QCoro::Task<>> todoLoad;
+        if (todo)
+            todoLoad.emplace(todo->load());
+        if (promises)
+            co_await promises->load();
+        if (todoLoad)
+            co_await std::move(*todoLoad);
+    });
+}
+
+bool Application::staysWithoutWindow() const
+{
+    if (m_notifications && !m_notifications->pending().empty())
+        return true;
+    return m_session && m_notifications && m_session->phaseKind() == SessionStore::PhaseKind::SignedIn &&
+           m_notifications->remindersOn();
 }
 
 void Application::chooseQuickStyle()
@@ -183,6 +266,8 @@ void Application::receiveLinks(LinkServer& server)
 
 void Application::showWindow()
 {
+    if (!m_engine && !buildWindow())
+        qWarning("The window could not be built.");
     if (QQuickWindow* w = window()) {
         if (!w->isVisible())
             w->show();

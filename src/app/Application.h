@@ -9,6 +9,7 @@
 
 class QQmlApplicationEngine;
 class QQuickWindow;
+class QTimer;
 
 namespace velto {
 
@@ -18,6 +19,7 @@ class AppSettings;
 class DesktopNotificationCenter;
 class EmailScanStore;
 class LinkServer;
+class LoginStart;
 class MenuCommands;
 class PromisesStore;
 class RootModel;
@@ -48,9 +50,16 @@ public:
     /// chose one with QT_QUICK_CONTROLS_STYLE. Call before the first engine is made.
     static void chooseQuickStyle();
 
-    /// Makes the long-lived objects, builds the window and starts the check of the session.
-    /// Returns false when the root view could not be loaded.
-    bool start();
+    /// How the application starts: with its window, or without one (at log-in, or started by a
+    /// call on the bus) to deliver reminders, keep the badge and answer the shortcuts and links.
+    enum class StartMode { window, background };
+
+    /// Makes the long-lived objects, builds the window (not in the background: it is built at
+    /// its first showWindow()) and starts the check of the session. Returns false when the root
+    /// view could not be loaded.
+    bool start(StartMode mode = StartMode::window);
+    /// Whether the application was started without its window.
+    bool startedInBackground() const { return m_mode == StartMode::background; }
 
     QQmlApplicationEngine* engine() const { return m_engine.get(); }
     /// The one window ("main"); null before start().
@@ -72,14 +81,33 @@ public:
     /// object); each one is handled as by handleLink() and brings the window to the front.
     void receiveLinks(LinkServer& server);
 
-    /// Shows the window (also after it was closed) and brings it to the front.
+    /// Shows the window (also after it was closed), building it first when the application
+    /// started without one, and brings it to the front.
     void showWindow();
+
+    /// Whether the process goes on after its window closed: while a signed-in person has
+    /// reminders on (they come with the window closed), or while any reminder is pending.
+    bool staysWithoutWindow() const;
+
+    /// Asks the desktop to start the application at log-in, or withdraws it, as the session and
+    /// the reminders are now.
+    LoginStart* loginStart() const { return m_loginStart.get(); }
 
     /// A link on the URL scheme, given as its raw text: the sign-in return (host "auth") goes to
     /// the session, every other link to the router, which checks it. Call after start().
     void handleLink(const QString& link);
 
 private:
+    /// Loads the root view. False when it could not be loaded.
+    bool buildWindow();
+    /// Loads the stores while no window does it (started in the background).
+    void refreshWithoutWindow();
+    void followSession();
+
+    StartMode m_mode = StartMode::window;
+    std::unique_ptr<LoginStart> m_loginStart;
+    /// The timed refresh while no window is built.
+    std::unique_ptr<QTimer> m_refreshTicker;
     // Declared in the order they are made; the engine goes first when the application ends.
     std::unique_ptr<DesktopNotificationCenter> m_notifications;
     std::unique_ptr<SessionStore> m_session;

@@ -303,9 +303,12 @@ QString ShortcutCommand::usage()
         "  velto-todo complete ID\n"
         "  velto-todo open-list ID\n"
         "  velto-todo open-today\n"
+        "  velto-todo --background\n"
         "  velto-todo --help | --version\n"
         "WHEN is 2024-05-02T09:00 in local time, or a date-time with its zone.\n"
         "\"--\" ends the options: velto-todo add -- \"-5 degrees\" adds a text that begins with \"-\".\n"
+        "--background runs without the window, for the reminders, the badge and the shortcuts;\n"
+        "the window opens when the program is started again.\n"
         "-velto_demo_mode YES answers from the sample account, without the service.\n");
 }
 

@@ -3,6 +3,7 @@
 #include "platform/Calendar.h"
 #include "platform/FailureText.h"
 #include "platform/NotificationText.h"
+#include "platform/PrivateFiles.h"
 #include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,8 @@
 #include <QDBusVariant>
 #include <QLoggingCategory>
 #include <QPointer>
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 
@@ -111,8 +114,11 @@ QCoro::Task<NotificationPermission> DesktopNotificationCenter::permission()
 
 QCoro::Task<bool> DesktopNotificationCenter::requestPermission()
 {
+    const bool wasOn = turnedOn();
     m_defaults->set(permissionKey, turnedOnValue);
     forgetServer(); // asked now, whatever was answered before
+    if (!wasOn)
+        Q_EMIT remindersOnChanged();
     co_return co_await serverAnswers();
 }
 
@@ -144,6 +150,7 @@ void DesktopNotificationCenter::onServerChanged()
     // A server that left took its notices along; a new one never saw ours, and its ids would be
     // taken for them.
     m_shown.clear();
+    keepShown();
     if (turnedOn())
         Q_EMIT permissionChanged();
 }
@@ -284,7 +291,7 @@ QCoro::Task<> DesktopNotificationCenter::deliver(NotificationRequest request)
     // A notice of the same request that still shows is replaced rather than doubled.
     uint replaces = 0;
     for (auto it = m_shown.constBegin(); it != m_shown.constEnd(); ++it) {
-        if (it->id == request.id)
+        if (it->request.id == request.id)
             replaces = it.key();
     }
 
@@ -303,22 +310,24 @@ QCoro::Task<> DesktopNotificationCenter::deliver(NotificationRequest request)
     if (replaces != 0)
         m_shown.remove(replaces);
     const QString requestID = request.id;
-    m_shown.insert(reply.value(), std::move(request));
+    m_shown.insert(reply.value(), Shown{std::move(request), reply.reply().service()});
+    keepShown();
     Q_EMIT shown(requestID);
 }
 
 QList<QString> DesktopNotificationCenter::delivered() const
 {
     QList<QString> ids;
-    for (const NotificationRequest& r : m_shown)
-        ids << r.id;
+    for (const Shown& s : m_shown)
+        ids << s.request.id;
     return ids;
 }
 
 void DesktopNotificationCenter::removeDelivered(const QList<QString>& requestIDs)
 {
+    bool removed = false;
     for (auto it = m_shown.begin(); it != m_shown.end();) {
-        if (!requestIDs.contains(it->id)) {
+        if (!requestIDs.contains(it->request.id)) {
             ++it;
             continue;
         }
@@ -326,7 +335,10 @@ void DesktopNotificationCenter::removeDelivered(const QList<QString>& requestIDs
         close << it.key();
         m_options.bus.asyncCall(close);
         it = m_shown.erase(it);
+        removed = true;
     }
+    if (removed)
+        keepShown();
 }
 
 void DesktopNotificationCenter::removeAllDelivered()
@@ -337,6 +349,7 @@ void DesktopNotificationCenter::removeAllDelivered()
         m_options.bus.asyncCall(close);
     }
     m_shown.clear();
+    keepShown();
 }
 
 void DesktopNotificationCenter::onActionInvoked(uint id, const QString& actionKey)
@@ -344,12 +357,169 @@ void DesktopNotificationCenter::onActionInvoked(uint id, const QString& actionKe
     const auto it = m_shown.constFind(id);
     if (it == m_shown.constEnd())
         return; // another application's notice
-    Q_EMIT responded(NotificationResponse{it->id, actionKey, it->content.userInfo});
+    Q_EMIT responded(NotificationResponse{it->request.id, actionKey, it->request.content.userInfo});
 }
 
 void DesktopNotificationCenter::onNotificationClosed(uint id, uint /*reason*/)
 {
-    m_shown.remove(id);
+    if (m_shown.remove(id) > 0)
+        keepShown();
+}
+
+// ---- notices of an earlier run ---------------------------------------------------------------
+
+namespace {
+
+/// The most a file of notices may hold: far more than a screen shows.
+constexpr qint64 maxNoticesBytes = 4 * 1024 * 1024;
+
+QString levelKey(InterruptionLevel level)
+{
+    switch (level) {
+    case InterruptionLevel::passive:
+        return QStringLiteral("passive");
+    case InterruptionLevel::timeSensitive:
+        return QStringLiteral("timeSensitive");
+    case InterruptionLevel::active:
+        break;
+    }
+    return QStringLiteral("active");
+}
+
+QString textAt(const nlohmann::json& object, const char* key)
+{
+    const auto it = object.find(key);
+    return it != object.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+}
+
+std::string utf8(const QString& text)
+{
+    return text.toStdString();
+}
+
+} // namespace
+
+QString DesktopNotificationCenter::noticesFile() const
+{
+    if (!m_options.noticesFile.isEmpty())
+        return m_options.noticesFile;
+    const QString folder = PrivateFiles::privateFolder(QStringLiteral("notifications"));
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/shown.json");
+}
+
+void DesktopNotificationCenter::keepShown() const
+{
+    const QString path = noticesFile();
+    if (path.isEmpty())
+        return;
+    nlohmann::json list = nlohmann::json::array();
+    for (auto it = m_shown.constBegin(); it != m_shown.constEnd(); ++it) {
+        const NotificationContent& c = it->request.content;
+        nlohmann::json info = nlohmann::json::object();
+        for (auto i = c.userInfo.constBegin(); i != c.userInfo.constEnd(); ++i)
+            info[utf8(i.key())] = utf8(i.value());
+        list.push_back({{"notice", it.key()},
+                        {"server", utf8(it->server)},
+                        {"id", utf8(it->request.id)},
+                        {"title", utf8(c.title)},
+                        {"body", utf8(c.body)},
+                        {"category", utf8(c.categoryID)},
+                        {"thread", utf8(c.threadID)},
+                        {"level", utf8(levelKey(c.level))},
+                        {"sound", c.sound},
+                        {"userInfo", info}});
+    }
+    if (!PrivateFiles::writeAtomically(path, QByteArray::fromStdString(list.dump())))
+        qCInfo(lcDelivery) << "The notices shown now could not be kept for the next run.";
+}
+
+QCoro::Task<> DesktopNotificationCenter::takeOverLeftNotices()
+{
+    QPointer<DesktopNotificationCenter> self(this);
+    const QString path = noticesFile();
+    if (path.isEmpty())
+        co_return;
+    const std::optional<QByteArray> bytes = PrivateFiles::readRegularFile(path, maxNoticesBytes);
+    if (!bytes)
+        co_return;
+    const nlohmann::json list = nlohmann::json::parse(bytes->toStdString(), nullptr, false);
+    if (!list.is_array())
+        co_return;
+
+    struct Left {
+        uint notice = 0;
+        QString server;
+        NotificationRequest request;
+    };
+    std::vector<Left> left;
+    for (const nlohmann::json& entry : list) {
+        if (!entry.is_object())
+            continue;
+        const auto notice = entry.find("notice");
+        if (notice == entry.end() || !notice->is_number_unsigned() || notice->get<std::uint64_t>() > 0xffffffffu)
+            continue;
+        Left l;
+        l.notice = uint(notice->get<std::uint64_t>());
+        l.server = textAt(entry, "server");
+        l.request.id = textAt(entry, "id");
+        if (l.request.id.isEmpty())
+            continue;
+        NotificationContent& c = l.request.content;
+        c.title = textAt(entry, "title");
+        c.body = textAt(entry, "body");
+        c.categoryID = textAt(entry, "category");
+        c.threadID = textAt(entry, "thread");
+        const QString level = textAt(entry, "level");
+        c.level = level == QLatin1String("passive")         ? InterruptionLevel::passive
+                  : level == QLatin1String("timeSensitive") ? InterruptionLevel::timeSensitive
+                                                            : InterruptionLevel::active;
+        const auto sound = entry.find("sound");
+        c.sound = sound == entry.end() || !sound->is_boolean() || sound->get<bool>();
+        const auto info = entry.find("userInfo");
+        if (info != entry.end() && info->is_object()) {
+            for (auto i = info->begin(); i != info->end(); ++i) {
+                if (i.value().is_string())
+                    c.userInfo.insert(QString::fromStdString(i.key()),
+                                      QString::fromStdString(i.value().get<std::string>()));
+            }
+        }
+        left.push_back(std::move(l));
+    }
+    if (left.empty())
+        co_return;
+
+    // Ids are the server's: only the server that showed a notice may be asked to close it (one
+    // started since gives the same numbers to other notices). A bus name is never given twice.
+    QDBusMessage owner = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                        QStringLiteral("/org/freedesktop/DBus"),
+                                                        QStringLiteral("org.freedesktop.DBus"),
+                                                        QStringLiteral("GetNameOwner"));
+    owner << notificationsService;
+    QDBusPendingCall ownerCall = m_options.bus.asyncCall(owner);
+    co_await qCoro(ownerCall).waitForFinished();
+    if (!self)
+        co_return;
+    const QDBusPendingReply<QString> ownerReply(ownerCall);
+    const QString server = ownerReply.isError() ? QString() : ownerReply.value();
+    for (const Left& l : left) {
+        if (server.isEmpty() || l.server != server)
+            continue;
+        QDBusMessage close = notificationsCall(QStringLiteral("CloseNotification"));
+        close << l.notice;
+        m_options.bus.asyncCall(close);
+    }
+    keepShown();
+
+    for (Left& l : left) {
+        NotificationRequest request = l.request;
+        co_await deliverIgnoringFailure(std::move(l.request));
+        if (!self)
+            co_return;
+        const bool isShown = std::any_of(m_shown.cbegin(), m_shown.cend(),
+                                         [&request](const Shown& s) { return s.request.id == request.id; });
+        if (isShown)
+            Q_EMIT reposted(request);
+    }
 }
 
 // ---- badge ---------------------------------------------------------------------------------------

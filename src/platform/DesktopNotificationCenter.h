@@ -40,6 +40,12 @@ class UserDefaults;
 /// until a delivery fails, or until the person asks again; each delivery checks it. The badge is
 /// the com.canonical.Unity.LauncherEntry Update signal for our desktop entry; the last count is
 /// kept and sent again by announceBadge() at start-up.
+///
+/// A notice's buttons answer only the process that posted it: the server sends ActionInvoked to
+/// that connection. So the notices shown now are kept in a file of the private state folder (the
+/// session's, gone at log-out as the notices are), and the next run takes them over
+/// (takeOverLeftNotices()): it closes those the same server still shows and posts them again as
+/// its own (reposted()).
 class DesktopNotificationCenter : public NotificationCenter {
     Q_OBJECT
 public:
@@ -63,6 +69,9 @@ public:
         std::function<QDateTime()> now;
         /// Whether to listen on the system bus for resume and clock changes.
         bool watchSystem = true;
+        /// Where the notices shown now are kept for the next run; a file "shown.json" in the
+        /// private folder "notifications" when empty.
+        QString noticesFile;
     };
 
     explicit DesktopNotificationCenter(QObject* parent = nullptr);
@@ -87,6 +96,15 @@ public:
     /// Sends the last badge count again (the launcher forgets it when the program ends).
     void announceBadge();
 
+    /// Whether the person turned reminders on, whether or not a server answers now.
+    bool remindersOn() const { return turnedOn(); }
+
+    /// Closes the notices an earlier run left on screen, which this process could not answer,
+    /// and shows them again as its own (reposted() for each). Call once, at start-up.
+    QCoro::Task<> takeOverLeftNotices();
+    /// The file the notices shown now are kept in.
+    QString noticesFile() const;
+
     /// When the scheduler's timer fires next, in milliseconds; -1 when it is idle.
     int armedFor() const { return m_timer.isActive() ? m_timer.remainingTime() : -1; }
     /// Looks at the wall clock now: delivers what is due and arms the timer again.
@@ -95,6 +113,8 @@ public:
 Q_SIGNALS:
     /// A notification of ours was handed to the server (id of the request).
     void shown(const QString& requestID);
+    /// remindersOn() changed.
+    void remindersOnChanged();
 
 private Q_SLOTS:
     void onActionInvoked(uint id, const QString& actionKey);
@@ -114,13 +134,21 @@ private:
     QCoro::Task<> deliver(NotificationRequest request);
     QCoro::Task<> deliverIgnoringFailure(NotificationRequest request);
     void sendBadge(int count);
+    /// Writes the notices shown now to noticesFile().
+    void keepShown() const;
+
+    /// A notice on the server: our request and the server's connection that showed it.
+    struct Shown {
+        NotificationRequest request;
+        QString server;
+    };
 
     Options m_options;
     UserDefaults* m_defaults;
     QList<NotificationCategory> m_categories;
     QMap<QString, NotificationRequest> m_pending;
     /// What the server shows now: its id to our request.
-    QMap<uint, NotificationRequest> m_shown;
+    QMap<uint, Shown> m_shown;
     QTimer m_timer;
     QDBusServiceWatcher m_serverWatcher;
     /// Whether a server answered when last asked; none when not asked since it could have changed.

@@ -132,6 +132,9 @@ Q_SIGNALS:
     /// What permission() answers may have changed without anyone asking (on a desktop: a
     /// notification server came or went): read it again.
     void permissionChanged();
+    /// A notice that an earlier run of the program left on screen was shown again, as this
+    /// request, so that it can be answered; whoever posted it may withdraw it as any other.
+    void reposted(const velto::NotificationRequest& request);
 };
 
 } // namespace velto

@@ -171,6 +171,18 @@ void ReminderEngine::configure(NotificationCenter* center)
                 Q_EMIT self->responseHandled(response);
         });
     });
+    // A notice of an earlier run shown again is about its to-do or promise as long as that is
+    // open; it is judged once the store handed the engine its list (see withdrawSettled()).
+    disconnect(m_center, &NotificationCenter::reposted, this, nullptr);
+    connect(m_center, &NotificationCenter::reposted, this, [this](const NotificationRequest& request) {
+        const QString kind = request.content.userInfo.value(QStringLiteral("kind"));
+        const QString id = request.content.userInfo.value(QStringLiteral("id"));
+        if (id.isEmpty() || (kind != QLatin1String("task") && kind != QLatin1String("promise")))
+            return;
+        m_subjects.insert(request.id, NoticeSubject{kind, id, std::nullopt, std::nullopt});
+        m_leftOver.insert(request.id);
+        scheduleResync();
+    });
     disconnect(m_center, &NotificationCenter::permissionChanged, this, nullptr);
     connect(m_center, &NotificationCenter::permissionChanged, this, [this] {
         // As it was when the centre spoke: another refresh may come first.
@@ -253,6 +265,7 @@ void ReminderEngine::setTasks(std::vector<TodoTask> tasks)
     const bool differs = !std::equal(tasks.begin(), tasks.end(), m_tasks->begin(), m_tasks->end(),
                                      [](const TodoTask& a, const auto& b) { return a == *b; });
     m_tasks = share(std::move(tasks));
+    m_tasksHandedOver = true;
     m_dates.reset();
     if (differs)
         Q_EMIT tasksChanged();
@@ -273,6 +286,7 @@ void ReminderEngine::setTasks(SharedTasks tasks, SharedDates dates)
     // would cost more than the re-plan it might save, and the re-plan is scheduled either way.
     const bool differs = tasks != m_tasks;
     m_tasks = std::move(tasks);
+    m_tasksHandedOver = true;
     if (differs)
         Q_EMIT tasksChanged();
     scheduleResync();
@@ -282,6 +296,7 @@ void ReminderEngine::setPromises(std::vector<Promise> promises)
 {
     const bool differs = promises != m_promises;
     m_promises = std::move(promises);
+    m_promisesHandedOver = true;
     if (differs)
         Q_EMIT promisesChanged();
     scheduleResync();
@@ -532,6 +547,12 @@ void ReminderEngine::withdrawSettled(const SharedTasks& tasks, const QHash<QStri
         const auto subject = m_subjects.constFind(requestID);
         if (subject == m_subjects.constEnd())
             continue; // the daily plan, or a notice of before the last sign-out
+        // A notice of an earlier run waits for the list it is judged against: before the store's
+        // first hand-over the engine's lists are empty, not the person's.
+        if (m_leftOver.contains(requestID) &&
+            !(subject->kind == QLatin1String("promise") ? m_promisesHandedOver : m_tasksHandedOver))
+            continue;
+        m_leftOver.remove(requestID);
         shown << requestID;
         QList<QString>& watched = subject->kind == QLatin1String("promise") ? watchedPromises : watchedTasks;
         if (!watched.contains(subject->id))
@@ -569,6 +590,8 @@ void ReminderEngine::withdrawSettled(const SharedTasks& tasks, const QHash<QStri
 
     // Remembered only while the notice can still show.
     QSet<QString> keep(shown.cbegin(), shown.cend());
+    for (const QString& requestID : std::as_const(m_leftOver))
+        keep.insert(requestID);
     for (const NotificationRequest& request : m_center->pending())
         keep.insert(request.id);
     for (auto it = m_subjects.begin(); it != m_subjects.end();) {
@@ -592,6 +615,9 @@ QCoro::Task<> ReminderEngine::clearAll()
     }
     publish(std::nullopt, 0);
     m_subjects.clear();
+    m_leftOver.clear();
+    m_tasksHandedOver = false;
+    m_promisesHandedOver = false;
     QPointer<NotificationCenter> center = m_center;
     if (!center)
         co_return;

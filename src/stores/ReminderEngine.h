@@ -210,6 +210,11 @@ private:
     /// Request id to subject, for the notices added since the last clearAll() that are pending
     /// or may still show.
     QHash<QString, NoticeSubject> m_subjects;
+    /// The notices of an earlier run shown again and not yet judged against the lists.
+    QSet<QString> m_leftOver;
+    /// Whether the store handed over its to-dos, and its promises, since the last clearAll().
+    bool m_tasksHandedOver = false;
+    bool m_promisesHandedOver = false;
 };
 
 } // namespace velto

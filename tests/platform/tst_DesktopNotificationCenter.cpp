@@ -11,6 +11,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 // The desktop notification centre on a private session bus, against a notification server made
 // here: what Notify receives, how actions and closes come back, the scheduler, the permission and
@@ -177,6 +178,76 @@ private Q_SLOTS:
         NotificationServer again({QStringLiteral("actions")});
         QCOMPARE(test::syncAwait(center->requestPermission()), true);
         QCOMPARE(test::syncAwait(center->permission()), NotificationPermission::authorized);
+    }
+
+    void noticesOfAnEarlierRunAreClosedAndShownAgain_data()
+    {
+        QTest::addColumn<bool>("sameServer");
+        QTest::newRow("the same server shows them") << true;
+        // A server started since took them along; its ids are other notices'.
+        QTest::newRow("another server since") << false;
+    }
+    void noticesOfAnEarlierRunAreClosedAndShownAgain()
+    {
+        QFETCH(bool, sameServer);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("shown.json"));
+        NotificationServer server({QStringLiteral("actions"), QStringLiteral("body")});
+        QVERIFY(server.registered());
+        DesktopNotificationCenter::Options options;
+        options.watchSystem = false;
+        options.noticesFile = file;
+        {
+            // The earlier run: two notices shown, one closed by the person, then the run ends.
+            DesktopNotificationCenter earlier(options);
+            earlier.setCategories(categories);
+            QVERIFY(test::syncAwait(earlier.requestPermission()));
+            test::syncAwait(earlier.add(request(QStringLiteral("task-7-due"), QStringLiteral("VELTO_TASK"),
+                                                InterruptionLevel::timeSensitive)));
+            test::syncAwait(earlier.add(request(QStringLiteral("plan-2024-03-05"), QStringLiteral("VELTO_PLAN"),
+                                                InterruptionLevel::passive)));
+            test::syncAwait(earlier.add(request(QStringLiteral("task-8-do"), QStringLiteral("VELTO_TASK"),
+                                                InterruptionLevel::active)));
+            server.closeNotice(3);
+            QTRY_COMPARE(earlier.delivered().size(), 2);
+        }
+        if (!sameServer) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QByteArray text = f.readAll();
+            f.close();
+            text.replace(server.bus().baseService().toUtf8(), ":1.9999");
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(text);
+        }
+
+        DesktopNotificationCenter center(options);
+        center.setCategories(categories);
+        QSignalSpy reposted(&center, &NotificationCenter::reposted);
+        test::syncAwait(center.takeOverLeftNotices());
+        QTRY_COMPARE(server.closed, sameServer ? QList<uint>({1, 2}) : QList<uint>());
+        QCOMPARE(server.calls.size(), 5);
+        QCOMPARE(server.calls[3].summary, server.calls[0].summary);
+        QCOMPARE(server.calls[3].actions, server.calls[0].actions);
+        QCOMPARE(server.calls[3].hints.value(QStringLiteral("urgency")).toInt(), 2);
+        QCOMPARE(server.calls[4].hints.value(QStringLiteral("urgency")).toInt(), 1);
+        QCOMPARE(reposted.count(), 2);
+        const auto first = reposted.at(0).at(0).value<NotificationRequest>();
+        QCOMPARE(first.id, QStringLiteral("task-7-due"));
+        QCOMPARE(first.content.userInfo.value(QStringLiteral("id")), QStringLiteral("7"));
+        QCOMPARE(first.content.categoryID, QStringLiteral("VELTO_TASK"));
+
+        // Their buttons now answer this process.
+        QSignalSpy responses(&center, &NotificationCenter::responded);
+        server.invokeAction(4, QStringLiteral("VELTO_DONE"));
+        QTRY_COMPARE(responses.count(), 1);
+        QCOMPARE(responses.at(0).at(0).value<NotificationResponse>().requestID, QStringLiteral("task-7-due"));
+
+        // Taken over once: a later start finds only what this run shows.
+        center.removeAllDelivered();
+        DesktopNotificationCenter later(options);
+        test::syncAwait(later.takeOverLeftNotices());
+        QCOMPARE(server.calls.size(), 5);
     }
 
     void permissionOfAnEarlierVersion_data()

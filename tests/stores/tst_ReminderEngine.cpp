@@ -481,6 +481,52 @@ private Q_SLOTS:
         QCOMPARE(rig.center.delivered(), QList<QString>{"task-1-due"});
     }
 
+    void noticesOfAnEarlierRunAreJudgedOnceTheListsCame_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("stillOpen");
+        QTest::addColumn<bool>("withdrawn");
+        QTest::newRow("to-do still open") << "task" << true << false;
+        QTest::newRow("to-do done meanwhile") << "task" << false << true;
+        QTest::newRow("promise still open") << "promise" << true << false;
+        QTest::newRow("promise kept meanwhile") << "promise" << false << true;
+    }
+    void noticesOfAnEarlierRunAreJudgedOnceTheListsCame()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, stillOpen);
+        QFETCH(bool, withdrawn);
+        Rig rig;
+        rig.engine.configure();
+        // The centre showed a notice of the last run again, before the store's lists came.
+        NotificationContent content;
+        content.title = QStringLiteral("Call Ann");
+        content.userInfo = {{QStringLiteral("kind"), kind}, {QStringLiteral("id"), QStringLiteral("1")}};
+        const QString id = kind + QStringLiteral("-1-due");
+        test::syncAwait(rig.center.add(NotificationRequest{id, content, std::nullopt}));
+        Q_EMIT rig.center.reposted(NotificationRequest{id, content, std::nullopt});
+
+        // A plan before the lists came (the permission came first) judges nothing.
+        rig.clock.advance(ReminderEngine::resyncDelay);
+        QTRY_COMPARE(rig.applied.count(), 1);
+        QCOMPARE(rig.center.delivered(), QList<QString>{id});
+
+        const TodoTask open = todo(QStringLiteral("1"), QStringLiteral("Call Ann"), test::berlin("2024-03-05 15:00"));
+        const Promise kept = promise(QStringLiteral("1"), QStringLiteral("Call Ann"), test::berlin("2024-03-05 16:00"));
+        rig.engine.setTasks(kind == QLatin1String("task") && stillOpen ? std::vector<TodoTask>{open}
+                                                                       : std::vector<TodoTask>{});
+        // Only the to-dos came: a promise's notice still waits for the promises.
+        rig.clock.advance(ReminderEngine::resyncDelay);
+        QTRY_COMPARE(rig.applied.count(), 2);
+        if (kind == QLatin1String("promise")) {
+            QCOMPARE(rig.center.delivered(), QList<QString>{id});
+            rig.engine.setPromises(stillOpen ? std::vector<Promise>{kept} : std::vector<Promise>{});
+            rig.clock.advance(ReminderEngine::resyncDelay);
+            QTRY_COMPARE(rig.applied.count(), 3);
+        }
+        QCOMPARE(rig.center.delivered().isEmpty(), withdrawn);
+    }
+
     void permissionThatComesLaterSchedulesThePlan()
     {
         // Reminders were turned on while no notification server answered; one appears later.
