@@ -130,6 +130,7 @@ private Q_SLOTS:
             QTest::addRow("icon %d", size)
                 << QStringLiteral("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(appID) << size;
         }
+        QTest::addRow("bus service") << QStringLiteral("share/dbus-1/services/%1.service").arg(appID) << 0;
         QTest::addRow("manual page") << QStringLiteral("share/man/man1/velto-todo.1.gz") << 0;
         QTest::addRow("copyright") << QStringLiteral("share/doc/velto-todo/copyright") << 0;
         QTest::addRow("changelog") << QStringLiteral("share/doc/velto-todo/changelog.gz") << 0;
