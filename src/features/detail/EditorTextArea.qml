@@ -11,6 +11,8 @@ ScrollView {
     property alias textFont: area.font
     property alias textColor: area.color
     property alias area: area
+    // A text too long to edit here is shown, bounded, and cannot be changed.
+    property alias readOnly: area.readOnly
     property int minLines: 1
     property int maxLines: 5
     signal textEdited()
