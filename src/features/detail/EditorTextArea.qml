@@ -37,7 +37,13 @@ ScrollView {
         rightPadding: 0
         background: null
         selectByMouse: true
-        onTextChanged: field.textEdited()
+        // A read-only text shows from its start.
+        onTextChanged: {
+            if (readOnly)
+                cursorPosition = 0
+            field.textEdited()
+        }
+        onReadOnlyChanged: if (readOnly) cursorPosition = 0
         onActiveFocusChanged: field.focusMoved()
     }
 }
