@@ -16,6 +16,11 @@ ScrollView {
     property int minLines: 1
     property int maxLines: 5
     signal textEdited()
+    // A read-only text shows from its start, once laid out (setting it moved the view to its end).
+    function showStart() {
+        area.cursorPosition = 0
+        field.contentItem.contentY = 0
+    }
     signal focusMoved()
 
     readonly property real lineHeight: fontInfo.height
@@ -37,13 +42,12 @@ ScrollView {
         rightPadding: 0
         background: null
         selectByMouse: true
-        // A read-only text shows from its start.
         onTextChanged: {
             if (readOnly)
-                cursorPosition = 0
+                Qt.callLater(field.showStart)
             field.textEdited()
         }
-        onReadOnlyChanged: if (readOnly) cursorPosition = 0
+        onReadOnlyChanged: if (readOnly) Qt.callLater(field.showStart)
         onActiveFocusChanged: field.focusMoved()
     }
 }
