@@ -11,6 +11,7 @@
 #include "app/Application.h"
 #include "app/RootModel.h"
 #include "core/api/APIClient.h"
+#include "core/model/TitleLength.h"
 #include "platform/DisplayText.h"
 #include "platform/UserDefaults.h"
 #include "stores/TodoStore.h"
@@ -224,6 +225,30 @@ private Q_SLOTS:
         shoot(window, QStringLiteral("long-titles-banner"));
 
         model->closeInspector();
+        settle();
+
+        // The quick add: a title pasted beyond the bound goes back to the one before, and the
+        // problem line says why.
+        QTest::keyClick(window, Qt::Key_N, Qt::ControlModifier);
+        QQuickItem* quickTitle = nullptr;
+        QTRY_VERIFY((quickTitle = shown(window, QStringLiteral("titleField"))));
+        settle();
+        watch.longestMs();
+        quickTitle->setProperty("text", QString(TitleLength::maxLength + 1, u'q'));
+        settle();
+        QCOMPARE(quickTitle->property("text").toString(), QString());
+        const QString problem = TitleLength::tooLongText();
+        const auto problemShown = [&] {
+            for (QQuickItem* item : itemsOf(window))
+                if (item->isVisible() && item->property("text").toString() == problem)
+                    return true;
+            return false;
+        };
+        QVERIFY(problemShown());
+        stall = watch.longestMs();
+        QVERIFY2(stall < stallBound, qPrintable(QStringLiteral("quick add: %1 ms").arg(stall)));
+        shoot(window, QStringLiteral("long-titles-quick-add"));
+        QTest::keyClick(window, Qt::Key_Escape);
         settle();
         pick.reset();
         settle();
