@@ -90,26 +90,12 @@ QString AddTodoIntent::noTitleText()
 
 bool AddTodoIntent::titleFits(const QString& text)
 {
-    // A code point is one or two UTF-16 units: most texts are decided by their size alone.
-    if (text.size() <= maxTitleLength)
-        return true;
-    const QString title = trimmedWhitespaceAndNewlines(text);
-    if (title.size() <= maxTitleLength)
-        return true;
-    if (title.size() > 2 * maxTitleLength)
-        return false;
-    qsizetype characters = 0;
-    for (qsizetype i = 0; i < title.size(); ++i) {
-        if (!(title.at(i).isLowSurrogate() && i > 0 && title.at(i - 1).isHighSurrogate()))
-            ++characters;
-    }
-    return characters <= maxTitleLength;
+    return TitleLength::fits(text);
 }
 
 QString AddTodoIntent::titleTooLongText()
 {
-    return QCoreApplication::translate("AddTodoIntent", "A to-do's title can have at most %1 characters.")
-        .arg(QLocale(QLocale::English).toString(maxTitleLength));
+    return TitleLength::tooLongText();
 }
 
 QCoro::Task<QString> AddTodoIntent::perform(AddTodoIntent intent)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/model/TitleLength.h"
 #include "intents/IntentProblem.h"
 #include "intents/ListQuery.h"
 
@@ -56,7 +57,7 @@ struct AddTodoIntent {
     /// The longest title taken from outside the application (the bus, the command line), in
     /// characters (Unicode code points) once trimmed. Far beyond any title a person writes; a
     /// longer one is a mistake or an attack, and every row, card and notice would carry it.
-    static constexpr qsizetype maxTitleLength = 10'000;
+    static constexpr qsizetype maxTitleLength = TitleLength::maxLength;
     /// Whether the trimmed `text` has at most maxTitleLength characters. Callers refuse a longer
     /// one before anything is sent.
     static bool titleFits(const QString& text);

@@ -24,7 +24,7 @@ inline constexpr qsizetype maxSummaryLength = 200;
 inline constexpr qsizetype maxBodyLength = 1'000;
 
 /// `text` when it has at most `maxLength` grapheme clusters; else its first `maxLength - 1`
-/// clusters and "…".
+/// clusters and "…" (DisplayText::bounded, which also bounds the UTF-16 units).
 QString bounded(const QString& text, qsizetype maxLength);
 
 /// The summary as sent: `text` bounded to maxSummaryLength, otherwise unchanged.

@@ -1,6 +1,7 @@
 #include "stores/StoreWrites.h"
 
 #include "core/async/Launch.h"
+#include "platform/DisplayText.h"
 #include "stores/TodoStore.h"
 
 #include <QPointer>
@@ -72,7 +73,9 @@ namespace {
 QString nameOrUntitled(const std::optional<QString>& name)
 {
     const QString trimmed = name.value_or(QString()).trimmed();
-    return trimmed.isEmpty() ? TodoStore::tr("Untitled") : trimmed;
+    // The sentence is shown in the window's banner, a few lines long whatever the name.
+    return trimmed.isEmpty() ? TodoStore::tr("Untitled")
+                             : DisplayText::bounded(trimmed, DisplayText::maxQuotedLength);
 }
 
 } // namespace

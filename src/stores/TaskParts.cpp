@@ -6,6 +6,7 @@
 #include "core/api/TodoAPI.h"
 #include "core/dates/ServerDate.h"
 #include "core/model/TextTrim.h"
+#include "platform/DisplayText.h"
 #include "platform/PrivateFiles.h"
 #include "stores/StoreLog.h"
 #include "stores/TodoStore.h"
@@ -26,7 +27,9 @@ namespace {
 // person knew it.
 QString stepFailure(const QString& title, bool removed)
 {
-    const QString name = title.trimmed().isEmpty() ? TodoStore::tr("Untitled") : title.trimmed();
+    const QString name = title.trimmed().isEmpty()
+                             ? TodoStore::tr("Untitled")
+                             : DisplayText::bounded(title.trimmed(), DisplayText::maxQuotedLength);
     if (removed)
         return TodoStore::tr("The step “%1” was not deleted. Check your connection and try again.").arg(name);
     return TodoStore::tr("Changes to the step “%1” were not saved. Check your connection and try again.").arg(name);
@@ -34,7 +37,9 @@ QString stepFailure(const QString& title, bool removed)
 
 QString fileFailure(const QString& name)
 {
-    const QString shown = name.trimmed().isEmpty() ? TodoStore::tr("Untitled") : name.trimmed();
+    const QString shown = name.trimmed().isEmpty()
+                              ? TodoStore::tr("Untitled")
+                              : DisplayText::bounded(name.trimmed(), DisplayText::maxQuotedLength);
     return TodoStore::tr("The file “%1” was not deleted. Check your connection and try again.").arg(shown);
 }
 

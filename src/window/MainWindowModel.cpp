@@ -8,6 +8,7 @@
 #include "features/common/AddTaskSheetModel.h"
 #include "features/common/QuickAddHost.h"
 #include "platform/AppEvents.h"
+#include "platform/DisplayText.h"
 #include "stores/AccountCleanup.h"
 #include "stores/EmailScanStore.h"
 #include "stores/Mailboxes.h"
@@ -386,8 +387,8 @@ QVariantMap MainWindowModel::inspectedTask() const
     const TodoTask task = m_todo ? m_todo->current(*m_inspected) : *m_inspected;
     QVariantMap map;
     map.insert(QStringLiteral("id"), task.id.value);
-    map.insert(QStringLiteral("title"), task.title.value_or(QString()));
-    map.insert(QStringLiteral("notes"), task.notes.value_or(QString()));
+    map.insert(QStringLiteral("title"), DisplayText::bounded(task.title.value_or(QString())));
+    map.insert(QStringLiteral("notes"), DisplayText::bounded(task.notes.value_or(QString())));
     map.insert(QStringLiteral("important"), task.important.value_or(false));
     map.insert(QStringLiteral("done"), task.completed_at.has_value());
     QString due;

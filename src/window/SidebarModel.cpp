@@ -5,6 +5,7 @@
 #include "core/presentation/ScopeStyle.h"
 #include "core/presentation/StoreDirectory.h"
 #include "core/settings/AppSettings.h"
+#include "platform/DisplayText.h"
 #include "stores/Mailboxes.h"
 #include "stores/PromisesStore.h"
 #include "stores/TodoStore.h"
@@ -314,7 +315,7 @@ PageRow SidebarModel::pageRow(const Row& row)
                                                           : QStringLiteral("header:") + row.title;
     return PageRow{key,
                    kindName(row.kind),
-                   {{QStringLiteral("title"), row.title},
+                   {{QStringLiteral("title"), DisplayText::bounded(row.title)},
                     {QStringLiteral("symbol"), row.symbol},
                     {QStringLiteral("emoji"), row.emoji.value_or(QString())},
                     {QStringLiteral("tintLight"), uint(row.tint.light)},
@@ -646,7 +647,7 @@ QString SidebarModel::sharingListID() const
 
 QString SidebarModel::sharingListName() const
 {
-    return m_sharing ? m_sharing->plainName() : QString();
+    return m_sharing ? DisplayText::bounded(m_sharing->plainName()) : QString();
 }
 
 void SidebarModel::closeSharing()
@@ -721,7 +722,9 @@ void SidebarModel::setDeletingShown(bool shown)
 
 QString SidebarModel::deleteTitle() const
 {
-    return tr("Delete %1?").arg(m_deleting ? m_deleting->plainName() : QString());
+    return tr("Delete %1?")
+        .arg(m_deleting ? DisplayText::bounded(m_deleting->plainName(), DisplayText::maxQuotedLength)
+                        : QString());
 }
 
 void SidebarModel::confirmDelete()

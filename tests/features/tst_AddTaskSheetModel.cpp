@@ -3,6 +3,7 @@
 #include "support/TestTime.h"
 
 #include "core/dates/Labels.h"
+#include "core/model/TitleLength.h"
 #include "core/settings/AppSettings.h"
 #include "features/common/AddTaskSheetModel.h"
 #include "platform/FakeClock.h"
@@ -215,6 +216,41 @@ private Q_SLOTS:
         QCOMPARE(d.repeatRaw, std::optional<QString>(QStringLiteral("weekly")));
         QVERIFY(d.mailboxChosen);
         QVERIFY(!d.mailboxID);
+    }
+
+    // A title typed or pasted beyond the bound is not taken: the sheet keeps the title before it
+    // (the field reads it back), says why, and Add adds that title, whole. The longest title
+    // that fits is taken as it is.
+    void aTitleBeyondTheBoundIsRefused_data()
+    {
+        QTest::addColumn<QString>("tooLong");
+        QTest::addColumn<QString>("longest");
+        QTest::newRow("one character beyond")
+            << QString(TitleLength::maxLength + 1, u'a') << QString(TitleLength::maxLength, u'a');
+        QTest::newRow("a pasted million characters, a date among them")
+            << QStringLiteral("Call Ann tomorrow ") + QString(1'000'000, u'a')
+            << QStringLiteral("Call Ann tomorrow ") + QString(TitleLength::maxLength - 18, u'a');
+    }
+    void aTitleBeyondTheBoundIsRefused()
+    {
+        QFETCH(QString, tooLong);
+        QFETCH(QString, longest);
+        m_settings->setStripRecognizedDate(false);
+        auto s = sheet();
+        QSignalSpy changed(s.get(), &AddTaskSheetModel::changed);
+        s->setTitle(QStringLiteral("Call Ann"));
+        s->setTitle(tooLong);
+        QCOMPARE(s->title(), QStringLiteral("Call Ann"));
+        QCOMPARE(s->problem(), QStringLiteral("A to-do's title can have at most 10,000 characters."));
+        QCOMPARE(changed.count(), 2);
+        QVERIFY(s->canAdd());
+
+        s->setTitle(longest);
+        QCOMPARE(s->title(), longest);
+        QVERIFY(s->problem().isEmpty());
+        s->save();
+        QTRY_COMPARE(m_store.drafts.size(), size_t(1));
+        QCOMPARE(m_store.drafts.front().title, longest);
     }
 
     void failedSaveShowsTheProblemAndKeepsTheChoices_data()

@@ -8,8 +8,10 @@
 
 #include "core/dates/Labels.h"
 #include "core/dates/ServerDate.h"
+#include "core/model/TitleLength.h"
 #include "core/settings/AppSettings.h"
 #include "features/detail/TaskEditorModel.h"
+#include "platform/DisplayText.h"
 #include "stores/StoreOpsHarness.h"
 
 #include <QSignalSpy>
@@ -297,6 +299,115 @@ private Q_SLOTS:
         QVERIFY(world.backend.writes().isEmpty());
         QCOMPARE(editor->title(), QStringLiteral(" \n ")); // the field keeps what was typed
         QVERIFY(editor->titleEdited());
+    }
+
+    // A text the service holds that is longer than the field edits is shown bounded, read-only,
+    // with a hint, and never written back: nothing of it is cut by a save.
+    void aTextTooLongToEditIsShownBoundedAndNeverSaved_data()
+    {
+        QTest::addColumn<bool>("isTitle");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("a title one character beyond the bound")
+            << true << QString(TitleLength::maxLength + 1, u'x') << "This title is too long to edit here.";
+        QTest::newRow("a title of a million characters")
+            << true << QString(1'000'000, u'x') << "This title is too long to edit here.";
+        QTest::newRow("notes beyond their bound")
+            << false << QString(TaskEditorModel::maxNotesLength + 1, u'n')
+            << "These notes are too long to edit here.";
+    }
+    void aTextTooLongToEditIsShownBoundedAndNeverSaved()
+    {
+        QFETCH(bool, isTitle);
+        QFETCH(QString, stored);
+        QFETCH(QString, hint);
+        const QByteArray field = isTitle ? "title" : "notes";
+        EditorRig world(QByteArray(R"({"id": 5, ")" + field + R"(": ")" + stored.toUtf8() +
+                                   R"(", "created_at": "2025-03-12T07:00:00.000Z")" +
+                                   (isTitle ? QByteArray("}") : QByteArray(R"(, "title": "Pay rent"})"))));
+        auto editor = world.editor();
+        const QString shown = isTitle ? editor->title() : editor->notes();
+        QCOMPARE(shown, DisplayText::bounded(stored));
+        QCOMPARE(isTitle ? editor->titleEditable() : editor->notesEditable(), false);
+        QCOMPARE(isTitle ? editor->notesEditable() : editor->titleEditable(), true);
+        QCOMPARE(isTitle ? editor->titleHint() : editor->notesHint(), hint);
+
+        // The read-only field hands back what it shows, or something else: nothing is taken.
+        for (const QString& typed : {shown, QStringLiteral("Short")}) {
+            if (isTitle)
+                editor->setTitle(typed);
+            else
+                editor->setNotes(typed);
+        }
+        QCOMPARE(isTitle ? editor->title() : editor->notes(), shown);
+        editor->focusChanged();
+        editor.reset();
+        FakeBackend::settle();
+        QVERIFY2(world.backend.writes().isEmpty(), qPrintable(world.writeLines().join('\n')));
+        const TodoTask held = *world.rig.task("5");
+        QCOMPARE(isTitle ? held.title : held.notes, std::optional<QString>(stored));
+    }
+
+    // A change that would make a text longer than the field edits is not taken: the field reads
+    // the kept text back, the hint says why, and the save sends what was kept, whole.
+    void aChangeBeyondTheBoundIsRefused_data()
+    {
+        QTest::addColumn<bool>("isTitle");
+        QTest::addColumn<QString>("tooLong");
+        QTest::addColumn<QString>("longest");
+        QTest::addColumn<QString>("hint");
+        const QString titleHint = QStringLiteral("A to-do's title can have at most 10,000 characters.");
+        QTest::newRow("a title one character beyond") << true << QString(TitleLength::maxLength + 1, u't')
+                                                      << QString(TitleLength::maxLength, u't') << titleHint;
+        // Characters are code points: 10,000 emoji are 20,000 units and fit; the spaces around a
+        // title do not count.
+        const QString emoji = QStringLiteral("🙂");
+        QTest::newRow("a title of emoji one beyond")
+            << true << emoji.repeated(TitleLength::maxLength + 1)
+            << QStringLiteral("  ") + emoji.repeated(TitleLength::maxLength) + QStringLiteral("  ")
+            << titleHint;
+        QTest::newRow("a pasted million characters")
+            << true << QString(1'000'000, u'p') << QString(TitleLength::maxLength, u'p') << titleHint;
+        QTest::newRow("notes one character beyond")
+            << false << QString(TaskEditorModel::maxNotesLength + 1, u'n')
+            << QString(TaskEditorModel::maxNotesLength, u'n')
+            << "Notes can have at most 20,000 characters here.";
+    }
+    void aChangeBeyondTheBoundIsRefused()
+    {
+        QFETCH(bool, isTitle);
+        QFETCH(QString, tooLong);
+        QFETCH(QString, longest);
+        QFETCH(QString, hint);
+        EditorRig world(task(R"("notes": "Old note")"));
+        auto editor = world.editor();
+        const auto set = [&](const QString& text) {
+            isTitle ? editor->setTitle(text) : editor->setNotes(text);
+        };
+        const auto shown = [&] { return isTitle ? editor->title() : editor->notes(); };
+        const auto hinted = [&] { return isTitle ? editor->titleHint() : editor->notesHint(); };
+        QSignalSpy announced(editor.get(),
+                             isTitle ? &TaskEditorModel::titleChanged : &TaskEditorModel::notesChanged);
+
+        set(QStringLiteral("Typed"));
+        set(tooLong);
+        QCOMPARE(shown(), QStringLiteral("Typed"));
+        QCOMPARE(hinted(), hint);
+        // Announced, so that the field goes back to the kept text.
+        QCOMPARE(announced.count(), 2);
+        // The field reads the kept text back: still refused, still hinted.
+        set(shown());
+        QCOMPARE(hinted(), hint);
+
+        // The longest text that fits is taken whole, and the hint goes.
+        set(longest);
+        QCOMPARE(shown(), longest);
+        QCOMPARE(hinted(), QString());
+        editor->focusChanged();
+        world.waitForWrites(1);
+        const Json body = world.patches().constFirst();
+        const QString sent = QString::fromStdString(body.value(isTitle ? "title" : "notes", std::string()));
+        QCOMPARE(sent, isTitle ? longest.trimmed() : longest);
     }
 
     // ---- one request per change ----------------------------------------------------------------

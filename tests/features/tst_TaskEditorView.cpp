@@ -7,6 +7,7 @@
 #include "support/SyncAwait.h"
 #include "support/TestEnv.h"
 
+#include "core/model/TitleLength.h"
 #include "core/theme/Icons.h"
 #include "core/theme/Theme.h"
 #include "features/detail/TaskEditorModel.h"
@@ -322,6 +323,49 @@ private Q_SLOTS:
         QCOMPARE(m_store->current(probe).title, std::optional<QString>("Call the accountant about VAT"));
         QCOMPARE(m_store->current(probe).notes, std::optional<QString>("Ask about the deadline"));
         QVERIFY(!model->titleEdited());
+        QVERIFY2(warnings().isEmpty(), qPrintable(warnings().join(QLatin1Char('\n'))));
+    }
+
+    // A title or notes grown beyond what the field edits (a paste) is not taken: the field goes
+    // back to the text it had, and the hint under it says why until a change that fits.
+    void aTextGrownTooLongGoesBack_data()
+    {
+        QTest::addColumn<QString>("fieldName");
+        QTest::addColumn<QString>("hintName");
+        QTest::addColumn<int>("bound");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("title") << "titleField" << "titleHint" << int(TitleLength::maxLength)
+                               << "A to-do's title can have at most 10,000 characters.";
+        QTest::newRow("notes") << "noteField" << "notesHint" << int(TaskEditorModel::maxNotesLength)
+                               << "Notes can have at most 20,000 characters here.";
+    }
+    void aTextGrownTooLongGoesBack()
+    {
+        QFETCH(QString, fieldName);
+        QFETCH(QString, hintName);
+        QFETCH(int, bound);
+        QFETCH(QString, hint);
+        auto view = show(QStringLiteral("5"));
+        QVERIFY(view);
+        QQuickItem* root = view->rootObject();
+        auto* model = root->property("model").value<TaskEditorModel*>();
+        QObject* field = root->findChild<QObject*>(fieldName);
+        auto* shownHint = root->findChild<QQuickItem*>(hintName);
+        QVERIFY(model && field && shownHint);
+        auto* area = field->property("area").value<QObject*>();
+        QVERIFY(area);
+        QVERIFY(!shownHint->isVisible());
+
+        const QString before = area->property("text").toString();
+        area->setProperty("text", before + QString(bound + 1, u'x'));
+        QCOMPARE(area->property("text").toString(), before);
+        QVERIFY(shownHint->isVisible());
+        QCOMPARE(shownHint->property("text").toString(), hint);
+
+        area->setProperty("text", before + QStringLiteral(" now"));
+        QCOMPARE(fieldName == QLatin1String("titleField") ? model->title() : model->notes(),
+                 before + QStringLiteral(" now"));
+        QVERIFY(!shownHint->isVisible());
         QVERIFY2(warnings().isEmpty(), qPrintable(warnings().join(QLatin1Char('\n'))));
     }
 

@@ -205,7 +205,14 @@ Dialog {
                             if ((event.modifiers & Qt.ControlModifier) && sheet.model.canAdd)
                                 sheet.model.save()
                         }
-                        onTextChanged: if (sheet.model && sheet.model.title !== titleField.text) sheet.model.title = titleField.text
+                        // A title the model does not take (too long) goes back to the one it kept.
+                        onTextChanged: {
+                            if (!sheet.model || sheet.model.title === titleField.text)
+                                return
+                            sheet.model.title = titleField.text
+                            if (sheet.model.title !== titleField.text)
+                                titleField.text = sheet.model.title
+                        }
                     }
                 }
 

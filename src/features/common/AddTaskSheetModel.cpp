@@ -3,6 +3,7 @@
 #include "core/api/FailureLog.h"
 #include "core/async/Launch.h"
 #include "core/dates/Labels.h"
+#include "core/model/TitleLength.h"
 #include "core/settings/AppSettings.h"
 #include "platform/Clock.h"
 #include "stores/Mailboxes.h"
@@ -81,8 +82,18 @@ void AddTaskSheetModel::setTitle(const QString& title)
 {
     if (title == m_state.title())
         return;
-    m_state.setTitle(title, now(), currentSettings());
+    // Refused before the date recognition reads it: a pasted text of any length costs a count.
+    m_titleRefused = !TitleLength::fits(title);
+    if (!m_titleRefused)
+        m_state.setTitle(title, now(), currentSettings());
     Q_EMIT changed();
+}
+
+QString AddTaskSheetModel::problem() const
+{
+    if (m_titleRefused)
+        return TitleLength::tooLongText();
+    return m_state.problem().value_or(QString());
 }
 
 QStringList AddTaskSheetModel::whenLabels() const

@@ -109,7 +109,9 @@ public:
     void setMailboxes(std::vector<Mailbox> mailboxes);
 
     QString title() const { return m_state.title(); }
-    /// The title field changed; recognises a date in the new text.
+    /// The title field changed; recognises a date in the new text. A text longer than
+    /// TitleLength::maxLength is not taken: the title stays as it was (the field reads it back)
+    /// and the problem line says why, until the next change that fits.
     void setTitle(const QString& title);
 
     QStringList whenLabels() const;
@@ -152,7 +154,7 @@ public:
     void setUrgent(bool urgent);
 
     bool saving() const { return m_state.saving(); }
-    QString problem() const { return m_state.problem().value_or(QString()); }
+    QString problem() const;
     bool canAdd() const { return m_state.canAdd(); }
 
     /// Add: hands the new to-do to the store and returns at once; `finished` follows when it was
@@ -176,6 +178,8 @@ private:
     AppSettings* m_settings;
     Clock* m_clock;
     AddTaskSheetState m_state;
+    /// The last change of the title was not taken: it made the title too long.
+    bool m_titleRefused = false;
     std::vector<TaskList> m_lists;
     std::vector<TaskList> m_shownLists;
     std::vector<TaskList> m_sharedLists;

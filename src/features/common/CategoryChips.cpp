@@ -1,6 +1,7 @@
 #include "features/common/CategoryChips.h"
 
 #include "core/theme/HexColor.h"
+#include "platform/DisplayText.h"
 
 #include <QCoreApplication>
 #include <QVariantList>
@@ -28,7 +29,7 @@ QVariantList CategoryChips::toList() const
     QVariantList list;
     for (const TaskCategory& c : chips)
         list << QVariantMap{{QStringLiteral("id"), c.id.value},
-                            {QStringLiteral("name"), c.name},
+                            {QStringLiteral("name"), DisplayText::bounded(c.name)},
                             {QStringLiteral("color"), colorText(c)},
                             {QStringLiteral("more"), false}};
     if (!more.isEmpty())

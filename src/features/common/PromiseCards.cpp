@@ -5,6 +5,7 @@
 #include "core/dates/Labels.h"
 #include "core/dates/ServerDate.h"
 #include "core/model/TextTrim.h"
+#include "platform/DisplayText.h"
 
 #include <algorithm>
 
@@ -94,8 +95,9 @@ QVariantMap PromiseCards::values(const Promise& promise, const QDateTime& now, c
     }
     return {
         {QStringLiteral("promiseId"), promise.id.value},
-        {QStringLiteral("who"), who.isEmpty() ? QString() : tr("To %1").arg(who)},
-        {QStringLiteral("text"), trimmedWhitespaceAndNewlines(promise.commitment_text.value_or(QString()))},
+        {QStringLiteral("who"), who.isEmpty() ? QString() : DisplayText::bounded(tr("To %1").arg(who))},
+        {QStringLiteral("text"),
+         DisplayText::bounded(trimmedWhitespaceAndNewlines(promise.commitment_text.value_or(QString())))},
         {QStringLiteral("due"), due},
         {QStringLiteral("replied"), promise.reply_received_at.has_value()},
         {QStringLiteral("showsCalendarLine"), promise.is_event.value_or(false)},

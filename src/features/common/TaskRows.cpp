@@ -1,6 +1,7 @@
 #include "features/common/TaskRows.h"
 
 #include "features/common/CategoryChips.h"
+#include "platform/DisplayText.h"
 #include "stores/TodoStore.h"
 
 #include <QCoreApplication>
@@ -36,7 +37,7 @@ MetaContext metaContext(const TodoStore& store, const QDateTime& now, const Cale
 
 QString title(const TodoTask& task)
 {
-    return task.title.value_or(QString()).trimmed();
+    return DisplayText::bounded(task.title.value_or(QString()).trimmed());
 }
 
 Content content(const TodoTask& task, TaskMeta::Flags flags, const TodoStore& store,
@@ -61,7 +62,7 @@ QVariantList metaVariant(const std::vector<MetaPiece>& pieces)
     for (const MetaPiece& piece : pieces) {
         out.append(QVariantMap{
             {QStringLiteral("id"), piece.id()},
-            {QStringLiteral("text"), piece.text},
+            {QStringLiteral("text"), DisplayText::bounded(piece.text)},
             {QStringLiteral("icon"), piece.icon},
             {QStringLiteral("color"), name(piece.color)},
             {QStringLiteral("spoken"), piece.spoken},

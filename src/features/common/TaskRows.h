@@ -28,7 +28,7 @@ namespace TaskRows {
 /// The shown content of one row.
 struct Content {
     QString id;
-    /// The title trimmed of white space and line breaks; empty when missing. Shown verbatim.
+    /// The title as title() gives it; empty when missing. Shown verbatim.
     QString title;
     /// `completed_at` is present.
     bool completed = false;
@@ -53,7 +53,8 @@ StoreDirectory directory(const TodoStore& store);
 MetaContext metaContext(const TodoStore& store, const QDateTime& now, const Calendar& calendar,
                         AppSettings::PlanTime planTime);
 
-/// The title as a row shows it: trimmed of white space and line breaks at both ends.
+/// The title as a row shows it: trimmed of white space and line breaks at both ends, and bounded
+/// (DisplayText::bounded) so that no title, whatever its length, is laid out whole.
 QString title(const TodoTask& task);
 
 /// The row's content for `task` with the page's meta flags.

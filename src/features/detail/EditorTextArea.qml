@@ -11,9 +11,16 @@ ScrollView {
     property alias textFont: area.font
     property alias textColor: area.color
     property alias area: area
+    // A text too long to edit here is shown, bounded, and cannot be changed.
+    property alias readOnly: area.readOnly
     property int minLines: 1
     property int maxLines: 5
     signal textEdited()
+    // A read-only text shows from its start, once laid out (setting it moved the view to its end).
+    function showStart() {
+        area.cursorPosition = 0
+        field.contentItem.contentY = 0
+    }
     signal focusMoved()
 
     readonly property real lineHeight: fontInfo.height
@@ -35,7 +42,12 @@ ScrollView {
         rightPadding: 0
         background: null
         selectByMouse: true
-        onTextChanged: field.textEdited()
+        onTextChanged: {
+            if (readOnly)
+                Qt.callLater(field.showStart)
+            field.textEdited()
+        }
+        onReadOnlyChanged: if (readOnly) Qt.callLater(field.showStart)
         onActiveFocusChanged: field.focusMoved()
     }
 }

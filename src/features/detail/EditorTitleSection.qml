@@ -37,6 +37,7 @@ EditorSection {
             textFont.weight: Font.DemiBold
             textColor: Theme.navy
             text: section.editor.title
+            readOnly: !section.editor.titleEditable
             onTextEdited: section.editor.title = text
             onFocusMoved: section.editor.focusChanged()
             Accessible.name: qsTr("To-do")
@@ -47,6 +48,18 @@ EditorSection {
             on: section.editor.important
             onClicked: section.editor.toggleImportant()
         }
+    }
+
+    Text {
+        objectName: "titleHint"
+        Layout.fillWidth: true
+        Layout.leftMargin: 34
+        visible: text !== ""
+        text: section.editor.titleHint
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font.pixelSize: 12
+        color: Theme.red
     }
 
     Repeater {

@@ -148,9 +148,20 @@ Rectangle {
                         placeholderText: qsTr("Add note")
                         textColor: Theme.navy
                         text: editor.notes
+                        readOnly: !editor.notesEditable
                         onTextEdited: editor.notes = text
                         onFocusMoved: editor.focusChanged()
                         Accessible.name: qsTr("Add note")
+                    }
+                    Text {
+                        objectName: "notesHint"
+                        Layout.fillWidth: true
+                        visible: text !== ""
+                        text: editor.notesHint
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font.pixelSize: 12
+                        color: Theme.red
                     }
                 }
 

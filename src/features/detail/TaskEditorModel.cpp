@@ -6,12 +6,15 @@
 #include "core/dates/ServerDate.h"
 #include "core/model/Audience.h"
 #include "core/model/TextTrim.h"
+#include "core/model/TitleLength.h"
 #include "core/settings/AppSettings.h"
 #include "features/common/CategoryChips.h"
 #include "features/common/EmailFactsModel.h"
+#include "platform/DisplayText.h"
 #include "stores/Mailboxes.h"
 #include "stores/TodoStore.h"
 
+#include <QLocale>
 #include <QQmlEngine>
 
 namespace velto {
@@ -26,6 +29,21 @@ std::optional<QString> idText(const std::optional<FlexibleID>& id)
 bool sameID(const std::optional<FlexibleID>& id, const QString& text)
 {
     return id && id->value == text;
+}
+
+/// Whether notes have at most TaskEditorModel::maxNotesLength code points.
+bool notesFit(const QString& notes)
+{
+    if (notes.size() <= TaskEditorModel::maxNotesLength)
+        return true;
+    if (notes.size() > 2 * TaskEditorModel::maxNotesLength)
+        return false;
+    qsizetype characters = 0;
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        if (!(notes.at(i).isLowSurrogate() && i > 0 && notes.at(i - 1).isHighSurrogate()))
+            ++characters;
+    }
+    return characters <= TaskEditorModel::maxNotesLength;
 }
 
 } // namespace
@@ -151,7 +169,8 @@ void TaskEditorModel::setTaskID(const QString& id)
     m_newStep.clear();
     m_laterOffer.reset();
     m_calendarProblem.clear();
-    m_title = m_titleBase = m_notes = m_notesBase = QString();
+    m_title = Field();
+    m_notes = Field();
     resolveSnapshot();
     if (m_appeared)
         appear();
@@ -198,13 +217,13 @@ void TaskEditorModel::storeUpdated()
         // newest value rather than the one it was filled with.
         const TodoTask t = live();
         const QString title = trimmedWhitespaceAndNewlines(t.title.value_or(QString()));
-        if (!titleEdited() && title != m_title) {
-            m_title = m_titleBase = title;
+        if (!titleEdited() && title != m_title.text) {
+            m_title.fill(title, TitleLength::fits(title));
             Q_EMIT titleChanged();
         }
         const QString notes = t.notes.value_or(QString());
-        if (!notesEdited() && notes != m_notes) {
-            m_notes = m_notesBase = notes;
+        if (!notesEdited() && notes != m_notes.text) {
+            m_notes.fill(notes, notesFit(notes));
             Q_EMIT notesChanged();
         }
     }
@@ -226,28 +245,64 @@ QString TaskEditorModel::listName() const
     if (!m_store)
         return tr("Tasks");
     if (const auto list = m_store->list(idText(t.list_id)))
-        return list->plainName();
+        return DisplayText::bounded(list->plainName());
     const auto& me = m_store->me();
     if (t.owner_id && me && t.owner_id->value != *me)
         if (const auto owner = m_store->person(t.owner_id->value))
-            return owner->name;
+            return DisplayText::bounded(owner->name);
     return tr("Tasks");
+}
+
+void TaskEditorModel::Field::fill(const QString& stored, bool fits)
+{
+    text = base = stored;
+    locked = !fits;
+    refused = false;
+    bounded = locked ? DisplayText::bounded(stored) : QString();
+}
+
+bool TaskEditorModel::change(Field& field, const QString& text, bool fits)
+{
+    // A read-only field hands back its bounded text: nothing of the stored one is taken from it.
+    if (field.locked || text == field.text)
+        return false;
+    if (!fits) {
+        // Announced even when it was refused before: the field holds the longer text until it
+        // reads the kept one again.
+        field.refused = true;
+        return true;
+    }
+    field.text = text;
+    field.refused = false;
+    return true;
 }
 
 void TaskEditorModel::setTitle(const QString& title)
 {
-    if (m_title == title)
-        return;
-    m_title = title;
-    Q_EMIT titleChanged();
+    if (change(m_title, title, TitleLength::fits(title)))
+        Q_EMIT titleChanged();
 }
 
 void TaskEditorModel::setNotes(const QString& notes)
 {
-    if (m_notes == notes)
-        return;
-    m_notes = notes;
-    Q_EMIT notesChanged();
+    if (change(m_notes, notes, notesFit(notes)))
+        Q_EMIT notesChanged();
+}
+
+QString TaskEditorModel::titleHint() const
+{
+    if (m_title.locked)
+        return tr("This title is too long to edit here.");
+    return m_title.refused ? TitleLength::tooLongText() : QString();
+}
+
+QString TaskEditorModel::notesHint() const
+{
+    if (m_notes.locked)
+        return tr("These notes are too long to edit here.");
+    return m_notes.refused ? tr("Notes can have at most %1 characters here.")
+                                 .arg(QLocale(QLocale::English).toString(maxNotesLength))
+                           : QString();
 }
 
 void TaskEditorModel::setNewStep(const QString& text)
@@ -271,8 +326,10 @@ void TaskEditorModel::setStepName(const QString& name)
 void TaskEditorModel::fillText()
 {
     const TodoTask t = live();
-    m_title = m_titleBase = trimmedWhitespaceAndNewlines(t.title.value_or(QString()));
-    m_notes = m_notesBase = t.notes.value_or(QString());
+    const QString title = trimmedWhitespaceAndNewlines(t.title.value_or(QString()));
+    const QString notes = t.notes.value_or(QString());
+    m_title.fill(title, TitleLength::fits(title));
+    m_notes.fill(notes, notesFit(notes));
     Q_EMIT titleChanged();
     Q_EMIT notesChanged();
 }
@@ -304,14 +361,14 @@ void TaskEditorModel::commitText()
     if (m_gone || !m_store || !valid())
         return;
     if (titleEdited()) {
-        m_store->rename(live(), m_title);
+        m_store->rename(live(), m_title.text);
         // An empty title is never saved: the field keeps it, and it stays an edit of the person's.
-        if (!trimmedWhitespaceAndNewlines(m_title).isEmpty())
-            m_titleBase = m_title;
+        if (!trimmedWhitespaceAndNewlines(m_title.text).isEmpty())
+            m_title.base = m_title.text;
     }
     if (notesEdited()) {
-        m_store->setNotes(live(), m_notes);
-        m_notesBase = m_notes;
+        m_store->setNotes(live(), m_notes.text);
+        m_notes.base = m_notes.text;
     }
 }
 
@@ -401,7 +458,7 @@ QVariantList TaskEditorModel::stepRows() const
     QVariantList rows;
     for (const TaskStep& s : steps())
         rows << QVariantMap{{QStringLiteral("id"), s.id.value},
-                            {QStringLiteral("title"), s.title},
+                            {QStringLiteral("title"), DisplayText::bounded(s.title)},
                             {QStringLiteral("done"), s.completed_at.has_value()}};
     return rows;
 }

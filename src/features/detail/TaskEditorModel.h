@@ -56,6 +56,13 @@ struct CalendarRow {
 /// person did not edit is never written back, so it cannot overwrite a newer value that reached
 /// the store meanwhile (such a value is shown in the field instead). Once the to-do has left the
 /// person's view (completed, deleted or handed back) nothing more is saved.
+///
+/// A field edits a text of bounded length, so that laying it out never holds the window: the
+/// title up to TitleLength::maxLength characters, the notes up to maxNotesLength. A change that
+/// would make a text longer is not taken (the field goes back to the text before it) and the
+/// field's hint says why. A text the service holds that is already longer is shown bounded
+/// (DisplayText) and cannot be edited here, with a hint that says so; it is never written back,
+/// so nothing of it is lost.
 class TaskEditorModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -66,6 +73,10 @@ class TaskEditorModel : public QObject {
     Q_PROPERTY(QString listName READ listName NOTIFY changed)
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
     Q_PROPERTY(QString notes READ notes WRITE setNotes NOTIFY notesChanged)
+    Q_PROPERTY(bool titleEditable READ titleEditable NOTIFY titleChanged)
+    Q_PROPERTY(QString titleHint READ titleHint NOTIFY titleChanged)
+    Q_PROPERTY(bool notesEditable READ notesEditable NOTIFY notesChanged)
+    Q_PROPERTY(QString notesHint READ notesHint NOTIFY notesChanged)
     Q_PROPERTY(QString newStep READ newStep WRITE setNewStep NOTIFY newStepChanged)
     Q_PROPERTY(bool gone READ gone NOTIFY goneChanged)
     Q_PROPERTY(bool completing READ completing NOTIFY completingChanged)
@@ -108,6 +119,10 @@ class TaskEditorModel : public QObject {
     Q_PROPERTY(QString footerLine READ footerLine NOTIFY changed)
 
 public:
+    /// The longest notes the editor edits, in characters (code points). A note field of this
+    /// length still lays out within a frame; the service's notes are rarely a tenth of it.
+    static constexpr qsizetype maxNotesLength = 20'000;
+
     /// The delay between a tap on the check circle and the completion (the circle fills first).
     static constexpr Clock::Duration completionDelay{350};
 
@@ -150,15 +165,23 @@ public:
     /// list of the person's, else "Tasks".
     QString listName() const;
 
-    QString title() const { return m_title; }
+    /// The title as the field shows it: bounded when it cannot be edited here.
+    QString title() const { return m_title.shown(); }
+    /// Takes the person's change of the title, unless it would make the title too long.
     void setTitle(const QString& title);
-    QString notes() const { return m_notes; }
+    QString notes() const { return m_notes.shown(); }
     void setNotes(const QString& notes);
+    /// The to-do's title is not longer than the editor edits.
+    bool titleEditable() const { return !m_title.locked; }
+    /// Why the title field does not take what was typed, or is read-only; empty otherwise.
+    QString titleHint() const;
+    bool notesEditable() const { return !m_notes.locked; }
+    QString notesHint() const;
     QString newStep() const { return m_newStep; }
     void setNewStep(const QString& text);
     /// The person changed the field since it was filled or last saved.
-    bool titleEdited() const { return m_title != m_titleBase; }
-    bool notesEdited() const { return m_notes != m_notesBase; }
+    bool titleEdited() const { return m_title.edited(); }
+    bool notesEdited() const { return m_notes.edited(); }
     bool gone() const { return m_gone; }
     bool completing() const { return m_completing; }
 
@@ -351,10 +374,27 @@ private:
     std::optional<TodoTask> m_snapshot;
     bool m_appeared = false;
 
-    QString m_title;
-    QString m_titleBase;
-    QString m_notes;
-    QString m_notesBase;
+    /// A text of the editor: what the field holds, what it was filled with (the store's), and,
+    /// for a stored text too long to edit, its bounded form.
+    struct Field {
+        QString text;
+        QString base;
+        /// The stored text is longer than the field edits: `text` is the stored one, unchanged.
+        bool locked = false;
+        /// The person's last change was not taken: it made the text too long.
+        bool refused = false;
+        QString bounded;
+
+        bool edited() const { return text != base; }
+        const QString& shown() const { return locked ? bounded : text; }
+        /// Fills the field with the store's text.
+        void fill(const QString& stored, bool fits);
+    };
+    /// Takes the person's change of `field`; false when there is nothing to announce.
+    static bool change(Field& field, const QString& text, bool fits);
+
+    Field m_title;
+    Field m_notes;
     QString m_newStep;
     bool m_gone = false;
     bool m_completing = false;

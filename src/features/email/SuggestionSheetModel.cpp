@@ -7,6 +7,7 @@
 #include "core/model/TextTrim.h"
 #include "features/common/EmailFactsModel.h"
 #include "platform/Clock.h"
+#include "platform/DisplayText.h"
 
 namespace velto {
 
@@ -101,7 +102,7 @@ std::optional<TodoTask> SuggestionSheetModel::live() const
 QString SuggestionSheetModel::title() const
 {
     const auto t = live();
-    return t ? trimmedWhitespaceAndNewlines(t->title.value_or(QString())) : QString();
+    return t ? DisplayText::bounded(trimmedWhitespaceAndNewlines(t->title.value_or(QString()))) : QString();
 }
 
 QVariantMap SuggestionSheetModel::dueRow() const
@@ -138,7 +139,7 @@ QStringList SuggestionSheetModel::steps() const
     if (it == held.end())
         return titles;
     for (const TaskStep& step : it->second)
-        titles << step.title;
+        titles << DisplayText::bounded(step.title);
     return titles;
 }
 

@@ -12,6 +12,7 @@
 #include "features/common/AddTaskSheetModel.h"
 #include "features/common/PendingChecks.h"
 #include "features/common/SwipeRules.h"
+#include "platform/DisplayText.h"
 #include "platform/Printing.h"
 #include "platform/Workspace.h"
 #include "stores/Mailboxes.h"
@@ -867,7 +868,7 @@ QString ListPageModel::title() const
         return tr("%n selected", nullptr, selectionCount());
     if (!m_store)
         return ScopeStyle::title(m_scope, StoreDirectory{});
-    return ScopeStyle::title(m_scope, TaskRows::directory(*m_store));
+    return DisplayText::bounded(ScopeStyle::title(m_scope, TaskRows::directory(*m_store)));
 }
 
 QColor ListPageModel::tintLight() const

@@ -2,6 +2,7 @@
 
 #include "core/presentation/ScopeStyle.h"
 #include "features/common/TaskRows.h"
+#include "platform/DisplayText.h"
 #include "stores/TodoStore.h"
 
 #include <utility>
@@ -92,10 +93,11 @@ std::vector<PageRow> MoveSheetModel::destinationRows(const TodoStore& store, con
     const auto destination = [&](const QString& key, const ListScope& scope,
                                  const std::optional<QString>& id) {
         const ScopeStyle::Icon icon = ScopeStyle::icon(scope, directory);
+        const QString title = DisplayText::bounded(ScopeStyle::title(scope, directory));
         rows.push_back(PageRow{key,
                                QStringLiteral("destination"),
                                {{QStringLiteral("listId"), id.value_or(QString())},
-                                {QStringLiteral("title"), ScopeStyle::title(scope, directory)},
+                                {QStringLiteral("title"), title},
                                 {QStringLiteral("symbol"), icon.symbol},
                                 {QStringLiteral("emoji"), icon.emoji.value_or(QString())},
                                 {QStringLiteral("tintLight"), icon.tint.resolve(ColorScheme::light)},

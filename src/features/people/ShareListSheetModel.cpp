@@ -3,6 +3,7 @@
 #include "core/async/Launch.h"
 #include "core/people/PeopleRules.h"
 #include "core/router/AppRouter.h"
+#include "platform/DisplayText.h"
 #include "stores/TodoStore.h"
 
 #include <QVariantMap>
@@ -96,7 +97,7 @@ std::optional<TaskList> ShareListSheetModel::currentList() const
 QString ShareListSheetModel::title() const
 {
     const auto list = currentList();
-    return list ? list->plainName() : QString();
+    return list ? DisplayText::bounded(list->plainName()) : QString();
 }
 
 bool ShareListSheetModel::own() const
