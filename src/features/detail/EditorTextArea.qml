@@ -37,5 +37,7 @@ ScrollView {
         selectByMouse: true
         onTextChanged: field.textEdited()
         onActiveFocusChanged: field.focusMoved()
+        // The field itself is what a screen reader lands on; it says what its prompt says.
+        Accessible.name: area.placeholderText
     }
 }

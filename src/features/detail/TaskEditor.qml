@@ -21,6 +21,8 @@ Rectangle {
     color: Theme.cream
     implicitWidth: 420
     implicitHeight: 680
+    Accessible.role: Accessible.Pane
+    Accessible.name: qsTr("To-do details")
 
     TaskEditorModel {
         id: editor
@@ -61,6 +63,7 @@ Rectangle {
                 implicitHeight: 26
                 padding: 6
                 Accessible.name: qsTr("Close")
+                Accessible.onPressAction: editor.close()
                 contentItem: EditorIcon {
                     symbol: "xmark"
                     tint: Theme.navySoft
