@@ -254,8 +254,11 @@ Popup {
                                 required property var modelData
                                 width: 28
                                 height: 28
-                                Accessible.name: modelData.color
+                                Accessible.name: modelData.name || modelData.color
                                 onClicked: picker.newColor = modelData.color
+                                Accessible.checkable: true
+                                Accessible.checked: swatch.modelData.selected === true
+                                Accessible.onPressAction: picker.newColor = modelData.color
                                 background: Rectangle {
                                     radius: 14
                                     color: swatch.modelData.color

@@ -226,7 +226,7 @@ Dialog {
                             Layout.minimumWidth: 10
                             implicitHeight: 34
                             Accessible.role: Accessible.Button
-                            Accessible.name: swatch.modelData.text
+                            Accessible.name: swatch.modelData.name || swatch.modelData.text
                             Accessible.checkable: true
                             Accessible.checked: swatch.modelData.selected === true
                             Accessible.onPressAction: editor.color = swatch.modelData.text

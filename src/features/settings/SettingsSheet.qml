@@ -476,6 +476,7 @@ Dialog {
                     contentItem: Item {
                         BusyIndicator {
                             visible: settingsModel.deleting
+                            Accessible.name: qsTr("Deleting account")
                             running: visible
                             anchors.verticalCenter: parent.verticalCenter
                             width: 24
