@@ -323,8 +323,11 @@ def the_walk(frame):
         act(box, "Toggle", "Press")
         wait_for("the to-do to be checked",
                  lambda: box.getState().contains(pyatspi.STATE_CHECKED), 5)
-        # The store completes it a moment later; the undo offer is announced.
-        wait_for("the undo offer", lambda: find(frame, pyatspi.ROLE_PUSH_BUTTON, "Undo"), 10)
+        # The store completes it a moment later; the undo offer comes as an alert, which a screen
+        # reader announces when it shows, and holds its Undo button.
+        offer = wait_for("the undo offer", lambda: find(frame, pyatspi.ROLE_ALERT, "Done"), 10)
+        if offer is not None and find(offer, pyatspi.ROLE_PUSH_BUTTON, "Undo") is None:
+            fail("the undo offer has no Undo button")
 
     # Open a to-do in the inspector through its row: the item that holds a check box.
     row = wait_for("a to-do's row", lambda: next(iter(nodes(frame, is_row)), None), 10)

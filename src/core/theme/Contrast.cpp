@@ -78,7 +78,14 @@ QColor withContrast(const QColor& color, const QColor& against, double minimum)
                             : nearestLightness(opaque, against, minimum, lightness, 0);
     if (!found)
         return color;
-    QColor out = withLightness(opaque, *found);
+    // Drawn, a colour has whole channel values (a text item keeps 8 bits of each): the rounded
+    // colour must read too, so the lightness moves on by small steps until it does.
+    const double step = *found < lightness ? -0.001 : 0.001;
+    QColor out = QColor(withLightness(opaque, *found).rgb());
+    for (int i = 0; i < 40 && contrastRatio(out, against) < minimum; ++i) {
+        *found = std::clamp(*found + step, 0.0, 1.0);
+        out = QColor(withLightness(opaque, *found).rgb());
+    }
     out.setAlphaF(color.alphaF());
     return out;
 }
