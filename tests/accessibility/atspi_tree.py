@@ -260,6 +260,41 @@ def sidebar_pages(frame):
     return out
 
 
+def open_from_options(frame, pages, entry, where):
+    """Opens the sheet of a page's options menu entry, checks it and closes it; False when the
+    walk cannot go on. The person's own lists, which have every entry, come last in the sidebar."""
+    for page in reversed(pages):
+        row = find(frame, pyatspi.ROLE_PUSH_BUTTON, page)
+        if row is None:
+            continue
+        act(row, "Press")
+        time.sleep(0.3)
+        options = find(frame, pyatspi.ROLE_PUSH_BUTTON, "List options")
+        if options is None:
+            continue
+        act(options, "Press")
+        menu = wait_for("the options menu", lambda: find(frame, pyatspi.ROLE_POPUP_MENU), 10)
+        if menu is None:
+            return False
+        check_names(menu, "the options menu of %r" % page)
+        item = find(menu, pyatspi.ROLE_MENU_ITEM, entry)
+        if item is None:
+            # Only a key closes a menu, and keys do not reach the window here.
+            fail("the options menu of %r has no %r" % (page, entry))
+            return False
+        act(item, "Press")
+        sheet = wait_for(where, lambda: dialog(frame), 10)
+        if sheet is None:
+            return False
+        if not name(sheet).strip():
+            fail("%s has no name" % where)
+        time.sleep(0.3)
+        check_names(sheet, where)
+        return close_dialog(frame, sheet, where)
+    fail("no page offers %r in its options" % entry)
+    return True
+
+
 def the_walk(frame):
     # A prompt may greet a new person (reminders, reading e-mail): it is checked and closed first.
     for _ in range(3):
@@ -311,6 +346,11 @@ def the_walk(frame):
         check_names(sheet, where)
         if not close_dialog(frame, sheet, where):
             return  # a sheet left open would stand in front of the rest of the walk
+
+    # A list's options menu, and the sheets two of its entries open.
+    for entry, where in (("Edit list", "the list editor of a list"), ("Share list", "the sharing sheet")):
+        if not open_from_options(frame, pages, entry, where):
+            return
 
     # Back to the first page; complete its first open to-do by its check box.
     first = find(frame, pyatspi.ROLE_PUSH_BUTTON, pages[0]) if pages else None
