@@ -379,6 +379,17 @@ def the_walk(frame):
         if inspector is not None:
             time.sleep(0.3)
             check_names(inspector, "the inspector")
+            # Its own buttons answer too: the star marks the to-do important and back.
+            for now, then in (("Mark as important", "Remove importance"),
+                              ("Remove importance", "Mark as important")):
+                star = find(inspector, pyatspi.ROLE_PUSH_BUTTON, now)
+                if star is not None:
+                    act(star, "Press")
+                    wait_for("the inspector's star to say %r" % then,
+                             lambda: find(inspector, pyatspi.ROLE_PUSH_BUTTON, then), 10)
+                    break
+            else:
+                fail("the inspector has no star")
             title_field = find(inspector, pyatspi.ROLE_TEXT, "To-do")
             if title_field is None:
                 fail("the inspector has no field named To-do")

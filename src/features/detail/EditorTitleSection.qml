@@ -74,6 +74,7 @@ EditorSection {
                     }
                     background: null
                     onClicked: section.editor.toggleStep(stepRow.modelData.id)
+                    Accessible.onPressAction: section.editor.toggleStep(stepRow.modelData.id)
                 }
                 Label {
                     Layout.fillWidth: true
@@ -98,6 +99,7 @@ EditorSection {
                     }
                     background: null
                     onClicked: stepMenu.open()
+                    Accessible.onPressAction: stepMenu.open()
                     EditorRowMenu {
                         id: stepMenu
                         objectName: "stepMenu"

@@ -96,6 +96,7 @@ Rectangle {
                 font.weight: Font.DemiBold
                 palette.windowText: Theme.red
                 onClicked: editor.close()
+                Accessible.onPressAction: editor.close()
             }
         }
         Rectangle {
@@ -180,6 +181,7 @@ Rectangle {
                         icon.height: 16
                         palette.windowText: Theme.navy
                         onClicked: editor.duplicate()
+                        Accessible.onPressAction: editor.duplicate()
                     }
                     Button {
                         objectName: "deleteButton"
@@ -192,6 +194,7 @@ Rectangle {
                         icon.height: 16
                         palette.windowText: Theme.red
                         onClicked: editor.requestDelete()
+                        Accessible.onPressAction: editor.requestDelete()
                     }
                 }
                 Label {
@@ -289,6 +292,7 @@ Rectangle {
                 flat: true
                 Layout.bottomMargin: 14
                 onClicked: renameStepDialog.reject()
+                Accessible.onPressAction: renameStepDialog.reject()
                 contentItem: Text {
                     text: parent.text
                     textFormat: Text.PlainText
@@ -303,6 +307,7 @@ Rectangle {
                 Layout.rightMargin: 14
                 Layout.bottomMargin: 14
                 onClicked: renameStepDialog.accept()
+                Accessible.onPressAction: renameStepDialog.accept()
                 contentItem: Text {
                     text: parent.text
                     textFormat: Text.PlainText
@@ -325,11 +330,13 @@ Rectangle {
             Button {
                 text: qsTr("Cancel")
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                Accessible.onPressAction: clicked()
             }
             Button {
                 text: qsTr("Delete")
                 palette.buttonText: Theme.red
                 DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
+                Accessible.onPressAction: clicked()
                 onClicked: {
                     deleteDialog.close()
                     editor.deleteNow()
