@@ -55,6 +55,7 @@ Rectangle {
             size: 11
             Accessible.role: Accessible.Button
             Accessible.name: qsTr("Dismiss")
+            Accessible.onPressAction: banner.store.dismissEditProblem()
             MouseArea {
                 anchors.fill: parent
                 anchors.margins: -8

@@ -140,6 +140,8 @@ Item {
                 radius: 12
                 color: Theme.paper
                 border.color: Theme.line
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: windowModel.calendarProblem
 
                 Row {
                     id: problemRow

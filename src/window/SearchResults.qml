@@ -88,6 +88,7 @@ Item {
             required property bool calendarCandidate
             required property bool calendarAdded
             required property bool checking
+            required property string accessibleText
 
             width: ListView.view.width
             implicitHeight: todo.implicitHeight + 8
@@ -109,6 +110,7 @@ Item {
                 leadingActions: []
                 trailingActions: []
                 pageModel: results
+                accessibleText: result.accessibleText
             }
         }
     }

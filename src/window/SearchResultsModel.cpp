@@ -253,6 +253,8 @@ QVariant SearchResultsModel::data(const QModelIndex& index, int role) const
         return row->calendarCandidate;
     case CalendarAddedRole:
         return row->calendarAdded;
+    case AccessibleTextRole:
+        return TaskRows::spokenText(*row);
     default:
         return {};
     }
@@ -268,7 +270,8 @@ QHash<int, QByteArray> SearchResultsModel::roleNames() const
             {CategoriesRole, "categories"},
             {CalendarCandidateRole, "calendarCandidate"},
             {CalendarAddedRole, "calendarAdded"},
-            {CheckingRole, "checking"}};
+            {CheckingRole, "checking"},
+            {AccessibleTextRole, "accessibleText"}};
 }
 
 QVariant SearchResultsModel::rowValue(int row, const QString& roleName) const

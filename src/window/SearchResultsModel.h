@@ -54,6 +54,7 @@ public:
         CalendarCandidateRole,
         CalendarAddedRole,
         CheckingRole,
+        AccessibleTextRole,
     };
 
     explicit SearchResultsModel(QObject* parent = nullptr);

@@ -45,6 +45,7 @@ Rectangle {
                 color: Theme.paper
                 border.color: search.activeFocus ? Theme.red : Theme.line
             }
+            Accessible.name: qsTr("Search")
             TintedSymbol {
                 anchors.left: parent.left
                 anchors.leftMargin: 9
@@ -91,6 +92,8 @@ Rectangle {
             topPadding: 8
             bottomPadding: 8
             onClicked: sidebar.sidebarModel.newTodo()
+            Accessible.name: qsTr("New to-do")
+            Accessible.onPressAction: sidebar.sidebarModel.newTodo()
             // Placed by hand, as a row layout would: the symbol, the title 8 points on, the
             // shortcut at the right edge, each centred on the tallest.
             contentItem: Item {
@@ -174,6 +177,8 @@ Rectangle {
                     objectName: "newListButton"
                     y: Math.round((parent.height - height) / 2)
                     onClicked: sidebar.sidebarModel.newList()
+                    Accessible.name: qsTr("New list")
+                    Accessible.onPressAction: sidebar.sidebarModel.newList()
                     contentItem: Item {
                         implicitWidth: 13 + 6 + Math.ceil(newListTitle.implicitWidth)
                         implicitHeight: Math.max(13, newListTitle.implicitHeight)
@@ -198,6 +203,7 @@ Rectangle {
                     x: parent.width - width
                     y: Math.round((parent.height - height) / 2)
                     Accessible.name: qsTr("Settings")
+                    Accessible.onPressAction: sidebar.sidebarModel.openSettings()
                     ToolTip.visible: hovered
                     ToolTip.text: qsTr("Settings")
                     onClicked: sidebar.sidebarModel.openSettings()
@@ -239,6 +245,7 @@ Rectangle {
             icon.width: 14
             icon.height: 14
             palette.windowText: destructive ? Theme.red : Theme.navy
+            Accessible.onPressAction: triggered()
         }
     }
     Component {

@@ -88,6 +88,15 @@ Item {
         Accessible.role: row.isHeader ? Accessible.StaticText : Accessible.Button
         Accessible.name: row.title
         Accessible.selected: row.selected
+        Accessible.selectable: row.isScope || (!row.isHeader && !row.isGroup && row.paneKey.length > 0)
+        Accessible.description: row.isGroup ? (row.expanded ? qsTr("Expanded") : qsTr("Collapsed"))
+                                            : (row.count > 0 ? row.count.toString() : "")
+        Accessible.onPressAction: {
+            if (row.isGroup)
+                row.sidebarModel.setGroupExpanded(row.groupName, !row.expanded)
+            else if (row.paneKey.length > 0)
+                row.sidebarModel.select(row.paneKey)
+        }
 
         // The pieces of a page row, left to right, 8 points apart: the disclosure mark of a group,
         // the symbol's 22-point frame, the title, the shared mark; the count at the right edge.

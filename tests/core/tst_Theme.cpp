@@ -54,9 +54,9 @@ private Q_SLOTS:
         QTest::newRow("paper") << ThemeColor::paper << "paper" << 0xFFFFFFu << 0x1E222Bu;
         QTest::newRow("navy") << ThemeColor::navy << "navy" << 0x282F39u << 0xECE9E0u;
         QTest::newRow("navySoft") << ThemeColor::navySoft << "navySoft" << 0x5D6680u << 0x9AA1B5u;
-        QTest::newRow("gold") << ThemeColor::gold << "gold" << 0xB28E44u << 0xC7A45Cu;
-        QTest::newRow("goldDark") << ThemeColor::goldDark << "goldDark" << 0x8E6F35u << 0xD4B36Eu;
-        QTest::newRow("red") << ThemeColor::red << "red" << 0xE92A2Eu << 0xF25457u;
+        QTest::newRow("gold") << ThemeColor::gold << "gold" << 0xAA8841u << 0xC7A45Cu;
+        QTest::newRow("goldDark") << ThemeColor::goldDark << "goldDark" << 0x886B33u << 0xD4B36Eu;
+        QTest::newRow("red") << ThemeColor::red << "red" << 0xDC171Bu << 0xF25457u;
         QTest::newRow("line") << ThemeColor::line << "line" << 0xE2DBC8u << 0x2E3340u;
         QTest::newRow("green") << ThemeColor::green << "green" << 0x2D6A36u << 0x6FBF7Au;
     }

@@ -1,6 +1,7 @@
 // ctest-env: LANG=en_US.UTF-8
 #include "support/TestEnv.h"
 
+#include "core/theme/ColorPalette.h"
 #include "features/lists/ListEditorSheetModel.h"
 
 #include "SheetFixture.h"
@@ -377,10 +378,18 @@ void tst_ListEditorSheetModel::groupChipsAndSwatches()
     QVERIFY(!chips.at(1).toMap().value("selected").toBool());
 
     QStringList palette;
-    for (const QVariant& swatch : sheet.swatches())
+    QStringList names;
+    for (const QVariant& swatch : sheet.swatches()) {
         palette << swatch.toMap().value("text").toString();
+        names << swatch.toMap().value("name").toString();
+    }
     QCOMPARE(palette, (QStringList{"#B28E44", "#E92A2E", "#D9662B", "#2D6A36", "#1F8A8A", "#3B6FB6",
                                    "#5A55C8", "#8E5BB5", "#C2478F", "#5D6680"}));
+    // What a screen reader calls each swatch: a colour's code says nothing to a listener.
+    QCOMPARE(names, (QStringList{"Gold", "Red", "Orange", "Green", "Teal", "Blue", "Indigo", "Purple", "Pink",
+                                 "Slate"}));
+    QCOMPARE(colorPaletteName(QStringLiteral("1f8a8a")), QStringLiteral("Teal"));
+    QCOMPARE(colorPaletteName(QStringLiteral("#123456")), QString());
     // A colour that is not in the palette selects no swatch.
     sheet.setColor(QStringLiteral("#123456"));
     for (const QVariant& swatch : sheet.swatches())

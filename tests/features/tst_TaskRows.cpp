@@ -7,7 +7,19 @@ Q_DECLARE_METATYPE(velto::Audience)
 
 using namespace velto;
 
+Q_DECLARE_METATYPE(velto::TaskRows::Content)
+
 namespace {
+
+MetaPiece piece(MetaPiece::Kind kind, const char* text, ThemeColor color, const char* spoken = "")
+{
+    MetaPiece p;
+    p.kind = kind;
+    p.text = QString::fromUtf8(text);
+    p.color = color;
+    p.spoken = QString::fromUtf8(spoken);
+    return p;
+}
 
 TaskCategory category(const char* id, const char* name, std::optional<QString> color)
 {
@@ -61,6 +73,46 @@ private Q_SLOTS:
 
         QCOMPARE(TaskRows::categoriesVariant({categories.begin(), categories.begin() + 3}).size(), 3);
         QVERIFY(TaskRows::categoriesVariant({}).isEmpty());
+    }
+
+    // What a screen reader says for a row: the title, then the meta line, then whether it is done;
+    // what the row says by colour alone (a late due date's red) is said in words.
+    void aRowIsSpokenInReadingOrder_data()
+    {
+        QTest::addColumn<TaskRows::Content>("content");
+        QTest::addColumn<QString>("spoken");
+        TaskRows::Content plain;
+        plain.title = QStringLiteral("Buy milk");
+        QTest::newRow("a title alone") << plain << QStringLiteral("Buy milk, Not done");
+
+        TaskRows::Content done = plain;
+        done.completed = true;
+        QTest::newRow("done") << done << QStringLiteral("Buy milk, Done");
+
+        TaskRows::Content rich = plain;
+        rich.important = true;
+        rich.meta = {piece(MetaPiece::Kind::list, "Groceries", ThemeColor::navySoft),
+                     piece(MetaPiece::Kind::due, "Tomorrow 17:00", ThemeColor::goldDark),
+                     piece(MetaPiece::Kind::note, "", ThemeColor::navySoft, "Has a note")};
+        rich.categories = {category("1", "Errands", std::nullopt), category("2", "  ", std::nullopt)};
+        QTest::newRow("meta pieces, a symbol's label, categories")
+            << rich << QStringLiteral("Buy milk, Important, Groceries, Tomorrow 17:00, Has a note, Errands, Not done");
+
+        TaskRows::Content late = plain;
+        late.meta = {piece(MetaPiece::Kind::due, "Monday 09:00", ThemeColor::red)};
+        QTest::newRow("a late due date is said to be overdue")
+            << late << QStringLiteral("Buy milk, Overdue: Monday 09:00, Not done");
+
+        TaskRows::Content untitled;
+        untitled.meta = {piece(MetaPiece::Kind::note, "", ThemeColor::navySoft, "")};
+        QTest::newRow("no title, a piece with nothing to say")
+            << untitled << QStringLiteral("Untitled to-do, Not done");
+    }
+    void aRowIsSpokenInReadingOrder()
+    {
+        QFETCH(TaskRows::Content, content);
+        QFETCH(QString, spoken);
+        QCOMPARE(TaskRows::spokenText(content), spoken);
     }
 
     void theAudienceLineHasASymbolPerAudience_data()

@@ -1,5 +1,7 @@
 #include "core/theme/ColorPalette.h"
 
+#include <QCoreApplication>
+
 namespace velto {
 
 const QStringList& colorPalette()
@@ -11,6 +13,24 @@ const QStringList& colorPalette()
         QStringLiteral("#5D6680"),
     };
     return colors;
+}
+
+QString colorPaletteName(const QString& color)
+{
+    static const char* const names[] = {
+        QT_TRANSLATE_NOOP("ColorPalette", "Gold"),   QT_TRANSLATE_NOOP("ColorPalette", "Red"),
+        QT_TRANSLATE_NOOP("ColorPalette", "Orange"), QT_TRANSLATE_NOOP("ColorPalette", "Green"),
+        QT_TRANSLATE_NOOP("ColorPalette", "Teal"),   QT_TRANSLATE_NOOP("ColorPalette", "Blue"),
+        QT_TRANSLATE_NOOP("ColorPalette", "Indigo"), QT_TRANSLATE_NOOP("ColorPalette", "Purple"),
+        QT_TRANSLATE_NOOP("ColorPalette", "Pink"),   QT_TRANSLATE_NOOP("ColorPalette", "Slate"),
+    };
+    const QString wanted = color.startsWith(u'#') ? color : u'#' + color;
+    const QStringList& colors = colorPalette();
+    for (qsizetype i = 0; i < colors.size(); ++i) {
+        if (colors[i].compare(wanted, Qt::CaseInsensitive) == 0)
+            return QCoreApplication::translate("ColorPalette", names[i]);
+    }
+    return {};
 }
 
 } // namespace velto

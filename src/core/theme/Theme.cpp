@@ -1,6 +1,7 @@
 #include "core/theme/Theme.h"
 
 #include "core/settings/AppSettings.h"
+#include "core/theme/Contrast.h"
 #include "platform/SystemAppearance.h"
 
 namespace velto {
@@ -46,6 +47,16 @@ QColor Theme::named(const QString& colorName) const
             return color(each);
     }
     return {};
+}
+
+QColor Theme::readable(const QColor& color, const QColor& against, qreal minimum) const
+{
+    return withContrast(color, against, minimum);
+}
+
+QColor Theme::over(const QColor& color, qreal alpha, const QColor& background) const
+{
+    return velto::over(color, alpha, background);
 }
 
 } // namespace velto

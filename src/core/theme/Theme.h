@@ -54,6 +54,11 @@ public:
     Q_INVOKABLE QColor resolve(uint light, uint dark) const { return resolve(ColorPair{light, dark}); }
     /// A palette colour by its name ("navySoft"); an invalid colour for any other name.
     Q_INVOKABLE QColor named(const QString& name) const;
+    /// `color` made just light or dark enough to be read on `against` (4.5:1 unless `minimum`
+    /// says otherwise): a category's chip text, the white text's fill of a swipe action.
+    Q_INVOKABLE QColor readable(const QColor& color, const QColor& against, qreal minimum = 4.5) const;
+    /// `color` at opacity `alpha` laid over `background`: what a wash of it looks like.
+    Q_INVOKABLE QColor over(const QColor& color, qreal alpha, const QColor& background) const;
 
     QColor cream() const { return color(ThemeColor::cream); }
     QColor paper() const { return color(ThemeColor::paper); }

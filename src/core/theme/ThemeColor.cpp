@@ -27,11 +27,11 @@ ColorPair colorPair(ThemeColor color)
     case ThemeColor::navySoft:
         return {0x5D6680, 0x9AA1B5};
     case ThemeColor::gold:
-        return {0xB28E44, 0xC7A45C};
+        return {0xAA8841, 0xC7A45C};
     case ThemeColor::goldDark:
-        return {0x8E6F35, 0xD4B36E};
+        return {0x886B33, 0xD4B36E};
     case ThemeColor::red:
-        return {0xE92A2E, 0xF25457};
+        return {0xDC171B, 0xF25457};
     case ThemeColor::line:
         return {0xE2DBC8, 0x2E3340};
     case ThemeColor::green:

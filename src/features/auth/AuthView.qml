@@ -176,6 +176,7 @@ Rectangle {
                 BusyIndicator {
                     Layout.alignment: Qt.AlignHCenter
                     running: App.sessionStore.signingIn
+                    Accessible.name: qsTr("Signing in")
                 }
                 Label {
                     Layout.fillWidth: true

@@ -135,6 +135,7 @@ Dialog {
                     height: 22
                     width: 22
                     visible: sheet.model !== null && sheet.model.working
+                    Accessible.name: qsTr("Signing in")
                     running: visible
                 }
                 Label {

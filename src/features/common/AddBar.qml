@@ -11,6 +11,7 @@ Item {
     implicitHeight: capsule.height + 8
     Accessible.role: Accessible.Button
     Accessible.name: qsTr("New to-do")
+    Accessible.onPressAction: root.clicked()
 
     Rectangle {
         anchors.fill: capsule

@@ -29,6 +29,8 @@ Dialog {
     }
     // A sheet built when it is first opened has its model from the start.
     Component.onCompleted: content.active = sheet.model !== null
+    // Not shown (the header is the sheet's own); the name a screen reader gives the sheet.
+    title: qsTr("New to-do")
 
     background: Rectangle {
         color: Theme.cream
@@ -50,6 +52,7 @@ Dialog {
             color: Theme.navySoft
             Accessible.role: Accessible.Button
             Accessible.name: text
+            Accessible.onPressAction: sheet.reject()
             MouseArea {
                 anchors.fill: parent
                 anchors.margins: -6
@@ -79,6 +82,7 @@ Dialog {
             opacity: addButton.usable ? 1 : 0.4
             Accessible.role: Accessible.Button
             Accessible.name: text
+            Accessible.onPressAction: if (addButton.usable) sheet.model.save()
             MouseArea {
                 anchors.fill: parent
                 anchors.margins: -6
@@ -114,6 +118,9 @@ Dialog {
         border.color: Theme.line
         Accessible.role: Accessible.Button
         Accessible.name: chip.text
+        Accessible.onPressAction: chip.clicked()
+        Accessible.checkable: true
+        Accessible.checked: chip.selected
 
         Row {
             id: chipRow
@@ -196,6 +203,7 @@ Dialog {
                         color: Theme.navy
                         background: null
                         Component.onCompleted: titleField.text = sheet.model.title
+                        Accessible.name: qsTr("To-do")
                         // A title is one paragraph: Return adds no line break, and Ctrl+Return
                         // adds the to-do, as a desktop's multi-line fields do.
                         Keys.onPressed: (event) => {
@@ -272,6 +280,7 @@ Dialog {
                             anchors.verticalCenter: parent.verticalCenter
                             Accessible.role: Accessible.Button
                             Accessible.name: qsTr("Remove deadline")
+                            Accessible.onPressAction: sheet.model.dismissDetected()
                             SymbolImage {
                                 anchors.centerIn: parent
                                 symbol: "xmark.circle.fill"
@@ -340,6 +349,7 @@ Dialog {
                             anchors.verticalCenter: parent.verticalCenter
                             Accessible.role: Accessible.Button
                             Accessible.name: qsTr("Remove deadline")
+                            Accessible.onPressAction: sheet.model.removeDeadline()
                             SymbolImage {
                                 anchors.centerIn: parent
                                 symbol: "xmark.circle.fill"

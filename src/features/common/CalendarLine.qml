@@ -30,6 +30,9 @@ Item {
         color: line.fillColor !== "" ? Theme[line.fillColor] : "transparent"
         border.width: line.borderColor !== "" ? 1 : 0
         border.color: line.borderColor !== "" ? Theme[line.borderColor] : "transparent"
+        Accessible.role: line.actionable ? Accessible.Button : Accessible.StaticText
+        Accessible.name: line.text
+        Accessible.onPressAction: line.press()
 
         Row {
             id: content

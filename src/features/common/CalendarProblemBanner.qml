@@ -20,6 +20,8 @@ Rectangle {
     radius: 12
     color: Theme.paper
     border.color: Theme.line
+    Accessible.role: Accessible.AlertMessage
+    Accessible.name: banner.problem
 
     Row {
         id: problemRow

@@ -30,7 +30,8 @@ Flow {
                 textFormat: Text.PlainText
                 font.pixelSize: chip.modelData.more ? 10 : 11
                 font.weight: Font.Medium
-                color: chip.tint
+                // The category's colour, made light or dark enough to read on its wash.
+                color: Theme.readable(chip.tint, Theme.over(chip.tint, chip.modelData.more ? 0 : 0.16, Theme.paper))
             }
         }
     }

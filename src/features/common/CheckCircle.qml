@@ -12,8 +12,13 @@ Item {
 
     implicitWidth: 38
     implicitHeight: 38
-    Accessible.role: Accessible.Button
-    Accessible.name: qsTr("Done")
+    Accessible.role: Accessible.CheckBox
+    Accessible.name: qsTr("Mark as done")
+    Accessible.description: root.urgent ? qsTr("Important") : ""
+    Accessible.checkable: true
+    Accessible.checked: root.filled
+    Accessible.onPressAction: if (!root.filled) root.clicked()
+    Accessible.onToggleAction: if (!root.filled) root.clicked()
 
     Rectangle {
         id: disc

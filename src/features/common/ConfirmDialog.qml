@@ -63,6 +63,7 @@ Dialog {
             flat: true
             Layout.bottomMargin: 14
             onClicked: dialog.reject()
+            Accessible.onPressAction: dialog.reject()
             contentItem: Text {
                 text: parent.text
                 textFormat: Text.PlainText
@@ -79,6 +80,7 @@ Dialog {
                 dialog.close()
                 dialog.confirmed()
             }
+            Accessible.onPressAction: clicked()
             contentItem: Text {
                 text: parent.text
                 textFormat: Text.PlainText

@@ -9,8 +9,12 @@ Item {
 
     implicitWidth: 38
     implicitHeight: 38
-    Accessible.role: Accessible.Button
+    Accessible.role: Accessible.CheckBox
     Accessible.name: qsTr("Mark as not done")
+    Accessible.checkable: true
+    Accessible.checked: true
+    Accessible.onPressAction: root.clicked()
+    Accessible.onToggleAction: root.clicked()
 
     Rectangle {
         anchors.centerIn: parent

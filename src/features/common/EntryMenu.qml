@@ -122,6 +122,7 @@ Menu {
 
             text: item.entry.text
             onTriggered: entryMenu.chosen(item.entry.id, item.entry.arg)
+            Accessible.onPressAction: item.triggered()
 
             contentItem: Row {
                 spacing: 8

@@ -9,6 +9,9 @@ import Velto
 Dialog {
     id: sheet
     property bool shown: false
+    // Whether the title heads the sheet; a sheet with a heading of its own still has a title,
+    // which names it for a screen reader.
+    property bool titleShown: true
     signal dismissed()
 
     modal: true
@@ -27,7 +30,7 @@ Dialog {
     }
 
     header: Label {
-        visible: sheet.title.length > 0
+        visible: sheet.titleShown && sheet.title.length > 0
         text: sheet.title
         topPadding: 18
         leftPadding: 20

@@ -65,9 +65,14 @@ SwipeDelegate {
                     width: 76
                     height: parent ? parent.height : 0
                     radius: 14
-                    color: Theme[button.modelData.tint]
+                    // Darkened where white would not read on it.
+                    color: Theme.readable(Theme[button.modelData.tint], "white")
                     Accessible.role: Accessible.Button
                     Accessible.name: button.modelData.text
+                    Accessible.onPressAction: {
+                        root.swipe.close()
+                        root.cards.dismiss(root.promiseId)
+                    }
                     Column {
                         anchors.centerIn: parent
                         spacing: 3

@@ -12,6 +12,7 @@ Item {
     implicitHeight: 38
     Accessible.role: Accessible.Button
     Accessible.name: root.on ? qsTr("Remove importance") : qsTr("Mark as important")
+    Accessible.onPressAction: root.clicked()
 
     SymbolImage {
         anchors.centerIn: parent

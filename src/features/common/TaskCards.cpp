@@ -39,7 +39,8 @@ QVariantMap describe(const TodoTask& task, TaskMeta::Flags flags, const TodoStor
             {QStringLiteral("calendarAdded"), content.calendarAdded},
             {QStringLiteral("inToday"), task.in_my_day.value_or(false)},
             {QStringLiteral("audience"), TaskRows::audienceVariant(Audience::of(task))},
-            {QStringLiteral("checking"), false}};
+            {QStringLiteral("checking"), false},
+            {QStringLiteral("accessibleText"), TaskRows::spokenText(content)}};
 }
 
 // ---- RowKeys -------------------------------------------------------------------------------------

@@ -76,6 +76,32 @@ QVariantList categoriesVariant(const std::vector<TaskCategory>& categories)
     return CategoryChips::make(categories).toList();
 }
 
+QString spokenText(const Content& content)
+{
+    const auto tr = [](const char* text) { return QCoreApplication::translate("TaskRows", text); };
+    QStringList parts;
+    parts.append(content.title.isEmpty() ? tr("Untitled to-do") : content.title);
+    if (content.important)
+        parts.append(tr("Important"));
+    for (const MetaPiece& piece : content.meta) {
+        const QString said = piece.text.isEmpty() ? piece.spoken : piece.text;
+        if (said.isEmpty())
+            continue;
+        // The meta line marks a due date that has passed by its red alone.
+        if (piece.kind == MetaPiece::Kind::due && piece.color == ThemeColor::red)
+            parts.append(QCoreApplication::translate("TaskRows", "Overdue: %1").arg(said));
+        else
+            parts.append(said);
+    }
+    for (const TaskCategory& category : content.categories) {
+        const QString name = category.name.trimmed();
+        if (!name.isEmpty())
+            parts.append(name);
+    }
+    parts.append(content.completed ? tr("Done") : tr("Not done"));
+    return parts.join(QStringLiteral(", "));
+}
+
 std::optional<AudienceStyle> audienceStyle(const Audience& audience)
 {
     const auto text = audience.label();

@@ -70,6 +70,11 @@ QVariantList metaVariant(const std::vector<MetaPiece>& pieces);
 /// with more than three, one map with "name" "+N" (the number of the others) and "more" true.
 QVariantList categoriesVariant(const std::vector<TaskCategory>& categories);
 
+/// What a screen reader says for the row, as one text: the title, "Important" when it is, the meta
+/// line's pieces (a late due date as "Overdue" and its date: the red is not seen by everyone),
+/// the categories, then "Done" or "Not done".
+QString spokenText(const Content& content);
+
 /// How the line that says whom an e-mail asked is drawn: its text, symbol and colour. None for an
 /// unknown audience, which takes no space.
 struct AudienceStyle {

@@ -24,6 +24,8 @@ SwipeDelegate {
 
     // Untyped: rows serve the list, Today and Upcoming pages, whose models share no QML type.
     property QtObject pageModel
+    // What a screen reader says for the row (the page's model composes it); the title without it.
+    property string accessibleText
 
     signal contextMenuRequested(string taskId)
 
@@ -37,7 +39,9 @@ SwipeDelegate {
     swipe.enabled: root.leadingActions.length > 0 || root.trailingActions.length > 0
     swipe.left: root.leadingActions.length > 0 ? leading : null
     swipe.right: root.trailingActions.length > 0 ? trailing : null
-    Accessible.name: root.title
+    Accessible.name: root.accessibleText !== "" ? root.accessibleText : root.title
+    // A control's own press action does not reach it through AT-SPI (Qt 6.4): it is said here.
+    Accessible.onPressAction: root.pageModel.open(root.taskId)
     // A click, not a drag, opens the to-do; a drag swipes the row.
     onClicked: root.pageModel.open(root.taskId)
 
@@ -70,9 +74,14 @@ SwipeDelegate {
         width: 76
         height: parent ? parent.height : 0
         radius: 14
-        color: Theme[button.modelData.tint]
+        // Darkened where white would not read on it.
+        color: Theme.readable(Theme[button.modelData.tint], "white")
         Accessible.role: Accessible.Button
         Accessible.name: button.modelData.text
+        Accessible.onPressAction: {
+            root.swipe.close()
+            root.pageModel.rowAction(root.taskId, button.modelData.id, "")
+        }
 
         Column {
             anchors.centerIn: parent

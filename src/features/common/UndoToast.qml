@@ -43,6 +43,9 @@ Item {
         border.color: Theme.line
         Behavior on y { NumberAnimation { duration: 220; easing.type: Easing.OutCubic } }
         Behavior on opacity { NumberAnimation { duration: 220 } }
+        // Shown and hidden with the offer, so a screen reader announces it as it comes.
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: qsTr("Done")
 
         Row {
             id: row
@@ -82,6 +85,7 @@ Item {
             color: Theme.red
             Accessible.role: Accessible.Button
             Accessible.name: text
+            Accessible.onPressAction: if (root.shown) root.undo()
 
             MouseArea {
                 anchors.fill: parent

@@ -122,6 +122,7 @@ QVariantList CategoryPickerModel::swatchRows() const
     QVariantList rows;
     for (const QString& color : palette())
         rows << QVariantMap{{QStringLiteral("color"), color},
+                            {QStringLiteral("name"), colorPaletteName(color)},
                             {QStringLiteral("selected"), color == m_newColor}};
     return rows;
 }

@@ -184,9 +184,11 @@ Popup {
                                     objectName: "swipe-" + modelData.id
                                     width: 80
                                     height: parent ? parent.height : 0
-                                    color: Theme[swipeButton.modelData.tint]
+                                    // Darkened where white would not read on it.
+                                    color: Theme.readable(Theme[swipeButton.modelData.tint], "white")
                                     Accessible.role: Accessible.Button
                                     Accessible.name: swipeButton.modelData.text
+                                    Accessible.onPressAction: picker.runAction(categoryRow.category.id, swipeButton.modelData.id)
                                     Row {
                                         anchors.centerIn: parent
                                         spacing: 5
@@ -252,8 +254,11 @@ Popup {
                                 required property var modelData
                                 width: 28
                                 height: 28
-                                Accessible.name: modelData.color
+                                Accessible.name: modelData.name || modelData.color
                                 onClicked: picker.newColor = modelData.color
+                                Accessible.checkable: true
+                                Accessible.checked: swatch.modelData.selected === true
+                                Accessible.onPressAction: picker.newColor = modelData.color
                                 background: Rectangle {
                                     radius: 14
                                     color: swatch.modelData.color

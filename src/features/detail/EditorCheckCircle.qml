@@ -14,6 +14,7 @@ AbstractButton {
     implicitWidth: 26
     implicitHeight: 26
     Accessible.name: done ? qsTr("Mark as not done") : qsTr("Mark as done")
+    Accessible.onPressAction: circle.clicked()
 
     contentItem: Item {
         Rectangle {

@@ -43,6 +43,10 @@ EditorSection {
         visible: row.shown === true
         Layout.fillWidth: true
         implicitHeight: visible ? calendarLine.implicitHeight + 12 : 0
+        Accessible.role: Accessible.Button
+        Accessible.name: calendarRow.row.title || ""
+        Accessible.description: calendarRow.row.hint || ""
+        Accessible.onPressAction: section.editor.addToCalendar()
         MouseArea {
             anchors.fill: parent
             cursorShape: Qt.PointingHandCursor

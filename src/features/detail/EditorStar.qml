@@ -11,6 +11,7 @@ AbstractButton {
     implicitWidth: 28
     implicitHeight: 28
     Accessible.name: on ? qsTr("Remove importance") : qsTr("Mark as important")
+    Accessible.onPressAction: star.clicked()
     contentItem: Item {
         EditorIcon {
             anchors.centerIn: parent

@@ -49,5 +49,7 @@ ScrollView {
         }
         onReadOnlyChanged: if (readOnly) Qt.callLater(field.showStart)
         onActiveFocusChanged: field.focusMoved()
+        // The field itself is what a screen reader lands on; it says what its prompt says.
+        Accessible.name: area.placeholderText
     }
 }

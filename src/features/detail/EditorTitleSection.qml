@@ -87,6 +87,7 @@ EditorSection {
                     }
                     background: null
                     onClicked: section.editor.toggleStep(stepRow.modelData.id)
+                    Accessible.onPressAction: section.editor.toggleStep(stepRow.modelData.id)
                 }
                 Label {
                     Layout.fillWidth: true
@@ -111,6 +112,7 @@ EditorSection {
                     }
                     background: null
                     onClicked: stepMenu.open()
+                    Accessible.onPressAction: stepMenu.open()
                     EditorRowMenu {
                         id: stepMenu
                         objectName: "stepMenu"

@@ -20,6 +20,11 @@ Item {
     visible: row.shown !== false
     Layout.fillWidth: true
     implicitHeight: visible ? Math.max(36, line.implicitHeight + 12) : 0
+    Accessible.role: valueRow.interactive ? Accessible.Button : Accessible.StaticText
+    Accessible.name: valueRow.row.text || ""
+    // Lateness is drawn in red alone: it is said as well.
+    Accessible.description: valueRow.row.late ? qsTr("Overdue") : ""
+    Accessible.onPressAction: if (valueRow.interactive) valueRow.clicked()
 
     MouseArea {
         anchors.fill: parent

@@ -64,6 +64,7 @@ EditorSection {
                     running: visible
                     Layout.preferredWidth: 20
                     Layout.preferredHeight: 20
+                    Accessible.name: qsTr("Opening")
                 }
             }
             swipe.right: Rectangle {
@@ -93,6 +94,9 @@ EditorSection {
         Layout.fillWidth: true
         implicitHeight: 36
         enabled: !files.busy
+        Accessible.role: Accessible.Button
+        Accessible.name: qsTr("Add file")
+        Accessible.onPressAction: if (enabled) addMenu.open()
         MouseArea {
             anchors.fill: parent
             cursorShape: Qt.PointingHandCursor
@@ -121,6 +125,7 @@ EditorSection {
                 running: visible
                 Layout.preferredWidth: 20
                 Layout.preferredHeight: 20
+                Accessible.name: qsTr("Uploading")
             }
         }
         EditorRowMenu {

@@ -21,6 +21,8 @@ Rectangle {
     color: Theme.cream
     implicitWidth: 420
     implicitHeight: 680
+    Accessible.role: Accessible.Pane
+    Accessible.name: qsTr("To-do details")
 
     TaskEditorModel {
         id: editor
@@ -61,6 +63,7 @@ Rectangle {
                 implicitHeight: 26
                 padding: 6
                 Accessible.name: qsTr("Close")
+                Accessible.onPressAction: editor.close()
                 contentItem: EditorIcon {
                     symbol: "xmark"
                     tint: Theme.navySoft
@@ -93,6 +96,7 @@ Rectangle {
                 font.weight: Font.DemiBold
                 palette.windowText: Theme.red
                 onClicked: editor.close()
+                Accessible.onPressAction: editor.close()
             }
         }
         Rectangle {
@@ -188,6 +192,7 @@ Rectangle {
                         icon.height: 16
                         palette.windowText: Theme.navy
                         onClicked: editor.duplicate()
+                        Accessible.onPressAction: editor.duplicate()
                     }
                     Button {
                         objectName: "deleteButton"
@@ -200,6 +205,7 @@ Rectangle {
                         icon.height: 16
                         palette.windowText: Theme.red
                         onClicked: editor.requestDelete()
+                        Accessible.onPressAction: editor.requestDelete()
                     }
                 }
                 Label {
@@ -297,6 +303,7 @@ Rectangle {
                 flat: true
                 Layout.bottomMargin: 14
                 onClicked: renameStepDialog.reject()
+                Accessible.onPressAction: renameStepDialog.reject()
                 contentItem: Text {
                     text: parent.text
                     textFormat: Text.PlainText
@@ -311,6 +318,7 @@ Rectangle {
                 Layout.rightMargin: 14
                 Layout.bottomMargin: 14
                 onClicked: renameStepDialog.accept()
+                Accessible.onPressAction: renameStepDialog.accept()
                 contentItem: Text {
                     text: parent.text
                     textFormat: Text.PlainText
@@ -333,11 +341,13 @@ Rectangle {
             Button {
                 text: qsTr("Cancel")
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                Accessible.onPressAction: clicked()
             }
             Button {
                 text: qsTr("Delete")
                 palette.buttonText: Theme.red
                 DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
+                Accessible.onPressAction: clicked()
                 onClicked: {
                     deleteDialog.close()
                     editor.deleteNow()

@@ -111,6 +111,9 @@ Dialog {
             font.weight: Font.Medium
             font.underline: privacyArea.containsMouse
             color: Theme.goldDark
+            Accessible.role: Accessible.Link
+            Accessible.name: text
+            Accessible.onPressAction: promptModel.openPolicy()
             MouseArea {
                 id: privacyArea
                 anchors.fill: parent
@@ -131,6 +134,8 @@ Dialog {
             topPadding: 15
             bottomPadding: 15
             onClicked: sheet.connecting ? promptModel.connectMailbox() : promptModel.turnOn()
+            Accessible.name: sheet.connecting ? qsTr("Connect Google mailbox") : qsTr("Turn on")
+            Accessible.onPressAction: clicked()
             contentItem: Label {
                 text: sheet.connecting ? qsTr("Connect Google mailbox") : qsTr("Turn on")
                 horizontalAlignment: Text.AlignHCenter
@@ -150,6 +155,8 @@ Dialog {
             Layout.bottomMargin: 18
             flat: true
             onClicked: promptModel.notNow()
+            Accessible.name: qsTr("Not now")
+            Accessible.onPressAction: promptModel.notNow()
             contentItem: Label {
                 text: qsTr("Not now")
                 color: Theme.navySoft

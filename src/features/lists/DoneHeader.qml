@@ -15,6 +15,8 @@ Item {
     implicitHeight: label.implicitHeight + 10
     Accessible.role: Accessible.Button
     Accessible.name: root.text
+    Accessible.description: root.expanded ? qsTr("Expanded") : qsTr("Collapsed")
+    Accessible.onPressAction: root.clicked()
 
     Row {
         anchors {

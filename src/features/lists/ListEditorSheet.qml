@@ -59,6 +59,7 @@ Dialog {
         opacity: barButton.enabled ? 1 : 0.4
         Accessible.role: Accessible.Button
         Accessible.name: barButton.text
+        Accessible.onPressAction: barButton.clicked()
         Text {
             id: label
             anchors.centerIn: parent
@@ -126,6 +127,7 @@ Dialog {
         background: Item {}
         leftPadding: 0
         rightPadding: 0
+        Accessible.name: placeholderText
     }
 
     header: Item {
@@ -224,7 +226,10 @@ Dialog {
                             Layout.minimumWidth: 10
                             implicitHeight: 34
                             Accessible.role: Accessible.Button
-                            Accessible.name: swatch.modelData.text
+                            Accessible.name: swatch.modelData.name || swatch.modelData.text
+                            Accessible.checkable: true
+                            Accessible.checked: swatch.modelData.selected === true
+                            Accessible.onPressAction: editor.color = swatch.modelData.text
                             Rectangle {
                                 anchors.centerIn: parent
                                 width: 34
@@ -278,6 +283,9 @@ Dialog {
                                 border.color: backdrop.modelData.selected ? Theme.red : Theme.line
                                 Accessible.role: Accessible.Button
                                 Accessible.name: backdrop.modelData.label
+                                Accessible.checkable: true
+                                Accessible.checked: backdrop.modelData.selected === true
+                                Accessible.onPressAction: editor.backdrop = backdrop.modelData.raw
                                 Gradient {
                                     id: stops
                                     GradientStop { position: 0.0; color: backdrop.none ? "transparent" : backdrop.modelData.colors[0] }
@@ -309,6 +317,7 @@ Dialog {
                     placeholderText: qsTr("None")
                     text: editor.group
                     onTextEdited: editor.group = text
+                    Accessible.name: qsTr("Group")
                 }
                 Flickable {
                     Layout.fillWidth: true
@@ -335,6 +344,9 @@ Dialog {
                                 border.color: Qt.rgba(chip.tint.r, chip.tint.g, chip.tint.b, 0.5)
                                 Accessible.role: Accessible.Button
                                 Accessible.name: chip.modelData.name
+                                Accessible.checkable: true
+                                Accessible.checked: chip.modelData.selected === true
+                                Accessible.onPressAction: editor.group = chip.modelData.name
                                 Text {
                                     id: chipText
                                     anchors.centerIn: parent

@@ -190,6 +190,7 @@ QVariantList ListEditorSheetModel::swatches() const
     for (const QString& text : palette()) {
         out << QVariantMap{
             {QStringLiteral("text"), text},
+            {QStringLiteral("name"), colorPaletteName(text)},
             {QStringLiteral("colorText"), colorText(HexColor::rgb(text).value_or(fallback))},
             {QStringLiteral("selected"), text.compare(m_fields.color, Qt::CaseInsensitive) == 0}};
     }

@@ -127,6 +127,12 @@ Page {
             height: 32
             Accessible.role: Accessible.Button
             Accessible.name: pageModel.selecting ? doneLabel.text : qsTr("List options")
+            Accessible.onPressAction: {
+                if (pageModel.selecting)
+                    pageModel.endSelecting()
+                else
+                    page.openOptionsMenu()
+            }
 
             SymbolImage {
                 anchors.centerIn: parent

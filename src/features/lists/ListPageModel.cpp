@@ -303,6 +303,8 @@ QVariant ListPageModel::data(const QModelIndex& index, int role) const
         return d.leading;
     case TrailingActionsRole:
         return d.trailing;
+    case AccessibleTextRole:
+        return TaskRows::spokenText(d.content);
     default:
         return {};
     }
@@ -337,7 +339,7 @@ QList<int> ListPageModel::derivedRoles()
 {
     return {TitleRole,      CompletedRole,         ImportantRole,      MetaRole,
             CategoriesRole, CalendarCandidateRole, CalendarAddedRole,  CheckingRole,
-            SelectedRole,   LeadingActionsRole,    TrailingActionsRole};
+            SelectedRole,   LeadingActionsRole,    TrailingActionsRole, AccessibleTextRole};
 }
 
 void ListPageModel::updateTasks(const QStringList& taskIds)
@@ -375,6 +377,7 @@ QHash<int, QByteArray> ListPageModel::roleNames() const
         {SectionRole, "section"},
         {LeadingActionsRole, "leadingActions"},
         {TrailingActionsRole, "trailingActions"},
+        {AccessibleTextRole, "accessibleText"},
     };
 }
 

@@ -124,6 +124,7 @@ public:
         SectionRole,
         LeadingActionsRole,
         TrailingActionsRole,
+        AccessibleTextRole,
     };
     Q_ENUM(Role)
 

@@ -30,6 +30,7 @@ Item {
     required property string section
     required property var leadingActions
     required property var trailingActions
+    required property string accessibleText
 
     property ListPageModel pageModel
     property bool selecting: false
@@ -128,6 +129,7 @@ Item {
             checking: root.checking
             leadingActions: root.leadingActions
             trailingActions: root.trailingActions
+            accessibleText: root.accessibleText
             onContextMenuRequested: taskId => root.contextMenuRequested(taskId)
         }
     }

@@ -35,6 +35,7 @@ Dialog {
             Layout.leftMargin: 10
             Layout.topMargin: 8
             onClicked: sheet.reject()
+            Accessible.onPressAction: sheet.reject()
             contentItem: Text {
                 text: parent.text
                 textFormat: Text.PlainText
@@ -67,6 +68,11 @@ Dialog {
             height: 44
             radius: 8
             color: hover.hovered ? Theme.paper : "transparent"
+            Accessible.role: Accessible.Button
+            Accessible.name: row.modelData.title
+            Accessible.checkable: true
+            Accessible.checked: row.modelData.checked === true
+            Accessible.onPressAction: sheet.chosen(row.modelData.listId)
 
             HoverHandler { id: hover }
 

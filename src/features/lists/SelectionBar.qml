@@ -30,6 +30,7 @@ Item {
         opacity: button.enabled ? 1 : 0.35
         Accessible.role: Accessible.Button
         Accessible.name: button.title
+        Accessible.onPressAction: if (button.enabled) button.activated()
 
         Column {
             id: column

@@ -21,6 +21,9 @@ Rectangle {
     Accessible.role: Accessible.CheckBox
     Accessible.checked: root.selected
     Accessible.name: root.title
+    Accessible.checkable: true
+    Accessible.onPressAction: root.toggled()
+    Accessible.onToggleAction: root.toggled()
 
     SymbolImage {
         id: mark

@@ -15,6 +15,7 @@ Item {
     implicitHeight: Math.max(label.implicitHeight, 20) + 4
     Accessible.role: Accessible.Button
     Accessible.name: root.text
+    Accessible.onPressAction: root.clicked()
 
     SymbolImage {
         id: people

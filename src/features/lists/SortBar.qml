@@ -23,6 +23,8 @@ Item {
         spacing: 4
         Accessible.role: Accessible.Button
         Accessible.name: root.text
+        Accessible.description: qsTr("Reverse the order")
+        Accessible.onPressAction: root.reverse()
 
         SymbolImage {
             anchors.verticalCenter: parent.verticalCenter
@@ -56,6 +58,7 @@ Item {
         height: 22
         Accessible.role: Accessible.Button
         Accessible.name: qsTr("Remove sorting")
+        Accessible.onPressAction: root.remove()
 
         SymbolImage {
             anchors.centerIn: parent

@@ -103,6 +103,7 @@ Dialog {
                         running: people.incoming === "loading"
                         Layout.preferredWidth: 22
                         Layout.preferredHeight: 22
+                        Accessible.name: qsTr("Loading")
                     }
                     Text {
                         Layout.fillWidth: true

@@ -12,6 +12,7 @@ AbstractButton {
     implicitHeight: 36
     hoverEnabled: true
     Accessible.name: button.text
+    Accessible.onPressAction: if (button.enabled) button.clicked()
     opacity: enabled ? 1 : 0.5
 
     contentItem: RowLabel {

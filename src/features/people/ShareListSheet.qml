@@ -69,6 +69,7 @@ Dialog {
             implicitWidth: doneLabel.implicitWidth + 16
             implicitHeight: 32
             onClicked: sheet.close()
+            Accessible.onPressAction: sheet.close()
             contentItem: Text {
                 id: doneLabel
                 text: doneButton.text
@@ -155,6 +156,15 @@ Dialog {
                             checked: modelData.on
                             palette.highlight: Theme.green
                             onToggled: sharing.setShared(modelData.id, checked)
+                            // Said through AT-SPI, a toggle would only flip the switch: it goes the way a click goes.
+                            Accessible.onToggleAction: {
+                                toggle()
+                                toggled()
+                            }
+                            Accessible.onPressAction: {
+                                toggle()
+                                toggled()
+                            }
                         }
                     }
                 }
@@ -243,12 +253,14 @@ Dialog {
                     text: qsTr("Cancel")
                     flat: true
                     onClicked: sharing.confirmLeave = false
+                    Accessible.onPressAction: sharing.confirmLeave = false
                 }
                 Button {
                     id: leaveButton
                     objectName: "confirmLeave"
                     text: qsTr("Leave the list")
                     onClicked: sharing.leave()
+                    Accessible.onPressAction: sharing.leave()
                     contentItem: Label {
                         text: leaveButton.text
                         color: "white"

@@ -26,6 +26,9 @@ ModalSheet {
     closePolicy: promptModel.closable ? Popup.CloseOnEscape : Popup.NoAutoClose
     // Closing by Escape counts as "Not now": the prompt is asked either way.
     onAboutToHide: if (!App.appSettings.askedForReminders) promptModel.notNow()
+    // The heading below says it; the title names the prompt for a screen reader.
+    title: qsTr("Reminders that reach you")
+    titleShown: false
 
     contentItem: ColumnLayout {
         spacing: 18
@@ -65,6 +68,8 @@ ModalSheet {
             Layout.rightMargin: 24
             enabled: !promptModel.working
             onClicked: promptModel.turnOn()
+            Accessible.name: qsTr("Turn on reminders")
+            Accessible.onPressAction: if (enabled) promptModel.turnOn()
             contentItem: Label {
                 text: qsTr("Turn on reminders")
                 color: "white"
@@ -87,6 +92,8 @@ ModalSheet {
             flat: true
             enabled: !promptModel.working
             onClicked: promptModel.notNow()
+            Accessible.name: qsTr("Not now")
+            Accessible.onPressAction: if (enabled) promptModel.notNow()
             contentItem: Label {
                 text: qsTr("Not now")
                 color: Theme.navySoft

@@ -245,6 +245,7 @@ Dialog {
                     BusyIndicator {
                         Layout.alignment: Qt.AlignHCenter
                         running: parent.visible
+                        Accessible.name: qsTr("Waiting")
                     }
                     Headline { text: qsTr("Finish at Microsoft in your browser.") }
                     Explanation {
@@ -279,6 +280,7 @@ Dialog {
                         Layout.alignment: Qt.AlignHCenter
                         visible: !importModel.stoppedFollowing
                         running: parent.visible && visible
+                        Accessible.name: qsTr("Importing")
                     }
                     SymbolImage {
                         objectName: "importPaused"

@@ -26,6 +26,8 @@ Dialog {
     closePolicy: Popup.CloseOnEscape
     onClosed: sheet.dismissed()
     Component.onCompleted: open()
+    // Not shown (the header is the sheet's own); the name a screen reader gives the sheet.
+    title: qsTr("Settings")
 
     SettingsModel {
         id: settingsModel
@@ -69,6 +71,7 @@ Dialog {
             implicitWidth: doneLabel.implicitWidth + 16
             implicitHeight: 32
             onClicked: sheet.close()
+            Accessible.onPressAction: sheet.close()
             contentItem: Text {
                 id: doneLabel
                 text: doneButton.text
@@ -473,6 +476,7 @@ Dialog {
                     contentItem: Item {
                         BusyIndicator {
                             visible: settingsModel.deleting
+                            Accessible.name: qsTr("Deleting account")
                             running: visible
                             anchors.verticalCenter: parent.verticalCenter
                             width: 24

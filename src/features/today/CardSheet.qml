@@ -49,6 +49,7 @@ Dialog {
             height: 32
             Accessible.role: Accessible.Button
             Accessible.name: doneText.text
+            Accessible.onPressAction: sheet.close()
 
             Text {
                 id: doneText

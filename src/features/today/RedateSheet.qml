@@ -37,6 +37,7 @@ CardSheet {
         border.color: Theme.line
         Accessible.role: Accessible.Button
         Accessible.name: choice.text
+        Accessible.onPressAction: choice.clicked()
 
         Text {
             id: label
@@ -130,6 +131,7 @@ CardSheet {
                 implicitHeight: moveText.implicitHeight + 20
                 Accessible.role: Accessible.Button
                 Accessible.name: moveText.text
+                Accessible.onPressAction: sheetModel.moveAllToTomorrow()
                 Text {
                     id: moveText
                     anchors.centerIn: parent

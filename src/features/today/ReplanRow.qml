@@ -18,6 +18,7 @@ Rectangle {
     color: Qt.rgba(Theme.gold.r, Theme.gold.g, Theme.gold.b, 0.14)
     Accessible.role: Accessible.Button
     Accessible.name: root.text
+    Accessible.onPressAction: root.clicked()
 
     RowLayout {
         id: row

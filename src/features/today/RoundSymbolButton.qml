@@ -19,6 +19,7 @@ Rectangle {
     color: root.fill
     Accessible.role: Accessible.Button
     Accessible.name: root.spokenName
+    Accessible.onPressAction: root.clicked()
 
     SymbolImage {
         anchors.centerIn: parent

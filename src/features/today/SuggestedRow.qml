@@ -68,6 +68,7 @@ Rectangle {
             Accessible.role: Accessible.Button
             Accessible.name: root.title
             Accessible.description: qsTr("Shows what the email says")
+            Accessible.onPressAction: root.openClicked()
 
             ColumnLayout {
                 id: column

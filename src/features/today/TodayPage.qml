@@ -93,6 +93,7 @@ Page {
                 height: 32
                 Accessible.role: Accessible.Button
                 Accessible.name: tool.spokenName
+                Accessible.onPressAction: tool.clicked()
                 SymbolImage {
                     anchors.centerIn: parent
                     symbol: tool.symbol

@@ -64,6 +64,7 @@ Item {
             leadingActions: root.rowValues.leadingActions
             trailingActions: root.rowValues.trailingActions
             pageModel: root.pageModel
+            accessibleText: root.rowValues.accessibleText || ""
         }
     }
 
@@ -111,6 +112,7 @@ Item {
             implicitHeight: moreText.implicitHeight + 8
             Accessible.role: Accessible.Button
             Accessible.name: moreText.text
+            Accessible.onPressAction: root.pageModel.toggleMore(root.rowValues.target)
             Text {
                 id: moreText
                 anchors {

@@ -109,6 +109,7 @@ Page {
                     leadingActions: []
                     trailingActions: []
                     pageModel: upcomingModel
+                    accessibleText: row.rowValues.accessibleText || ""
                 }
             }
             Component {
