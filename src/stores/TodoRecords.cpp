@@ -24,6 +24,8 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <cstring>
+#include <new>
 
 namespace velto {
 
@@ -78,6 +80,37 @@ bool makeRoom(std::vector<TodoTask>& records)
         return false;
     records.reserve(records.size() + records.size() / 4 + 64);
     return true;
+}
+
+// One record out of, or into, the middle of a large part: the records after it move one place.
+// Moved one by one (a move assignment of each of some forty fields) that was most of a completion's
+// time at 50k to-dos, 17 ms. A record holds nothing that points into itself — Qt declares its
+// strings relocatable, and the standard containers and optionals hold pointers to their own heap
+// blocks only — so the records move as bytes, the way Qt's containers move relocatable types.
+static_assert(QTypeInfo<QString>::isRelocatable);
+static_assert(sizeof(TodoTask) % alignof(TodoTask) == 0);
+
+void eraseAt(std::vector<TodoTask>& records, std::size_t index)
+{
+    TodoTask* const at = records.data() + index;
+    const std::size_t after = records.size() - index - 1;
+    at->~TodoTask();
+    std::memmove(static_cast<void*>(at), static_cast<const void*>(at + 1), after * sizeof(TodoTask));
+    // The last place's bytes now live one place before: an empty record takes the place, and goes.
+    ::new (static_cast<void*>(at + after)) TodoTask();
+    records.pop_back();
+}
+
+/// Puts `task` at `index`; `records` has room for it (makeRoom()), so no block moves.
+void insertAt(std::vector<TodoTask>& records, std::size_t index, TodoTask task)
+{
+    records.emplace_back();
+    TodoTask* const base = records.data();
+    const std::size_t last = records.size() - 1;
+    base[last].~TodoTask();
+    std::memmove(static_cast<void*>(base + index + 1), static_cast<const void*>(base + index),
+                 (last - index) * sizeof(TodoTask));
+    ::new (static_cast<void*>(base + index)) TodoTask(std::move(task));
 }
 
 /// Whether `records` holds `id` again after `index` (an id the service sent twice).
@@ -427,7 +460,7 @@ bool TodoRecords::eraseOpen(const QString& id, TaskChange& change)
         reindexOpen();
         return true;
     }
-    m_tasks.erase(m_tasks.begin() + qsizetype(i));
+    eraseAt(m_tasks, i);
     if (m_openShared.size() == m_tasks.size() + 1)
         m_openShared.erase(m_openShared.begin() + qsizetype(i));
     else
@@ -460,7 +493,7 @@ bool TodoRecords::eraseCompleted(const QString& id, TaskChange& change)
         reindexCompleted();
         return true;
     }
-    m_completed.erase(m_completed.begin() + qsizetype(i));
+    eraseAt(m_completed, i);
     if (m_completedShared.size() == m_completed.size() + 1)
         m_completedShared.erase(m_completedShared.begin() + qsizetype(i));
     else
@@ -481,7 +514,7 @@ void TodoRecords::insertCompleted(TodoTask task, TaskChange& change)
     // The newest completion first.
     const QString id = task.id.value;
     const bool moved = makeRoom(m_completed);
-    m_completed.insert(m_completed.begin(), std::move(task));
+    insertAt(m_completed, 0, std::move(task));
     if (m_completedShared.size() + 1 == m_completed.size())
         m_completedShared.insert(m_completedShared.begin(), nullptr);
     else
@@ -567,9 +600,35 @@ void TodoRecords::writeOpenTasks(bool changed)
     // in step with the records by every change (one slot for one record), so after one edit only
     // that record is copied again, and the list itself only when they still hold the last one.
     const std::shared_ptr<const SharedTaskList> published = publishedList();
-    DiskCache::writeLater(tasksCache, published, changed);
-    m_store.m_reminders->setTasks(published);
+    // Encoded on the cache's thread, record by record: a record the last written list held (the
+    // same shared copy) keeps its bytes, so an edit encodes the records it changed. A write that a
+    // newer one overtakes while it waits is dropped unencoded.
+    DiskCache::writeLaterWith(
+        tasksCache,
+        [encoded = m_encoded, published]() -> std::optional<QByteArray> {
+            try {
+                return encoded->encode(published);
+            } catch (...) {
+                DiskCache::logFailure("encoded", tasksCache);
+                return std::nullopt;
+            }
+        },
+        changed);
+    // With the dates the table read (kept in step with the records, so this reads at most the
+    // records a change brought): the plan then reads no date text again. A copy, as the engine
+    // plans on a worker while the table follows the next edit.
+    m_dates.sync(TaskDateTable::Part::open, m_tasks);
+    const std::span<const TaskDates> held = m_dates.held(TaskDateTable::Part::open, m_tasks);
+    m_store.m_reminders->setTasks(published, held.size() == published->size()
+                                                 ? std::make_shared<const std::vector<TaskDates>>(held.begin(), held.end())
+                                                 : nullptr);
     publishSnapshot(true);
+}
+
+void TodoRecords::forgetEncoding()
+{
+    // A write still on the cache's thread keeps the old one until it ends.
+    m_encoded = std::make_shared<EncodedList<TodoTask>>();
 }
 
 void TodoRecords::replace(TodoTask task)

@@ -2,6 +2,7 @@
 
 #include "core/api/TodoAPIDraft.h"
 #include "core/bridge/SharedStore.h"
+#include "core/cache/EncodedList.h"
 #include "core/dates/Repeat.h"
 #include "core/dates/TaskDates.h"
 #include "core/json/Json.h"
@@ -98,6 +99,8 @@ public:
     /// false only when the file holds something else), the reminder engine and the widget
     /// snapshot (signed in).
     void writeOpenTasks(bool changed = true);
+    /// Drops the records' encodings kept for the cache's writes (sign-out).
+    void forgetEncoding();
 
     /// Announces a change: a new revision, `tasksEdited` when only the to-dos of the running edit
     /// changed, then `changed`.
@@ -274,6 +277,8 @@ private:
     /// change of one record, copied first when the list is still held elsewhere), null after the
     /// block was replaced (made again when next written).
     std::shared_ptr<SharedTaskList> m_published;
+    /// The encodings of the records last written to the "tasks" cache, used on its thread.
+    std::shared_ptr<EncodedList<TodoTask>> m_encoded = std::make_shared<EncodedList<TodoTask>>();
     /// The to-dos the running edit changes (editingTasks()); none outside one.
     std::optional<QStringList> m_editedTaskIDs;
     /// The change being announced; none outside an announcement.

@@ -212,6 +212,38 @@ private Q_SLOTS:
         QCOMPARE(fileBytes(QStringLiteral("tasks")), cacheBefore);
     }
 
+    void theTasksFileFollowsEveryEdit()
+    {
+        // The file is written record by record (a record unchanged keeps its bytes): after each
+        // edit it must hold what the open to-dos encoded whole give.
+        Fixture f;
+        f.service.on("DELETE", tasksPath + "/1", FakeReply::json(200, "{}"));
+        f.service.on("POST", tasksPath, FakeReply::json(201, R"({"id":77,"title":"Buy milk"})"));
+        f.load();
+        const auto expectWhole = [&](const char* after) {
+            QVERIFY2(fileBytes(QStringLiteral("tasks")) == jsonBytes(encodeJson(f.store->tasks())), after);
+        };
+        expectWhole("the load");
+        const auto held = [&](const char* id) { return *f.open(QString::fromLatin1(id)); };
+        f.store->setImportant(held("2"), true);
+        expectWhole("a star");
+        f.store->rename(held("3"), QStringLiteral("Water the plants"));
+        expectWhole("a new title");
+        f.store->complete(held("2"));
+        expectWhole("a completion");
+        f.store->undoLastCompletion();
+        expectWhole("its undo");
+        f.store->remove(held("1"));
+        expectWhole("a removal");
+        TodoAPI::Draft draft;
+        draft.title = QStringLiteral("Buy milk");
+        QVERIFY(test::syncAwait(f.store->add(std::move(draft))).has_value());
+        expectWhole("an addition");
+        f.service.on("GET", tasksPath, FakeReply::json(200, openTasksJson));
+        f.load();
+        expectWhole("a reload");
+    }
+
     void aFailedPartLeavesItsOwnStateAlone_data()
     {
         QTest::addColumn<bool>("tasksFail");
