@@ -113,25 +113,24 @@ void insertAt(std::vector<TodoTask>& records, std::size_t index, TodoTask task)
     ::new (static_cast<void*>(base + index)) TodoTask(std::move(task));
 }
 
-/// Whether `records` holds `id` again after `index` (an id the service sent twice).
-bool heldAgain(const std::vector<TodoTask>& records, std::size_t index, const QString& id)
-{
-    return std::any_of(records.begin() + qsizetype(index) + 1, records.end(),
-                       [&](const TodoTask& t) { return t.id.value == id; });
-}
+} // namespace
 
-/// Each id's first index in `tasks` (an id the service sent twice is found where find_if would).
-QHash<QString, qsizetype> indexOf(const std::vector<TodoTask>& tasks)
+/// Each id's first index in `tasks` (an id the service sent twice is found where find_if would),
+/// and the ids held more than once.
+TodoRecords::IDIndex TodoRecords::indexOf(const std::vector<TodoTask>& tasks)
 {
-    QHash<QString, qsizetype> index;
-    index.reserve(qsizetype(tasks.size()));
+    IDIndex index;
+    index.first.reserve(qsizetype(tasks.size()));
     // From the end, so the first of two equal ids is the one kept, with one hash per id.
-    for (qsizetype i = qsizetype(tasks.size()) - 1; i >= 0; --i)
-        index.insert(tasks[std::size_t(i)].id.value, i);
+    for (qsizetype i = qsizetype(tasks.size()) - 1; i >= 0; --i) {
+        const QString& id = tasks[std::size_t(i)].id.value;
+        const qsizetype before = index.first.size();
+        index.first.insert(id, i);
+        if (index.first.size() == before)
+            index.repeated.insert(id);
+    }
     return index;
 }
-
-} // namespace
 
 TodoRecords::TodoRecords(TodoStore& store, Clock& clock)
     : m_store(store)
@@ -181,17 +180,21 @@ void TodoRecords::editingTasks(const QStringList& ids, const std::function<void(
     m_editedTaskIDs.reset();
 }
 
-void TodoRecords::reindexOpen(std::optional<QHash<QString, qsizetype>> made)
+void TodoRecords::reindexOpen(std::optional<IDIndex> made)
 {
     ++m_addressRevision;
-    m_openIndex = made ? std::move(*made) : indexOf(m_tasks);
+    IDIndex index = made ? std::move(*made) : indexOf(m_tasks);
+    m_openIndex = std::move(index.first);
+    m_openRepeated = std::move(index.repeated);
     m_dates.invalidate(TaskDateTable::Part::open);
 }
 
 void TodoRecords::reindexCompleted()
 {
     ++m_addressRevision;
-    m_completedIndex = indexOf(m_completed);
+    IDIndex index = indexOf(m_completed);
+    m_completedIndex = std::move(index.first);
+    m_completedRepeated = std::move(index.repeated);
     m_dates.invalidate(TaskDateTable::Part::completed);
 }
 
@@ -450,7 +453,7 @@ bool TodoRecords::eraseOpen(const QString& id, TaskChange& change)
         return false;
     const auto i = std::size_t(*at);
     change.records.push_back({id, TaskChange::Part::open, TaskChange::Kind::removed});
-    if (heldAgain(m_tasks, i, id)) {
+    if (m_openRepeated.contains(id)) {
         // Every record of the id goes; the rest are placed anew.
         auto tasks = m_tasks;
         std::erase_if(tasks, [&](const TodoTask& t) { return t.id.value == id; });
@@ -485,7 +488,7 @@ bool TodoRecords::eraseCompleted(const QString& id, TaskChange& change)
         return false;
     const auto i = std::size_t(*at);
     change.records.push_back({id, TaskChange::Part::completed, TaskChange::Kind::removed});
-    if (heldAgain(m_completed, i, id)) {
+    if (m_completedRepeated.contains(id)) {
         auto completed = m_completed;
         std::erase_if(completed, [&](const TodoTask& t) { return t.id.value == id; });
         m_completedShared = carryShared(completed, m_completedIndex, m_completedShared);
@@ -521,6 +524,8 @@ void TodoRecords::insertCompleted(TodoTask task, TaskChange& change)
         m_completedShared.assign(m_completed.size(), nullptr);
     for (qsizetype& place : m_completedIndex)
         ++place;
+    if (m_completedIndex.contains(id))
+        m_completedRepeated.insert(id);
     m_completedIndex.insert(id, 0);
     if (moved)
         m_dates.invalidate(TaskDateTable::Part::completed);
@@ -544,6 +549,8 @@ void TodoRecords::appendOpen(TodoTask task, TaskChange& change)
         m_openShared.assign(m_tasks.size(), nullptr);
     if (!m_openIndex.contains(id))
         m_openIndex.insert(id, qsizetype(at));
+    else
+        m_openRepeated.insert(id);
     if (moved)
         m_dates.invalidate(TaskDateTable::Part::open);
     else
@@ -614,9 +621,10 @@ void TodoRecords::writeOpenTasks(bool changed)
             }
         },
         changed);
-    // With the dates the table read (kept in step with the records, so this reads at most the
-    // records a change brought): the plan then reads no date text again. A copy, as the engine
-    // plans on a worker while the table follows the next edit.
+    // With the dates the table read: the plan then reads no date text again. The table follows an
+    // edit by its one record, and after a load the announcement's listeners (the counts) have read
+    // it already, so this mostly copies. A copy, as the engine plans on a worker while the table
+    // follows the next edit.
     m_dates.sync(TaskDateTable::Part::open, m_tasks);
     const std::span<const TaskDates> held = m_dates.held(TaskDateTable::Part::open, m_tasks);
     m_store.m_reminders->setTasks(published, held.size() == published->size()

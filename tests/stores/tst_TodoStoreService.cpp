@@ -636,6 +636,46 @@ private Q_SLOTS:
         QTRY_VERIFY(f.open("1"));
     }
 
+    void aToDoSentTwiceLeavesWithBothRecords_data()
+    {
+        QTest::addColumn<bool>("complete");
+        QTest::newRow("completed") << true;
+        QTest::newRow("removed") << false;
+    }
+
+    void aToDoSentTwiceLeavesWithBothRecords()
+    {
+        // The service sent one id twice: taking the to-do out takes both of its records, and the
+        // others stay in their order, whichever of them goes first.
+        QFETCH(bool, complete);
+        Fixture f;
+        f.service.on("GET", tasksPath,
+                     FakeReply::json(200, R"({"tasks":[{"id":1,"title":"A"},{"id":2,"title":"B"},)"
+                                          R"({"id":3,"title":"C"},{"id":2,"title":"B again"},{"id":4,"title":"D"}]})"));
+        f.service.on("DELETE", tasksPath + "/2", FakeReply::json(200, "{}"));
+        f.service.on("DELETE", tasksPath + "/3", FakeReply::json(200, "{}"));
+        f.load();
+        const auto ids = [&] {
+            QStringList out;
+            for (const TodoTask& t : f.store->tasks())
+                out << t.id.value;
+            return out;
+        };
+        QCOMPARE(ids(), (QStringList{"1", "2", "3", "2", "4"}));
+        const auto takeOut = [&](const char* id) {
+            const TodoTask task = *f.open(QString::fromLatin1(id));
+            if (complete)
+                f.store->complete(task);
+            else
+                f.store->remove(task);
+        };
+        takeOut("3");
+        QCOMPARE(ids(), (QStringList{"1", "2", "2", "4"}));
+        takeOut("2");
+        QCOMPARE(ids(), (QStringList{"1", "4"}));
+        QVERIFY(!f.store->record(QStringLiteral("2")));
+    }
+
     void removeSendsOnlyWhatThePersonMayDelete_data()
     {
         QTest::addColumn<QString>("id");
