@@ -15,6 +15,8 @@
 //   run alternately with a baseline (copying the open to-dos' addresses), as medians with
 //   quartiles and as ratios to the baseline. The store's own listeners take part (its views, the
 //   reminder engine, the cache's writer); the pages do not.
+// - the cache write one edit causes, until the file is on disk, beside the list encoded whole and
+//   written (and the file's bytes alone written).
 // Usage: bench_TodoStore [repetitions [to-dos]] (every size when no count is given)
 
 #include "BenchAccount.h"
@@ -236,6 +238,40 @@ int main(int argc, char* argv[])
                 timed(star, [&] { store.setImportant(task, task.important != true); });
             }
             row("star / un-star", star);
+
+            // The cache's writer after one edit, until the file is on disk (wall time), beside the
+            // same list encoded whole and written, as every write was before the writer kept each
+            // record's bytes; and the file's bytes alone written, the floor of any write.
+            {
+                Samples written;
+                std::vector<double> floor;
+                const auto wall = [](QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; };
+                for (int i = 0; i < runs; ++i) {
+                    const TodoTask task = plainAt(store.tasks().size() / 5 + std::size_t(i));
+                    DiskCache::waitForWrites();
+                    const auto held = ReminderEngine::share(store.tasks());
+                    QElapsedTimer timer;
+                    timer.start();
+                    DiskCache::writeLater(QStringLiteral("bench-whole"), held);
+                    DiskCache::waitForWrites();
+                    written.base.push_back(wall(timer));
+                    const QByteArray bytes = *DiskCache::encodeFile(QStringLiteral("bench-whole"), held);
+                    timer.restart();
+                    DiskCache::writeBytes(QStringLiteral("bench-floor"), bytes);
+                    floor.push_back(wall(timer));
+                    timer.restart();
+                    store.setImportant(task, task.important != true);
+                    DiskCache::waitForWrites();
+                    written.op.push_back(wall(timer));
+                    settle();
+                }
+                row("star: its cache write, on disk (wall)", written);
+                const Spread f = spread(floor);
+                std::printf("%-34s %8.3f %8.3f %8.3f  (the file's bytes alone written, wall)\n", "", f.low,
+                            f.median, f.high);
+                DiskCache::remove(QStringLiteral("bench-whole"));
+                DiskCache::remove(QStringLiteral("bench-floor"));
+            }
             for (int i = 0; i < runs; ++i) {
                 const TodoTask task = plainAt(store.tasks().size() / 4 + std::size_t(i));
                 timed(remove, [&] { store.remove(task); });

@@ -91,6 +91,9 @@ public:
     /// from the records.
     using SharedDates = std::shared_ptr<const std::vector<TaskDates>>;
 
+    /// The dates handed over with the open to-dos (entry i those of to-do i); null when none were,
+    /// or not of the list's length (the plan then reads the records' texts).
+    const SharedDates& handedDates() const { return m_dates; }
     /// The open to-dos last handed to the engine (copies).
     std::vector<TodoTask> tasks() const;
     /// Takes the open to-dos and schedules a re-plan.

@@ -24,6 +24,8 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <cstring>
+#include <new>
 
 namespace velto {
 
@@ -80,25 +82,55 @@ bool makeRoom(std::vector<TodoTask>& records)
     return true;
 }
 
-/// Whether `records` holds `id` again after `index` (an id the service sent twice).
-bool heldAgain(const std::vector<TodoTask>& records, std::size_t index, const QString& id)
+// One record out of, or into, the middle of a large part: the records after it move one place.
+// Moved one by one (a move assignment of each of some forty fields) that was most of a completion's
+// time at 50k to-dos, 17 ms. A record holds nothing that points into itself — Qt declares its
+// strings relocatable, and the standard containers and optionals hold pointers to their own heap
+// blocks only — so the records move as bytes, the way Qt's containers move relocatable types.
+static_assert(QTypeInfo<QString>::isRelocatable);
+static_assert(sizeof(TodoTask) % alignof(TodoTask) == 0);
+
+void eraseAt(std::vector<TodoTask>& records, std::size_t index)
 {
-    return std::any_of(records.begin() + qsizetype(index) + 1, records.end(),
-                       [&](const TodoTask& t) { return t.id.value == id; });
+    TodoTask* const at = records.data() + index;
+    const std::size_t after = records.size() - index - 1;
+    at->~TodoTask();
+    std::memmove(static_cast<void*>(at), static_cast<const void*>(at + 1), after * sizeof(TodoTask));
+    // The last place's bytes now live one place before: an empty record takes the place, and goes.
+    ::new (static_cast<void*>(at + after)) TodoTask();
+    records.pop_back();
 }
 
-/// Each id's first index in `tasks` (an id the service sent twice is found where find_if would).
-QHash<QString, qsizetype> indexOf(const std::vector<TodoTask>& tasks)
+/// Puts `task` at `index`; `records` has room for it (makeRoom()), so no block moves.
+void insertAt(std::vector<TodoTask>& records, std::size_t index, TodoTask task)
 {
-    QHash<QString, qsizetype> index;
-    index.reserve(qsizetype(tasks.size()));
-    // From the end, so the first of two equal ids is the one kept, with one hash per id.
-    for (qsizetype i = qsizetype(tasks.size()) - 1; i >= 0; --i)
-        index.insert(tasks[std::size_t(i)].id.value, i);
-    return index;
+    records.emplace_back();
+    TodoTask* const base = records.data();
+    const std::size_t last = records.size() - 1;
+    base[last].~TodoTask();
+    std::memmove(static_cast<void*>(base + index + 1), static_cast<const void*>(base + index),
+                 (last - index) * sizeof(TodoTask));
+    ::new (static_cast<void*>(base + index)) TodoTask(std::move(task));
 }
 
 } // namespace
+
+/// Each id's first index in `tasks` (an id the service sent twice is found where find_if would),
+/// and the ids held more than once.
+TodoRecords::IDIndex TodoRecords::indexOf(const std::vector<TodoTask>& tasks)
+{
+    IDIndex index;
+    index.first.reserve(qsizetype(tasks.size()));
+    // From the end, so the first of two equal ids is the one kept, with one hash per id.
+    for (qsizetype i = qsizetype(tasks.size()) - 1; i >= 0; --i) {
+        const QString& id = tasks[std::size_t(i)].id.value;
+        const qsizetype before = index.first.size();
+        index.first.insert(id, i);
+        if (index.first.size() == before)
+            index.repeated.insert(id);
+    }
+    return index;
+}
 
 TodoRecords::TodoRecords(TodoStore& store, Clock& clock)
     : m_store(store)
@@ -148,17 +180,21 @@ void TodoRecords::editingTasks(const QStringList& ids, const std::function<void(
     m_editedTaskIDs.reset();
 }
 
-void TodoRecords::reindexOpen(std::optional<QHash<QString, qsizetype>> made)
+void TodoRecords::reindexOpen(std::optional<IDIndex> made)
 {
     ++m_addressRevision;
-    m_openIndex = made ? std::move(*made) : indexOf(m_tasks);
+    IDIndex index = made ? std::move(*made) : indexOf(m_tasks);
+    m_openIndex = std::move(index.first);
+    m_openRepeated = std::move(index.repeated);
     m_dates.invalidate(TaskDateTable::Part::open);
 }
 
 void TodoRecords::reindexCompleted()
 {
     ++m_addressRevision;
-    m_completedIndex = indexOf(m_completed);
+    IDIndex index = indexOf(m_completed);
+    m_completedIndex = std::move(index.first);
+    m_completedRepeated = std::move(index.repeated);
     m_dates.invalidate(TaskDateTable::Part::completed);
 }
 
@@ -417,7 +453,7 @@ bool TodoRecords::eraseOpen(const QString& id, TaskChange& change)
         return false;
     const auto i = std::size_t(*at);
     change.records.push_back({id, TaskChange::Part::open, TaskChange::Kind::removed});
-    if (heldAgain(m_tasks, i, id)) {
+    if (m_openRepeated.contains(id)) {
         // Every record of the id goes; the rest are placed anew.
         auto tasks = m_tasks;
         std::erase_if(tasks, [&](const TodoTask& t) { return t.id.value == id; });
@@ -427,7 +463,7 @@ bool TodoRecords::eraseOpen(const QString& id, TaskChange& change)
         reindexOpen();
         return true;
     }
-    m_tasks.erase(m_tasks.begin() + qsizetype(i));
+    eraseAt(m_tasks, i);
     if (m_openShared.size() == m_tasks.size() + 1)
         m_openShared.erase(m_openShared.begin() + qsizetype(i));
     else
@@ -452,7 +488,7 @@ bool TodoRecords::eraseCompleted(const QString& id, TaskChange& change)
         return false;
     const auto i = std::size_t(*at);
     change.records.push_back({id, TaskChange::Part::completed, TaskChange::Kind::removed});
-    if (heldAgain(m_completed, i, id)) {
+    if (m_completedRepeated.contains(id)) {
         auto completed = m_completed;
         std::erase_if(completed, [&](const TodoTask& t) { return t.id.value == id; });
         m_completedShared = carryShared(completed, m_completedIndex, m_completedShared);
@@ -460,7 +496,7 @@ bool TodoRecords::eraseCompleted(const QString& id, TaskChange& change)
         reindexCompleted();
         return true;
     }
-    m_completed.erase(m_completed.begin() + qsizetype(i));
+    eraseAt(m_completed, i);
     if (m_completedShared.size() == m_completed.size() + 1)
         m_completedShared.erase(m_completedShared.begin() + qsizetype(i));
     else
@@ -481,13 +517,15 @@ void TodoRecords::insertCompleted(TodoTask task, TaskChange& change)
     // The newest completion first.
     const QString id = task.id.value;
     const bool moved = makeRoom(m_completed);
-    m_completed.insert(m_completed.begin(), std::move(task));
+    insertAt(m_completed, 0, std::move(task));
     if (m_completedShared.size() + 1 == m_completed.size())
         m_completedShared.insert(m_completedShared.begin(), nullptr);
     else
         m_completedShared.assign(m_completed.size(), nullptr);
     for (qsizetype& place : m_completedIndex)
         ++place;
+    if (m_completedIndex.contains(id))
+        m_completedRepeated.insert(id);
     m_completedIndex.insert(id, 0);
     if (moved)
         m_dates.invalidate(TaskDateTable::Part::completed);
@@ -511,6 +549,8 @@ void TodoRecords::appendOpen(TodoTask task, TaskChange& change)
         m_openShared.assign(m_tasks.size(), nullptr);
     if (!m_openIndex.contains(id))
         m_openIndex.insert(id, qsizetype(at));
+    else
+        m_openRepeated.insert(id);
     if (moved)
         m_dates.invalidate(TaskDateTable::Part::open);
     else
@@ -567,9 +607,36 @@ void TodoRecords::writeOpenTasks(bool changed)
     // in step with the records by every change (one slot for one record), so after one edit only
     // that record is copied again, and the list itself only when they still hold the last one.
     const std::shared_ptr<const SharedTaskList> published = publishedList();
-    DiskCache::writeLater(tasksCache, published, changed);
-    m_store.m_reminders->setTasks(published);
+    // Encoded on the cache's thread, record by record: a record the last written list held (the
+    // same shared copy) keeps its bytes, so an edit encodes the records it changed. A write that a
+    // newer one overtakes while it waits is dropped unencoded.
+    DiskCache::writeLaterWith(
+        tasksCache,
+        [encoded = m_encoded, published]() -> std::optional<QByteArray> {
+            try {
+                return encoded->encode(published);
+            } catch (...) {
+                DiskCache::logFailure("encoded", tasksCache);
+                return std::nullopt;
+            }
+        },
+        changed);
+    // With the dates the table read: the plan then reads no date text again. The table follows an
+    // edit by its one record, and after a load the announcement's listeners (the counts) have read
+    // it already, so this mostly copies. A copy, as the engine plans on a worker while the table
+    // follows the next edit.
+    m_dates.sync(TaskDateTable::Part::open, m_tasks);
+    const std::span<const TaskDates> held = m_dates.held(TaskDateTable::Part::open, m_tasks);
+    m_store.m_reminders->setTasks(published, held.size() == published->size()
+                                                 ? std::make_shared<const std::vector<TaskDates>>(held.begin(), held.end())
+                                                 : nullptr);
     publishSnapshot(true);
+}
+
+void TodoRecords::forgetEncoding()
+{
+    // A write still on the cache's thread keeps the old one until it ends.
+    m_encoded = std::make_shared<EncodedList<TodoTask>>();
 }
 
 void TodoRecords::replace(TodoTask task)

@@ -2,6 +2,7 @@
 
 #include "core/api/TodoAPIDraft.h"
 #include "core/bridge/SharedStore.h"
+#include "core/cache/EncodedList.h"
 #include "core/dates/Repeat.h"
 #include "core/dates/TaskDates.h"
 #include "core/json/Json.h"
@@ -17,6 +18,7 @@
 #include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -60,12 +62,19 @@ public:
     void assignJustCompleted(std::optional<TodoTask> task);
     /// Takes the to-dos of the "tasks" cache without announcing them (the store is being made).
     void restore(std::vector<TodoTask> tasks);
+    /// Each id's first index in a part, and the ids the part holds more than once (the service
+    /// sent them twice; almost always none).
+    struct IDIndex {
+        QHash<QString, qsizetype> first;
+        QSet<QString> repeated;
+    };
+    static IDIndex indexOf(const std::vector<TodoTask>& tasks);
     /// Decoded to-dos with what taking them needs: their dates and the id → index map, made on
     /// the thread that decoded them (prepare() touches nothing but its argument).
     struct Prepared {
         std::vector<TodoTask> tasks;
         TaskDateTable dates;
-        std::optional<QHash<QString, qsizetype>> index;
+        std::optional<IDIndex> index;
     };
     static Prepared prepare(std::vector<TodoTask> tasks);
     void restore(Prepared prepared);
@@ -98,6 +107,8 @@ public:
     /// false only when the file holds something else), the reminder engine and the widget
     /// snapshot (signed in).
     void writeOpenTasks(bool changed = true);
+    /// Drops the records' encodings kept for the cache's writes (sign-out).
+    void forgetEncoding();
 
     /// Announces a change: a new revision, `tasksEdited` when only the to-dos of the running edit
     /// changed, then `changed`.
@@ -238,7 +249,7 @@ private:
     /// Closes the undo window when it still offers the completion numbered `offer`.
     void withdrawUndo(quint64 offer);
     /// The id → index map of the open to-dos, made now unless `made` holds it already.
-    void reindexOpen(std::optional<QHash<QString, qsizetype>> made = std::nullopt);
+    void reindexOpen(std::optional<IDIndex> made = std::nullopt);
     void reindexCompleted();
     /// The shared copies for `records` after they replaced the ones `index` indexed: the copies of
     /// records that came back equal are kept, the rest are made again when asked for.
@@ -254,6 +265,10 @@ private:
     /// The index of each id's first record in `m_tasks` and `m_completed`.
     QHash<QString, qsizetype> m_openIndex;
     QHash<QString, qsizetype> m_completedIndex;
+    /// The ids each part holds more than once: taking one of them out rebuilds the part, any other
+    /// leaves the rest in place without looking for the id again behind it.
+    QSet<QString> m_openRepeated;
+    QSet<QString> m_completedRepeated;
     /// shared() copies by index of `m_tasks` and `m_completed` (null where none was asked for yet),
     /// always as long as their records.
     mutable std::vector<std::shared_ptr<const TodoTask>> m_openShared;
@@ -274,6 +289,8 @@ private:
     /// change of one record, copied first when the list is still held elsewhere), null after the
     /// block was replaced (made again when next written).
     std::shared_ptr<SharedTaskList> m_published;
+    /// The encodings of the records last written to the "tasks" cache, used on its thread.
+    std::shared_ptr<EncodedList<TodoTask>> m_encoded = std::make_shared<EncodedList<TodoTask>>();
     /// The to-dos the running edit changes (editingTasks()); none outside one.
     std::optional<QStringList> m_editedTaskIDs;
     /// The change being announced; none outside an announcement.

@@ -111,14 +111,17 @@ void TodoStore::restoreTasksInBackground(QByteArray bytes)
     // The worker touches nothing but the bytes; the store waits for it when destroyed, so the
     // call it posts back finds the store or is dropped with it.
     m_restore = std::async(std::launch::async, [this, account, held = std::move(bytes)]() mutable {
-        // The future keeps this function until the store ends: the file's bytes must not stay
-        // with it.
-        const QByteArray bytes = std::exchange(held, QByteArray());
         std::optional<std::vector<TodoTask>> tasks;
-        try {
-            tasks = decodeJsonBytes<std::vector<TodoTask>>(bytes);
-        } catch (...) {
-            DiskCache::logFailure("decoded", tasksCache);
+        {
+            // The future keeps this function until the store ends: the file's bytes must not stay
+            // with it. They go as soon as the records are read, before the dates and the id map
+            // are made beside the records (a large account's file is tens of megabytes).
+            const QByteArray bytes = std::exchange(held, QByteArray());
+            try {
+                tasks = decodeJsonBytes<std::vector<TodoTask>>(bytes);
+            } catch (...) {
+                DiskCache::logFailure("decoded", tasksCache);
+            }
         }
         // Their dates and id map too, here rather than on the GUI thread: the dates are keyed by
         // the vector's block, which the moves below keep.
@@ -254,6 +257,7 @@ void TodoStore::signedOut()
     m_todos.assignLoaded(false);
 
     DiskCache::remove(tasksCache);
+    m_todos.forgetEncoding();
     DiskCache::remove(listsCache);
     DiskCache::remove(sharingCache);
     UserDefaults::standard().remove(QString::fromLatin1(AssignmentNotice::seenKey));

@@ -1,4 +1,5 @@
 #include "core/cache/DiskCache.h"
+#include "core/cache/EncodedList.h"
 #include "core/model/TodoTask.h"
 #include "platform/UserDefaults.h"
 #include "stores/TodoStore.h"
@@ -385,6 +386,80 @@ private Q_SLOTS:
             QCOMPARE(encodeJson(sharing).contains("me"), sharing.me.has_value());
         } catch (const DecodingError&) {
             QVERIFY(!decodes);
+        }
+    }
+
+    // A list of shared records encoded step by step keeps the bytes of the records it held before:
+    // after every step the bytes must be those of the list encoded whole, whatever moved, went or
+    // came. Steps: "edit:i" (a new copy with another title), "remove:i", "append", "front" (a new
+    // record first), "reverse", "renew" (every record a new, equal copy), "twice:i" (the record at
+    // i again at the end, the same copy), "empty".
+    void aListEncodedByRecordIsTheListEncodedWhole_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("one edited in place") << QStringList{"edit:3", "edit:3", "edit:0", "edit:9"};
+        QTest::newRow("one completed from the middle") << QStringList{"remove:4", "remove:4", "remove:0"};
+        QTest::newRow("the last one removed, then one added")
+            << QStringList{"remove:9", "append", "append", "remove:9"};
+        QTest::newRow("edits beside a removal") << QStringList{"edit:2", "remove:3", "edit:3", "remove:2"};
+        QTest::newRow("a new one first") << QStringList{"front", "edit:1", "front"};
+        QTest::newRow("another order") << QStringList{"reverse", "edit:5", "reverse"};
+        QTest::newRow("equal copies of every record") << QStringList{"renew", "edit:7"};
+        QTest::newRow("one record twice") << QStringList{"twice:2", "edit:2", "remove:0"};
+        QTest::newRow("emptied and filled") << QStringList{"empty", "append", "append"};
+    }
+
+    void aListEncodedByRecordIsTheListEncodedWhole()
+    {
+        QFETCH(QStringList, steps);
+        using List = std::vector<std::shared_ptr<const TodoTask>>;
+        List list;
+        int made = 0;
+        const auto fresh = [&] {
+            ++made;
+            auto t = task(QString::number(made), QStringLiteral("To-do ") + QString::number(made));
+            if (made % 3 == 0)
+                t.notes = QStringLiteral("Notes with \"quotes\" and a line\nbreak, ü");
+            if (made % 4 == 0)
+                t.steps = std::vector<TaskStep>{TaskStep{FlexibleID(QStringLiteral("s")), QStringLiteral("Step")}};
+            return std::make_shared<const TodoTask>(std::move(t));
+        };
+        for (int i = 0; i < 10; ++i)
+            list.push_back(fresh());
+
+        EncodedList<TodoTask> encoded;
+        const auto expectWhole = [&](const QString& after) {
+            const std::optional<QByteArray> bytes = encoded.encode(std::make_shared<const List>(list));
+            QVERIFY(bytes.has_value());
+            QVERIFY2(*bytes == jsonBytes(encodeJson(list)), qPrintable(QStringLiteral("after ") + after));
+        };
+        expectWhole(QStringLiteral("the first encoding"));
+        for (const QString& step : steps) {
+            const QStringList parts = step.split(':');
+            const std::size_t at = parts.size() > 1 ? std::size_t(parts[1].toInt()) : 0;
+            if (parts[0] == "edit") {
+                TodoTask copy = *list.at(at);
+                copy.title = copy.title.value_or(QString()) + QStringLiteral(" (edited)");
+                list.at(at) = std::make_shared<const TodoTask>(std::move(copy));
+            } else if (parts[0] == "remove") {
+                list.erase(list.begin() + qsizetype(at));
+            } else if (parts[0] == "append") {
+                list.push_back(fresh());
+            } else if (parts[0] == "front") {
+                list.insert(list.begin(), fresh());
+            } else if (parts[0] == "reverse") {
+                std::reverse(list.begin(), list.end());
+            } else if (parts[0] == "renew") {
+                for (auto& record : list)
+                    record = std::make_shared<const TodoTask>(*record);
+            } else if (parts[0] == "twice") {
+                list.push_back(list.at(at));
+            } else if (parts[0] == "empty") {
+                list.clear();
+            }
+            expectWhole(step);
+            if (QTest::currentTestFailed())
+                return;
         }
     }
 };

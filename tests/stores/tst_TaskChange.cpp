@@ -252,6 +252,52 @@ private Q_SLOTS:
         QCOMPARE(kept.size(), f.store.tasks().size() + f.store.completed().size() - (edit == "remove" ? 0 : 1));
     }
 
+    void theRecordsAroundOneThatCameOrWentKeepTheirValues_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::newRow("complete") << "complete";
+        QTest::newRow("remove") << "remove";
+        QTest::newRow("undo") << "undo";
+    }
+
+    void theRecordsAroundOneThatCameOrWentKeepTheirValues()
+    {
+        // The records behind one that came or went move within their block: each must arrive whole
+        // (texts, steps, categories), and nothing of the one that went may be left behind.
+        QFETCH(QString, edit);
+        DemoStoreOnClock f;
+        syncAwait(f.store.loadCompleted(true));
+        const TodoTask warmUp = firstPlain(f.store);
+        f.store.complete(warmUp);
+        f.store.undoLastCompletion();
+        const TodoTask task = firstPlain(f.store, f.store.tasks().size() / 2);
+        QVERIFY(!task.id.value.isEmpty());
+        if (edit == "undo")
+            f.store.complete(task);
+        std::vector<TodoTask> open = f.store.tasks();
+        std::vector<TodoTask> completed = f.store.completed();
+
+        const auto without = [&](std::vector<TodoTask>& records) {
+            std::erase_if(records, [&](const TodoTask& t) { return t.id.value == task.id.value; });
+        };
+        if (edit == "complete") {
+            f.store.complete(task);
+            without(open);
+            QCOMPARE(f.store.completed().front().id.value, task.id.value);
+            completed.insert(completed.begin(), f.store.completed().front());
+        } else if (edit == "remove") {
+            f.store.remove(task);
+            without(open);
+        } else {
+            f.store.undoLastCompletion();
+            without(completed);
+            QCOMPARE(f.store.tasks().back().id.value, task.id.value);
+            open.push_back(f.store.tasks().back());
+        }
+        QVERIFY(f.store.tasks() == open);
+        QVERIFY(f.store.completed() == completed);
+    }
+
     void aReloadNamesOnlyWhatDiffers_data()
     {
         QTest::addColumn<int>("count");

@@ -3,6 +3,7 @@
 // views must give what the rules give when they read every date from the text anew: after a date
 // edited in place, a to-do added, completed or reopened, and a reload.
 
+#include "core/reminders/ReminderPlanner.h"
 #include "core/scopes/ListScope.h"
 #include "core/scopes/ScopeRules.h"
 #include "core/scopes/Suggestions.h"
@@ -95,6 +96,31 @@ void expectSameAsReadingNow(const TodoStore& store)
     }
 }
 
+// The dates handed to the reminder engine with the open to-dos: entry i those of to-do i as read
+// from its text now, and the plan made from them the plan made from the texts.
+void expectHandedOverAsRead(const ReminderEngine& engine, const QDateTime& now)
+{
+    const ReminderEngine::SharedDates& dates = engine.handedDates();
+    QVERIFY(dates != nullptr);
+    const std::vector<TodoTask> tasks = engine.tasks();
+    QCOMPARE(dates->size(), tasks.size());
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+        if (!((*dates)[i] == TaskDates::of(tasks[i])))
+            QFAIL(qPrintable(QStringLiteral("the dates handed over for %1 are not its own").arg(tasks[i].id.value)));
+    }
+    const Calendar calendar = Calendar::current();
+    const TaskRefs refs = refsOf(tasks);
+    QCOMPARE(ReminderPlanner::plan(TaskRefSpan(refs), *dates, {}, now, 8, 30, calendar),
+             ReminderPlanner::plan(TaskRefSpan(refs), {}, now, 8, 30, calendar));
+}
+
+void expectSameAsReadingNow(const test::StoreOnClock& f)
+{
+    expectSameAsReadingNow(f.store);
+    if (!QTest::currentTestFailed())
+        expectHandedOverAsRead(f.engine, f.clock.currentDateTime());
+}
+
 bool inTodayOf(const TodoStore& store, const QString& id)
 {
     return idsOf(store.todayRefs()).contains(id);
@@ -109,7 +135,7 @@ private Q_SLOTS:
     void viewsFollowEveryChangeOfADate()
     {
         DemoFixture f;
-        expectSameAsReadingNow(f.store);
+        expectSameAsReadingNow(f);
         if (QTest::currentTestFailed())
             return;
 
@@ -126,22 +152,22 @@ private Q_SLOTS:
         f.store.setReminder(f.store.current(task), std::nullopt);
         f.store.setDeadline(f.store.current(task), todayNoon);
         QVERIFY(inTodayOf(f.store, task.id.value));
-        expectSameAsReadingNow(f.store);
+        expectSameAsReadingNow(f);
         f.store.setDeadline(f.store.current(task), tomorrowNoon);
         QVERIFY(!inTodayOf(f.store, task.id.value));
         QVERIFY(idsOf(f.store.upcomingRefs()).contains(task.id.value));
-        expectSameAsReadingNow(f.store);
+        expectSameAsReadingNow(f);
 
         // Its reminder, then both at once, then none: overdue, today, undated.
         f.store.setDeadline(f.store.current(task), lastWeek);
         QVERIFY(idsOf(f.store.staleRefs()).contains(task.id.value));
-        expectSameAsReadingNow(f.store);
+        expectSameAsReadingNow(f);
         f.store.replan(f.store.current(task), todayNoon, tomorrowNoon);
         QVERIFY(inTodayOf(f.store, task.id.value));
-        expectSameAsReadingNow(f.store);
+        expectSameAsReadingNow(f);
         f.store.replan(f.store.current(task), std::nullopt, std::nullopt);
         QVERIFY(idsOf(f.store.anytimeRefs()).contains(task.id.value));
-        expectSameAsReadingNow(f.store);
+        expectSameAsReadingNow(f);
 
         // A to-do added with a date, then completed today, then reopened.
         TodoAPI::Draft draft;
@@ -150,18 +176,18 @@ private Q_SLOTS:
         const std::optional<TodoTask> added = test::syncAwait(f.store.add(std::move(draft)));
         QVERIFY(added.has_value());
         QVERIFY(inTodayOf(f.store, added->id.value));
-        expectSameAsReadingNow(f.store);
+        expectSameAsReadingNow(f);
         f.store.complete(f.store.current(*added));
         QVERIFY(!inTodayOf(f.store, added->id.value));
         QVERIFY(idsOf(f.store.doneRefs(ListScope::today())).contains(added->id.value));
-        expectSameAsReadingNow(f.store);
+        expectSameAsReadingNow(f);
         f.store.reopen(f.store.current(*added));
         QVERIFY(inTodayOf(f.store, added->id.value));
-        expectSameAsReadingNow(f.store);
+        expectSameAsReadingNow(f);
 
         // A reload brings the records anew.
         test::syncAwait(f.store.load());
-        expectSameAsReadingNow(f.store);
+        expectSameAsReadingNow(f);
     }
 
     // The sidebar's counts read the table's small entries and count lists by number: every edit
@@ -174,22 +200,22 @@ private Q_SLOTS:
         QVERIFY(!task.id.value.isEmpty());
         (void)f.store.openCounts(ListScope::builtIn()); // the table is read before the edits
         f.store.setImportant(task, !task.important.value_or(false));
-        expectSameAsReadingNow(f.store);
+        expectSameAsReadingNow(f);
         f.store.setInToday(f.store.current(task), !f.store.current(task).in_my_day.value_or(false));
-        expectSameAsReadingNow(f.store);
+        expectSameAsReadingNow(f);
         for (const TaskList& list : f.store.lists()) {
             f.store.move(f.store.current(task), list.id.value);
-            expectSameAsReadingNow(f.store);
+            expectSameAsReadingNow(f);
         }
         f.store.move(f.store.current(task), std::nullopt);
-        expectSameAsReadingNow(f.store);
+        expectSameAsReadingNow(f);
         const std::optional<TaskList> fresh = test::syncAwait(f.store.createList(QStringLiteral("Garden")));
         QVERIFY(fresh.has_value());
         f.store.move(f.store.current(task), fresh->id.value);
-        expectSameAsReadingNow(f.store);
+        expectSameAsReadingNow(f);
         if (const auto me = f.store.me()) {
             f.store.assign(f.store.current(task), *me);
-            expectSameAsReadingNow(f.store);
+            expectSameAsReadingNow(f);
         }
     }
 
@@ -209,7 +235,7 @@ private Q_SLOTS:
         f.store.replan(f.store.current(second), std::nullopt, calendar.addDays(now, 3));
         QVERIFY(idsOf(f.store.staleRefs()).contains(first.id.value));
         QVERIFY(idsOf(f.store.upcomingRefs()).contains(second.id.value));
-        expectSameAsReadingNow(f.store);
+        expectSameAsReadingNow(f);
     }
 };
 

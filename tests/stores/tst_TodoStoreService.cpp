@@ -212,6 +212,38 @@ private Q_SLOTS:
         QCOMPARE(fileBytes(QStringLiteral("tasks")), cacheBefore);
     }
 
+    void theTasksFileFollowsEveryEdit()
+    {
+        // The file is written record by record (a record unchanged keeps its bytes): after each
+        // edit it must hold what the open to-dos encoded whole give.
+        Fixture f;
+        f.service.on("DELETE", tasksPath + "/1", FakeReply::json(200, "{}"));
+        f.service.on("POST", tasksPath, FakeReply::json(201, R"({"id":77,"title":"Buy milk"})"));
+        f.load();
+        const auto expectWhole = [&](const char* after) {
+            QVERIFY2(fileBytes(QStringLiteral("tasks")) == jsonBytes(encodeJson(f.store->tasks())), after);
+        };
+        expectWhole("the load");
+        const auto held = [&](const char* id) { return *f.open(QString::fromLatin1(id)); };
+        f.store->setImportant(held("2"), true);
+        expectWhole("a star");
+        f.store->rename(held("3"), QStringLiteral("Water the plants"));
+        expectWhole("a new title");
+        f.store->complete(held("2"));
+        expectWhole("a completion");
+        f.store->undoLastCompletion();
+        expectWhole("its undo");
+        f.store->remove(held("1"));
+        expectWhole("a removal");
+        TodoAPI::Draft draft;
+        draft.title = QStringLiteral("Buy milk");
+        QVERIFY(test::syncAwait(f.store->add(std::move(draft))).has_value());
+        expectWhole("an addition");
+        f.service.on("GET", tasksPath, FakeReply::json(200, openTasksJson));
+        f.load();
+        expectWhole("a reload");
+    }
+
     void aFailedPartLeavesItsOwnStateAlone_data()
     {
         QTest::addColumn<bool>("tasksFail");
@@ -602,6 +634,46 @@ private Q_SLOTS:
         QTRY_COMPARE(f.count("GET", tasksPath), 2);
         QVERIFY(!f.open("1"));
         QTRY_VERIFY(f.open("1"));
+    }
+
+    void aToDoSentTwiceLeavesWithBothRecords_data()
+    {
+        QTest::addColumn<bool>("complete");
+        QTest::newRow("completed") << true;
+        QTest::newRow("removed") << false;
+    }
+
+    void aToDoSentTwiceLeavesWithBothRecords()
+    {
+        // The service sent one id twice: taking the to-do out takes both of its records, and the
+        // others stay in their order, whichever of them goes first.
+        QFETCH(bool, complete);
+        Fixture f;
+        f.service.on("GET", tasksPath,
+                     FakeReply::json(200, R"({"tasks":[{"id":1,"title":"A"},{"id":2,"title":"B"},)"
+                                          R"({"id":3,"title":"C"},{"id":2,"title":"B again"},{"id":4,"title":"D"}]})"));
+        f.service.on("DELETE", tasksPath + "/2", FakeReply::json(200, "{}"));
+        f.service.on("DELETE", tasksPath + "/3", FakeReply::json(200, "{}"));
+        f.load();
+        const auto ids = [&] {
+            QStringList out;
+            for (const TodoTask& t : f.store->tasks())
+                out << t.id.value;
+            return out;
+        };
+        QCOMPARE(ids(), (QStringList{"1", "2", "3", "2", "4"}));
+        const auto takeOut = [&](const char* id) {
+            const TodoTask task = *f.open(QString::fromLatin1(id));
+            if (complete)
+                f.store->complete(task);
+            else
+                f.store->remove(task);
+        };
+        takeOut("3");
+        QCOMPARE(ids(), (QStringList{"1", "2", "2", "4"}));
+        takeOut("2");
+        QCOMPARE(ids(), (QStringList{"1", "4"}));
+        QVERIFY(!f.store->record(QStringLiteral("2")));
     }
 
     void removeSendsOnlyWhatThePersonMayDelete_data()

@@ -119,6 +119,14 @@ void TaskDateTable::takeOpen(TaskDateTable&& made)
     made.invalidate(Part::open);
 }
 
+std::span<const TaskDates> TaskDateTable::held(Part part, std::span<const TodoTask> records) const
+{
+    const Range& r = m_ranges[std::size_t(part)];
+    if (!r.valid || r.first != records.data() || r.count != records.size() || r.dates.size() != r.count)
+        return {};
+    return r.dates;
+}
+
 void TaskDateTable::sync(Part part, std::span<const TodoTask> records)
 {
     Range& r = range(part);

@@ -79,6 +79,9 @@ public:
     void insert(Part part, std::span<const TodoTask> records, std::size_t index);
     /// Reads the dates of `records` (the part's vector) unless they are held for it already.
     void sync(Part part, std::span<const TodoTask> records);
+    /// The dates of `records` (the part's vector), entry i those of record i, when the table holds
+    /// them for exactly that vector; empty otherwise.
+    std::span<const TaskDates> held(Part part, std::span<const TodoTask> records) const;
     /// Takes the open part's dates from a table that read them elsewhere (the cached to-dos are
     /// decoded, and their dates read, off the GUI thread) — only while this table has numbered no
     /// list, so every number agrees. They serve as long as the vector they were read from, moved
