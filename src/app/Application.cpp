@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include "app/FirstFrameQuit.h"
+#include "app/ReturnPressesButtons.h"
 #include "app/RootModel.h"
 #include "app/ShellObjects.h"
 #include "core/bridge/WatchLink.h"
@@ -136,6 +137,7 @@ bool Application::start()
     if (m_engine->rootObjects().isEmpty())
         return false;
     quitAfterFirstMainFrameIfAsked(window(), m_root.get());
+    ReturnPressesButtons::install(window());
     // The window is shown: check the session (the splash stays until it is decided).
     m_session->checkSession();
 

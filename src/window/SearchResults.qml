@@ -41,6 +41,14 @@ Item {
         // row still being built ahead when they shrink is what the view then fails to cancel.
         cacheBuffer: 0
         ScrollBar.vertical: ScrollBar {}
+        activeFocusOnTab: true
+        keyNavigationEnabled: false
+        Keys.onPressed: (event) => rowKeys.press(event)
+        onActiveFocusChanged: if (activeFocus) rowKeys.enter()
+        RowKeys {
+            id: rowKeys
+            view: list
+        }
 
         header: ColumnLayout {
             width: list.width
@@ -61,6 +69,7 @@ Item {
                 text: qsTr("Include completed")
                 checked: results.includeDone
                 onToggled: results.includeDone = checked
+                FocusRing { shown: includeDone.visualFocus; radius: 6 }
                 font.pixelSize: 13
                 palette.highlight: Theme.gold
             }
@@ -91,6 +100,16 @@ Item {
 
             width: ListView.view.width
             implicitHeight: todo.implicitHeight + 8
+            // Every result takes the keys of the shared row (RowKeys).
+            readonly property bool keyStop: true
+            function takeKey(key: int, modifiers: int): bool {
+                return todo.takeKey(key, modifiers)
+            }
+            FocusRing {
+                anchors.fill: todo
+                radius: 16
+                shown: result.ListView.isCurrentItem && result.ListView.view !== null && result.ListView.view.activeFocus
+            }
 
             TodoRow {
                 id: todo

@@ -11,6 +11,13 @@ Item {
     implicitHeight: capsule.height + 8
     Accessible.role: Accessible.Button
     Accessible.name: qsTr("New to-do")
+    activeFocusOnTab: true
+    Keys.onPressed: (event) => {
+        if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space)
+            return
+        event.accepted = true
+        root.clicked()
+    }
 
     Rectangle {
         anchors.fill: capsule
@@ -64,5 +71,6 @@ Item {
             cursorShape: Qt.PointingHandCursor
             onClicked: root.clicked()
         }
+        FocusRing { shown: root.activeFocus; radius: capsule.radius + 2 }
     }
 }

@@ -114,6 +114,14 @@ Dialog {
         border.color: Theme.line
         Accessible.role: Accessible.Button
         Accessible.name: chip.text
+        activeFocusOnTab: true
+        Keys.onPressed: (event) => {
+            if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space)
+                return
+            event.accepted = true
+            chip.clicked()
+        }
+        FocusRing { shown: chip.activeFocus; radius: chip.radius + 2 }
 
         Row {
             id: chipRow
@@ -196,15 +204,19 @@ Dialog {
                         color: Theme.navy
                         background: null
                         Component.onCompleted: titleField.text = sheet.model.title
-                        // A title is one paragraph: Return adds no line break, and Ctrl+Return
-                        // adds the to-do, as a desktop's multi-line fields do.
+                        // A title is one paragraph: Return adds no line break but the to-do (Add
+                        // is the sheet's default button), and so does Ctrl+Return, as a desktop's
+                        // multi-line fields do.
                         Keys.onPressed: (event) => {
                             if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter)
                                 return
                             event.accepted = true
-                            if ((event.modifiers & Qt.ControlModifier) && sheet.model.canAdd)
+                            if (sheet.model.canAdd)
                                 sheet.model.save()
                         }
+                        // Tab leaves the title for the sheet's other controls rather than typing a tab.
+                        Keys.onTabPressed: titleField.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                        Keys.onBacktabPressed: titleField.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
                         onTextChanged: if (sheet.model && sheet.model.title !== titleField.text) sheet.model.title = titleField.text
                     }
                 }
@@ -265,6 +277,14 @@ Dialog {
                             anchors.verticalCenter: parent.verticalCenter
                             Accessible.role: Accessible.Button
                             Accessible.name: qsTr("Remove deadline")
+                            activeFocusOnTab: true
+                            Keys.onPressed: (event) => {
+                                if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space)
+                                    return
+                                event.accepted = true
+                                sheet.model.dismissDetected()
+                            }
+                            FocusRing { shown: parent.activeFocus; radius: 12 }
                             SymbolImage {
                                 anchors.centerIn: parent
                                 symbol: "xmark.circle.fill"
@@ -333,6 +353,14 @@ Dialog {
                             anchors.verticalCenter: parent.verticalCenter
                             Accessible.role: Accessible.Button
                             Accessible.name: qsTr("Remove deadline")
+                            activeFocusOnTab: true
+                            Keys.onPressed: (event) => {
+                                if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space)
+                                    return
+                                event.accepted = true
+                                sheet.model.removeDeadline()
+                            }
+                            FocusRing { shown: parent.activeFocus; radius: 12 }
                             SymbolImage {
                                 anchors.centerIn: parent
                                 symbol: "xmark.circle.fill"
@@ -422,6 +450,7 @@ Dialog {
                         palette.dark: Theme.navySoft
                         palette.mid: Theme.line
                         Accessible.name: qsTr("Important")
+                        FocusRing { shown: urgentSwitch.visualFocus }
                     }
                 }
             }

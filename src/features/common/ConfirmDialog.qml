@@ -19,6 +19,8 @@ Dialog {
     width: Math.min(360, (Overlay.overlay ? Overlay.overlay.width : 360) - 40)
     closePolicy: Popup.CloseOnEscape
     onRejected: dialog.cancelled()
+    // The button asked for has the keyboard: Return confirms, Escape cancels.
+    onOpened: destructiveButton.forceActiveFocus(Qt.TabFocusReason)
 
     background: Rectangle {
         color: Theme.paper
@@ -63,6 +65,7 @@ Dialog {
             flat: true
             Layout.bottomMargin: 14
             onClicked: dialog.reject()
+            FocusRing { shown: parent.visualFocus; radius: 6 }
             contentItem: Text {
                 text: parent.text
                 textFormat: Text.PlainText
@@ -71,6 +74,7 @@ Dialog {
             }
         }
         Button {
+            id: destructiveButton
             text: dialog.destructiveText
             flat: true
             Layout.rightMargin: 14
@@ -79,6 +83,7 @@ Dialog {
                 dialog.close()
                 dialog.confirmed()
             }
+            FocusRing { shown: destructiveButton.visualFocus; radius: 6 }
             contentItem: Text {
                 text: parent.text
                 textFormat: Text.PlainText

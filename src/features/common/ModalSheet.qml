@@ -8,6 +8,8 @@ import Velto
 // owner's state decides, so `shown` stays a binding.
 Dialog {
     id: sheet
+    focus: true
+    SheetFocus { sheet: sheet }
     property bool shown: false
     signal dismissed()
 

@@ -82,6 +82,14 @@ Item {
             color: Theme.red
             Accessible.role: Accessible.Button
             Accessible.name: text
+            activeFocusOnTab: root.shown
+            Keys.onPressed: (event) => {
+                if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space)
+                    return
+                event.accepted = true
+                root.undo()
+            }
+            FocusRing { shown: undoLabel.activeFocus; outset: 6; radius: 6 }
 
             MouseArea {
                 anchors.fill: parent

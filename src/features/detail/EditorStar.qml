@@ -20,4 +20,5 @@ AbstractButton {
         }
     }
     background: null
+    FocusRing { shown: star.visualFocus; radius: width / 2 + 2 }
 }

@@ -93,6 +93,14 @@ EditorSection {
         Layout.fillWidth: true
         implicitHeight: 36
         enabled: !files.busy
+        activeFocusOnTab: true
+        Keys.onPressed: (event) => {
+            if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space)
+                return
+            event.accepted = true
+            addMenu.open()
+        }
+        FocusRing { shown: parent.activeFocus; radius: 8 }
         MouseArea {
             anchors.fill: parent
             cursorShape: Qt.PointingHandCursor

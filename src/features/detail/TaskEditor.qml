@@ -18,6 +18,16 @@ Rectangle {
 
     readonly property alias model: editor
 
+    // The keyboard came here from a page: the title takes it. Escape closes the inspector.
+    function focusTitle() {
+        titleSection.focusTitle()
+    }
+    Keys.onEscapePressed: (event) => {
+        event.accepted = root.inPane
+        if (root.inPane)
+            editor.close()
+    }
+
     color: Theme.cream
     implicitWidth: 420
     implicitHeight: 680
@@ -68,6 +78,7 @@ Rectangle {
                 }
                 background: null
                 onClicked: editor.close()
+                FocusRing { shown: parent.visualFocus; radius: 6 }
             }
         }
         // The sheet's title bar: the list's name and Done.
@@ -177,6 +188,7 @@ Rectangle {
                         icon.height: 16
                         palette.windowText: Theme.navy
                         onClicked: editor.duplicate()
+                        FocusRing { shown: parent.visualFocus; radius: 6 }
                     }
                     Button {
                         objectName: "deleteButton"
@@ -189,6 +201,7 @@ Rectangle {
                         icon.height: 16
                         palette.windowText: Theme.red
                         onClicked: editor.requestDelete()
+                        FocusRing { shown: parent.visualFocus; radius: 6 }
                     }
                 }
                 Label {

@@ -59,6 +59,7 @@ ModalSheet {
             Layout.minimumHeight: 8
         }
         Button {
+            FocusRing { shown: parent.visualFocus; radius: 6 }
             objectName: "turnOnReminders"
             Layout.fillWidth: true
             Layout.leftMargin: 24
@@ -81,6 +82,7 @@ ModalSheet {
             }
         }
         Button {
+            FocusRing { shown: parent.visualFocus; radius: 6 }
             objectName: "notNow"
             Layout.alignment: Qt.AlignHCenter
             Layout.bottomMargin: 18

@@ -26,6 +26,8 @@ Dialog {
     closePolicy: Popup.CloseOnEscape
     onClosed: sheet.dismissed()
     Component.onCompleted: open()
+    // Done is the sheet's default button: it has the keyboard when the sheet opens.
+    onOpened: doneButton.forceActiveFocus(Qt.TabFocusReason)
 
     SettingsModel {
         id: settingsModel
@@ -61,6 +63,7 @@ Dialog {
         }
         AbstractButton {
             id: doneButton
+            FocusRing { shown: doneButton.visualFocus; radius: 8 }
             objectName: "settingsDone"
             anchors.right: parent.right
             anchors.rightMargin: 12
@@ -124,6 +127,7 @@ Dialog {
                 }
                 AbstractButton {
                     id: turnOn
+                    FocusRing { shown: turnOn.visualFocus; radius: 8 }
                     objectName: "turnOnReminders"
                     visible: !settingsModel.remindersAllowed
                     Layout.topMargin: 6
@@ -213,6 +217,7 @@ Dialog {
 
                 AbstractButton {
                     id: connectButton
+                    FocusRing { shown: connectButton.visualFocus; radius: 8 }
                     objectName: "connectMailbox"
                     visible: settingsModel.emailRow === "connect"
                     Layout.fillWidth: true
@@ -398,6 +403,7 @@ Dialog {
 
                 AbstractButton {
                     id: peopleButton
+                    FocusRing { shown: peopleButton.visualFocus; radius: 8 }
                     objectName: "peopleRow"
                     Layout.fillWidth: true
                     implicitHeight: 36
@@ -439,6 +445,7 @@ Dialog {
                 }
                 AbstractButton {
                     id: signOutButton
+                    FocusRing { shown: signOutButton.visualFocus; radius: 8 }
                     objectName: "signOut"
                     Layout.fillWidth: true
                     implicitHeight: 36
@@ -464,6 +471,7 @@ Dialog {
 
                 AbstractButton {
                     id: deleteButton
+                    FocusRing { shown: deleteButton.visualFocus; radius: 8 }
                     objectName: "deleteAccount"
                     Layout.fillWidth: true
                     implicitHeight: 36

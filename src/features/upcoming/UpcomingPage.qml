@@ -70,6 +70,14 @@ Page {
         model: upcomingModel.rows
         boundsBehavior: Flickable.DragAndOvershootBounds
         ScrollBar.vertical: ScrollBar {}
+        activeFocusOnTab: true
+        keyNavigationEnabled: false
+        Keys.onPressed: (event) => rowKeys.press(event)
+        onActiveFocusChanged: if (activeFocus) rowKeys.enter()
+        RowKeys {
+            id: rowKeys
+            view: list
+        }
 
         delegate: Item {
             id: row
@@ -80,6 +88,16 @@ Page {
 
             width: ListView.view.width
             implicitHeight: (row.rowKind === "task" ? taskLoader.implicitHeight : loader.implicitHeight) + 8
+            // The keyboard stops at the to-dos, whose keys are the shared row's (RowKeys).
+            readonly property bool keyStop: row.rowKind === "task"
+            function takeKey(key: int, modifiers: int): bool {
+                return taskLoader.item !== null && taskLoader.item.takeKey(key, modifiers)
+            }
+            FocusRing {
+                anchors.fill: taskLoader
+                radius: 16
+                shown: row.ListView.isCurrentItem && row.ListView.view !== null && row.ListView.view.activeFocus
+            }
 
             Loader {
                 id: loader
