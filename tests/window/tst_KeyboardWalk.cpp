@@ -13,6 +13,7 @@
 #include "platform/UserDefaults.h"
 #include "stores/TodoStore.h"
 #include "window/MainWindowModel.h"
+#include "window/SidebarModel.h"
 #include "window/TaskPane.h"
 
 #include <QPointer>
@@ -56,6 +57,15 @@ bool holds(const QQuickItem* region, const QQuickItem* item)
             return true;
     }
     return false;
+}
+
+/// The item that holds everything a popup shows (its header, content and footer).
+QQuickItem* popupItemOf(QObject* popup)
+{
+    auto* at = popup ? popup->property("contentItem").value<QQuickItem*>() : nullptr;
+    while (at && !at->inherits("QQuickPopupItem"))
+        at = at->parentItem();
+    return at;
 }
 
 } // namespace
@@ -307,6 +317,81 @@ private Q_SLOTS:
         key(Qt::Key_Return);
         QTRY_VERIFY(!windowModel()->showSettings());
         QTRY_VERIFY(openPopups(window()).isEmpty());
+    }
+
+    void everySheetKeepsTheKeyboardAndShowsItsRing_data()
+    {
+        QTest::addColumn<QString>("sheet");
+        for (const char* sheet : {"quick add", "settings", "new list", "sharing", "delete confirmation",
+                                  "move", "suggestions", "re-date"})
+            QTest::newRow(sheet) << QString::fromLatin1(sheet);
+    }
+
+    // A sheet opens with the keyboard inside it; Tab goes round its own controls only, each
+    // showing the ring; Escape closes it.
+    void everySheetKeepsTheKeyboardAndShowsItsRing()
+    {
+        QFETCH(QString, sheet);
+        start();
+        auto* sidebar = findIn<SidebarModel>(window(), "sidebarModel");
+        const QString list = m_app->todo()->lists().front().id.value;
+        const QList<QObject*> before = openPopups(window());
+        if (sheet == QLatin1String("quick add")) {
+            key(Qt::Key_N, Qt::ControlModifier);
+        } else if (sheet == QLatin1String("settings")) {
+            key(Qt::Key_Comma, Qt::ControlModifier);
+        } else if (sheet == QLatin1String("new list")) {
+            QVERIFY(tabTo([](QQuickItem* item) { return item->objectName() == QLatin1String("newListButton"); }));
+            key(Qt::Key_Return);
+        } else if (sheet == QLatin1String("sharing")) {
+            sidebar->shareList(list);
+        } else if (sheet == QLatin1String("delete confirmation") || sheet == QLatin1String("move")) {
+            windowModel()->setPaneKey(QStringLiteral("scope:all"));
+            QTRY_VERIFY(rows());
+            settle();
+            QVERIFY(onRows());
+            if (sheet == QLatin1String("move"))
+                QMetaObject::invokeMethod(page()->property("model").value<QObject*>(), "rowAction",
+                                          Q_ARG(QString, currentTask()), Q_ARG(QString, QStringLiteral("move")),
+                                          Q_ARG(QString, QString()));
+            else
+                key(Qt::Key_Delete);
+        } else {
+            QMetaObject::invokeMethod(page(), sheet == QLatin1String("suggestions") ? "openSuggestions" : "openRedate");
+        }
+        QObject* opened = nullptr;
+        QTRY_VERIFY(QTest::qWaitFor([&] {
+            for (QObject* p : openPopups(window())) {
+                if (!before.contains(p))
+                    opened = p;
+            }
+            return opened != nullptr;
+        }));
+        settle();
+        QQuickItem* inside = popupItemOf(opened);
+        QVERIFY(inside);
+        QTRY_VERIFY2(focused() && holds(inside, focused()), "the sheet opened without the keyboard");
+        QVERIFY2(isTextField(focused()) || showsRing(focused()),
+                 qPrintable(QStringLiteral("no focus ring on %1 %2")
+                                .arg(QString::fromLatin1(focused()->metaObject()->className()), focused()->objectName())));
+        shoot(window(), QStringLiteral("Keyboard-sheet-") + QString(sheet).replace(QLatin1Char(' '), QLatin1Char('-')));
+
+        QList<QQuickItem*> stops{focused()};
+        for (int i = 0; i < 60; ++i) {
+            key(Qt::Key_Tab);
+            QQuickItem* at = focused();
+            QVERIFY2(at && holds(inside, at), "Tab left the sheet");
+            if (at == stops.front())
+                break;
+            QVERIFY2(!stops.contains(at), "the chain closed early");
+            stops << at;
+            QVERIFY2(isTextField(at) || showsRing(at),
+                     qPrintable(QStringLiteral("no focus ring on %1 %2")
+                                    .arg(QString::fromLatin1(at->metaObject()->className()), at->objectName())));
+        }
+        const QPointer<QObject> guard(opened);
+        key(Qt::Key_Escape);
+        QTRY_VERIFY(!guard || !isOpen(guard));
     }
 
     void whatEachKeyDoesOnARow_data()

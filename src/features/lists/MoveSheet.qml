@@ -123,7 +123,7 @@ Dialog {
                 event.accepted = true
                 sheet.chosen(row.modelData.listId)
             }
-            FocusRing { shown: parent.activeFocus; radius: 8 }
+            FocusRing { shown: parent.activeFocus; radius: 8; outset: 0 }
             MouseArea {
                 anchors.fill: parent
                 cursorShape: Qt.PointingHandCursor

@@ -158,6 +158,7 @@ Dialog {
                             checked: modelData.on
                             palette.highlight: Theme.green
                             onToggled: sharing.setShared(modelData.id, checked)
+                            FocusRing { shown: parent.visualFocus; radius: 12 }
                         }
                     }
                 }
