@@ -110,6 +110,14 @@ class tst_KeyboardWalk : public QObject {
         const QString own = row->property("taskId").toString();
         return own.isEmpty() ? row->property("rowValues").toMap().value(QStringLiteral("taskId")).toString() : own;
     }
+    std::optional<TodoTask> openTask(const QString& id) const
+    {
+        for (const TodoTask& t : m_app->todo()->tasks()) {
+            if (t.id.value == id)
+                return t;
+        }
+        return std::nullopt;
+    }
     bool isOpenTask(const QString& id) const
     {
         for (const TodoTask& t : m_app->todo()->tasks()) {
@@ -394,6 +402,86 @@ private Q_SLOTS:
         QTRY_VERIFY(!guard || !isOpen(guard));
     }
 
+    void whatEachKeyDoesInTheSidebar_data()
+    {
+        QTest::addColumn<QString>("on");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("effect");
+
+        const int none = Qt::NoModifier;
+        QTest::newRow("Down on Today: Upcoming shows") << "fixed" << int(Qt::Key_Down) << none << "next page";
+        QTest::newRow("Up on Today: stays") << "fixed" << int(Qt::Key_Up) << none << "stays";
+        QTest::newRow("Down past the Lists header") << "last smart" << int(Qt::Key_Down) << none << "next page";
+        QTest::newRow("Return on a group folds it") << "groupLabel" << int(Qt::Key_Return) << none << "folded";
+        QTest::newRow("Left on a group folds it") << "groupLabel" << int(Qt::Key_Left) << none << "folded";
+        QTest::newRow("Menu on a list: its menu") << "list" << int(Qt::Key_Menu) << none << "menu";
+        QTest::newRow("Shift+F10 on a group: its menu") << "groupLabel" << int(Qt::Key_F10) << int(Qt::ShiftModifier) << "menu";
+        QTest::newRow("Menu on Today: none") << "fixed" << int(Qt::Key_Menu) << none << "stays";
+    }
+
+    void whatEachKeyDoesInTheSidebar()
+    {
+        QFETCH(QString, on);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, effect);
+
+        start();
+        auto* sidebarRows = findIn<QQuickItem>(window(), "sidebarRows");
+        sidebarRows->forceActiveFocus(Qt::TabFocusReason);
+        settle();
+        const auto current = [&] { return sidebarRows->property("currentItem").value<QQuickItem*>(); };
+        const auto kindAt = [&](int offset) {
+            const int at = sidebarRows->property("currentIndex").toInt() + offset;
+            for (QQuickItem* row : itemsOf(window())) {
+                if (holds(sidebarRows, row) && row->property("index").isValid() && row->property("index").toInt() == at
+                    && typeStartsWith(row, "SidebarRow"))
+                    return row->property("kind").toString();
+            }
+            return QString();
+        };
+        // Down to the row the case is about (the last smart list: the one before the header).
+        for (int i = 0; i < 40; ++i) {
+            const bool there = on == QLatin1String("last smart")
+                                   ? kindAt(0) == QLatin1String("smart") && kindAt(1) == QLatin1String("header")
+                                   : current()->property("kind").toString() == on;
+            if (there)
+                break;
+            this->key(Qt::Key_Down);
+        }
+        QQuickItem* row = current();
+        const QString pane = windowModel()->paneKey();
+        const QList<QObject*> popupsBefore = openPopups(window());
+
+        this->key(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+        if (effect == QLatin1String("next page")) {
+            QVERIFY(windowModel()->paneKey() != pane);
+            QVERIFY(current()->property("kind").toString() != QLatin1String("header"));
+            QCOMPARE(current()->property("paneKey").toString(), windowModel()->paneKey());
+        } else if (effect == QLatin1String("stays")) {
+            QCOMPARE(windowModel()->paneKey(), pane);
+            QCOMPARE(current(), row);
+            QCOMPARE(openPopups(window()), popupsBefore);
+        } else if (effect == QLatin1String("folded")) {
+            const QString group = row->property("groupName").toString();
+            QTRY_VERIFY(m_app->settings()->isGroupCollapsed(group));
+            // Right unfolds it again.
+            this->key(Qt::Key_Right);
+            QTRY_VERIFY(!m_app->settings()->isGroupCollapsed(group));
+        } else if (effect == QLatin1String("menu")) {
+            QTRY_COMPARE(openPopups(window()).size(), popupsBefore.size() + 1);
+            const QPointer<QObject> menu(openPopups(window()).constLast());
+            this->key(Qt::Key_Escape);
+            QTRY_VERIFY(!menu || !isOpen(menu));
+            // The keyboard is back on the sidebar.
+            QVERIFY(holds(sidebarRows, focused()));
+        } else {
+            QFAIL("unknown effect");
+        }
+    }
+
     void whatEachKeyDoesOnARow_data()
     {
         QTest::addColumn<QString>("pane");
@@ -415,6 +503,10 @@ private Q_SLOTS:
         QTest::newRow("Today, Delete: no deleting there") << "today" << int(Qt::Key_Delete) << none << "stays";
         QTest::newRow("Upcoming, Return: the inspector") << "upcoming" << int(Qt::Key_Return) << none << "inspected";
         QTest::newRow("Upcoming, Menu: no menu there") << "upcoming" << int(Qt::Key_Menu) << none << "stays";
+        // A page and the kind of row the list is moved to.
+        QTest::newRow("Today's suggestion, Return: what the e-mail said") << "today/suggestion" << int(Qt::Key_Return) << none << "sheet";
+        QTest::newRow("Today's suggestion, Delete: dismissed") << "today/suggestion" << int(Qt::Key_Delete) << none << "gone";
+        QTest::newRow("Today's suggestion, Menu: Add and Dismiss") << "today/suggestion" << int(Qt::Key_Menu) << none << "menu";
     }
 
     void whatEachKeyDoesOnARow()
@@ -424,16 +516,17 @@ private Q_SLOTS:
         QFETCH(int, modifiers);
         QFETCH(QString, effect);
 
+        const QString kind = pane.contains(QLatin1Char('/')) ? pane.section(QLatin1Char('/'), 1) : QStringLiteral("task");
         start();
-        windowModel()->setPaneKey(pane);
+        windowModel()->setPaneKey(pane.section(QLatin1Char('/'), 0, 0));
         QTRY_VERIFY(rows());
         settle();
         rows()->forceActiveFocus(Qt::TabFocusReason);
         settle();
-        // The list starts on its first row that acts; Down goes on to the first to-do (Today lists
-        // the re-date row and the suggestions first).
-        for (int i = 0; i < 20 && currentRow()->property("rowKind").toString() != QLatin1String("task")
-                        && currentRow()->property("kind").toString() != QLatin1String("task");
+        // The list starts on its first row that acts; Down goes on to the first row of the kind
+        // (Today lists the re-date row and the suggestions before its to-dos).
+        for (int i = 0; i < 20 && currentRow()->property("rowKind").toString() != kind
+                        && currentRow()->property("kind").toString() != kind;
              ++i)
             this->key(Qt::Key_Down);
         const QString first = currentTask();
@@ -453,6 +546,11 @@ private Q_SLOTS:
         } else if (effect == QLatin1String("completed")) {
             QVERIFY(isOpenTask(first));
             QTRY_VERIFY(!isOpenTask(first));
+        } else if (effect == QLatin1String("gone")) {
+            QTRY_VERIFY(!isOpenTask(first));
+        } else if (effect == QLatin1String("sheet")) {
+            QTRY_COMPARE(openPopups(window()).size(), popupsBefore.size() + 1);
+            QVERIFY(!openPopups(window()).constLast()->inherits("QQuickMenu"));
         } else if (effect == QLatin1String("inspected")) {
             QTRY_COMPARE(windowModel()->inspectedID(), first);
         } else if (effect == QLatin1String("confirm")) {
@@ -463,12 +561,16 @@ private Q_SLOTS:
             QTRY_VERIFY(!isOpenTask(first));
         } else if (effect == QLatin1String("menu")) {
             QTRY_COMPARE(openPopups(window()).size(), popupsBefore.size() + 1);
-            QObject* menu = openPopups(window()).constLast();
+            const QPointer<QObject> menu(openPopups(window()).constLast());
             QVERIFY(menu->inherits("QQuickMenu"));
-            // The arrows and Return choose its first entry, which closes it.
+            // The arrows and Return choose its first entry ("Add to Today", "Tomorrow"), which
+            // closes the menu and changes the to-do.
+            const std::optional<TodoTask> before = openTask(first);
+            QVERIFY(before);
             this->key(Qt::Key_Down);
             this->key(Qt::Key_Return);
-            QTRY_VERIFY(!isOpen(menu));
+            QTRY_VERIFY(!menu || !isOpen(menu));
+            QTRY_VERIFY(openTask(first) != before);
         } else {
             QFAIL("unknown effect");
         }

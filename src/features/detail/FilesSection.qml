@@ -30,6 +30,9 @@ EditorSection {
             bottomPadding: 6
             background: Rectangle { color: Theme.paper }
             onClicked: files.open(fileRow.modelData.id)
+            // Return or Space opens the file; Delete does what the swipe's button does.
+            Keys.onDeletePressed: files.remove(fileRow.modelData.id)
+            FocusRing { shown: fileRow.visualFocus; radius: 6 }
             contentItem: RowLayout {
                 spacing: 12
                 Item {
