@@ -203,18 +203,30 @@ private Q_SLOTS:
 
     void everyTabStopShowsTheFocusRing_data()
     {
+        QTest::addColumn<QString>("pane");
         QTest::addColumn<QString>("appearance");
-        QTest::newRow("light") << "light";
-        QTest::newRow("dark") << "dark";
+        QTest::newRow("Today, light") << "today" << "light";
+        QTest::newRow("Today, dark") << "today" << "dark";
+        QTest::newRow("a list, light") << "scope:all" << "light";
+        QTest::newRow("a list, dark") << "scope:all" << "dark";
+        QTest::newRow("Upcoming") << "upcoming" << "light";
+        QTest::newRow("Promises") << "promises" << "dark";
+        QTest::newRow("search results") << "search" << "light";
     }
 
     // Round the Tab chain and back, with a to-do in the inspector: every stop shows where the
     // keyboard is, and the regions come in reading order.
     void everyTabStopShowsTheFocusRing()
     {
+        QFETCH(QString, pane);
         QFETCH(QString, appearance);
         start();
         m_app->settings()->setAppearance(*appearanceFromRawValue(appearance));
+        if (pane == QLatin1String("search"))
+            windowModel()->setQuery(QStringLiteral("the"));
+        else
+            windowModel()->setPaneKey(pane);
+        QTRY_VERIFY(rows());
         m_app->taskPane()->open(m_app->todo()->tasks().front().id.value);
         QTRY_VERIFY(windowModel()->inspecting());
         settle();
@@ -252,10 +264,11 @@ private Q_SLOTS:
         QVERIFY(stopIn(findIn<QQuickItem>(window(), "sidebarRows")));
         QVERIFY(stopIn(findIn<QQuickItem>(window(), "settingsButton")));
         QVERIFY(stopIn(rows()));
-        QVERIFY(stopIn(shown(window(), "addBar")));
+        if (QQuickItem* bar = shown(window(), "addBar"))
+            QVERIFY(stopIn(bar));
         QVERIFY(stopIn(findIn<QQuickItem>(window(), "deleteButton")));
         QCOMPARE(region, 2);
-        shoot(window(), QStringLiteral("Keyboard-ring-") + appearance);
+        shoot(window(), QStringLiteral("Keyboard-ring-%1-%2").arg(QString(pane).replace(QLatin1Char(':'), QLatin1Char('-')), appearance));
 
         // Shift+Tab walks the same stops backwards.
         QQuickItem* last = focused();
