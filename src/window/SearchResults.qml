@@ -19,6 +19,21 @@ Item {
 
     readonly property alias model: results
 
+    // The menu of a result that shows the calendar line ("Add to calendar"); none for the others.
+    // Asked for by the keyboard, it opens under the start of the current row.
+    // Untyped parameter: also called by name from C++ with a QVariant argument.
+    function openTaskMenu(taskId) {
+        const entries = results.contextMenu(taskId)
+        if (entries.length === 0)
+            return
+        taskMenu.taskId = taskId
+        taskMenu.entries = entries
+        if (list.activeFocus && list.currentItem)
+            taskMenu.popup(list.currentItem, 40, list.currentItem.height - 8)
+        else
+            taskMenu.popup()
+    }
+
     SearchResultsModel {
         id: results
         todo: App.todoStore
@@ -128,7 +143,15 @@ Item {
                 leadingActions: []
                 trailingActions: []
                 pageModel: results
+                onContextMenuRequested: (taskId) => page.openTaskMenu(taskId)
             }
         }
+    }
+
+    EntryMenu {
+        id: taskMenu
+        objectName: "searchTaskMenu"
+        property string taskId
+        onChosen: (entryId, arg) => results.rowAction(taskMenu.taskId, entryId, arg)
     }
 }

@@ -102,6 +102,7 @@ private Q_SLOTS:
     void rowMenusOfferWhatSwipesAndButtonsDo();
     void aRowMenuEntrySendsItsChange_data();
     void aRowMenuEntrySendsItsChange();
+    void anEventsRowMenuHandsItToTheCalendar();
     void checkCompletesAfterTheDelayAndOffersUndo();
     void quickAddStartsToday();
 };
@@ -437,6 +438,22 @@ void tst_TodayModel::aRowMenuEntrySendsItsChange()
         QCOMPARE(bodyOf(page.backend.requests(method, "/api/tasks/" + id).first()), json(body.constData()));
     // The row leaves the page at once.
     QCOMPARE(page.model.contextMenu(id), QVariantList{});
+}
+
+void tst_TodayModel::anEventsRowMenuHandsItToTheCalendar()
+{
+    Page page(R"({"tasks": [
+        {"id": 1, "title": "Dinner", "in_my_day": true, "auto_event": true}]})");
+    QStringList ids;
+    for (const QVariant& e : page.model.contextMenu(QStringLiteral("1")))
+        ids << e.toMap().value("id").toString();
+    QCOMPARE(ids, (QStringList{"tomorrow", "notToday", "calendar"}));
+
+    QSignalSpy handedOver(&page.model, &CardPageModel::calendarRequested);
+    page.model.rowAction(QStringLiteral("1"), QStringLiteral("calendar"));
+    QCOMPARE(handedOver.size(), 1);
+    QCOMPARE(handedOver.first().first().toString(), QStringLiteral("1"));
+    QCOMPARE(page.backend.writes().size(), 0);
 }
 
 void tst_TodayModel::aFullSwipeRunsTheFirstActionOfItsEdge_data()

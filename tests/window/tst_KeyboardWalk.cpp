@@ -9,6 +9,7 @@
 
 #include "app/Application.h"
 #include "app/RootModel.h"
+#include "core/demo/Demo.h"
 #include "core/settings/AppSettings.h"
 #include "platform/UserDefaults.h"
 #include "stores/TodoStore.h"
@@ -16,6 +17,7 @@
 #include "window/SidebarModel.h"
 #include "window/TaskPane.h"
 
+#include <QJSValue>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -57,6 +59,13 @@ bool holds(const QQuickItem* region, const QQuickItem* item)
             return true;
     }
     return false;
+}
+
+/// The values a card page's row was given (a `var` property holds them as a script value).
+QVariantMap valuesOf(const QQuickItem* row)
+{
+    const QVariant values = row->property("rowValues");
+    return values.canConvert<QJSValue>() ? values.value<QJSValue>().toVariant().toMap() : values.toMap();
 }
 
 /// The item that holds everything a popup shows (its header, content and footer).
@@ -108,7 +117,7 @@ class tst_KeyboardWalk : public QObject {
         if (!row)
             return {};
         const QString own = row->property("taskId").toString();
-        return own.isEmpty() ? row->property("rowValues").toMap().value(QStringLiteral("taskId")).toString() : own;
+        return own.isEmpty() ? valuesOf(row).value(QStringLiteral("taskId")).toString() : own;
     }
     std::optional<TodoTask> openTask(const QString& id) const
     {
@@ -184,7 +193,7 @@ class tst_KeyboardWalk : public QObject {
                 return true;
             QQuickItem* row = currentRow();
             if (row && row->property("rowKind").toString() == QLatin1String("more")
-                && row->property("rowValues").toMap().value(QStringLiteral("text")).toString().startsWith(QLatin1Char('+')))
+                && valuesOf(row).value(QStringLiteral("text")).toString().startsWith(QLatin1Char('+')))
                 key(Qt::Key_Return);
             else
                 key(Qt::Key_Down);
@@ -194,7 +203,12 @@ class tst_KeyboardWalk : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { trapWarningsAndLinks(); }
-    void init() { warnings().clear(); }
+    void init()
+    {
+        warnings().clear();
+        // Each case starts from the sample account as it first is.
+        Demo::withState([](DemoState& state) { state = DemoState::init(); });
+    }
     void cleanup()
     {
         expectNoWarnings();
@@ -520,6 +534,7 @@ private Q_SLOTS:
         QTest::newRow("Today's suggestion, Return: what the e-mail said") << "today/suggestion" << int(Qt::Key_Return) << none << "sheet";
         QTest::newRow("Today's suggestion, Delete: dismissed") << "today/suggestion" << int(Qt::Key_Delete) << none << "gone";
         QTest::newRow("Today's suggestion, Menu: Add and Dismiss") << "today/suggestion" << int(Qt::Key_Menu) << none << "menu";
+        QTest::newRow("Today's event, Menu: Tomorrow and Add to calendar") << "today/event" << int(Qt::Key_Menu) << none << "menu";
     }
 
     void whatEachKeyDoesOnARow()
@@ -538,10 +553,15 @@ private Q_SLOTS:
         settle();
         // The list starts on its first row that acts; Down goes on to the first row of the kind
         // (Today lists the re-date row and the suggestions before its to-dos).
-        for (int i = 0; i < 20 && currentRow()->property("rowKind").toString() != kind
-                        && currentRow()->property("kind").toString() != kind;
-             ++i)
+        // An event is a to-do whose row shows the calendar line.
+        const auto isOfKind = [&](QQuickItem* row) {
+            if (kind == QLatin1String("event"))
+                return valuesOf(row).value(QStringLiteral("calendarCandidate")).toBool();
+            return row->property("rowKind").toString() == kind || row->property("kind").toString() == kind;
+        };
+        for (int i = 0; i < 30 && !isOfKind(currentRow()); ++i)
             this->key(Qt::Key_Down);
+        QVERIFY(isOfKind(currentRow()));
         const QString first = currentTask();
         QVERIFY(!first.isEmpty());
         const QList<QObject*> popupsBefore = openPopups(window());

@@ -93,6 +93,8 @@ void TodayModel::rowAction(const QString& taskId, const QString& actionId, const
         accept(taskId);
     else if (actionId == QLatin1String("dismiss"))
         dismiss(taskId);
+    else
+        CardPageModel::rowAction(taskId, actionId);
 }
 
 QVariantList TodayModel::contextMenu(const QString& taskId) const
@@ -102,7 +104,7 @@ QVariantList TodayModel::contextMenu(const QString& taskId) const
         // The swipes' own entries, the trailing edge's first as the row reads left to right.
         const QVariantMap values = shown.values(*day);
         return values.value(QStringLiteral("trailingActions")).toList()
-               + values.value(QStringLiteral("leadingActions")).toList();
+               + values.value(QStringLiteral("leadingActions")).toList() + CardPageModel::contextMenu(taskId);
     }
     for (const QString& prefix : {QStringLiteral("suggested-"), QStringLiteral("copied-")}) {
         if (shown.indexOf(prefix + taskId) < 0)

@@ -27,6 +27,21 @@ Page {
 
     readonly property alias model: upcomingModel
 
+    // The menu of a to-do that shows the calendar line ("Add to calendar"); none for the others.
+    // Asked for by the keyboard, it opens under the start of the current row.
+    // Untyped parameter: also called by name from C++ with a QVariant argument.
+    function openTaskMenu(taskId) {
+        const entries = upcomingModel.contextMenu(taskId)
+        if (entries.length === 0)
+            return
+        taskMenu.taskId = taskId
+        taskMenu.entries = entries
+        if (list.activeFocus && list.currentItem)
+            taskMenu.popup(list.currentItem, 40, list.currentItem.height - 8)
+        else
+            taskMenu.popup()
+    }
+
     title: qsTr("Upcoming")
 
     UpcomingModel {
@@ -127,6 +142,7 @@ Page {
                     leadingActions: []
                     trailingActions: []
                     pageModel: upcomingModel
+                    onContextMenuRequested: (taskId) => page.openTaskMenu(taskId)
                 }
             }
             Component {
@@ -187,6 +203,13 @@ Page {
             width: parent.width
             onClicked: upcomingModel.openAddSheet()
         }
+    }
+
+    EntryMenu {
+        id: taskMenu
+        objectName: "upcomingTaskMenu"
+        property string taskId
+        onChosen: (entryId, arg) => upcomingModel.rowAction(taskMenu.taskId, entryId, arg)
     }
 
     LazySheet {
