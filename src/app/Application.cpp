@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include "app/FirstFrameQuit.h"
+#include "app/ReturnPressesButtons.h"
 #include "app/RootModel.h"
 #include "app/ShellObjects.h"
 #include "core/async/Launch.h"
@@ -182,6 +183,7 @@ bool Application::buildWindow()
     if (m_engine->rootObjects().isEmpty())
         return false;
     quitAfterFirstMainFrameIfAsked(window(), m_root.get());
+    ReturnPressesButtons::install(window());
     return true;
 }
 

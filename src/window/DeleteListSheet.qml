@@ -25,12 +25,14 @@ ModalSheet {
         RowLayout {
             Layout.alignment: Qt.AlignRight
             Button {
+                FocusRing { shown: parent.visualFocus; radius: 6 }
                 text: qsTr("Cancel")
                 flat: true
                 onClicked: sheet.sidebarModel.deletingShown = false
             }
             Button {
                 id: deleteButton
+                FocusRing { shown: deleteButton.visualFocus; radius: 6 }
                 objectName: "confirmDeleteList"
                 text: qsTr("Delete list")
                 onClicked: sheet.sidebarModel.confirmDelete()

@@ -56,6 +56,14 @@ Rectangle {
             Accessible.role: Accessible.Button
             Accessible.name: qsTr("Dismiss")
             Accessible.onPressAction: banner.store.dismissEditProblem()
+            activeFocusOnTab: true
+            Keys.onPressed: (event) => {
+                if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space)
+                    return
+                event.accepted = true
+                banner.store.dismissEditProblem()
+            }
+            FocusRing { shown: parent.activeFocus; radius: 8 }
             MouseArea {
                 anchors.fill: parent
                 anchors.margins: -8

@@ -29,6 +29,7 @@ ModalSheet {
         RowLayout {
             Layout.alignment: Qt.AlignRight
             Button {
+                FocusRing { shown: parent.visualFocus; radius: 6 }
                 text: qsTr("Cancel")
                 flat: true
                 onClicked: sheet.sidebarModel.groupPromptShown = false

@@ -45,6 +45,15 @@ Item {
 
     Component.onCompleted: windowModel.shown()
 
+    // Whether `item` is `region` or lies inside it.
+    function holds(region: Item, item: Item): bool {
+        for (let at = item; at; at = at.parent) {
+            if (at === region)
+                return true
+        }
+        return false
+    }
+
     SplitView {
         id: split
         anchors.fill: parent
@@ -156,6 +165,7 @@ Item {
                         color: Theme.navy
                     }
                     Button {
+                        FocusRing { shown: parent.visualFocus; radius: 6 }
                         anchors.verticalCenter: parent.verticalCenter
                         text: qsTr("OK")
                         flat: true
@@ -193,12 +203,25 @@ Item {
             }
             // A fresh editor for every to-do inspected.
             function reload() {
-                if (windowModel.inspecting)
+                // A to-do opened from the keyboard on a page takes the keyboard along to its title;
+                // closing the inspector gives it back to where it came from.
+                const focused = main.Window.activeFocusItem
+                if (windowModel.inspecting) {
+                    const fromPage = main.holds(detail, focused)
                     inspectorLoader.setSource(main.inspectorPage,
                                               { store: App.todoStore, taskID: windowModel.inspectedID, inPane: true })
-                else
+                    if (fromPage && inspectorLoader.item) {
+                        inspector.keyboardCameFrom = focused
+                        inspectorLoader.item.focusTitle()
+                    }
+                } else {
+                    const hadKeyboard = main.holds(inspector, focused)
                     inspectorLoader.source = ""
+                    if (hadKeyboard && inspector.keyboardCameFrom)
+                        inspector.keyboardCameFrom.forceActiveFocus(Qt.OtherFocusReason)
+                }
             }
+            property Item keyboardCameFrom: null
             property string shownID: windowModel.inspectedID
             onShownIDChanged: reload()
             Component.onCompleted: reload()

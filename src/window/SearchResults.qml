@@ -19,6 +19,21 @@ Item {
 
     readonly property alias model: results
 
+    // The menu of a result that shows the calendar line ("Add to calendar"); none for the others.
+    // Asked for by the keyboard, it opens under the start of the current row.
+    // Untyped parameter: also called by name from C++ with a QVariant argument.
+    function openTaskMenu(taskId) {
+        const entries = results.contextMenu(taskId)
+        if (entries.length === 0)
+            return
+        taskMenu.taskId = taskId
+        taskMenu.entries = entries
+        if (list.activeFocus && list.currentItem)
+            taskMenu.popup(list.currentItem, 40, list.currentItem.height - 8)
+        else
+            taskMenu.popup()
+    }
+
     SearchResultsModel {
         id: results
         todo: App.todoStore
@@ -41,6 +56,14 @@ Item {
         // row still being built ahead when they shrink is what the view then fails to cancel.
         cacheBuffer: 0
         ScrollBar.vertical: ScrollBar {}
+        activeFocusOnTab: true
+        keyNavigationEnabled: false
+        Keys.onPressed: (event) => rowKeys.press(event)
+        onActiveFocusChanged: if (activeFocus) rowKeys.enter()
+        RowKeys {
+            id: rowKeys
+            view: list
+        }
 
         header: ColumnLayout {
             width: list.width
@@ -61,6 +84,7 @@ Item {
                 text: qsTr("Include completed")
                 checked: results.includeDone
                 onToggled: results.includeDone = checked
+                FocusRing { shown: includeDone.visualFocus; radius: 6 }
                 font.pixelSize: 13
                 palette.highlight: Theme.gold
             }
@@ -92,6 +116,16 @@ Item {
 
             width: ListView.view.width
             implicitHeight: todo.implicitHeight + 8
+            // Every result takes the keys of the shared row (RowKeys).
+            readonly property bool keyStop: true
+            function takeKey(key: int, modifiers: int): bool {
+                return todo.takeKey(key, modifiers)
+            }
+            FocusRing {
+                anchors.fill: todo
+                radius: 16
+                shown: result.ListView.isCurrentItem && result.ListView.view !== null && result.ListView.view.activeFocus
+            }
 
             TodoRow {
                 id: todo
@@ -111,7 +145,15 @@ Item {
                 trailingActions: []
                 pageModel: results
                 accessibleText: result.accessibleText
+                onContextMenuRequested: (taskId) => page.openTaskMenu(taskId)
             }
         }
+    }
+
+    EntryMenu {
+        id: taskMenu
+        objectName: "searchTaskMenu"
+        property string taskId
+        onChosen: (entryId, arg) => results.rowAction(taskMenu.taskId, entryId, arg)
     }
 }

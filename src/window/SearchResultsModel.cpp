@@ -340,7 +340,21 @@ void SearchResultsModel::addToCalendar(const QString& taskId)
         Q_EMIT calendarRequested(taskId);
 }
 
-void SearchResultsModel::rowAction(const QString&, const QString&, const QString&) {}
+void SearchResultsModel::rowAction(const QString& taskId, const QString& actionId, const QString&)
+{
+    if (actionId == QLatin1String("calendar"))
+        addToCalendar(taskId);
+}
+
+QVariantList SearchResultsModel::contextMenu(const QString& taskId) const
+{
+    const int row = rowOf(taskId);
+    if (row < 0 || !data(index(row), CalendarCandidateRole).toBool())
+        return {};
+    return {QVariantMap{{QStringLiteral("id"), QStringLiteral("calendar")},
+                        {QStringLiteral("text"), tr("Add to calendar")},
+                        {QStringLiteral("icon"), QStringLiteral("calendar.badge.plus")}}};
+}
 
 QString SearchResultsModel::swipeReleased(const QString&, double, double)
 {

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QString>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -93,9 +94,13 @@ public:
     Q_INVOKABLE void open(const QString& taskId);
     /// The calendar line: asks for the calendar hand-over (calendarRequested).
     Q_INVOKABLE void addToCalendar(const QString& taskId);
-    /// Results have no swipe or menu actions: nothing happens.
+    /// Results have no swipe actions; the menu's "calendar" is the calendar line's hand-over,
+    /// any other id does nothing.
     Q_INVOKABLE void rowAction(const QString& taskId, const QString& actionId,
                                const QString& arg = QString());
+    /// The menu of the result of `taskId`, the keyboard's way to the calendar line: "Add to
+    /// calendar" while the result shows the line, else nothing.
+    Q_INVOKABLE QVariantList contextMenu(const QString& taskId) const;
     /// Results have no swipe actions: nothing runs, and the answer is empty.
     Q_INVOKABLE QString swipeReleased(const QString& taskId, double distance, double width);
 

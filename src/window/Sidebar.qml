@@ -94,6 +94,7 @@ Rectangle {
             onClicked: sidebar.sidebarModel.newTodo()
             Accessible.name: qsTr("New to-do")
             Accessible.onPressAction: sidebar.sidebarModel.newTodo()
+            FocusRing { shown: newTodo.visualFocus; radius: 11 }
             // Placed by hand, as a row layout would: the symbol, the title 8 points on, the
             // shortcut at the right edge, each centred on the tallest.
             contentItem: Item {
@@ -142,10 +143,18 @@ Rectangle {
             cacheBuffer: 0
             ScrollBar.vertical: ScrollBar {}
             bottomMargin: 8
+            // One stop of the Tab chain; the arrows move through the rows (sidebar.rowKey).
+            activeFocusOnTab: true
+            keyNavigationEnabled: false
+            Keys.onPressed: (event) => sidebar.rowKey(event)
             delegate: SidebarRow {
                 width: rows.width
                 sidebarModel: sidebar.sidebarModel
                 onContextMenuRequested: (kind, key) => sidebar.popupMenu(kind, key)
+                // The current row is the selected page's, until the arrows move it.
+                focusShown: rows.activeFocus && ListView.isCurrentItem
+                onSelectedChanged: if (selected) rows.currentIndex = index
+                Component.onCompleted: if (selected) rows.currentIndex = index
             }
         }
 
@@ -179,6 +188,7 @@ Rectangle {
                     onClicked: sidebar.sidebarModel.newList()
                     Accessible.name: qsTr("New list")
                     Accessible.onPressAction: sidebar.sidebarModel.newList()
+                    FocusRing { shown: newList.visualFocus; radius: 6; outset: 4 }
                     contentItem: Item {
                         implicitWidth: 13 + 6 + Math.ceil(newListTitle.implicitWidth)
                         implicitHeight: Math.max(13, newListTitle.implicitHeight)
@@ -207,6 +217,7 @@ Rectangle {
                     ToolTip.visible: hovered
                     ToolTip.text: qsTr("Settings")
                     onClicked: sidebar.sidebarModel.openSettings()
+                    FocusRing { shown: gear.visualFocus; radius: 6; outset: 4 }
                     contentItem: TintedSymbol {
                         symbol: "gearshape"
                         color: Theme.navySoft
@@ -277,12 +288,61 @@ Rectangle {
 
     // Untyped parameters: also called by name from C++ with QVariant arguments.
     function popupMenu(kind, key) {
+        popupMenuAt(kind, key, null)
+    }
+    // At the pointer, or under the start of the row `at` when the keyboard asked for it.
+    function popupMenuAt(kind, key, at) {
         const entries = sidebar.sidebarModel.menu(kind, key)
         if (entries.length === 0)
             return
         const menu = menuComponent.createObject(sidebar)
         fillMenu(menu, entries, kind, key)
         menu.closed.connect(() => Qt.callLater(() => menu.destroy()))
-        menu.popup()
+        if (at)
+            menu.popup(at, 24, at.height)
+        else
+            menu.popup()
+    }
+
+    // ---- the keyboard on the rows ----
+
+    // Moves the current row `step` rows on, over the section headers, and shows its page; a
+    // group's label only becomes current. False at either end.
+    function moveCurrent(step: int): bool {
+        const from = rows.currentIndex
+        for (let i = from + step; i >= 0 && i < rows.count; i += step) {
+            rows.currentIndex = i
+            const row = rows.currentItem
+            if (!row || row.isHeader)
+                continue
+            rows.positionViewAtIndex(i, ListView.Contain)
+            if (row.paneKey.length > 0)
+                sidebar.sidebarModel.select(row.paneKey)
+            return true
+        }
+        rows.currentIndex = from
+        return false
+    }
+
+    // Up and Down move through the rows and show each page; Return or Space on a group's label
+    // folds or unfolds it (Left folds, Right unfolds); the Menu key or Shift+F10 opens the row's
+    // menu.
+    function rowKey(event: KeyEvent) {
+        const row = rows.currentItem
+        const menuKey = event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))
+        if (event.key === Qt.Key_Up || event.key === Qt.Key_Down) {
+            sidebar.moveCurrent(event.key === Qt.Key_Up ? -1 : 1)
+        } else if (row && row.isGroup && (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space)) {
+            sidebar.sidebarModel.setGroupExpanded(row.groupName, !row.expanded)
+        } else if (row && row.isGroup && (event.key === Qt.Key_Left || event.key === Qt.Key_Right)) {
+            sidebar.sidebarModel.setGroupExpanded(row.groupName, event.key === Qt.Key_Right)
+        } else if (row && !row.isHeader && (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space)) {
+            sidebar.sidebarModel.select(row.paneKey)
+        } else if (row && menuKey && row.menuKind.length > 0) {
+            sidebar.popupMenuAt(row.menuKind, row.menuKey, row)
+        } else {
+            return
+        }
+        event.accepted = true
     }
 }

@@ -28,6 +28,8 @@ Item {
     required property bool sectionStart
 
     property SidebarModel sidebarModel
+    // The row is the sidebar's current one while the sidebar has the keyboard's focus.
+    property bool focusShown: false
 
     signal contextMenuRequested(string kind, string key)
 
@@ -64,6 +66,13 @@ Item {
 
         HoverHandler {
             id: hover
+        }
+        Loader {
+            active: row.focusShown
+            anchors.fill: parent
+            anchors.leftMargin: 8
+            anchors.rightMargin: 8
+            sourceComponent: FocusRing { shown: true; outset: 0; radius: 7 }
         }
         TapHandler {
             acceptedButtons: Qt.LeftButton

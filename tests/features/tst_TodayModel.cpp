@@ -98,6 +98,11 @@ private Q_SLOTS:
     void promisedRowsFollowTheClock();
     void beforeTheFirstLoadOnlyTheDate();
     void swipeActionsOfDayRows();
+    void rowMenusOfferWhatSwipesAndButtonsDo_data();
+    void rowMenusOfferWhatSwipesAndButtonsDo();
+    void aRowMenuEntrySendsItsChange_data();
+    void aRowMenuEntrySendsItsChange();
+    void anEventsRowMenuHandsItToTheCalendar();
     void checkCompletesAfterTheDelayAndOffersUndo();
     void quickAddStartsToday();
 };
@@ -364,6 +369,91 @@ void tst_TodayModel::swipeActionsOfDayRows()
     QTRY_COMPARE(page.backend.writes().size(), 3);
     QCOMPARE(bodyOf(page.backend.requests("PATCH", "/api/tasks/5").first()), json(R"({"in_my_day": false})"));
     QCOMPARE(page.backend.requests("PATCH", "/api/tasks/6").size(), 2);
+}
+
+void tst_TodayModel::rowMenusOfferWhatSwipesAndButtonsDo_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QStringList>("texts");
+
+    QTest::newRow("put into Today") << "1" << QStringList{"tomorrow", "notToday"}
+                                    << QStringList{"Tomorrow", "Not today"};
+    QTest::newRow("in Today by its date") << "2" << QStringList{"tomorrow"} << QStringList{"Tomorrow"};
+    QTest::newRow("suggestion") << "21" << QStringList{"accept", "dismiss"}
+                                << QStringList{"Add to my list", "Dismiss"};
+    QTest::newRow("copied-in suggestion, folded away") << "31" << QStringList{} << QStringList{};
+    QTest::newRow("day to-do past the more button") << "6" << QStringList{} << QStringList{};
+    QTest::newRow("overdue, not listed") << "41" << QStringList{} << QStringList{};
+    QTest::newRow("unknown to-do") << "999" << QStringList{} << QStringList{};
+}
+
+void tst_TodayModel::rowMenusOfferWhatSwipesAndButtonsDo()
+{
+    QFETCH(QString, id);
+    QFETCH(QStringList, entries);
+    QFETCH(QStringList, texts);
+
+    Page page;
+    QStringList ids;
+    QStringList shown;
+    for (const QVariant& e : page.model.contextMenu(id)) {
+        ids << e.toMap().value("id").toString();
+        shown << e.toMap().value("text").toString();
+        QVERIFY(!e.toMap().value("icon").toString().isEmpty());
+    }
+    QCOMPARE(ids, entries);
+    QCOMPARE(shown, texts);
+}
+
+void tst_TodayModel::aRowMenuEntrySendsItsChange_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("requests");
+
+    QTest::newRow("not today") << "3" << "notToday" << "PATCH" << QByteArray(R"({"in_my_day": false})") << 1;
+    // Out of Today, then the new dates.
+    QTest::newRow("tomorrow") << "1" << "tomorrow" << "PATCH" << QByteArray(R"({"in_my_day": false})") << 2;
+    QTest::newRow("accept") << "21" << "accept" << "PATCH" << QByteArray(R"({"suggested": false})") << 1;
+    QTest::newRow("dismiss") << "21" << "dismiss" << "DELETE" << QByteArray() << 1;
+}
+
+void tst_TodayModel::aRowMenuEntrySendsItsChange()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, entry);
+    QFETCH(QString, method);
+    QFETCH(QByteArray, body);
+    QFETCH(int, requests);
+
+    Page page;
+    page.acceptPatch(id);
+    page.backend.accept("DELETE", "/api/tasks/" + id);
+    page.model.rowAction(id, entry);
+    QTRY_COMPARE(page.backend.requests(method, "/api/tasks/" + id).size(), requests);
+    if (!body.isEmpty())
+        QCOMPARE(bodyOf(page.backend.requests(method, "/api/tasks/" + id).first()), json(body.constData()));
+    // The row leaves the page at once.
+    QCOMPARE(page.model.contextMenu(id), QVariantList{});
+}
+
+void tst_TodayModel::anEventsRowMenuHandsItToTheCalendar()
+{
+    Page page(R"({"tasks": [
+        {"id": 1, "title": "Dinner", "in_my_day": true, "auto_event": true}]})");
+    QStringList ids;
+    for (const QVariant& e : page.model.contextMenu(QStringLiteral("1")))
+        ids << e.toMap().value("id").toString();
+    QCOMPARE(ids, (QStringList{"tomorrow", "notToday", "calendar"}));
+
+    QSignalSpy handedOver(&page.model, &CardPageModel::calendarRequested);
+    page.model.rowAction(QStringLiteral("1"), QStringLiteral("calendar"));
+    QCOMPARE(handedOver.size(), 1);
+    QCOMPARE(handedOver.first().first().toString(), QStringLiteral("1"));
+    QCOMPARE(page.backend.writes().size(), 0);
 }
 
 void tst_TodayModel::aFullSwipeRunsTheFirstActionOfItsEdge_data()

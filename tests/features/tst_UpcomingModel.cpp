@@ -44,6 +44,8 @@ class tst_UpcomingModel : public QObject {
 
 private Q_SLOTS:
     void daysThenNoDate();
+    void onlyAnEventsRowHasAMenu_data();
+    void onlyAnEventsRowHasAMenu();
     void emptyHintOnlyOnceLoaded();
     void completingTheLastOfADayRemovesItsHeader();
     void quickAddStartsTomorrowWithoutAList();
@@ -52,6 +54,43 @@ private Q_SLOTS:
     void aRedatedToDoMovesToItsDay();
     void rowKeysFollowTheRecordsOfAReload();
 };
+
+void tst_UpcomingModel::onlyAnEventsRowHasAMenu_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QStringList>("entries");
+
+    QTest::newRow("an event: its calendar line") << "1" << QStringList{"calendar"};
+    QTest::newRow("not an event: no menu") << "2" << QStringList{};
+    QTest::newRow("an event added before: the line stays") << "3" << QStringList{"calendar"};
+    QTest::newRow("not on the page") << "4" << QStringList{};
+}
+
+// The menu is how the keyboard reaches the calendar line; the rows have no other menu.
+void tst_UpcomingModel::onlyAnEventsRowHasAMenu()
+{
+    QFETCH(QString, id);
+    QFETCH(QStringList, entries);
+
+    UpcomingRig u(R"({"tasks": [
+        {"id": 1, "title": "Dinner", "due_at": "2025-06-13T18:00:00.000Z", "auto_event": true},
+        {"id": 2, "title": "Call", "due_at": "2025-06-13T08:00:00.000Z"},
+        {"id": 3, "title": "Lunch", "due_at": "2025-06-14T10:00:00.000Z", "auto_event": true,
+         "calendar_added_at": "2025-06-01T08:00:00.000Z"},
+        {"id": 4, "title": "In Today", "in_my_day": true, "auto_event": true}
+    ]})");
+    QStringList ids;
+    for (const QVariant& e : u.page.contextMenu(id))
+        ids << e.toMap().value("id").toString();
+    QCOMPARE(ids, entries);
+
+    QSignalSpy handedOver(&u.page, &CardPageModel::calendarRequested);
+    for (const QString& entry : ids)
+        u.page.rowAction(id, entry);
+    QCOMPARE(handedOver.size(), ids.size());
+    if (!ids.isEmpty())
+        QCOMPARE(handedOver.first().first().toString(), id);
+}
 
 void tst_UpcomingModel::daysThenNoDate()
 {

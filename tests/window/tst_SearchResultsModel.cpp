@@ -165,6 +165,33 @@ private Q_SLOTS:
         QCOMPARE(s.results.swipeReleased(QStringLiteral("3"), 400, 400), QString());
     }
 
+    // The menu is the keyboard's way to the calendar line: only a result that shows the line has
+    // one, and its entry hands the to-do over as the line does.
+    void onlyAResultWithTheCalendarLineHasAMenu()
+    {
+        Search s(QStringLiteral("e"), true);
+        QSignalSpy calendar(&s.results, &SearchResultsModel::calendarRequested);
+        int events = 0;
+        int others = 0;
+        for (const QString& id : s.ids()) {
+            const bool line = s.value(id, "calendarCandidate").toBool();
+            const QVariantList menu = s.results.contextMenu(id);
+            QCOMPARE(menu.size(), line ? 1 : 0);
+            if (!line) {
+                ++others;
+                continue;
+            }
+            ++events;
+            QCOMPARE(menu.front().toMap().value(QStringLiteral("text")).toString(), QStringLiteral("Add to calendar"));
+            s.results.rowAction(id, menu.front().toMap().value(QStringLiteral("id")).toString());
+            QCOMPARE(calendar.size(), events);
+            QCOMPARE(calendar.back().front().toString(), id);
+        }
+        QVERIFY(events > 0);
+        QVERIFY(others > 0);
+        QCOMPARE(s.results.contextMenu(QStringLiteral("nope")), QVariantList{});
+    }
+
     void aLongerQueryFindsWhatAFreshSearchFinds_data()
     {
         QTest::addColumn<QStringList>("typed");

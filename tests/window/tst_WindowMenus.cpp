@@ -501,38 +501,38 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("centred at %1 in a page centred at %2").arg(textCentre).arg(page.center().x())));
     }
 
-    // The title is one paragraph: Return inserts nothing and Ctrl+Return adds the to-do; the field
-    // stays where it was when the first letter replaces the placeholder.
+    // The title is one paragraph: Return inserts no line break but adds the to-do (Add is the
+    // sheet's default button), and so does Ctrl+Return; the field stays where it was when the
+    // first letter replaces the placeholder.
     void quickAddTitleKeys()
     {
         start();
-        QTest::keyClick(window(), Qt::Key_N, Qt::ControlModifier);
-        QTRY_VERIFY(windowModel()->quickAdd());
-        settle();
-        QQuickItem* field = shown(window(), QStringLiteral("titleField"));
-        QVERIFY(field && field->hasActiveFocus());
-        const QRectF empty = sceneRect(field);
-        type(window(), QStringLiteral("P"));
-        settle();
-        QCOMPARE(sceneRect(field), empty);
-        type(window(), QStringLiteral("ay rent"));
-        QTest::keyClick(window(), Qt::Key_Return);
-        QTest::keyClick(window(), Qt::Key_Enter);
-        settle();
-        QCOMPARE(field->property("text").toString(), QStringLiteral("Pay rent"));
-        QCOMPARE(sceneRect(field), empty);
-
         const auto titles = [this] {
             QStringList list;
             for (const TodoTask& task : m_app->todo()->tasks())
                 list << task.title.value_or(QString());
             return list;
         };
-        QVERIFY(!titles().contains(QStringLiteral("Pay rent")));
-        QTest::keyClick(window(), Qt::Key_Return, Qt::ControlModifier);
-        QTRY_VERIFY(titles().contains(QStringLiteral("Pay rent")));
-        QTRY_VERIFY(!windowModel()->quickAdd());
-        settle();
+        const auto addWith = [&](const QString& title, Qt::KeyboardModifiers modifiers) {
+            QTest::keyClick(window(), Qt::Key_N, Qt::ControlModifier);
+            QTRY_VERIFY(windowModel()->quickAdd());
+            settle();
+            QQuickItem* field = shown(window(), QStringLiteral("titleField"));
+            QVERIFY(field && field->hasActiveFocus());
+            const QRectF empty = sceneRect(field);
+            type(window(), title.left(1));
+            settle();
+            QCOMPARE(sceneRect(field), empty);
+            type(window(), title.mid(1));
+            QVERIFY(!titles().contains(title));
+            QTest::keyClick(window(), Qt::Key_Return, modifiers);
+            QCOMPARE(field->property("text").toString(), title);
+            QTRY_VERIFY(titles().contains(title));
+            QTRY_VERIFY(!windowModel()->quickAdd());
+            settle();
+        };
+        addWith(QStringLiteral("Pay rent"), Qt::NoModifier);
+        addWith(QStringLiteral("Pay the tax"), Qt::ControlModifier);
     }
 
     // A long title scrolls inside four lines of its own and draws nothing over the When chips.

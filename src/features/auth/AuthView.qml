@@ -47,6 +47,7 @@ Rectangle {
         // The sign-in button block.
         Button {
             id: google
+            FocusRing { shown: google.visualFocus; radius: 6 }
             objectName: "continueWithGoogle"
             Layout.alignment: Qt.AlignHCenter
             Layout.fillWidth: true
@@ -76,6 +77,7 @@ Rectangle {
 
         AbstractButton {
             id: demoLink
+            FocusRing { shown: demoLink.visualFocus; radius: 6 }
             objectName: "demo-sign-in-link"
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 8
@@ -201,6 +203,7 @@ Rectangle {
                     onClicked: App.sessionStore.signInInBrowserTab()
                 }
                 Button {
+                    FocusRing { shown: parent.visualFocus; radius: 6 }
                     objectName: "cancelSignIn"
                     Layout.alignment: Qt.AlignHCenter
                     text: qsTr("Cancel")

@@ -58,6 +58,7 @@ Dialog {
             color: Theme.navy
         }
         Button {
+            FocusRing { shown: parent.visualFocus; radius: 6 }
             anchors.left: parent.left
             anchors.leftMargin: 12
             anchors.verticalCenter: parent.verticalCenter

@@ -12,6 +12,13 @@ Item {
     Accessible.role: Accessible.Button
     Accessible.name: qsTr("New to-do")
     Accessible.onPressAction: root.clicked()
+    activeFocusOnTab: true
+    Keys.onPressed: (event) => {
+        if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space)
+            return
+        event.accepted = true
+        root.clicked()
+    }
 
     Rectangle {
         anchors.fill: capsule
@@ -65,5 +72,6 @@ Item {
             cursorShape: Qt.PointingHandCursor
             onClicked: root.clicked()
         }
+        FocusRing { shown: root.activeFocus; radius: capsule.radius + 2 }
     }
 }

@@ -121,6 +121,14 @@ Dialog {
         Accessible.onPressAction: chip.clicked()
         Accessible.checkable: true
         Accessible.checked: chip.selected
+        activeFocusOnTab: true
+        Keys.onPressed: (event) => {
+            if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space)
+                return
+            event.accepted = true
+            chip.clicked()
+        }
+        FocusRing { shown: chip.activeFocus; radius: chip.radius + 2 }
 
         Row {
             id: chipRow
@@ -204,15 +212,19 @@ Dialog {
                         background: null
                         Component.onCompleted: titleField.text = sheet.model.title
                         Accessible.name: qsTr("To-do")
-                        // A title is one paragraph: Return adds no line break, and Ctrl+Return
-                        // adds the to-do, as a desktop's multi-line fields do.
+                        // A title is one paragraph: Return adds no line break but the to-do (Add
+                        // is the sheet's default button), and so does Ctrl+Return, as a desktop's
+                        // multi-line fields do.
                         Keys.onPressed: (event) => {
                             if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter)
                                 return
                             event.accepted = true
-                            if ((event.modifiers & Qt.ControlModifier) && sheet.model.canAdd)
+                            if (sheet.model.canAdd)
                                 sheet.model.save()
                         }
+                        // Tab leaves the title for the sheet's other controls rather than typing a tab.
+                        Keys.onTabPressed: titleField.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                        Keys.onBacktabPressed: titleField.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
                         // A title the model does not take (too long) goes back to the one it kept.
                         onTextChanged: {
                             if (!sheet.model || sheet.model.title === titleField.text)
@@ -281,6 +293,14 @@ Dialog {
                             Accessible.role: Accessible.Button
                             Accessible.name: qsTr("Remove deadline")
                             Accessible.onPressAction: sheet.model.dismissDetected()
+                            activeFocusOnTab: true
+                            Keys.onPressed: (event) => {
+                                if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space)
+                                    return
+                                event.accepted = true
+                                sheet.model.dismissDetected()
+                            }
+                            FocusRing { shown: parent.activeFocus; radius: 12 }
                             SymbolImage {
                                 anchors.centerIn: parent
                                 symbol: "xmark.circle.fill"
@@ -350,6 +370,14 @@ Dialog {
                             Accessible.role: Accessible.Button
                             Accessible.name: qsTr("Remove deadline")
                             Accessible.onPressAction: sheet.model.removeDeadline()
+                            activeFocusOnTab: true
+                            Keys.onPressed: (event) => {
+                                if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space)
+                                    return
+                                event.accepted = true
+                                sheet.model.removeDeadline()
+                            }
+                            FocusRing { shown: parent.activeFocus; radius: 12 }
                             SymbolImage {
                                 anchors.centerIn: parent
                                 symbol: "xmark.circle.fill"
@@ -439,6 +467,7 @@ Dialog {
                         palette.dark: Theme.navySoft
                         palette.mid: Theme.line
                         Accessible.name: qsTr("Important")
+                        FocusRing { shown: urgentSwitch.visualFocus }
                     }
                 }
             }

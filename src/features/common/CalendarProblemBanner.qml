@@ -36,6 +36,7 @@ Rectangle {
             color: Theme.navy
         }
         Button {
+            FocusRing { shown: parent.visualFocus; radius: 6 }
             anchors.verticalCenter: parent.verticalCenter
             text: qsTr("OK")
             flat: true

@@ -3,6 +3,7 @@
 #include "features/common/AddTaskSheetModel.h"
 #include "features/common/PendingChecks.h"
 #include "features/common/SwipeRules.h"
+#include "features/common/TaskCards.h"
 #include "stores/Mailboxes.h"
 #include "stores/TodoStore.h"
 
@@ -78,7 +79,22 @@ void CardPageModel::addToCalendar(const QString& taskId)
         Q_EMIT calendarRequested(taskId);
 }
 
-void CardPageModel::rowAction(const QString&, const QString&, const QString&) {}
+void CardPageModel::rowAction(const QString& taskId, const QString& actionId, const QString&)
+{
+    if (actionId == QLatin1String("calendar"))
+        addToCalendar(taskId);
+}
+
+QVariantList CardPageModel::contextMenu(const QString& taskId) const
+{
+    const PageRowsModel& shown = *rows();
+    const PageRow* row = shown.rowAt(shown.indexOf(TaskCards::LazyRows::key(taskId)));
+    if (!row || !shown.values(*row).value(QStringLiteral("calendarCandidate")).toBool())
+        return {};
+    return {QVariantMap{{QStringLiteral("id"), QStringLiteral("calendar")},
+                        {QStringLiteral("text"), tr("Add to calendar")},
+                        {QStringLiteral("icon"), QStringLiteral("calendar.badge.plus")}}};
+}
 
 QString CardPageModel::swipeReleased(const QString& taskId, double distance, double width)
 {

@@ -5,6 +5,7 @@
 #include "features/common/StoreRowsModel.h"
 
 #include <QString>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 namespace velto {
@@ -42,9 +43,14 @@ public:
     Q_INVOKABLE void open(const QString& taskId);
     /// The calendar line: asks for the calendar hand-off (calendarRequested).
     Q_INVOKABLE void addToCalendar(const QString& taskId);
-    /// A swipe action by its id; a page without swipe actions ignores it.
+    /// A swipe action or a row menu's entry by its id; "calendar" is the calendar line's hand-off,
+    /// any other id a page without swipe actions ignores.
     Q_INVOKABLE virtual void rowAction(const QString& taskId, const QString& actionId,
                                        const QString& arg = QString());
+    /// The menu of the row of `taskId` (EntryMenu entries; a chosen one goes to rowAction()):
+    /// "Add to calendar" while the row shows the calendar line, so the line is reached without a
+    /// pointer. Empty for a to-do the page does not list.
+    Q_INVOKABLE virtual QVariantList contextMenu(const QString& taskId) const;
     /// A horizontal drag on a to-do row ended `distance` from where it started (positive uncovers
     /// the leading actions) on a row `width` wide. A full swipe runs the first action of the edge
     /// it uncovered, on either edge (SwipeRules). Returns the id of the action run, else empty.

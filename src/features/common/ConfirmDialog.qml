@@ -19,6 +19,8 @@ Dialog {
     width: Math.min(360, (Overlay.overlay ? Overlay.overlay.width : 360) - 40)
     closePolicy: Popup.CloseOnEscape
     onRejected: dialog.cancelled()
+    // The button asked for has the keyboard: Return confirms, Escape cancels.
+    onOpened: destructiveButton.forceActiveFocus(Qt.TabFocusReason)
 
     background: Rectangle {
         color: Theme.paper
@@ -64,6 +66,7 @@ Dialog {
             Layout.bottomMargin: 14
             onClicked: dialog.reject()
             Accessible.onPressAction: dialog.reject()
+            FocusRing { shown: parent.visualFocus; radius: 6 }
             contentItem: Text {
                 text: parent.text
                 textFormat: Text.PlainText
@@ -72,6 +75,7 @@ Dialog {
             }
         }
         Button {
+            id: destructiveButton
             text: dialog.destructiveText
             flat: true
             Layout.rightMargin: 14
@@ -81,6 +85,7 @@ Dialog {
                 dialog.confirmed()
             }
             Accessible.onPressAction: clicked()
+            FocusRing { shown: destructiveButton.visualFocus; radius: 6 }
             contentItem: Text {
                 text: parent.text
                 textFormat: Text.PlainText

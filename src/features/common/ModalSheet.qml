@@ -8,6 +8,8 @@ import Velto
 // owner's state decides, so `shown` stays a binding.
 Dialog {
     id: sheet
+    focus: true
+    SheetFocus { sheet: sheet }
     property bool shown: false
     // Whether the title heads the sheet; a sheet with a heading of its own still has a title,
     // which names it for a screen reader.

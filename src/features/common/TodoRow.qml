@@ -44,6 +44,30 @@ SwipeDelegate {
     Accessible.onPressAction: root.pageModel.open(root.taskId)
     // A click, not a drag, opens the to-do; a drag swipes the row.
     onClicked: root.pageModel.open(root.taskId)
+    // The page's list takes the keys (RowKeys) and hands the current row's on to takeKey().
+    focusPolicy: Qt.NoFocus
+
+    // The keys of the row the keyboard is on: Space ticks it off as its circle does (after the
+    // same short delay; again while it waits does nothing) or reopens a completed one, Return opens
+    // it, Delete is the row menu's Delete (the page's model confirms it, or has none), the Menu
+    // key or Shift+F10 asks for the row's menu. True when the key was used.
+    function takeKey(key: int, modifiers: int): bool {
+        if (key === Qt.Key_Space) {
+            if (root.completed)
+                root.pageModel.reopen(root.taskId)
+            else if (!root.checking)
+                root.pageModel.check(root.taskId)
+        } else if (key === Qt.Key_Return || key === Qt.Key_Enter) {
+            root.pageModel.open(root.taskId)
+        } else if (key === Qt.Key_Delete) {
+            root.pageModel.rowAction(root.taskId, "delete", "")
+        } else if (key === Qt.Key_Menu || (key === Qt.Key_F10 && (modifiers & Qt.ShiftModifier))) {
+            root.contextMenuRequested(root.taskId)
+        } else {
+            return false
+        }
+        return true
+    }
 
     // How far the pointer went since the press, followed without taking it from the row: the
     // swipe control's own position stops at its buttons' width.

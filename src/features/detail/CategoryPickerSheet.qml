@@ -7,6 +7,8 @@ import Velto
 // The category picker of one to-do: switch categories on and off, add one, rename or delete one.
 Popup {
     id: sheet
+    focus: true
+    SheetFocus { sheet: sheet }
     property TodoStore store
     property string taskID
 
@@ -52,6 +54,7 @@ Popup {
                 color: Theme.navy
             }
             Button {
+                FocusRing { shown: parent.visualFocus; radius: 6 }
                 text: qsTr("Done")
                 flat: true
                 font.weight: Font.DemiBold
@@ -251,6 +254,7 @@ Popup {
                             model: picker.swatches
                             delegate: AbstractButton {
                                 id: swatch
+                                FocusRing { shown: swatch.visualFocus; radius: 6 }
                                 required property var modelData
                                 width: 28
                                 height: 28
@@ -270,6 +274,7 @@ Popup {
                     }
                 }
                 Button {
+                    FocusRing { shown: parent.visualFocus; radius: 6 }
                     objectName: "addCategory"
                     text: qsTr("Add category")
                     enabled: picker.canAdd

@@ -8,6 +8,7 @@ import Velto
 // remove button when the to-do has that date, and "Cancel".
 Popup {
     id: sheet
+    SheetFocus { sheet: sheet }
     property TaskEditorModel editor
 
     // Opens the sheet for "reminder" or "deadline".
@@ -42,6 +43,7 @@ Popup {
         RowLayout {
             Layout.fillWidth: true
             Button {
+                FocusRing { shown: parent.visualFocus; radius: 6 }
                 text: qsTr("Cancel")
                 flat: true
                 palette.windowText: Theme.navySoft
@@ -55,6 +57,7 @@ Popup {
                 color: Theme.navy
             }
             Button {
+                FocusRing { shown: parent.visualFocus; radius: 6 }
                 objectName: "setButton"
                 text: qsTr("Set")
                 flat: true
@@ -76,6 +79,7 @@ Popup {
             }
         }
         Button {
+            FocusRing { shown: parent.visualFocus; radius: 6 }
             visible: sheetModel.showsRemove
             Layout.fillWidth: true
             flat: true

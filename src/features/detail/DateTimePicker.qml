@@ -21,11 +21,13 @@ ColumnLayout {
             color: Theme.navy
         }
         ToolButton {
+            FocusRing { shown: parent.visualFocus; radius: 6 }
             text: "\u2039"
             Accessible.name: qsTr("Previous month")
             onClicked: picker.model.showPreviousMonth()
         }
         ToolButton {
+            FocusRing { shown: parent.visualFocus; radius: 6 }
             text: "\u203A"
             Accessible.name: qsTr("Next month")
             onClicked: picker.model.showNextMonth()
@@ -49,9 +51,21 @@ ColumnLayout {
             }
         }
         Repeater {
+            id: dayCells
             model: picker.model.days
             delegate: AbstractButton {
                 id: dayCell
+                FocusRing { shown: dayCell.visualFocus; radius: 6 }
+                // The arrows move through the days, a week up or down; Return or Space picks one.
+                Keys.onPressed: (event) => {
+                    const step = event.key === Qt.Key_Left ? -1 : event.key === Qt.Key_Right ? 1
+                               : event.key === Qt.Key_Up ? -7 : event.key === Qt.Key_Down ? 7 : 0
+                    const next = step !== 0 ? dayCells.itemAt(dayCell.index + step) : null
+                    if (next) {
+                        next.forceActiveFocus(Qt.TabFocusReason)
+                        event.accepted = true
+                    }
+                }
                 required property var modelData
                 required property int index
                 Layout.fillWidth: true

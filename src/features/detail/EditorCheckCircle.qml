@@ -36,4 +36,5 @@ AbstractButton {
         }
     }
     background: null
+    FocusRing { shown: circle.visualFocus; radius: width / 2 + 2 }
 }

@@ -52,6 +52,14 @@ EditorSection {
             cursorShape: Qt.PointingHandCursor
             onClicked: section.editor.addToCalendar()
         }
+        activeFocusOnTab: true
+        Keys.onPressed: (event) => {
+            if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space)
+                return
+            event.accepted = true
+            section.editor.addToCalendar()
+        }
+        FocusRing { shown: calendarRow.activeFocus; radius: 6 }
         RowLayout {
             id: calendarLine
             anchors.left: parent.left
@@ -149,6 +157,14 @@ EditorSection {
             cursorShape: Qt.PointingHandCursor
             onClicked: section.pickCategories()
         }
+        activeFocusOnTab: true
+        Keys.onPressed: (event) => {
+            if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space)
+                return
+            event.accepted = true
+            section.pickCategories()
+        }
+        FocusRing { shown: categoriesRow.activeFocus; radius: 6 }
         RowLayout {
             id: categoriesLine
             anchors.left: parent.left

@@ -21,4 +21,5 @@ AbstractButton {
         }
     }
     background: null
+    FocusRing { shown: star.visualFocus; radius: width / 2 + 2 }
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Basic
+import Velto
 
 // A plain multi-line field that grows with its text from `minLines` to `maxLines` lines and
 // scrolls beyond.
@@ -51,5 +52,9 @@ ScrollView {
         onActiveFocusChanged: field.focusMoved()
         // The field itself is what a screen reader lands on; it says what its prompt says.
         Accessible.name: area.placeholderText
+        // Tab leaves the field, as it leaves every other control, rather than typing a tab.
+        Keys.onTabPressed: area.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+        Keys.onBacktabPressed: area.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
     }
+    FocusRing { shown: area.activeFocus; radius: 6; outset: 1 }
 }

@@ -13,6 +13,9 @@ EditorSection {
     function focusAddStep() {
         addStepField.forceActiveFocus()
     }
+    function focusTitle() {
+        titleField.area.forceActiveFocus(Qt.TabFocusReason)
+    }
 
     RowLayout {
         Layout.fillWidth: true
@@ -71,6 +74,8 @@ EditorSection {
             padding: 0
             leftPadding: 8
             background: Rectangle { color: Theme.paper }
+            // Its circle and its options button take the keys; the row itself does nothing.
+            focusPolicy: Qt.NoFocus
             contentItem: RowLayout {
                 spacing: 10
                 AbstractButton {
@@ -88,6 +93,7 @@ EditorSection {
                     background: null
                     onClicked: section.editor.toggleStep(stepRow.modelData.id)
                     Accessible.onPressAction: section.editor.toggleStep(stepRow.modelData.id)
+                    FocusRing { shown: parent.visualFocus; radius: 12 }
                 }
                 Label {
                     Layout.fillWidth: true
@@ -113,6 +119,7 @@ EditorSection {
                     background: null
                     onClicked: stepMenu.open()
                     Accessible.onPressAction: stepMenu.open()
+                    FocusRing { shown: parent.visualFocus; radius: 6 }
                     EditorRowMenu {
                         id: stepMenu
                         objectName: "stepMenu"
@@ -182,6 +189,7 @@ EditorSection {
             onTextChanged: section.editor.newStep = text
             onActiveFocusChanged: section.editor.focusChanged()
             onAccepted: section.editor.addStep()
+            FocusRing { shown: addStepField.activeFocus; radius: 6 }
         }
     }
 }

@@ -32,6 +32,14 @@ Item {
         cursorShape: valueRow.interactive ? Qt.PointingHandCursor : Qt.ArrowCursor
         onClicked: valueRow.clicked()
     }
+    activeFocusOnTab: valueRow.interactive
+    Keys.onPressed: (event) => {
+        if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space)
+            return
+        event.accepted = true
+        valueRow.clicked()
+    }
+    FocusRing { shown: valueRow.activeFocus; radius: 6 }
 
     RowLayout {
         id: line
@@ -58,6 +66,7 @@ Item {
             color: valueRow.textColor
         }
         ToolButton {
+            id: clearButton
             visible: valueRow.row.clearable === true
             Layout.preferredWidth: 26
             Layout.preferredHeight: 26
@@ -71,6 +80,7 @@ Item {
             }
             background: null
             onClicked: valueRow.cleared()
+            FocusRing { shown: clearButton.visualFocus; radius: 6 }
         }
     }
 }

@@ -30,6 +30,9 @@ EditorSection {
             bottomPadding: 6
             background: Rectangle { color: Theme.paper }
             onClicked: files.open(fileRow.modelData.id)
+            // Return or Space opens the file; Delete does what the swipe's button does.
+            Keys.onDeletePressed: files.remove(fileRow.modelData.id)
+            FocusRing { shown: fileRow.visualFocus; radius: 6 }
             contentItem: RowLayout {
                 spacing: 12
                 Item {
@@ -97,6 +100,14 @@ EditorSection {
         Accessible.role: Accessible.Button
         Accessible.name: qsTr("Add file")
         Accessible.onPressAction: if (enabled) addMenu.open()
+        activeFocusOnTab: true
+        Keys.onPressed: (event) => {
+            if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space)
+                return
+            event.accepted = true
+            addMenu.open()
+        }
+        FocusRing { shown: parent.activeFocus; radius: 8 }
         MouseArea {
             anchors.fill: parent
             cursorShape: Qt.PointingHandCursor

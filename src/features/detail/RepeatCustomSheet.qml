@@ -7,6 +7,7 @@ import Velto
 // The custom repeat sheet: every N days, weeks, months or years and, for weeks, the weekdays.
 Popup {
     id: sheet
+    SheetFocus { sheet: sheet }
     property TaskEditorModel editor
 
     parent: Overlay.overlay
@@ -34,6 +35,7 @@ Popup {
         RowLayout {
             Layout.fillWidth: true
             Button {
+                FocusRing { shown: parent.visualFocus; radius: 6 }
                 text: qsTr("Cancel")
                 flat: true
                 palette.windowText: Theme.navySoft
@@ -47,6 +49,7 @@ Popup {
                 color: Theme.navy
             }
             Button {
+                FocusRing { shown: parent.visualFocus; radius: 6 }
                 text: qsTr("Set")
                 flat: true
                 font.weight: Font.DemiBold
@@ -119,6 +122,7 @@ Popup {
                     model: sheetModel.days
                     delegate: AbstractButton {
                         id: dayButton
+                        FocusRing { shown: dayButton.visualFocus; radius: 6 }
                         required property var modelData
                         objectName: "dayButton"
                         // Equal cells whatever the day's letters: the row's width shared evenly.

@@ -18,6 +18,16 @@ Rectangle {
 
     readonly property alias model: editor
 
+    // The keyboard came here from a page: the title takes it. Escape closes the inspector.
+    function focusTitle() {
+        titleSection.focusTitle()
+    }
+    Keys.onEscapePressed: (event) => {
+        event.accepted = root.inPane
+        if (root.inPane)
+            editor.close()
+    }
+
     color: Theme.cream
     implicitWidth: 420
     implicitHeight: 680
@@ -71,6 +81,7 @@ Rectangle {
                 }
                 background: null
                 onClicked: editor.close()
+                FocusRing { shown: parent.visualFocus; radius: 6 }
             }
         }
         // The sheet's title bar: the list's name and Done.
@@ -193,6 +204,7 @@ Rectangle {
                         palette.windowText: Theme.navy
                         onClicked: editor.duplicate()
                         Accessible.onPressAction: editor.duplicate()
+                        FocusRing { shown: parent.visualFocus; radius: 6 }
                     }
                     Button {
                         objectName: "deleteButton"
@@ -206,6 +218,7 @@ Rectangle {
                         palette.windowText: Theme.red
                         onClicked: editor.requestDelete()
                         Accessible.onPressAction: editor.requestDelete()
+                        FocusRing { shown: parent.visualFocus; radius: 6 }
                     }
                 }
                 Label {

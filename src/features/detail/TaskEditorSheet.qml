@@ -7,6 +7,8 @@ import Velto
 // itself when the editor asks (Done, a deletion, a completion, a hand-back).
 Popup {
     id: sheet
+    focus: true
+    SheetFocus { sheet: sheet }
     property TodoStore store
     property string taskID
 

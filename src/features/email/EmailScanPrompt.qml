@@ -9,6 +9,8 @@ import Velto
 // is true; reports `dismissed` when it closes. The rules are in EmailScanPromptModel.
 Dialog {
     id: sheet
+    focus: true
+    SheetFocus { sheet: sheet }
     objectName: "emailScanPrompt"
 
     property bool shown: false
@@ -114,6 +116,14 @@ Dialog {
             Accessible.role: Accessible.Link
             Accessible.name: text
             Accessible.onPressAction: promptModel.openPolicy()
+            activeFocusOnTab: true
+            Keys.onPressed: (event) => {
+                if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space)
+                    return
+                event.accepted = true
+                promptModel.openPolicy()
+            }
+            FocusRing { shown: parent.activeFocus; radius: 8 }
             MouseArea {
                 id: privacyArea
                 anchors.fill: parent
@@ -127,6 +137,7 @@ Dialog {
             Layout.minimumHeight: 8
         }
         AbstractButton {
+            FocusRing { shown: parent.visualFocus; radius: 6 }
             objectName: sheet.connecting ? "connectButton" : "turnOnButton"
             Layout.fillWidth: true
             Layout.leftMargin: 24
@@ -150,6 +161,7 @@ Dialog {
             }
         }
         Button {
+            FocusRing { shown: parent.visualFocus; radius: 6 }
             objectName: "notNowButton"
             Layout.alignment: Qt.AlignHCenter
             Layout.bottomMargin: 18

@@ -10,6 +10,7 @@ import Velto
 // button's insides are built only while it shows, its menu only when first opened.
 AbstractButton {
     id: control
+    FocusRing { shown: control.visualFocus; radius: 6 }
 
     // The mailbox list (Mailboxes) and the palette.
     property alias boxes: switchModel.boxes

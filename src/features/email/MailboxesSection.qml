@@ -100,6 +100,7 @@ ColumnLayout {
                     Item { Layout.minimumWidth: 8 }
                     AbstractButton {
                         id: connectButton
+                        FocusRing { shown: connectButton.visualFocus; radius: 6 }
                         objectName: "connectMailbox"
                         visible: row.modelData.showsConnect
                         text: qsTr("Connect")
@@ -119,6 +120,7 @@ ColumnLayout {
                     }
                     AbstractButton {
                         id: optionsButton
+                        FocusRing { shown: optionsButton.visualFocus; radius: 6 }
                         objectName: "mailboxOptions"
                         visible: row.modelData.showsMenu
                         implicitWidth: 32
@@ -165,6 +167,7 @@ ColumnLayout {
 
             AbstractButton {
                 id: addButton
+                FocusRing { shown: addButton.visualFocus; radius: 6 }
                 objectName: "addMailbox"
                 Layout.fillWidth: true
                 implicitHeight: 30

@@ -18,6 +18,16 @@ Page {
 
     readonly property alias model: pageModel
 
+    // The menu of the card of `promiseId`: under the start of the current row when the keyboard
+    // asked for it, else at the pointer.
+    function openCardMenu(promiseId: string) {
+        cardMenu.promiseId = promiseId
+        if (list.activeFocus && list.currentItem)
+            cardMenu.popup(list.currentItem, 40, list.currentItem.height - 8)
+        else
+            cardMenu.popup()
+    }
+
     title: qsTr("Promises")
 
     PromisesPageModel {
@@ -57,6 +67,14 @@ Page {
         model: pageModel.rows
         boundsBehavior: Flickable.DragAndOvershootBounds
         ScrollBar.vertical: ScrollBar {}
+        activeFocusOnTab: true
+        keyNavigationEnabled: false
+        Keys.onPressed: (event) => rowKeys.press(event)
+        onActiveFocusChanged: if (activeFocus) rowKeys.enter()
+        RowKeys {
+            id: rowKeys
+            view: list
+        }
 
         delegate: Item {
             id: row
@@ -66,6 +84,26 @@ Page {
 
             width: ListView.view.width
             implicitHeight: loader.implicitHeight + 8
+            // A promise: Space marks it kept as its circle does, Return and the Menu key or
+            // Shift+F10 open its menu (which holds its swipe's "Dismiss"), Delete dismisses it.
+            readonly property bool keyStop: row.rowKind !== "empty"
+            function takeKey(key: int, modifiers: int): bool {
+                if (key === Qt.Key_Space)
+                    page.model.cards.check(row.rowValues.promiseId)
+                else if (key === Qt.Key_Delete)
+                    page.model.cards.dismiss(row.rowValues.promiseId)
+                else if (key === Qt.Key_Menu || (key === Qt.Key_F10 && (modifiers & Qt.ShiftModifier))
+                         || key === Qt.Key_Return || key === Qt.Key_Enter)
+                    page.openCardMenu(row.rowValues.promiseId)
+                else
+                    return false
+                return true
+            }
+            FocusRing {
+                anchors.fill: loader
+                radius: 16
+                shown: row.ListView.isCurrentItem && row.ListView.view !== null && row.ListView.view.activeFocus
+            }
 
             Loader {
                 id: loader
@@ -90,10 +128,7 @@ Page {
                     values: row.rowValues
                     cards: page.model.cards
                     swipeModel: page.model
-                    onContextMenuRequested: (promiseId) => {
-                        cardMenu.promiseId = promiseId
-                        cardMenu.popup()
-                    }
+                    onContextMenuRequested: (promiseId) => page.openCardMenu(promiseId)
                 }
             }
         }

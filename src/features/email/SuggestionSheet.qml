@@ -9,6 +9,8 @@ import Velto
 // Each opening builds a fresh sheet; the rules are in SuggestionSheetModel.
 Dialog {
     id: sheet
+    focus: true
+    SheetFocus { sheet: sheet }
     objectName: "suggestionSheet"
 
     // The TodoStore and the suggested to-do's id.
@@ -54,6 +56,7 @@ Dialog {
         }
         AbstractButton {
             id: doneButton
+            FocusRing { shown: doneButton.visualFocus; radius: 6 }
             objectName: "suggestionDone"
             anchors.right: parent.right
             anchors.rightMargin: 12

@@ -12,6 +12,8 @@ import Velto
 // from those. A new list is announced with `created` after the sheet closed.
 Dialog {
     id: sheet
+    focus: true
+    SheetFocus { sheet: sheet }
 
     // The TodoStore.
     property TodoStore store
@@ -69,6 +71,14 @@ Dialog {
             font.weight: barButton.strong ? Font.DemiBold : Font.Normal
             color: barButton.tint
         }
+        activeFocusOnTab: true
+        Keys.onPressed: (event) => {
+            if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space)
+                return
+            event.accepted = true
+            barButton.clicked()
+        }
+        FocusRing { shown: parent.activeFocus; radius: 8 }
         MouseArea {
             anchors.fill: parent
             cursorShape: Qt.PointingHandCursor
@@ -244,6 +254,14 @@ Dialog {
                                     visible: swatch.modelData.selected
                                 }
                             }
+                            activeFocusOnTab: true
+                            Keys.onPressed: (event) => {
+                                if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space)
+                                    return
+                                event.accepted = true
+                                editor.color = swatch.modelData.text
+                            }
+                            FocusRing { shown: parent.activeFocus; radius: 8 }
                             MouseArea {
                                 anchors.fill: parent
                                 cursorShape: Qt.PointingHandCursor
@@ -299,6 +317,14 @@ Dialog {
                                     color: Theme.navySoft
                                     size: 16
                                 }
+                                activeFocusOnTab: true
+                                Keys.onPressed: (event) => {
+                                    if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space)
+                                        return
+                                    event.accepted = true
+                                    editor.backdrop = backdrop.modelData.raw
+                                }
+                                FocusRing { shown: parent.activeFocus; radius: 8 }
                                 MouseArea {
                                     anchors.fill: parent
                                     cursorShape: Qt.PointingHandCursor
@@ -355,6 +381,14 @@ Dialog {
                                     font.pixelSize: 12
                                     color: chip.tint
                                 }
+                                activeFocusOnTab: true
+                                Keys.onPressed: (event) => {
+                                    if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space)
+                                        return
+                                    event.accepted = true
+                                    editor.group = chip.modelData.name
+                                }
+                                FocusRing { shown: parent.activeFocus; radius: 8 }
                                 MouseArea {
                                     anchors.fill: parent
                                     cursorShape: Qt.PointingHandCursor

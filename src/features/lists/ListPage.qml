@@ -77,7 +77,11 @@ Page {
         const menu = rowMenu.sheet()
         menu.taskId = taskId
         menu.entries = entries
-        menu.popup()
+        // Asked for by the keyboard: under the start of the current row rather than at the pointer.
+        if (list.activeFocus && list.currentItem)
+            menu.popup(list.currentItem, 40, list.currentItem.height - 8)
+        else
+            menu.popup()
     }
     function closeMenus() {
         optionsMenu.setOpen(false)
@@ -125,14 +129,26 @@ Page {
             }
             width: pageModel.selecting ? doneLabel.implicitWidth + 16 : 32
             height: 32
-            Accessible.role: Accessible.Button
-            Accessible.name: pageModel.selecting ? doneLabel.text : qsTr("List options")
-            Accessible.onPressAction: {
+
+            // What a click, a key and a screen reader's press do alike.
+            function act() {
                 if (pageModel.selecting)
                     pageModel.endSelecting()
                 else
                     page.openOptionsMenu()
             }
+
+            Accessible.role: Accessible.Button
+            Accessible.name: pageModel.selecting ? doneLabel.text : qsTr("List options")
+            Accessible.onPressAction: toolbarButton.act()
+            activeFocusOnTab: true
+            Keys.onPressed: (event) => {
+                if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space)
+                    return
+                event.accepted = true
+                toolbarButton.act()
+            }
+            FocusRing { shown: toolbarButton.activeFocus }
 
             SymbolImage {
                 anchors.centerIn: parent
@@ -171,6 +187,14 @@ Page {
         model: pageModel
         boundsBehavior: Flickable.DragAndOvershootBounds
         ScrollBar.vertical: ScrollBar {}
+        activeFocusOnTab: true
+        keyNavigationEnabled: false
+        Keys.onPressed: (event) => rowKeys.press(event)
+        onActiveFocusChanged: if (activeFocus) rowKeys.enter()
+        RowKeys {
+            id: rowKeys
+            view: list
+        }
 
         delegate: ListPageRow {
             width: ListView.view.width

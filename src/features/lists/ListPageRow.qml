@@ -38,6 +38,42 @@ Item {
 
     signal contextMenuRequested(string taskId)
 
+    // The keyboard stops at to-dos and at the bars and headers that act (RowKeys).
+    readonly property bool keyStop: root.kind === "task" || root.kind === "sort" || root.kind === "shared"
+                                    || root.kind === "doneHeader"
+    // A to-do's keys are the shared row's; in selection mode Return or Space selects it, and
+    // Ctrl+Up or Ctrl+Down moves it in a list kept in its own order. Return or Space on the sort
+    // bar reverses the order and Delete removes the sorting; on the shared bar and the completed
+    // header they do what a click does.
+    function takeKey(key: int, modifiers: int): bool {
+        const activates = key === Qt.Key_Return || key === Qt.Key_Enter || key === Qt.Key_Space
+        if (root.kind === "task" && root.selecting) {
+            if (activates)
+                root.pageModel.toggleSelected(root.taskId)
+            return activates
+        }
+        if (root.kind === "task" && (modifiers & Qt.ControlModifier) && (key === Qt.Key_Up || key === Qt.Key_Down)) {
+            if (root.draggable)
+                root.pageModel.moveRow(root.index, root.index + (key === Qt.Key_Up ? -1 : 1))
+            return true
+        }
+        if (root.kind === "task")
+            return loader.item !== null && loader.item.takeKey(key, modifiers)
+        if (root.kind === "sort" && key === Qt.Key_Delete) {
+            root.pageModel.removeSort()
+            return true
+        }
+        if (!activates)
+            return false
+        if (root.kind === "sort")
+            root.pageModel.reverseSort()
+        else if (root.kind === "shared")
+            root.pageModel.openSharing()
+        else if (root.kind === "doneHeader")
+            root.pageModel.toggleDoneExpanded()
+        return true
+    }
+
     implicitHeight: root.kind === "spacer" ? 70 : loader.implicitHeight + 8
 
     Loader {
@@ -56,6 +92,12 @@ Item {
             default: return null
             }
         }
+    }
+
+    FocusRing {
+        anchors.fill: loader
+        radius: 16
+        shown: root.ListView.isCurrentItem && root.ListView.view !== null && root.ListView.view.activeFocus
     }
 
     Component {

@@ -7,6 +7,8 @@ import Velto
 // "Move to": Tasks and the person's lists of the shown mailbox; a choice moves the to-dos there.
 Dialog {
     id: sheet
+    focus: true
+    SheetFocus { sheet: sheet }
 
     // Maps with "listId", "title", "symbol", "emoji", "tintLight", "tintDark", "checked".
     property var destinations: []
@@ -30,6 +32,7 @@ Dialog {
 
     header: RowLayout {
         Button {
+            FocusRing { shown: parent.visualFocus; radius: 6 }
             text: qsTr("Cancel")
             flat: true
             Layout.leftMargin: 10
@@ -119,6 +122,14 @@ Dialog {
                     size: 13
                 }
             }
+            activeFocusOnTab: true
+            Keys.onPressed: (event) => {
+                if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space)
+                    return
+                event.accepted = true
+                sheet.chosen(row.modelData.listId)
+            }
+            FocusRing { shown: parent.activeFocus; radius: 8; outset: 0 }
             MouseArea {
                 anchors.fill: parent
                 cursorShape: Qt.PointingHandCursor

@@ -50,6 +50,14 @@ Item {
                 color: Theme.navy
             }
         }
+        activeFocusOnTab: button.enabled
+        Keys.onPressed: (event) => {
+            if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space)
+                return
+            event.accepted = true
+            button.activated()
+        }
+        FocusRing { shown: parent.activeFocus; radius: 8 }
         MouseArea {
             anchors.fill: parent
             enabled: button.enabled

@@ -9,6 +9,8 @@ import Velto
 // PeopleSheetModel; each opening builds a fresh sheet, so nothing carries over.
 Dialog {
     id: sheet
+    focus: true
+    SheetFocus { sheet: sheet }
     objectName: "peopleSheet"
 
     // The TodoStore, and the invitation code the sheet opens with (empty for none).
@@ -53,6 +55,7 @@ Dialog {
         }
         AbstractButton {
             id: doneButton
+            FocusRing { shown: doneButton.visualFocus; radius: 6 }
             objectName: "peopleDone"
             anchors.right: parent.right
             anchors.rightMargin: 12
@@ -225,6 +228,7 @@ Dialog {
                         }
                         AbstractButton {
                             id: optionsButton
+                            FocusRing { shown: optionsButton.visualFocus; radius: 6 }
                             Layout.preferredWidth: 32
                             Layout.preferredHeight: 28
                             Accessible.name: modelData.menuLabel
@@ -366,6 +370,7 @@ Dialog {
                         }
                         Button {
                             id: withdrawButton
+                            FocusRing { shown: withdrawButton.visualFocus; radius: 6 }
                             objectName: "withdrawInvitation"
                             flat: true
                             text: qsTr("Withdraw")
@@ -437,12 +442,14 @@ Dialog {
             RowLayout {
                 Layout.alignment: Qt.AlignRight
                 Button {
+                    FocusRing { shown: parent.visualFocus; radius: 6 }
                     text: qsTr("Cancel")
                     flat: true
                     onClicked: people.removingShown = false
                 }
                 Button {
                     id: removeButton
+                    FocusRing { shown: removeButton.visualFocus; radius: 6 }
                     objectName: "confirmRemove"
                     text: qsTr("Remove")
                     onClicked: people.confirmRemove()

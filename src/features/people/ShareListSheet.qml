@@ -11,6 +11,8 @@ import Velto
 // closed.
 Dialog {
     id: sheet
+    focus: true
+    SheetFocus { sheet: sheet }
     objectName: "shareListSheet"
 
     property TodoStore store
@@ -61,6 +63,7 @@ Dialog {
         }
         AbstractButton {
             id: doneButton
+            FocusRing { shown: doneButton.visualFocus; radius: 6 }
             objectName: "shareDone"
             anchors.right: parent.right
             anchors.rightMargin: 12
@@ -165,6 +168,7 @@ Dialog {
                                 toggle()
                                 toggled()
                             }
+                            FocusRing { shown: parent.visualFocus; radius: 12 }
                         }
                     }
                 }
@@ -250,6 +254,7 @@ Dialog {
             RowLayout {
                 Layout.alignment: Qt.AlignRight
                 Button {
+                    FocusRing { shown: parent.visualFocus; radius: 6 }
                     text: qsTr("Cancel")
                     flat: true
                     onClicked: sharing.confirmLeave = false
@@ -257,6 +262,7 @@ Dialog {
                 }
                 Button {
                     id: leaveButton
+                    FocusRing { shown: leaveButton.visualFocus; radius: 6 }
                     objectName: "confirmLeave"
                     text: qsTr("Leave the list")
                     onClicked: sharing.leave()

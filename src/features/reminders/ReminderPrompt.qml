@@ -62,6 +62,7 @@ ModalSheet {
             Layout.minimumHeight: 8
         }
         Button {
+            FocusRing { shown: parent.visualFocus; radius: 6 }
             objectName: "turnOnReminders"
             Layout.fillWidth: true
             Layout.leftMargin: 24
@@ -86,6 +87,7 @@ ModalSheet {
             }
         }
         Button {
+            FocusRing { shown: parent.visualFocus; radius: 6 }
             objectName: "notNow"
             Layout.alignment: Qt.AlignHCenter
             Layout.bottomMargin: 18

@@ -9,6 +9,8 @@ import Velto
 // ImportSheetModel's. Each opening builds a fresh sheet, so "Also bring finished to-dos" starts off.
 Dialog {
     id: sheet
+    focus: true
+    SheetFocus { sheet: sheet }
     objectName: "importSheet"
     signal dismissed()
 
@@ -90,6 +92,7 @@ Dialog {
         }
         AbstractButton {
             id: closeButton
+            FocusRing { shown: closeButton.visualFocus; radius: 6 }
             objectName: "importClose"
             anchors.right: parent.right
             anchors.rightMargin: 12
@@ -213,6 +216,7 @@ Dialog {
                     }
                     AbstractButton {
                         id: continueButton
+                        FocusRing { shown: continueButton.visualFocus; radius: 6 }
                         objectName: "continueWithMicrosoft"
                         Layout.fillWidth: true
                         implicitHeight: 48

@@ -63,8 +63,9 @@ RowLayout {
             implicitHeight: 34
             radius: 6
             color: box.down ? Qt.darker(Theme.paper, 1.06) : Theme.paper
-            border.width: box.visualFocus ? 2 : 1
-            border.color: box.visualFocus ? Theme.gold : Theme.line
+            border.width: 1
+            border.color: Theme.line
+            FocusRing { shown: box.visualFocus; radius: 8 }
         }
 
         delegate: ItemDelegate {

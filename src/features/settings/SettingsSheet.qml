@@ -28,6 +28,8 @@ Dialog {
     Component.onCompleted: open()
     // Not shown (the header is the sheet's own); the name a screen reader gives the sheet.
     title: qsTr("Settings")
+    // Done is the sheet's default button: it has the keyboard when the sheet opens.
+    onOpened: doneButton.forceActiveFocus(Qt.TabFocusReason)
 
     SettingsModel {
         id: settingsModel
@@ -63,6 +65,7 @@ Dialog {
         }
         AbstractButton {
             id: doneButton
+            FocusRing { shown: doneButton.visualFocus; radius: 8 }
             objectName: "settingsDone"
             anchors.right: parent.right
             anchors.rightMargin: 12
@@ -127,6 +130,7 @@ Dialog {
                 }
                 AbstractButton {
                     id: turnOn
+                    FocusRing { shown: turnOn.visualFocus; radius: 8 }
                     objectName: "turnOnReminders"
                     visible: !settingsModel.remindersAllowed
                     Layout.topMargin: 6
@@ -216,6 +220,7 @@ Dialog {
 
                 AbstractButton {
                     id: connectButton
+                    FocusRing { shown: connectButton.visualFocus; radius: 8 }
                     objectName: "connectMailbox"
                     visible: settingsModel.emailRow === "connect"
                     Layout.fillWidth: true
@@ -401,6 +406,7 @@ Dialog {
 
                 AbstractButton {
                     id: peopleButton
+                    FocusRing { shown: peopleButton.visualFocus; radius: 8 }
                     objectName: "peopleRow"
                     Layout.fillWidth: true
                     implicitHeight: 36
@@ -442,6 +448,7 @@ Dialog {
                 }
                 AbstractButton {
                     id: signOutButton
+                    FocusRing { shown: signOutButton.visualFocus; radius: 8 }
                     objectName: "signOut"
                     Layout.fillWidth: true
                     implicitHeight: 36
@@ -467,6 +474,7 @@ Dialog {
 
                 AbstractButton {
                     id: deleteButton
+                    FocusRing { shown: deleteButton.visualFocus; radius: 8 }
                     objectName: "deleteAccount"
                     Layout.fillWidth: true
                     implicitHeight: 36

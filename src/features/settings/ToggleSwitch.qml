@@ -35,4 +35,5 @@ Switch {
         }
     }
     contentItem: Item {}
+    FocusRing { shown: control.visualFocus; radius: height / 2 + 2 }
 }

@@ -9,6 +9,8 @@ import Velto
 // (a PageRowsModel) drawn by `rowDelegate`.
 Dialog {
     id: sheet
+    focus: true
+    SheetFocus { sheet: sheet }
 
     // The rows (PageRowsModel) and the delegate that draws one of them.
     property alias rows: list.model
@@ -60,6 +62,14 @@ Dialog {
                 font.weight: Font.DemiBold
                 color: Theme.red
             }
+            activeFocusOnTab: true
+            Keys.onPressed: (event) => {
+                if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space)
+                    return
+                event.accepted = true
+                sheet.close()
+            }
+            FocusRing { shown: parent.activeFocus; radius: 8 }
             MouseArea {
                 anchors.fill: parent
                 cursorShape: Qt.PointingHandCursor

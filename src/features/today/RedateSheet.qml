@@ -48,6 +48,14 @@ CardSheet {
             font.weight: Font.Medium
             color: choice.quiet ? Theme.navySoft : Theme.navy
         }
+        activeFocusOnTab: true
+        Keys.onPressed: (event) => {
+            if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space)
+                return
+            event.accepted = true
+            choice.clicked()
+        }
+        FocusRing { shown: parent.activeFocus; radius: 8 }
         MouseArea {
             anchors.fill: parent
             cursorShape: Qt.PointingHandCursor
@@ -141,6 +149,14 @@ CardSheet {
                     font.weight: Font.Medium
                     color: Theme.goldDark
                 }
+                activeFocusOnTab: true
+                Keys.onPressed: (event) => {
+                    if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space)
+                        return
+                    event.accepted = true
+                    sheetModel.moveAllToTomorrow()
+                }
+                FocusRing { shown: parent.activeFocus; radius: 8 }
                 MouseArea {
                     anchors.fill: parent
                     cursorShape: Qt.PointingHandCursor

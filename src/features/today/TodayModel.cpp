@@ -89,6 +89,34 @@ void TodayModel::rowAction(const QString& taskId, const QString& actionId, const
         moveToTomorrow(taskId);
     else if (actionId == QLatin1String("notToday"))
         notToday(taskId);
+    else if (actionId == QLatin1String("accept"))
+        accept(taskId);
+    else if (actionId == QLatin1String("dismiss"))
+        dismiss(taskId);
+    else
+        CardPageModel::rowAction(taskId, actionId);
+}
+
+QVariantList TodayModel::contextMenu(const QString& taskId) const
+{
+    const PageRowsModel& shown = *rows();
+    if (const PageRow* day = shown.rowAt(shown.indexOf(QStringLiteral("task-") + taskId))) {
+        // The swipes' own entries, the trailing edge's first as the row reads left to right.
+        const QVariantMap values = shown.values(*day);
+        return values.value(QStringLiteral("trailingActions")).toList()
+               + values.value(QStringLiteral("leadingActions")).toList() + CardPageModel::contextMenu(taskId);
+    }
+    for (const QString& prefix : {QStringLiteral("suggested-"), QStringLiteral("copied-")}) {
+        if (shown.indexOf(prefix + taskId) < 0)
+            continue;
+        return {QVariantMap{{QStringLiteral("id"), QStringLiteral("accept")},
+                            {QStringLiteral("text"), tr("Add to my list")},
+                            {QStringLiteral("icon"), QStringLiteral("plus")}},
+                QVariantMap{{QStringLiteral("id"), QStringLiteral("dismiss")},
+                            {QStringLiteral("text"), tr("Dismiss")},
+                            {QStringLiteral("icon"), QStringLiteral("xmark")}}};
+    }
+    return {};
 }
 
 void TodayModel::moveToTomorrow(const QString& taskId)

@@ -57,8 +57,15 @@ public:
     /// The header of the copied-in suggestions.
     Q_INVOKABLE void toggleCopiedIn();
 
-    /// A day row's swipe action: "tomorrow" or "notToday".
+    /// A day row's swipe action or a row menu's entry: "tomorrow", "notToday", "accept" or
+    /// "dismiss".
     void rowAction(const QString& taskId, const QString& actionId, const QString& arg = QString()) override;
+    /// The menu of the row of `taskId` (EntryMenu entries; a chosen one goes to rowAction()), so
+    /// that what a swipe or a small button does is also reached without a pointer: a day to-do's
+    /// swipe actions ("Tomorrow", then "Not today" for one put into Today) and, with its calendar
+    /// line, "Add to calendar"; a suggestion's "Add to my list" and "Dismiss". Empty for a to-do
+    /// the page does not list.
+    QVariantList contextMenu(const QString& taskId) const override;
     /// "Tomorrow": out of Today when it was put there (one request), then the reminder tomorrow at
     /// the plan time and a due date that is not before it (a second request).
     Q_INVOKABLE void moveToTomorrow(const QString& taskId);

@@ -50,6 +50,24 @@ Page {
     }
 
     function openSuggestions() { suggestionsSheet.setOpen(true) }
+    // The menu of a to-do or a suggestion: what its swipes and buttons do.
+    // Untyped parameter: also called by name from C++ with a QVariant argument.
+    function openTaskMenu(taskId) {
+        const entries = todayModel.contextMenu(taskId)
+        if (entries.length === 0)
+            return
+        taskMenu.taskId = taskId
+        taskMenu.entries = entries
+        page.popupAtRow(taskMenu)
+    }
+    // Asked for by the keyboard, a menu opens under the start of the current row; else at the
+    // pointer.
+    function popupAtRow(menu: EntryMenu) {
+        if (list.activeFocus && list.currentItem)
+            menu.popup(list.currentItem, 40, list.currentItem.height - 8)
+        else
+            menu.popup()
+    }
     function openRedate() { redateSheet.setOpen(true) }
 
     background: Rectangle {
@@ -94,6 +112,14 @@ Page {
                 Accessible.role: Accessible.Button
                 Accessible.name: tool.spokenName
                 Accessible.onPressAction: tool.clicked()
+                activeFocusOnTab: true
+                Keys.onPressed: (event) => {
+                    if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space)
+                        return
+                    event.accepted = true
+                    tool.clicked()
+                }
+                FocusRing { shown: tool.activeFocus }
                 SymbolImage {
                     anchors.centerIn: parent
                     symbol: tool.symbol
@@ -128,6 +154,14 @@ Page {
         boundsBehavior: Flickable.DragAndOvershootBounds
         cacheBuffer: 0
         ScrollBar.vertical: ScrollBar {}
+        activeFocusOnTab: true
+        keyNavigationEnabled: false
+        Keys.onPressed: (event) => rowKeys.press(event)
+        onActiveFocusChanged: if (activeFocus) rowKeys.enter()
+        RowKeys {
+            id: rowKeys
+            view: list
+        }
 
         delegate: TodayPageRow {
             width: ListView.view.width
@@ -135,8 +169,9 @@ Page {
             onReplanClicked: page.openRedate()
             onPromiseMenuRequested: (promiseId) => {
                 promiseMenu.promiseId = promiseId
-                promiseMenu.popup()
+                page.popupAtRow(promiseMenu)
             }
+            onTaskMenuRequested: (taskId) => page.openTaskMenu(taskId)
         }
         // The last row scrolls clear of the bar at the bottom.
         footer: Item { height: 70 + bottomBar.height }
@@ -190,6 +225,13 @@ Page {
         property string promiseId
         entries: todayModel.promiseCards.menuEntries()
         onChosen: (entryId, arg) => todayModel.promiseCards.menuChosen(entryId, promiseMenu.promiseId)
+    }
+
+    EntryMenu {
+        id: taskMenu
+        objectName: "todayTaskMenu"
+        property string taskId
+        onChosen: (entryId, arg) => todayModel.rowAction(taskMenu.taskId, entryId, arg)
     }
 
     // Why a promise's event did not reach the calendar.

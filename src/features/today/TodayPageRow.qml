@@ -20,6 +20,65 @@ Item {
     signal replanClicked()
     // The menu of a "Promised" row.
     signal promiseMenuRequested(string promiseId)
+    // The menu of a to-do of the day or a suggestion.
+    signal taskMenuRequested(string taskId)
+
+    // A "more" button the keyboard unfolds hands the current row to the first row it showed, so
+    // Down goes on through them; folding, it stays on the button.
+    function unfoldFromKeys() {
+        const view = root.ListView.view
+        const at = root.index
+        const unfolding = root.rowValues.target === "day" ? !root.pageModel.showAll : !root.pageModel.showAllSuggested
+        root.pageModel.toggleMore(root.rowValues.target)
+        if (view && unfolding)
+            view.currentIndex = at
+    }
+
+    // The keyboard stops at every row that acts (RowKeys).
+    readonly property bool keyStop: root.rowKind === "task" || root.rowKind === "suggestion" || root.rowKind === "promise"
+                                    || root.rowKind === "more" || root.rowKind === "copiedIn" || root.rowKind === "replan"
+    // A to-do's keys are the shared row's. On a suggestion Return opens what its e-mail said,
+    // Delete dismisses it as its xmark does, and the Menu key or Shift+F10 offers "Add to my list"
+    // and "Dismiss". On a promise Space marks it kept as its circle does, Return and the menu keys
+    // open its menu, Delete dismisses it. Return or Space on the re-date row, a "more" button or
+    // the copied-in header does what a click does.
+    function takeKey(key: int, modifiers: int): bool {
+        const activates = key === Qt.Key_Return || key === Qt.Key_Enter || key === Qt.Key_Space
+        const menu = key === Qt.Key_Menu || (key === Qt.Key_F10 && (modifiers & Qt.ShiftModifier))
+        switch (root.rowKind) {
+        case "task":
+            return taskLoader.item !== null && taskLoader.item.takeKey(key, modifiers)
+        case "suggestion":
+            if (key === Qt.Key_Return || key === Qt.Key_Enter)
+                root.pageModel.openSuggestion(root.rowValues.taskId)
+            else if (key === Qt.Key_Delete)
+                root.pageModel.dismiss(root.rowValues.taskId)
+            else if (menu)
+                root.taskMenuRequested(root.rowValues.taskId)
+            else
+                return false
+            return true
+        case "promise":
+            if (key === Qt.Key_Space)
+                root.pageModel.promiseCards.check(root.rowValues.promiseId)
+            else if (key === Qt.Key_Delete)
+                root.pageModel.promiseCards.dismiss(root.rowValues.promiseId)
+            else if (menu || key === Qt.Key_Return || key === Qt.Key_Enter)
+                root.promiseMenuRequested(root.rowValues.promiseId)
+            else
+                return false
+            return true
+        }
+        if (!activates)
+            return false
+        if (root.rowKind === "replan")
+            root.replanClicked()
+        else if (root.rowKind === "more")
+            root.unfoldFromKeys()
+        else if (root.rowKind === "copiedIn")
+            root.pageModel.toggleCopiedIn()
+        return true
+    }
 
     implicitHeight: (root.rowKind === "task" ? taskLoader.implicitHeight : loader.implicitHeight) + 8
 
@@ -65,7 +124,14 @@ Item {
             trailingActions: root.rowValues.trailingActions
             pageModel: root.pageModel
             accessibleText: root.rowValues.accessibleText || ""
+            onContextMenuRequested: (taskId) => root.taskMenuRequested(taskId)
         }
+    }
+
+    FocusRing {
+        anchors.fill: root.rowKind === "task" ? taskLoader : loader
+        radius: 16
+        shown: root.ListView.isCurrentItem && root.ListView.view !== null && root.ListView.view.activeFocus
     }
 
     Component {

@@ -27,6 +27,21 @@ Page {
 
     readonly property alias model: upcomingModel
 
+    // The menu of a to-do that shows the calendar line ("Add to calendar"); none for the others.
+    // Asked for by the keyboard, it opens under the start of the current row.
+    // Untyped parameter: also called by name from C++ with a QVariant argument.
+    function openTaskMenu(taskId) {
+        const entries = upcomingModel.contextMenu(taskId)
+        if (entries.length === 0)
+            return
+        taskMenu.taskId = taskId
+        taskMenu.entries = entries
+        if (list.activeFocus && list.currentItem)
+            taskMenu.popup(list.currentItem, 40, list.currentItem.height - 8)
+        else
+            taskMenu.popup()
+    }
+
     title: qsTr("Upcoming")
 
     UpcomingModel {
@@ -70,6 +85,14 @@ Page {
         model: upcomingModel.rows
         boundsBehavior: Flickable.DragAndOvershootBounds
         ScrollBar.vertical: ScrollBar {}
+        activeFocusOnTab: true
+        keyNavigationEnabled: false
+        Keys.onPressed: (event) => rowKeys.press(event)
+        onActiveFocusChanged: if (activeFocus) rowKeys.enter()
+        RowKeys {
+            id: rowKeys
+            view: list
+        }
 
         delegate: Item {
             id: row
@@ -80,6 +103,16 @@ Page {
 
             width: ListView.view.width
             implicitHeight: (row.rowKind === "task" ? taskLoader.implicitHeight : loader.implicitHeight) + 8
+            // The keyboard stops at the to-dos, whose keys are the shared row's (RowKeys).
+            readonly property bool keyStop: row.rowKind === "task"
+            function takeKey(key: int, modifiers: int): bool {
+                return taskLoader.item !== null && taskLoader.item.takeKey(key, modifiers)
+            }
+            FocusRing {
+                anchors.fill: taskLoader
+                radius: 16
+                shown: row.ListView.isCurrentItem && row.ListView.view !== null && row.ListView.view.activeFocus
+            }
 
             Loader {
                 id: loader
@@ -110,6 +143,7 @@ Page {
                     trailingActions: []
                     pageModel: upcomingModel
                     accessibleText: row.rowValues.accessibleText || ""
+                    onContextMenuRequested: (taskId) => page.openTaskMenu(taskId)
                 }
             }
             Component {
@@ -170,6 +204,13 @@ Page {
             width: parent.width
             onClicked: upcomingModel.openAddSheet()
         }
+    }
+
+    EntryMenu {
+        id: taskMenu
+        objectName: "upcomingTaskMenu"
+        property string taskId
+        onChosen: (entryId, arg) => upcomingModel.rowAction(taskMenu.taskId, entryId, arg)
     }
 
     LazySheet {

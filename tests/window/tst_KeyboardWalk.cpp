@@ -1,0 +1,614 @@
+// ctest-labels: ui
+// ctest-env: TZ=Europe/Berlin LANG=en_US.UTF-8
+// The window with the keyboard alone, in demo mode: every stop of the Tab chain shows the focus
+// ring; a to-do is added with quick add, opened and edited in the inspector and completed, the
+// sidebar shows each page it moves through and settings opens and closes, all by key events
+// only; and what each key does on the row a page's list is on.
+#include "support/TestEnv.h"
+#include "support/WindowSteps.h"
+
+#include "app/Application.h"
+#include "app/RootModel.h"
+#include "core/demo/Demo.h"
+#include "core/settings/AppSettings.h"
+#include "platform/UserDefaults.h"
+#include "stores/TodoStore.h"
+#include "window/MainWindowModel.h"
+#include "window/SidebarModel.h"
+#include "window/TaskPane.h"
+
+#include <QJSValue>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+#include <algorithm>
+#include <memory>
+
+using namespace velto;
+using namespace velto::test;
+
+namespace {
+
+bool isRing(const QQuickItem* item)
+{
+    return typeStartsWith(item, "FocusRing");
+}
+
+/// A focus ring inside `item` (itself included) that shows.
+bool showsRing(QQuickItem* item)
+{
+    for (QQuickItem* child : item->childItems()) {
+        if ((isRing(child) && child->isVisible()) || showsRing(child))
+            return true;
+    }
+    return false;
+}
+
+/// A field that shows its own blinking cursor where the keyboard is.
+bool isTextField(const QQuickItem* item)
+{
+    return item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit");
+}
+
+bool holds(const QQuickItem* region, const QQuickItem* item)
+{
+    for (const QQuickItem* at = item; at; at = at->parentItem()) {
+        if (at == region)
+            return true;
+    }
+    return false;
+}
+
+/// The values a card page's row was given (a `var` property holds them as a script value).
+QVariantMap valuesOf(const QQuickItem* row)
+{
+    const QVariant values = row->property("rowValues");
+    return values.canConvert<QJSValue>() ? values.value<QJSValue>().toVariant().toMap() : values.toMap();
+}
+
+/// The item that holds everything a popup shows (its header, content and footer).
+QQuickItem* popupItemOf(QObject* popup)
+{
+    auto* at = popup ? popup->property("contentItem").value<QQuickItem*>() : nullptr;
+    while (at && !at->inherits("QQuickPopupItem"))
+        at = at->parentItem();
+    return at;
+}
+
+} // namespace
+
+class tst_KeyboardWalk : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Application> m_app;
+
+    QQuickWindow* window() const { return m_app->window(); }
+    MainWindowModel* windowModel() const { return findIn<MainWindowModel>(window(), "mainWindowModel"); }
+    QQuickItem* focused() const { return window()->activeFocusItem(); }
+    QQuickItem* page() const
+    {
+        auto* loader = findIn<QQuickItem>(window(), "detailPage");
+        return loader ? loader->property("item").value<QQuickItem*>() : nullptr;
+    }
+    /// The list of the page's rows.
+    QQuickItem* rows() const
+    {
+        QList<QQuickItem*> items;
+        if (QQuickItem* p = page())
+            collectItems(p, items);
+        for (QQuickItem* item : items) {
+            if (item->inherits("QQuickListView"))
+                return item;
+        }
+        return nullptr;
+    }
+    QQuickItem* currentRow() const
+    {
+        QQuickItem* list = rows();
+        return list ? list->property("currentItem").value<QQuickItem*>() : nullptr;
+    }
+    /// The to-do of the row the page's list is on (list pages name it, the card pages hand it in
+    /// the row's values); empty on any other row.
+    QString currentTask() const
+    {
+        QQuickItem* row = currentRow();
+        if (!row)
+            return {};
+        const QString own = row->property("taskId").toString();
+        return own.isEmpty() ? valuesOf(row).value(QStringLiteral("taskId")).toString() : own;
+    }
+    std::optional<TodoTask> openTask(const QString& id) const
+    {
+        for (const TodoTask& t : m_app->todo()->tasks()) {
+            if (t.id.value == id)
+                return t;
+        }
+        return std::nullopt;
+    }
+    bool isOpenTask(const QString& id) const
+    {
+        for (const TodoTask& t : m_app->todo()->tasks()) {
+            if (t.id.value == id)
+                return true;
+        }
+        return false;
+    }
+    std::optional<TodoTask> taskTitled(const QString& title) const
+    {
+        for (const TodoTask& t : m_app->todo()->tasks()) {
+            if (t.title == title)
+                return t;
+        }
+        return std::nullopt;
+    }
+
+    void start()
+    {
+        // The first-run prompts were answered before: nothing takes the keyboard at the start.
+        UserDefaults::standard().set(SettingsKeys::askedForReminders, true);
+        UserDefaults::standard().set(SettingsKeys::askedForEmailScan, true);
+        m_app = std::make_unique<Application>();
+        QVERIFY(startSignedIn(*m_app));
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+        QTRY_VERIFY(page());
+        settle();
+    }
+
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(window(), key, modifiers);
+        settle();
+    }
+
+    void type(const char* text)
+    {
+        for (const char* c = text; *c; ++c)
+            QTest::keyClick(window(), *c);
+        settle();
+    }
+
+    /// Presses Tab until the keyboard is on `wanted`; false after a whole round without it.
+    template <typename Wanted>
+    bool tabTo(Wanted wanted, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        for (int i = 0; i < 80; ++i) {
+            if (focused() && wanted(focused()))
+                return true;
+            key(Qt::Key_Tab, modifiers);
+        }
+        return false;
+    }
+
+    bool onRows() { return tabTo([this](QQuickItem* item) { return holds(rows(), item); }); }
+
+    /// Moves the page's current row down to the to-do `id`, unfolding a "more" row on the way.
+    bool downTo(const QString& id)
+    {
+        for (int i = 0; i < 60; ++i) {
+            if (currentTask() == id)
+                return true;
+            QQuickItem* row = currentRow();
+            if (row && row->property("rowKind").toString() == QLatin1String("more")
+                && valuesOf(row).value(QStringLiteral("text")).toString().startsWith(QLatin1Char('+')))
+                key(Qt::Key_Return);
+            else
+                key(Qt::Key_Down);
+        }
+        return false;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { trapWarningsAndLinks(); }
+    void init()
+    {
+        warnings().clear();
+        // Each case starts from the sample account as it first is.
+        Demo::withState([](DemoState& state) { state = DemoState::init(); });
+    }
+    void cleanup()
+    {
+        expectNoWarnings();
+        m_app.reset();
+    }
+
+    void everyTabStopShowsTheFocusRing_data()
+    {
+        QTest::addColumn<QString>("pane");
+        QTest::addColumn<QString>("appearance");
+        QTest::newRow("Today, light") << "today" << "light";
+        QTest::newRow("Today, dark") << "today" << "dark";
+        QTest::newRow("a list, light") << "scope:all" << "light";
+        QTest::newRow("a list, dark") << "scope:all" << "dark";
+        QTest::newRow("Upcoming") << "upcoming" << "light";
+        QTest::newRow("Promises") << "promises" << "dark";
+        QTest::newRow("search results") << "search" << "light";
+    }
+
+    // Round the Tab chain and back, with a to-do in the inspector: every stop shows where the
+    // keyboard is, and the regions come in reading order.
+    void everyTabStopShowsTheFocusRing()
+    {
+        QFETCH(QString, pane);
+        QFETCH(QString, appearance);
+        start();
+        m_app->settings()->setAppearance(*appearanceFromRawValue(appearance));
+        if (pane == QLatin1String("search"))
+            windowModel()->setQuery(QStringLiteral("the"));
+        else
+            windowModel()->setPaneKey(pane);
+        QTRY_VERIFY(rows());
+        m_app->taskPane()->open(m_app->todo()->tasks().front().id.value);
+        QTRY_VERIFY(windowModel()->inspecting());
+        settle();
+
+        auto* sidebar = findIn<QQuickItem>(window(), "sidebar");
+        auto* detail = findIn<QQuickItem>(window(), "detailColumn");
+        auto* inspector = findIn<QQuickItem>(window(), "inspector");
+        QList<QQuickItem*> stops;
+        int region = 0;
+        for (int i = 0; i < 120; ++i) {
+            key(Qt::Key_Tab);
+            QQuickItem* at = focused();
+            QVERIFY2(at, "Tab left the keyboard nowhere");
+            if (!stops.isEmpty() && at == stops.front())
+                break;
+            QVERIFY2(!stops.contains(at), qPrintable(QStringLiteral("the chain closed early at %1").arg(at->objectName())));
+            stops << at;
+            QVERIFY2(isTextField(at) || showsRing(at),
+                     qPrintable(QStringLiteral("no focus ring on stop %1 (%2 %3)")
+                                    .arg(stops.size())
+                                    .arg(QString::fromLatin1(at->metaObject()->className()), at->objectName())));
+            // Sidebar, then the page, then the inspector, then round again.
+            const int now = holds(sidebar, at) ? 0 : holds(detail, at) ? 1 : holds(inspector, at) ? 2 : -1;
+            QVERIFY2(now >= 0, at->metaObject()->className());
+            if (stops.size() > 1 && now != region)
+                QVERIFY2(now == region + 1, "the regions are out of reading order");
+            region = now;
+        }
+        // A list is one stop: its current row has the keyboard.
+        const auto stopIn = [&](QQuickItem* region) {
+            return std::any_of(stops.begin(), stops.end(), [&](QQuickItem* at) { return holds(region, at); });
+        };
+        QVERIFY(stopIn(findIn<QQuickItem>(window(), "searchField")));
+        QVERIFY(stopIn(findIn<QQuickItem>(window(), "newTodoButton")));
+        QVERIFY(stopIn(findIn<QQuickItem>(window(), "sidebarRows")));
+        QVERIFY(stopIn(findIn<QQuickItem>(window(), "settingsButton")));
+        QVERIFY(stopIn(rows()));
+        if (QQuickItem* bar = shown(window(), "addBar"))
+            QVERIFY(stopIn(bar));
+        QVERIFY(stopIn(findIn<QQuickItem>(window(), "deleteButton")));
+        QCOMPARE(region, 2);
+        shoot(window(), QStringLiteral("Keyboard-ring-%1-%2").arg(QString(pane).replace(QLatin1Char(':'), QLatin1Char('-')), appearance));
+
+        // Shift+Tab walks the same stops backwards.
+        QQuickItem* last = focused();
+        key(Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(focused() != last);
+        QVERIFY(stops.contains(focused()));
+    }
+
+    // Start to finish with key events only.
+    void aToDoFromStartToFinishWithKeysOnly()
+    {
+        start();
+        QCOMPARE(windowModel()->paneKey(), QStringLiteral("today"));
+
+        // Quick add: the title has the keyboard, Return adds.
+        key(Qt::Key_N, Qt::ControlModifier);
+        QTRY_VERIFY(windowModel()->quickAdd());
+        QTRY_VERIFY(focused() && isTextField(focused()));
+        type("Buy stamps");
+        key(Qt::Key_Return);
+        QTRY_VERIFY(taskTitled(QStringLiteral("Buy stamps")));
+        QTRY_VERIFY(!windowModel()->quickAdd());
+        const QString id = taskTitled(QStringLiteral("Buy stamps"))->id.value;
+
+        // Tab to the page's rows and down to the new to-do; the row shows the ring.
+        QVERIFY(onRows());
+        QVERIFY(downTo(id));
+        QVERIFY(showsRing(currentRow()));
+
+        // Return opens it in the inspector with the keyboard on its title; Escape closes it and
+        // gives the keyboard back to the row.
+        key(Qt::Key_Return);
+        QTRY_COMPARE(windowModel()->inspectedID(), id);
+        auto* inspector = findIn<QQuickItem>(window(), "inspector");
+        QTRY_VERIFY(focused() && holds(inspector, focused()) && isTextField(focused()));
+        key(Qt::Key_End);
+        type(" and envelopes");
+        key(Qt::Key_Escape);
+        QTRY_VERIFY(!windowModel()->inspecting());
+        QTRY_VERIFY(taskTitled(QStringLiteral("Buy stamps and envelopes")));
+        QCOMPARE(taskTitled(QStringLiteral("Buy stamps and envelopes"))->id.value, id);
+        QVERIFY(holds(rows(), focused()));
+        QCOMPARE(currentTask(), id);
+
+        // Space ticks it off after the circle's delay.
+        key(Qt::Key_Space);
+        QTRY_VERIFY(!isOpenTask(id));
+
+        // The sidebar: Up and Down show each page.
+        auto* sidebarRows = findIn<QQuickItem>(window(), "sidebarRows");
+        QVERIFY(tabTo([&](QQuickItem* item) { return holds(sidebarRows, item); }, Qt::ShiftModifier));
+        key(Qt::Key_Down);
+        QTRY_COMPARE(windowModel()->paneKey(), QStringLiteral("upcoming"));
+        key(Qt::Key_Down);
+        QTRY_COMPARE(windowModel()->paneKey(), QStringLiteral("promises"));
+        key(Qt::Key_Up);
+        QTRY_COMPARE(windowModel()->paneKey(), QStringLiteral("upcoming"));
+        QVERIFY(showsRing(focused()));
+
+        // Settings: Done has the keyboard, Return closes the sheet.
+        key(Qt::Key_Comma, Qt::ControlModifier);
+        QTRY_VERIFY(windowModel()->showSettings());
+        auto* done = findIn<QQuickItem>(window(), "settingsDone");
+        QVERIFY(done);
+        QTRY_COMPARE(focused(), done);
+        QVERIFY(showsRing(done));
+        key(Qt::Key_Return);
+        QTRY_VERIFY(!windowModel()->showSettings());
+        QTRY_VERIFY(openPopups(window()).isEmpty());
+    }
+
+    void everySheetKeepsTheKeyboardAndShowsItsRing_data()
+    {
+        QTest::addColumn<QString>("sheet");
+        for (const char* sheet : {"quick add", "settings", "new list", "sharing", "delete confirmation",
+                                  "move", "suggestions", "re-date"})
+            QTest::newRow(sheet) << QString::fromLatin1(sheet);
+    }
+
+    // A sheet opens with the keyboard inside it; Tab goes round its own controls only, each
+    // showing the ring; Escape closes it.
+    void everySheetKeepsTheKeyboardAndShowsItsRing()
+    {
+        QFETCH(QString, sheet);
+        start();
+        auto* sidebar = findIn<SidebarModel>(window(), "sidebarModel");
+        const QString list = m_app->todo()->lists().front().id.value;
+        const QList<QObject*> before = openPopups(window());
+        if (sheet == QLatin1String("quick add")) {
+            key(Qt::Key_N, Qt::ControlModifier);
+        } else if (sheet == QLatin1String("settings")) {
+            key(Qt::Key_Comma, Qt::ControlModifier);
+        } else if (sheet == QLatin1String("new list")) {
+            QVERIFY(tabTo([](QQuickItem* item) { return item->objectName() == QLatin1String("newListButton"); }));
+            key(Qt::Key_Return);
+        } else if (sheet == QLatin1String("sharing")) {
+            sidebar->shareList(list);
+        } else if (sheet == QLatin1String("delete confirmation") || sheet == QLatin1String("move")) {
+            windowModel()->setPaneKey(QStringLiteral("scope:all"));
+            QTRY_VERIFY(rows());
+            settle();
+            QVERIFY(onRows());
+            if (sheet == QLatin1String("move"))
+                QMetaObject::invokeMethod(page()->property("model").value<QObject*>(), "rowAction",
+                                          Q_ARG(QString, currentTask()), Q_ARG(QString, QStringLiteral("move")),
+                                          Q_ARG(QString, QString()));
+            else
+                key(Qt::Key_Delete);
+        } else {
+            QMetaObject::invokeMethod(page(), sheet == QLatin1String("suggestions") ? "openSuggestions" : "openRedate");
+        }
+        QObject* opened = nullptr;
+        QTRY_VERIFY(QTest::qWaitFor([&] {
+            for (QObject* p : openPopups(window())) {
+                if (!before.contains(p))
+                    opened = p;
+            }
+            return opened != nullptr;
+        }));
+        settle();
+        QQuickItem* inside = popupItemOf(opened);
+        QVERIFY(inside);
+        QTRY_VERIFY2(focused() && holds(inside, focused()), "the sheet opened without the keyboard");
+        QVERIFY2(isTextField(focused()) || showsRing(focused()),
+                 qPrintable(QStringLiteral("no focus ring on %1 %2")
+                                .arg(QString::fromLatin1(focused()->metaObject()->className()), focused()->objectName())));
+        shoot(window(), QStringLiteral("Keyboard-sheet-") + QString(sheet).replace(QLatin1Char(' '), QLatin1Char('-')));
+
+        QList<QQuickItem*> stops{focused()};
+        for (int i = 0; i < 60; ++i) {
+            key(Qt::Key_Tab);
+            QQuickItem* at = focused();
+            QVERIFY2(at && holds(inside, at), "Tab left the sheet");
+            if (at == stops.front())
+                break;
+            QVERIFY2(!stops.contains(at), "the chain closed early");
+            stops << at;
+            QVERIFY2(isTextField(at) || showsRing(at),
+                     qPrintable(QStringLiteral("no focus ring on %1 %2")
+                                    .arg(QString::fromLatin1(at->metaObject()->className()), at->objectName())));
+        }
+        const QPointer<QObject> guard(opened);
+        key(Qt::Key_Escape);
+        QTRY_VERIFY(!guard || !isOpen(guard));
+    }
+
+    void whatEachKeyDoesInTheSidebar_data()
+    {
+        QTest::addColumn<QString>("on");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("effect");
+
+        const int none = Qt::NoModifier;
+        QTest::newRow("Down on Today: Upcoming shows") << "fixed" << int(Qt::Key_Down) << none << "next page";
+        QTest::newRow("Up on Today: stays") << "fixed" << int(Qt::Key_Up) << none << "stays";
+        QTest::newRow("Down past the Lists header") << "last smart" << int(Qt::Key_Down) << none << "next page";
+        QTest::newRow("Return on a group folds it") << "groupLabel" << int(Qt::Key_Return) << none << "folded";
+        QTest::newRow("Left on a group folds it") << "groupLabel" << int(Qt::Key_Left) << none << "folded";
+        QTest::newRow("Menu on a list: its menu") << "list" << int(Qt::Key_Menu) << none << "menu";
+        QTest::newRow("Shift+F10 on a group: its menu") << "groupLabel" << int(Qt::Key_F10) << int(Qt::ShiftModifier) << "menu";
+        QTest::newRow("Menu on Today: none") << "fixed" << int(Qt::Key_Menu) << none << "stays";
+    }
+
+    void whatEachKeyDoesInTheSidebar()
+    {
+        QFETCH(QString, on);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, effect);
+
+        start();
+        auto* sidebarRows = findIn<QQuickItem>(window(), "sidebarRows");
+        sidebarRows->forceActiveFocus(Qt::TabFocusReason);
+        settle();
+        const auto current = [&] { return sidebarRows->property("currentItem").value<QQuickItem*>(); };
+        const auto kindAt = [&](int offset) {
+            const int at = sidebarRows->property("currentIndex").toInt() + offset;
+            for (QQuickItem* row : itemsOf(window())) {
+                if (holds(sidebarRows, row) && row->property("index").isValid() && row->property("index").toInt() == at
+                    && typeStartsWith(row, "SidebarRow"))
+                    return row->property("kind").toString();
+            }
+            return QString();
+        };
+        // Down to the row the case is about (the last smart list: the one before the header).
+        for (int i = 0; i < 40; ++i) {
+            const bool there = on == QLatin1String("last smart")
+                                   ? kindAt(0) == QLatin1String("smart") && kindAt(1) == QLatin1String("header")
+                                   : current()->property("kind").toString() == on;
+            if (there)
+                break;
+            this->key(Qt::Key_Down);
+        }
+        QQuickItem* row = current();
+        const QString pane = windowModel()->paneKey();
+        const QList<QObject*> popupsBefore = openPopups(window());
+
+        this->key(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+        if (effect == QLatin1String("next page")) {
+            QVERIFY(windowModel()->paneKey() != pane);
+            QVERIFY(current()->property("kind").toString() != QLatin1String("header"));
+            QCOMPARE(current()->property("paneKey").toString(), windowModel()->paneKey());
+        } else if (effect == QLatin1String("stays")) {
+            QCOMPARE(windowModel()->paneKey(), pane);
+            QCOMPARE(current(), row);
+            QCOMPARE(openPopups(window()), popupsBefore);
+        } else if (effect == QLatin1String("folded")) {
+            const QString group = row->property("groupName").toString();
+            QTRY_VERIFY(m_app->settings()->isGroupCollapsed(group));
+            // Right unfolds it again.
+            this->key(Qt::Key_Right);
+            QTRY_VERIFY(!m_app->settings()->isGroupCollapsed(group));
+        } else if (effect == QLatin1String("menu")) {
+            QTRY_COMPARE(openPopups(window()).size(), popupsBefore.size() + 1);
+            const QPointer<QObject> menu(openPopups(window()).constLast());
+            this->key(Qt::Key_Escape);
+            QTRY_VERIFY(!menu || !isOpen(menu));
+            // The keyboard is back on the sidebar.
+            QVERIFY(holds(sidebarRows, focused()));
+        } else {
+            QFAIL("unknown effect");
+        }
+    }
+
+    void whatEachKeyDoesOnARow_data()
+    {
+        QTest::addColumn<QString>("pane");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("effect");
+
+        const int none = Qt::NoModifier;
+        QTest::newRow("Down: the next to-do") << "scope:all" << int(Qt::Key_Down) << none << "next";
+        QTest::newRow("Up at the top: stays") << "scope:all" << int(Qt::Key_Up) << none << "stays";
+        QTest::newRow("Space: ticked off") << "scope:all" << int(Qt::Key_Space) << none << "completed";
+        QTest::newRow("Return: the inspector") << "scope:all" << int(Qt::Key_Return) << none << "inspected";
+        QTest::newRow("Delete: asks first") << "scope:all" << int(Qt::Key_Delete) << none << "confirm";
+        QTest::newRow("Menu: the row's menu") << "scope:all" << int(Qt::Key_Menu) << none << "menu";
+        QTest::newRow("Shift+F10: the row's menu") << "scope:all" << int(Qt::Key_F10) << int(Qt::ShiftModifier) << "menu";
+        QTest::newRow("F10 alone: nothing") << "scope:all" << int(Qt::Key_F10) << none << "stays";
+        QTest::newRow("Today, Space: ticked off") << "today" << int(Qt::Key_Space) << none << "completed";
+        QTest::newRow("Today, Menu: Tomorrow and Not today") << "today" << int(Qt::Key_Menu) << none << "menu";
+        QTest::newRow("Today, Delete: no deleting there") << "today" << int(Qt::Key_Delete) << none << "stays";
+        QTest::newRow("Upcoming, Return: the inspector") << "upcoming" << int(Qt::Key_Return) << none << "inspected";
+        QTest::newRow("Upcoming, Menu: no menu there") << "upcoming" << int(Qt::Key_Menu) << none << "stays";
+        // A page and the kind of row the list is moved to.
+        QTest::newRow("Today's suggestion, Return: what the e-mail said") << "today/suggestion" << int(Qt::Key_Return) << none << "sheet";
+        QTest::newRow("Today's suggestion, Delete: dismissed") << "today/suggestion" << int(Qt::Key_Delete) << none << "gone";
+        QTest::newRow("Today's suggestion, Menu: Add and Dismiss") << "today/suggestion" << int(Qt::Key_Menu) << none << "menu";
+        QTest::newRow("Today's event, Menu: Tomorrow and Add to calendar") << "today/event" << int(Qt::Key_Menu) << none << "menu";
+    }
+
+    void whatEachKeyDoesOnARow()
+    {
+        QFETCH(QString, pane);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, effect);
+
+        const QString kind = pane.contains(QLatin1Char('/')) ? pane.section(QLatin1Char('/'), 1) : QStringLiteral("task");
+        start();
+        windowModel()->setPaneKey(pane.section(QLatin1Char('/'), 0, 0));
+        QTRY_VERIFY(rows());
+        settle();
+        rows()->forceActiveFocus(Qt::TabFocusReason);
+        settle();
+        // The list starts on its first row that acts; Down goes on to the first row of the kind
+        // (Today lists the re-date row and the suggestions before its to-dos).
+        // An event is a to-do whose row shows the calendar line.
+        const auto isOfKind = [&](QQuickItem* row) {
+            if (kind == QLatin1String("event"))
+                return valuesOf(row).value(QStringLiteral("calendarCandidate")).toBool();
+            return row->property("rowKind").toString() == kind || row->property("kind").toString() == kind;
+        };
+        for (int i = 0; i < 30 && !isOfKind(currentRow()); ++i)
+            this->key(Qt::Key_Down);
+        QVERIFY(isOfKind(currentRow()));
+        const QString first = currentTask();
+        QVERIFY(!first.isEmpty());
+        const QList<QObject*> popupsBefore = openPopups(window());
+
+        this->key(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+        if (effect == QLatin1String("next")) {
+            QVERIFY(!currentTask().isEmpty());
+            QVERIFY(currentTask() != first);
+        } else if (effect == QLatin1String("stays")) {
+            QCOMPARE(currentTask(), first);
+            QVERIFY(isOpenTask(first));
+            QVERIFY(!windowModel()->inspecting());
+            QCOMPARE(openPopups(window()), popupsBefore);
+        } else if (effect == QLatin1String("completed")) {
+            QVERIFY(isOpenTask(first));
+            QTRY_VERIFY(!isOpenTask(first));
+        } else if (effect == QLatin1String("gone")) {
+            QTRY_VERIFY(!isOpenTask(first));
+        } else if (effect == QLatin1String("sheet")) {
+            QTRY_COMPARE(openPopups(window()).size(), popupsBefore.size() + 1);
+            QVERIFY(!openPopups(window()).constLast()->inherits("QQuickMenu"));
+        } else if (effect == QLatin1String("inspected")) {
+            QTRY_COMPARE(windowModel()->inspectedID(), first);
+        } else if (effect == QLatin1String("confirm")) {
+            QTRY_COMPARE(page()->property("model").value<QObject*>()->property("deletingTaskId").toString(), first);
+            QVERIFY(isOpenTask(first));
+            // The confirmation has the keyboard on Delete: Return deletes.
+            this->key(Qt::Key_Return);
+            QTRY_VERIFY(!isOpenTask(first));
+        } else if (effect == QLatin1String("menu")) {
+            QTRY_COMPARE(openPopups(window()).size(), popupsBefore.size() + 1);
+            const QPointer<QObject> menu(openPopups(window()).constLast());
+            QVERIFY(menu->inherits("QQuickMenu"));
+            // The arrows and Return choose its first entry ("Add to Today", "Tomorrow"), which
+            // closes the menu and changes the to-do.
+            const std::optional<TodoTask> before = openTask(first);
+            QVERIFY(before);
+            this->key(Qt::Key_Down);
+            this->key(Qt::Key_Return);
+            QTRY_VERIFY(!menu || !isOpen(menu));
+            QTRY_VERIFY(openTask(first) != before);
+        } else {
+            QFAIL("unknown effect");
+        }
+    }
+};
+
+VELTO_TEST_MAIN(tst_KeyboardWalk)
+#include "tst_KeyboardWalk.moc"
