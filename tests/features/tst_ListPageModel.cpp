@@ -361,6 +361,7 @@ private Q_SLOTS:
         QTest::newRow("starred") << QStringLiteral("star");
         QTest::newRow("completed") << QStringLiteral("complete");
         QTest::newRow("another sort") << QStringLiteral("sort");
+        QTest::newRow("the undo offer closed") << QStringLiteral("undo closed");
     }
     void aPageMadeAgainShowsTheStoreAsItIs()
     {
@@ -372,6 +373,10 @@ private Q_SLOTS:
         const QStringList open = taskIDs(*f.page);
         QVERIFY(open.size() >= 3);
         const QString middle = open.at(open.size() / 2);
+        if (between == QLatin1String("undo closed")) {
+            f.store.complete(f.task(open.last()));
+            QVERIFY(f.store.justCompleted());
+        }
         f.open(QStringLiteral("inbox"));
         if (between == QLatin1String("rename"))
             f.store.rename(f.task(middle), QStringLiteral("aaa first of all"));
@@ -381,6 +386,11 @@ private Q_SLOTS:
             f.store.complete(f.task(middle));
         else if (between == QLatin1String("sort"))
             f.settings.setSort(ListSort::fromStored(QStringLiteral("alphabetical:desc")), scope);
+        else if (between == QLatin1String("undo closed")) {
+            QTest::qWait(20);
+            f.clock.advance(TodoStore::undoWindow);
+            QTRY_VERIFY(!f.store.justCompleted());
+        }
         ListPageModel& again = f.open(scope);
         ListPageModel fresh(f.store, f.settings, f.clock, *ListScope::fromKey(scope));
         for (const char* role : {"key", "kind", "text", "title", "important", "section"})

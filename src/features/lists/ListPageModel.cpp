@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace velto {
 
@@ -160,9 +161,26 @@ ListPageModel::~ListPageModel()
     // (switching back) takes them. Only those of the store's present revision are kept.
     if (!m_store || !m_kept.valid || !keptAt(m_store->revision()))
         return;
-    auto& left = attachedTo<LeftSections>(*m_store).byScope;
-    std::erase_if(left, [&](const auto& held) { return held.second.revision != m_store->revision(); });
-    left[m_kept.inputs.scopeKey] = std::move(m_kept);
+    LeftSections& left = attachedTo<LeftSections>(*m_store);
+    std::erase_if(left.byScope, [&](const auto& held) { return held.second.revision != m_store->revision(); });
+    left.byScope[m_kept.inputs.scopeKey] = std::move(m_kept);
+    if (std::exchange(left.following, true))
+        return;
+    TodoStore* store = m_store.data();
+    QObject::connect(store, &TodoStore::changed, store, [store] {
+        const TaskChange& change = store->lastChange();
+        const bool namesNone = change.known() && change.ids->isEmpty();
+        auto& left = attachedTo<LeftSections>(*store).byScope;
+        for (auto held = left.begin(); held != left.end();) {
+            KeptSections& kept = held->second;
+            if (!namesNone || kept.revision + 1 != store->revision() || kept.addresses != store->addressRevision()) {
+                held = left.erase(held);
+            } else {
+                kept.revision = store->revision();
+                ++held;
+            }
+        }
+    });
 }
 
 bool ListPageModel::takeLeftSections(const OrderInputs& inputs) const

@@ -433,6 +433,9 @@ private:
     /// of sorting (switching back to a large page).
     struct LeftSections {
         std::unordered_map<QString, KeptSections> byScope;
+        /// Follows the store: a change that names no to-do at all (the undo offer closing) keeps
+        /// them, as it keeps a shown page's; any other drops them.
+        bool following = false;
     };
     /// Takes the sections a page of this scope left behind when they hold for the store as it is
     /// and were ordered by `inputs`.
