@@ -33,6 +33,10 @@
 #include "window/MainWindowModel.h"
 
 #include <QAbstractEventDispatcher>
+#include <QCoro/QCoroFuture>
+#include <QFuture>
+#include <QPromise>
+#include <QThreadPool>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -59,8 +63,21 @@ public:
 
     std::vector<TodoTask> open;
 
-    // A copy: the coroutine's promise moves what it is given.
-    QCoro::Task<std::vector<TodoTask>> openTasks() override { co_return std::vector<TodoTask>(open); }
+    // A copy, made on a worker: a real reply of this size is decoded off the window's thread, so
+    // the copy is no work of the window's (the coroutine's promise moves what it is given).
+    QCoro::Task<std::vector<TodoTask>> openTasks() override
+    {
+        auto reply = std::make_shared<std::vector<TodoTask>>();
+        auto promise = std::make_shared<QPromise<void>>();
+        QFuture<void> ready = promise->future();
+        promise->start();
+        QThreadPool::globalInstance()->start([promise, reply, source = &open] {
+            *reply = *source;
+            promise->finish();
+        });
+        co_await ready;
+        co_return std::move(*reply);
+    }
     QCoro::Task<std::optional<TodoTask>> patch(QString, Json) override { co_return std::nullopt; }
     QCoro::Task<> deleteTask(QString) override { co_return; }
     QCoro::Task<> reorder(QStringList) override { co_return; }

@@ -21,6 +21,19 @@ Item {
     property alias windowModel: windowModel
     property alias sidebarModel: sidebarModel
 
+    // Once the window has drawn its first frame, the search page is compiled in the background
+    // and the texts a search reads are folded while the window is idle: the first keystroke then
+    // only builds the page and compares.
+    property Component searchPage: null
+    Connections {
+        target: main.Window.window
+        enabled: main.searchPage === null
+        function onFrameSwapped() {
+            main.searchPage = Qt.createComponent("qrc:/Velto/window/SearchResults.qml", Component.Asynchronous)
+            windowModel.prepareSearch()
+        }
+    }
+
     MainWindowModel {
         id: windowModel
         objectName: "mainWindowModel"

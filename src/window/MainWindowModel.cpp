@@ -14,6 +14,7 @@
 #include "stores/Mailboxes.h"
 #include "stores/PromisesStore.h"
 #include "stores/TodoStore.h"
+#include "window/SearchResultsModel.h"
 #include "window/TaskPane.h"
 
 #include <QGuiApplication>
@@ -431,6 +432,11 @@ void MainWindowModel::inspect(const QString& taskID)
             return;
         }
     }
+}
+
+void MainWindowModel::prepareSearch()
+{
+    SearchResultsModel::prepare(m_todo);
 }
 
 void MainWindowModel::closeInspector()

@@ -195,6 +195,8 @@ public:
     /// holds none.
     Q_INVOKABLE void inspect(const QString& taskID);
     Q_INVOKABLE void closeInspector();
+    /// After the window's first frame: what the first search reads is made ready while it is idle.
+    Q_INVOKABLE void prepareSearch();
 
     // ---- calendar ----
 

@@ -11,6 +11,9 @@
 #include "platform/Clock.h"
 #include "stores/TodoStore.h"
 
+#include <QTimer>
+
+#include <algorithm>
 #include <utility>
 
 namespace velto {
@@ -28,6 +31,9 @@ QCoro::Task<> loadCompletedThrough(QPointer<TodoStore> todo)
 struct FollowedTexts {
     ScopeRules::SearchTexts texts;
     bool told = false;
+    /// Folded ahead (prepare()): again after every change that names nothing, one pass at a time.
+    bool keptReady = false;
+    bool preparing = false;
 };
 
 ScopeRules::SearchTexts& textsOf(const TodoStore& store)
@@ -47,7 +53,57 @@ ScopeRules::SearchTexts& textsOf(const TodoStore& store)
     return followed.texts;
 }
 
+// Folds the open to-dos' texts from `next` on, a slice per turn of the event loop, so no turn
+// stalls the window for long.
+void prepareFrom(const QPointer<TodoStore>& todo, std::size_t next)
+{
+    constexpr std::size_t perTurn = 2000;
+    if (!todo)
+        return;
+    FollowedTexts& followed = attachedTo<FollowedTexts>(*todo);
+    const std::vector<TodoTask>& tasks = todo->tasks();
+    if (next >= tasks.size()) {
+        followed.preparing = false;
+        return;
+    }
+    ScopeRules::SearchTexts& texts = textsOf(*todo);
+    texts.follow(tasks, todo->revision());
+    const TaskStepsByID& steps = todo->steps();
+    const ScopeRules::SearchTexts::StepsOf stepsOf = [&steps](const FlexibleID& id) -> const std::vector<TaskStep>* {
+        const auto it = steps.find(id.value);
+        return it == steps.end() ? nullptr : &it->second;
+    };
+    const std::size_t end = std::min(tasks.size(), next + perTurn);
+    for (std::size_t i = next; i < end; ++i)
+        texts.of(tasks[i], stepsOf);
+    QTimer::singleShot(0, todo.data(), [todo, end] { prepareFrom(todo, end); });
+}
+
+void prepareLater(TodoStore& todo)
+{
+    FollowedTexts& followed = attachedTo<FollowedTexts>(todo);
+    if (std::exchange(followed.preparing, true))
+        return;
+    QTimer::singleShot(0, &todo, [todo = QPointer<TodoStore>(&todo)] { prepareFrom(todo, 0); });
+}
+
 } // namespace
+
+void SearchResultsModel::prepare(TodoStore* todo)
+{
+    if (!todo)
+        return;
+    FollowedTexts& followed = attachedTo<FollowedTexts>(*todo);
+    if (!std::exchange(followed.keptReady, true)) {
+        // A change that names its to-dos has them checked again at the next read; one that names
+        // nothing (a load, the lists) has every text checked again: that is done ahead too.
+        QObject::connect(todo, &TodoStore::changed, todo, [todo] {
+            if (!todo->lastChange().known())
+                prepareLater(*todo);
+        });
+    }
+    prepareLater(*todo);
+}
 
 SearchResultsModel::SearchResultsModel(QObject* parent)
     : QAbstractListModel(parent)

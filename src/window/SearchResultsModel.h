@@ -45,6 +45,10 @@ class SearchResultsModel : public QAbstractListModel {
     Q_PROPERTY(bool empty READ empty NOTIFY resultsChanged)
 
 public:
+    /// Folds the texts a search reads ahead, while the window is idle (a slice per turn of the
+    /// event loop): the first keystroke of a large account then compares texts only.
+    static void prepare(TodoStore* todo);
+
     enum Role {
         TaskIdRole = Qt::UserRole + 1,
         TitleRole,

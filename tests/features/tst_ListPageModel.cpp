@@ -350,6 +350,57 @@ private Q_SLOTS:
         QVERIFY(same("reloaded"));
     }
 
+    // A page made again for a scope whose page went may take the sections it left, but only for
+    // the store and order they were sorted for: after every change between, its rows are those
+    // of a page that sorted afresh.
+    void aPageMadeAgainShowsTheStoreAsItIs_data()
+    {
+        QTest::addColumn<QString>("between");
+        QTest::newRow("nothing") << QString();
+        QTest::newRow("renamed") << QStringLiteral("rename");
+        QTest::newRow("starred") << QStringLiteral("star");
+        QTest::newRow("completed") << QStringLiteral("complete");
+        QTest::newRow("another sort") << QStringLiteral("sort");
+        QTest::newRow("the undo offer closed") << QStringLiteral("undo closed");
+    }
+    void aPageMadeAgainShowsTheStoreAsItIs()
+    {
+        QFETCH(QString, between);
+        const QString scope = QStringLiteral("all");
+        Fixture f(scope);
+        f.settings.setSort(ListSort::fromStored(QStringLiteral("alphabetical:asc")), scope);
+        f.open(scope);
+        const QStringList open = taskIDs(*f.page);
+        QVERIFY(open.size() >= 3);
+        const QString middle = open.at(open.size() / 2);
+        if (between == QLatin1String("undo closed")) {
+            f.store.complete(f.task(open.last()));
+            QVERIFY(f.store.justCompleted());
+        }
+        f.open(QStringLiteral("inbox"));
+        if (between == QLatin1String("rename"))
+            f.store.rename(f.task(middle), QStringLiteral("aaa first of all"));
+        else if (between == QLatin1String("star"))
+            f.store.setImportant(f.task(middle), !f.task(middle).important.value_or(false));
+        else if (between == QLatin1String("complete"))
+            f.store.complete(f.task(middle));
+        else if (between == QLatin1String("sort"))
+            f.settings.setSort(ListSort::fromStored(QStringLiteral("alphabetical:desc")), scope);
+        else if (between == QLatin1String("undo closed")) {
+            QTest::qWait(20);
+            f.clock.advance(TodoStore::undoWindow);
+            QTRY_VERIFY(!f.store.justCompleted());
+        }
+        ListPageModel& again = f.open(scope);
+        ListPageModel fresh(f.store, f.settings, f.clock, *ListScope::fromKey(scope));
+        for (const char* role : {"key", "kind", "text", "title", "important", "section"})
+            QCOMPARE(column(again, role), column(fresh, role));
+        // It follows the store from there as a page that sorted.
+        f.store.rename(f.task(open.first()), QStringLiteral("zzz last of all"));
+        ListPageModel later(f.store, f.settings, f.clock, *ListScope::fromKey(scope));
+        QCOMPARE(column(again, "key"), column(later, "key"));
+    }
+
     void theMetaLineFlagsFollowThePage()
     {
         // Book flights (3): in list 105 and in Today.

@@ -150,7 +150,8 @@ void tst_TodayLayout::suggestionsAndTheirMoreButton()
     QFETCH(QString, more);
 
     TodayLayout::Inputs in;
-    in.suggestedForMe = tasks(QStringLiteral("s"), count);
+    const std::vector<TodoTask> suggestedForMeHeld = tasks(QStringLiteral("s"), count);
+    in.suggestedForMe = refsOf(suggestedForMeHeld);
     TodayLayout::View view;
     view.showAllSuggested = showAll;
     const auto rows = TodayLayout::rows(in, view);
@@ -171,7 +172,8 @@ void tst_TodayLayout::suggestionsAndTheirMoreButton()
 void tst_TodayLayout::copiedInGroupFoldsAndCounts()
 {
     TodayLayout::Inputs in;
-    in.copiedIn = tasks(QStringLiteral("c"), 2);
+    const std::vector<TodoTask> copiedInHeld = tasks(QStringLiteral("c"), 2);
+    in.copiedIn = refsOf(copiedInHeld);
     TodayLayout::View view;
 
     auto rows = TodayLayout::rows(in, view);
@@ -221,7 +223,8 @@ void tst_TodayLayout::emptyHintRule()
         in.duePromises.push_back(promise(QStringLiteral("p%1").arg(i)));
     // Overdue to-dos and suggestions do not affect the hint.
     in.staleCount = 3;
-    in.suggestedForMe = tasks(QStringLiteral("s"), 1);
+    const std::vector<TodoTask> suggestedForMeHeld = tasks(QStringLiteral("s"), 1);
+    in.suggestedForMe = refsOf(suggestedForMeHeld);
     const auto rows = TodayLayout::rows(in, TodayLayout::View{});
     const PageRow* empty = find(rows, QStringLiteral("empty"));
     QCOMPARE(empty != nullptr, hint);
@@ -239,8 +242,10 @@ void tst_TodayLayout::fullPageOrder()
     TodayLayout::Inputs in;
     in.dateText = QStringLiteral("Sunday, December 15");
     in.staleCount = 2;
-    in.suggestedForMe = tasks(QStringLiteral("s"), 1);
-    in.copiedIn = tasks(QStringLiteral("c"), 1);
+    const std::vector<TodoTask> suggestedForMeHeld = tasks(QStringLiteral("s"), 1);
+    in.suggestedForMe = refsOf(suggestedForMeHeld);
+    const std::vector<TodoTask> copiedInHeld = tasks(QStringLiteral("c"), 1);
+    in.copiedIn = refsOf(copiedInHeld);
     const std::vector<TodoTask> today = tasks(QStringLiteral("d"), 2);
     in.today = refsOf(today);
     in.duePromises = {promise(QStringLiteral("p1"))};
@@ -280,8 +285,10 @@ void tst_TodayLayout::replanRowCountsStaleToDos()
 void tst_TodayLayout::describeGetsTheRowFlags()
 {
     TodayLayout::Inputs in;
-    in.suggestedForMe = tasks(QStringLiteral("s"), 1);
-    in.copiedIn = tasks(QStringLiteral("c"), 1);
+    const std::vector<TodoTask> suggestedForMeHeld = tasks(QStringLiteral("s"), 1);
+    in.suggestedForMe = refsOf(suggestedForMeHeld);
+    const std::vector<TodoTask> copiedInHeld = tasks(QStringLiteral("c"), 1);
+    in.copiedIn = refsOf(copiedInHeld);
     const std::vector<TodoTask> today = tasks(QStringLiteral("d"), 1);
     in.today = refsOf(today);
     in.describe = [](const TodoTask& t, TaskMeta::Flags flags) {

@@ -105,6 +105,8 @@ private Q_SLOTS:
     void anEventsRowMenuHandsItToTheCalendar();
     void checkCompletesAfterTheDelayAndOffersUndo();
     void quickAddStartsToday();
+    void keptGroupsFollowEveryEdit_data();
+    void keptGroupsFollowEveryEdit();
 };
 
 void tst_TodayModel::composesThePageFromTheStore()
@@ -525,6 +527,109 @@ void tst_TodayModel::quickAddStartsToday()
     QVERIFY(page.model.addSheetShown());
     QCOMPARE(page.model.addSheet()->state().when(), WhenChoice::today);
     QVERIFY(!page.model.addSheet()->listChipOn());
+}
+
+// Ties in Today's order (the same due date and creation, the same creation without a date), to-dos
+// that may join or leave Today and the overdue ones, and suggestions of both groups.
+const char* editedAccount = R"({"tasks": [
+    {"id": 1, "title": "d1", "in_my_day": true, "important": true, "created_at": "2025-06-01T08:00:00.000Z"},
+    {"id": 2, "title": "d2", "due_at": "2025-06-10T16:00:00.000Z", "created_at": "2025-06-01T08:00:01.000Z"},
+    {"id": 3, "title": "d3", "due_at": "2025-06-10T16:00:00.000Z", "created_at": "2025-06-01T08:00:01.000Z"},
+    {"id": 4, "title": "d4", "in_my_day": true, "created_at": "2025-06-01T08:00:02.000Z"},
+    {"id": 5, "title": "d5", "in_my_day": true, "created_at": "2025-06-01T08:00:02.000Z"},
+    {"id": 6, "title": "o6", "due_at": "2025-06-01T10:00:00.000Z", "created_at": "2025-06-01T08:00:03.000Z"},
+    {"id": 7, "title": "o7", "due_at": "2025-06-03T10:00:00.000Z", "created_at": "2025-06-01T08:00:04.000Z"},
+    {"id": 8, "title": "u8", "created_at": "2025-06-01T08:00:05.000Z"},
+    {"id": 9, "title": "t9", "due_at": "2025-06-11T10:00:00.000Z", "created_at": "2025-06-01T08:00:06.000Z"},
+    {"id": 10, "title": "d10", "in_my_day": true, "important": true, "created_at": "2025-06-01T08:00:00.000Z"},
+    {"id": 21, "title": "s1", "suggested": true, "auto_asked_of": "you"},
+    {"id": 22, "title": "s2", "suggested": true},
+    {"id": 23, "title": "s3", "suggested": true, "auto_asked_of": "everyone"},
+    {"id": 24, "title": "s4", "suggested": true, "auto_asked_of": "you"},
+    {"id": 31, "title": "c1", "suggested": true, "auto_asked_of": "others", "auto_asked_name": "Ann"},
+    {"id": 32, "title": "c2", "suggested": true, "auto_asked_of": "others"}
+]})";
+
+void tst_TodayModel::keptGroupsFollowEveryEdit_data()
+{
+    QTest::addColumn<bool>("expanded");
+    QTest::newRow("within the limits") << false;
+    QTest::newRow("every group listed") << true;
+}
+
+// The page keeps what it read of the store and follows each change by difference: after every
+// step its rows must be those of a page that read the store afresh.
+void tst_TodayModel::keptGroupsFollowEveryEdit()
+{
+    QFETCH(bool, expanded);
+    Page page(editedAccount);
+    for (const char* id : {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "21", "22", "23", "24", "31", "32"})
+        page.acceptPatch(QString::fromLatin1(id));
+    page.backend.accept("DELETE", "/api/tasks/7");
+    page.backend.accept("DELETE", "/api/tasks/31");
+    page.backend.on("POST", "/api/tasks", 200,
+                    json(R"({"id": 50, "title": "added", "created_at": "2025-06-01T08:00:02.000Z"})"));
+    const auto expand = [&](TodayModel& model) {
+        if (!expanded)
+            return;
+        model.toggleMore(QStringLiteral("day"));
+        model.toggleMore(QStringLiteral("suggested"));
+        model.toggleCopiedIn();
+    };
+    expand(page.model);
+    TodoStore& store = *page.rig.store;
+    const auto task = [&](const char* id) { return *page.rig.task(QString::fromLatin1(id)); };
+    const QDateTime today = now().addSecs(3600);
+    const QDateTime overdue = now().addDays(-3);
+
+    const auto same = [&](const char* step) {
+        TodayModel fresh;
+        fresh.setClock(&page.rig.clock);
+        fresh.setStore(&store);
+        expand(fresh);
+        const std::vector<PageRow>& kept = page.rows().rows();
+        const std::vector<PageRow>& read = fresh.rows()->rows();
+        if (kept.size() == read.size() &&
+            std::equal(kept.begin(), kept.end(), read.begin(), [](const PageRow& a, const PageRow& b) {
+                return a.key == b.key && a.kind == b.kind && a.values == b.values;
+            }))
+            return true;
+        qWarning() << step << keys(page.rows()) << keys(*fresh.rows());
+        return false;
+    };
+    QVERIFY(same("read"));
+
+    const std::vector<std::pair<const char*, std::function<void()>>> steps{
+        {"starred a tie", [&] { store.setImportant(task("3"), true); }},
+        {"unstarred the first", [&] { store.setImportant(task("1"), false); }},
+        {"renamed", [&] { store.rename(task("2"), QStringLiteral("renamed")); }},
+        {"dated today", [&] { store.setDeadline(task("8"), today); }},
+        {"dated overdue", [&] { store.setDeadline(task("9"), overdue); }},
+        {"undated", [&] { store.setDeadline(task("6"), std::nullopt); }},
+        {"into Today", [&] { store.setInToday(task("7"), true); }},
+        {"out of Today", [&] { store.setInToday(task("4"), false); }},
+        {"completed", [&] { store.complete(task("2")); }},
+        {"completion undone", [&] { store.undoLastCompletion(); }},
+        {"first completed", [&] { store.complete(task("1")); }},
+        {"overdue completed", [&] { store.complete(task("9")); }},
+        {"deleted", [&] { store.remove(task("7")); }},
+        {"suggestion accepted", [&] { page.model.accept(QStringLiteral("21")); }},
+        {"suggestion dismissed", [&] { page.model.dismiss(QStringLiteral("31")); }},
+        {"added",
+         [&] {
+             TodoAPI::Draft draft;
+             draft.title = QStringLiteral("added");
+             QVERIFY(syncAwait(store.add(draft)));
+         }},
+        {"added into Today", [&] { store.setInToday(task("50"), true); }},
+    };
+    for (const auto& [name, step] : steps) {
+        step();
+        QVERIFY2(same(name), name);
+    }
+    QTRY_VERIFY(page.backend.writes().size() >= 16);
+    page.rig.load();
+    QVERIFY(same("reloaded"));
 }
 
 VELTO_TEST_MAIN(tst_TodayModel)

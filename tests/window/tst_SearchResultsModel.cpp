@@ -223,6 +223,28 @@ private Q_SLOTS:
         }
     }
 
+    // The texts folded ahead, while the window is idle, are those a keystroke would fold: after
+    // edits, steps and a reload between, a search finds what the store's own search finds.
+    void textsFoldedAheadFindWhatTheStoreFinds()
+    {
+        Search s{QString()};
+        SearchResultsModel::prepare(&s.store);
+        QTest::qWait(50);
+        s.store.rename(*TaskCards::find(s.store, QStringLiteral("5")), QStringLiteral("Lisbon visas"));
+        test::syncAwait(s.store.loadSteps(*TaskCards::find(s.store, QStringLiteral("3"))));
+        QTest::qWait(50);
+        test::syncAwait(s.store.load());
+        QTest::qWait(50);
+        for (const char* query : {"lisb", "airl", "book", "o", "visas"}) {
+            s.results.setQuery(QString::fromLatin1(query));
+            QStringList expected;
+            for (const TodoTask* task : s.store.searchRefs(QString::fromLatin1(query), false))
+                expected << task->id.value;
+            QVERIFY(!expected.isEmpty());
+            QCOMPARE(s.ids(), expected);
+        }
+    }
+
     void aToDoRenamedIntoTheResultsIsFound()
     {
         Search s(QStringLiteral("lisb"));

@@ -27,7 +27,7 @@ void StoreRowsModel::setStore(TodoStore* store)
     QObject::disconnect(m_storeWatch);
     m_store = store;
     if (store)
-        m_storeWatch = connect(store, &TodoStore::changed, this, &StoreRowsModel::recompose);
+        m_storeWatch = connect(store, &TodoStore::changed, this, &StoreRowsModel::followStore);
     sourcesReplaced();
     Q_EMIT storeChanged();
     recompose();
@@ -80,6 +80,11 @@ std::vector<PageRow> StoreRowsModel::compose()
 void StoreRowsModel::sourcesReplaced() {}
 
 void StoreRowsModel::composed() {}
+
+void StoreRowsModel::followStore()
+{
+    recompose();
+}
 
 std::optional<TodoTask> StoreRowsModel::live(const QString& taskId) const
 {

@@ -59,6 +59,9 @@ protected:
     virtual void sourcesReplaced();
     /// After the rows were composed.
     virtual void composed();
+    /// On every change the store announces (`changed`, its lastChange() readable): composes the
+    /// rows again. A model that keeps what it read from the store follows the change instead.
+    virtual void followStore();
 
     /// The store's live copy of the to-do with `taskId` (open, else completed).
     std::optional<TodoTask> live(const QString& taskId) const;

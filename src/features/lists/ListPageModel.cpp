@@ -11,6 +11,7 @@
 #include "core/theme/ThemeColor.h"
 #include "features/common/AddTaskSheetModel.h"
 #include "features/common/PendingChecks.h"
+#include "features/common/StoreAttached.h"
 #include "features/common/SwipeRules.h"
 #include "platform/DisplayText.h"
 #include "platform/Printing.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace velto {
 
@@ -154,7 +156,49 @@ ListPageModel::ListPageModel(TodoStore& store, AppSettings& settings, Clock& clo
 }
 
 // The quick-add sheet goes with the page (a child); a save under way still finishes.
-ListPageModel::~ListPageModel() = default;
+ListPageModel::~ListPageModel()
+{
+    // The sorted sections outlive the page while nothing changes: the next page of the scope
+    // (switching back) takes them. Only those of the store's present revision are kept.
+    if (!m_store || !m_kept.valid || !keptAt(m_store->revision()))
+        return;
+    LeftSections& left = attachedTo<LeftSections>(*m_store);
+    std::erase_if(left.byScope, [&](const auto& held) { return held.second.revision != m_store->revision(); });
+    left.byScope[m_kept.inputs.scopeKey] = std::move(m_kept);
+    if (std::exchange(left.following, true))
+        return;
+    TodoStore* store = m_store.data();
+    QObject::connect(store, &TodoStore::changed, store, [store] {
+        const TaskChange& change = store->lastChange();
+        const bool namesNone = change.known() && change.ids->isEmpty();
+        auto& left = attachedTo<LeftSections>(*store).byScope;
+        for (auto held = left.begin(); held != left.end();) {
+            KeptSections& kept = held->second;
+            if (!namesNone || kept.revision + 1 != store->revision() || kept.addresses != store->addressRevision()) {
+                held = left.erase(held);
+            } else {
+                kept.revision = store->revision();
+                ++held;
+            }
+        }
+    });
+}
+
+bool ListPageModel::takeLeftSections(const OrderInputs& inputs) const
+{
+    auto& left = attachedTo<LeftSections>(*m_store).byScope;
+    const auto held = left.find(inputs.scopeKey);
+    if (held == left.end())
+        return false;
+    KeptSections kept = std::move(held->second);
+    left.erase(held);
+    if (kept.revision != m_store->revision() || kept.addresses != m_store->addressRevision() || !(kept.inputs == inputs))
+        return false;
+    // The rows are this page's own, composed from them.
+    kept.rowsExact = false;
+    m_kept = std::move(kept);
+    return true;
+}
 
 QObject* ListPageModel::storeObject() const
 {
@@ -451,6 +495,8 @@ std::vector<TaskSection> ListPageModel::openSections() const
     if (keeps) {
         inputs = orderInputs(m_store->scopeContext());
         if (keptAt(m_store->revision()) && m_kept.inputs == *inputs)
+            return m_kept.sections;
+        if (!m_kept.valid && takeLeftSections(*inputs))
             return m_kept.sections;
     }
     std::vector<TaskSection> sections;

@@ -30,6 +30,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace velto {
@@ -428,6 +429,18 @@ private:
         bool rowsExact = false;
     };
     mutable KeptSections m_kept;
+    /// The sections pages left behind, per store and scope, each valid for the revision it was
+    /// left at: a page of the same scope made before the store changes again takes them instead
+    /// of sorting (switching back to a large page).
+    struct LeftSections {
+        std::unordered_map<QString, KeptSections> byScope;
+        /// Follows the store: a change that names no to-do at all (the undo offer closing) keeps
+        /// them, as it keeps a shown page's; any other drops them.
+        bool following = false;
+    };
+    /// Takes the sections a page of this scope left behind when they hold for the store as it is
+    /// and were ordered by `inputs`.
+    bool takeLeftSections(const OrderInputs& inputs) const;
     /// Whether the kept sections are those of the store's revision `revision`, its records where
     /// they were when kept.
     bool keptAt(quint64 revision) const;

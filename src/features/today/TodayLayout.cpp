@@ -96,7 +96,7 @@ std::vector<PageRow> rows(const Inputs& in, const View& view)
         const qsizetype total = qsizetype(in.suggestedForMe.size());
         const qsizetype shown = listed(total, view.suggestedLimit, view.showAllSuggested);
         for (qsizetype i = 0; i < shown; ++i) {
-            const TodoTask& task = in.suggestedForMe[size_t(i)];
+            const TodoTask& task = *in.suggestedForMe[size_t(i)];
             QVariantMap values = describe(task, true);
             values.insert(QStringLiteral("group"), QStringLiteral("forMe"));
             out.push_back(row(QStringLiteral("suggested-") + task.id.value, "suggestion", values));
@@ -115,10 +115,10 @@ std::vector<PageRow> rows(const Inputs& in, const View& view)
                           {{QStringLiteral("text"), copiedInText(qsizetype(in.copiedIn.size()))},
                            {QStringLiteral("expanded"), view.showCopiedIn}}));
         if (view.showCopiedIn) {
-            for (const TodoTask& task : in.copiedIn) {
-                QVariantMap values = describe(task, true);
+            for (const TodoTask* task : in.copiedIn) {
+                QVariantMap values = describe(*task, true);
                 values.insert(QStringLiteral("group"), QStringLiteral("copiedIn"));
-                out.push_back(row(QStringLiteral("copied-") + task.id.value, "suggestion", values));
+                out.push_back(row(QStringLiteral("copied-") + task->id.value, "suggestion", values));
             }
         }
     }

@@ -39,8 +39,10 @@ struct Inputs {
     QString dateText;
     /// How many to-dos need a new date (the store's stale to-dos).
     qsizetype staleCount = 0;
-    std::vector<TodoTask> suggestedForMe;
-    std::vector<TodoTask> copiedIn;
+    /// The e-mail suggestions asked of the person and those the person was copied in on, in the
+    /// store's order, by address (the store's, read while composing).
+    TaskRefs suggestedForMe;
+    TaskRefs copiedIn;
     /// The day's to-dos in Today's order, by address (the store's, read while composing).
     TaskRefs today;
     std::vector<Promise> duePromises;

@@ -2,17 +2,61 @@
 
 #include "core/async/Rebind.h"
 #include "core/dates/Labels.h"
-#include "core/scopes/Suggestions.h"
+#include "core/model/Audience.h"
+#include "core/scopes/Ordering.h"
+#include "core/scopes/TaskViews.h"
 #include "core/settings/AppSettings.h"
 #include "features/common/TaskCards.h"
 #include "features/common/TaskRows.h"
 #include "features/today/RedateRules.h"
 #include "features/today/TodayLayout.h"
+#include "stores/Mailboxes.h"
 #include "stores/TodoStore.h"
 
 #include <algorithm>
 
 namespace velto {
+
+namespace {
+
+MailboxFilter filterOf(const TodoStore& store)
+{
+    return MailboxFilter(store.mailboxes().shown(), store.me(), store.lists(), store.sharedLists());
+}
+
+// The groups of the page a to-do is in, by the store's rules (TaskViews): a suggestion is in one
+// of the two suggestion groups, an active to-do may be in the day's to-dos and among the stale.
+bool isSuggestion(const TodoTask& task, const MailboxFilter& filter)
+{
+    return !task.completed_at && isSet(task.suggested) && filter.shows(task);
+}
+
+bool isActive(const TodoTask& task, const MailboxFilter& filter)
+{
+    return !task.completed_at && !isSet(task.suggested) && filter.shows(task);
+}
+
+bool copiedIn(const TodoTask& task)
+{
+    return Audience::of(task).kind == Audience::Kind::someoneElse;
+}
+
+// Today's order, ties by place in the store (the order of a stable sort of the store's order).
+bool todayBefore(const TodoTask* a, const TodoTask* b)
+{
+    if (TaskViews::todayOrder(*a, *b))
+        return true;
+    return !TaskViews::todayOrder(*b, *a) && a < b;
+}
+
+void drop(TaskRefs& refs, const TodoTask* task)
+{
+    const auto at = std::find(refs.begin(), refs.end(), task);
+    if (at != refs.end())
+        refs.erase(at);
+}
+
+} // namespace
 
 TodayModel::TodayModel(QObject* parent)
     : CardPageModel(parent)
@@ -167,11 +211,12 @@ std::vector<PageRow> TodayModel::compose()
     inputs.describePromise = [this](const Promise& promise) { return m_cards->card(promise); };
     std::optional<MetaContext> context;
     if (const TodoStore* s = store()) {
-        inputs.staleCount = qsizetype(s->staleRefs().size());
-        const std::vector<TodoTask> suggested = s->suggested();
-        inputs.suggestedForMe = Suggestions::forMe(suggested);
-        inputs.copiedIn = Suggestions::copiedIn(suggested);
-        inputs.today = s->todayRefs();
+        if (const ScopeContext scope = s->scopeContext(); !keptHolds(*s, scope))
+            readStore(*s, scope);
+        inputs.staleCount = qsizetype(m_kept.stale.size());
+        inputs.suggestedForMe = m_kept.forMe;
+        inputs.copiedIn = m_kept.copiedIn;
+        inputs.today = m_kept.today;
         inputs.loaded = s->loaded();
         context = TaskRows::metaContext(*s, moment, cal, AppSettings::storedPlanTime());
         inputs.describe = [this, s, &context](const TodoTask& task, TaskMeta::Flags flags) {
@@ -187,6 +232,142 @@ std::vector<PageRow> TodayModel::compose()
     view.showAllSuggested = m_showAllSuggested;
     view.showCopiedIn = m_showCopiedIn;
     return TodayLayout::rows(inputs, view);
+}
+
+void TodayModel::sourcesReplaced()
+{
+    m_kept = Kept{};
+    CardPageModel::sourcesReplaced();
+}
+
+bool TodayModel::keptHolds(const TodoStore& s, const ScopeContext& context) const
+{
+    return m_kept.valid && m_kept.store == &s && m_kept.revision == s.revision() &&
+           m_kept.addresses == s.addressRevision() && m_kept.base == s.tasks().data() &&
+           m_kept.startOfToday == context.day().startOfTodayMsecs &&
+           m_kept.showDueInToday == context.showDueInToday;
+}
+
+void TodayModel::readStore(const TodoStore& s, const ScopeContext& context)
+{
+    Kept kept;
+    const MailboxFilter filter = filterOf(s);
+    for (const TodoTask& task : s.tasks()) {
+        if (isSuggestion(task, filter))
+            (copiedIn(task) ? kept.copiedIn : kept.forMe).push_back(&task);
+    }
+    kept.today = TaskViews::todayRefs(s.activeRefs(), context);
+    const TaskRefs stale = TaskViews::staleRefs(s.activeRefs(), context);
+    kept.stale.reserve(qsizetype(stale.size()));
+    for (const TodoTask* task : stale)
+        kept.stale.insert(task->id.value);
+    kept.valid = true;
+    kept.store = &s;
+    kept.revision = s.revision();
+    kept.addresses = s.addressRevision();
+    kept.base = s.tasks().data();
+    kept.startOfToday = context.day().startOfTodayMsecs;
+    kept.showDueInToday = context.showDueInToday;
+    m_kept = std::move(kept);
+}
+
+bool TodayModel::follow(const TodoStore& s, bool& touched)
+{
+    touched = true;
+    const TaskChange& change = s.lastChange();
+    if (!m_kept.valid || m_kept.store != &s || !change.known() || m_kept.revision + 1 != s.revision())
+        return false;
+    const ScopeContext context = s.scopeContext();
+    if (m_kept.startOfToday != context.day().startOfTodayMsecs || m_kept.showDueInToday != context.showDueInToday)
+        return false;
+
+    // The open to-dos the change named: its records of the open part, at most one of them gone
+    // or come, and those it named without a record (their steps, files or categories changed
+    // inside an edit), which stay where they are.
+    const std::vector<TodoTask>& open = s.tasks();
+    const TodoTask* const first = open.data();
+    const TodoTask* const end = first + open.size();
+    const auto inOpen = [&](const TodoTask* task) { return task && task >= first && task < end; };
+    const TaskChange::Record* moved = nullptr;
+    QStringList named;
+    for (const TaskChange::Record& r : change.records) {
+        if (r.part != TaskChange::Part::open)
+            continue;
+        if (r.kind != TaskChange::Kind::edited) {
+            if (moved)
+                return false;
+            moved = &r;
+        }
+        named << r.id;
+    }
+    for (const QString& id : *change.ids) {
+        if (std::none_of(change.records.begin(), change.records.end(),
+                         [&](const TaskChange::Record& r) { return r.id == id; }) &&
+            inOpen(s.record(id)))
+            named << id;
+    }
+
+    const quint64 addresses = s.addressRevision();
+    if (first != m_kept.base)
+        return false;
+    if (moved) {
+        // Records of the open part moved within their block: the shift says how.
+        if (addresses != m_kept.addresses + 1 || !change.openShift)
+            return false;
+        const TaskChange::Shift shift = *change.openShift;
+        if (moved->kind == TaskChange::Kind::removed) {
+            // The address it had is that of the first record the shift moved.
+            const TodoTask* gone = first + shift.index;
+            for (TaskRefs* refs : {&m_kept.today, &m_kept.forMe, &m_kept.copiedIn})
+                drop(*refs, gone);
+            m_kept.stale.remove(moved->id);
+        }
+        for (TaskRefs* refs : {&m_kept.today, &m_kept.forMe, &m_kept.copiedIn}) {
+            for (const TodoTask*& task : *refs)
+                task = shift.apply(task, first);
+        }
+    } else if (addresses != m_kept.addresses && addresses != m_kept.addresses + 1) {
+        // One move of the completed part leaves the open addresses where they were.
+        return false;
+    }
+
+    // Each to-do named and held now leaves the groups it was in and joins those it is in.
+    const MailboxFilter filter = filterOf(s);
+    for (const QString& id : std::as_const(named)) {
+        const TodoTask* task = s.record(id);
+        if (!inOpen(task))
+            continue;
+        for (TaskRefs* refs : {&m_kept.today, &m_kept.forMe, &m_kept.copiedIn})
+            drop(*refs, task);
+        m_kept.stale.remove(id);
+        if (isSuggestion(*task, filter)) {
+            TaskRefs& group = copiedIn(*task) ? m_kept.copiedIn : m_kept.forMe;
+            group.insert(std::lower_bound(group.begin(), group.end(), task), task);
+        } else if (isActive(*task, filter)) {
+            const TaskRefSpan one(&task, 1);
+            if (!TaskViews::todayRefs(one, context).empty()) {
+                m_kept.today.insert(
+                    std::lower_bound(m_kept.today.begin(), m_kept.today.end(), task, todayBefore), task);
+            }
+            if (!TaskViews::staleRefs(one, context).empty())
+                m_kept.stale.insert(id);
+        }
+    }
+    m_kept.revision = s.revision();
+    m_kept.addresses = addresses;
+    touched = !named.isEmpty() || (moved && moved->kind == TaskChange::Kind::removed);
+    return true;
+}
+
+void TodayModel::followStore()
+{
+    // A change that names no open to-do (the undo offer, a completed to-do's own record) leaves
+    // the page as it is.
+    bool touched = true;
+    if (const TodoStore* s = store(); s && !follow(*s, touched))
+        m_kept.valid = false;
+    if (touched)
+        recompose();
 }
 
 void TodayModel::composed()

@@ -1,17 +1,21 @@
 #pragma once
 
 #include "core/model/Promise.h"
+#include "core/scopes/TaskRefs.h"
 #include "features/common/CardPageModel.h"
 #include "features/common/PromiseCards.h"
 #include "stores/PromisesStore.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
 #include <vector>
 
 namespace velto {
+
+class ScopeContext;
 
 /// The view model of the Today page: its rows (TodayLayout) recomposed on every change of the
 /// store, the page's own expand flags, and one operation per row action. Each action re-reads the
@@ -21,6 +25,13 @@ namespace velto {
 /// whenever the clock moves a card's label on or reaches midnight (a promise due tomorrow is due
 /// today then). Each is the promise card of the promises page, with its circle, calendar line and
 /// menu (`promiseCards`). Without a store, setDuePromises() gives them.
+///
+/// What the page reads from the store at 50k to-dos (the day's to-dos in Today's order, the e-mail
+/// suggestions, the overdue count) takes passes over every open to-do and a sort; it is kept
+/// between the store's changes. A change that names its to-dos updates only those: each leaves
+/// the groups it was in and joins, by binary search in Today's order, those it is in now, and the
+/// others follow the open part's shift. Anything else (a change that names nothing, records that
+/// moved without a shift, another day or Today rule) reads the store again.
 class TodayModel : public CardPageModel {
     Q_OBJECT
     QML_ELEMENT
@@ -89,9 +100,37 @@ protected:
     void composed() override;
     /// The quick-add sheet of this page starts with "Today".
     WhenChoice addSheetWhen() const override { return WhenChoice::today; }
+    void sourcesReplaced() override;
+    void followStore() override;
 
 private:
+    /// What the page read from the store, valid while the store is at `revision` and
+    /// `addresses`, its open to-dos start at `base` and the day and Today rule are those it
+    /// was read for.
+    struct Kept {
+        bool valid = false;
+        const TodoStore* store = nullptr;
+        quint64 revision = 0;
+        quint64 addresses = 0;
+        const TodoTask* base = nullptr;
+        qint64 startOfToday = 0;
+        bool showDueInToday = true;
+        /// By address into the store's open to-dos: the day's to-dos in Today's order (ties by
+        /// place in the store); the e-mail suggestions asked of the person, and those the person
+        /// was copied in on, in the store's order.
+        TaskRefs today;
+        TaskRefs forMe;
+        TaskRefs copiedIn;
+        /// The overdue to-dos outside Today.
+        QSet<QString> stale;
+    };
+
     void readDuePromises();
+    bool keptHolds(const TodoStore& store, const ScopeContext& context) const;
+    void readStore(const TodoStore& store, const ScopeContext& context);
+    /// Follows the store's last change by difference; false when it cannot (read again then).
+    /// `touched` says whether any to-do the page may list was named.
+    bool follow(const TodoStore& store, bool& touched);
 
     QPointer<PromisesStore> m_promises;
     PromiseCards* m_cards;
@@ -101,6 +140,7 @@ private:
     bool m_showAll = false;
     bool m_showAllSuggested = false;
     bool m_showCopiedIn = false;
+    Kept m_kept;
 };
 
 } // namespace velto
