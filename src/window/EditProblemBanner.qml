@@ -57,12 +57,7 @@ Rectangle {
             Accessible.name: qsTr("Dismiss")
             Accessible.onPressAction: banner.store.dismissEditProblem()
             activeFocusOnTab: true
-            Keys.onPressed: (event) => {
-                if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space)
-                    return
-                event.accepted = true
-                banner.store.dismissEditProblem()
-            }
+            PressKeys.onPressed: banner.store.dismissEditProblem()
             FocusRing { shown: parent.activeFocus; radius: 8 }
             MouseArea {
                 anchors.fill: parent

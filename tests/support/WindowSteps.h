@@ -98,6 +98,15 @@ inline bool startSignedIn(Application& app)
     return shown;
 }
 
+/// Starts `app` as a returning person of the sample account (no first-run prompt covers the page);
+/// true once its window is exposed and shows the to-dos.
+inline bool startAsReturningPerson(Application& app)
+{
+    UserDefaults::standard().set(QStringLiteral("asked_reminders"), true);
+    UserDefaults::standard().set(QStringLiteral("asked_email_scan"), true);
+    return startSignedIn(app) && QTest::qWaitForWindowExposed(app.window());
+}
+
 /// With VELTO_SHOTS set to a folder, pictures of the window go there (for looking, not for
 /// comparing).
 inline void shoot(QQuickWindow* window, const QString& name)

@@ -124,16 +124,9 @@ private Q_SLOTS:
 
     void hugeTextsNeverHoldTheWindow()
     {
-        signInToTheSampleAccount();
-        // A returning person: no first-run prompt covers the page.
-        UserDefaults::standard().set(QStringLiteral("asked_reminders"), true);
-        UserDefaults::standard().set(QStringLiteral("asked_email_scan"), true);
         Application app;
-        QVERIFY(app.start());
-        QTRY_COMPARE(app.root()->screen(), QStringLiteral("main"));
-        QTRY_VERIFY(app.todo()->loaded());
+        QVERIFY(startAsReturningPerson(app));
         QQuickWindow* window = app.window();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
         auto* model = findIn<MainWindowModel>(window, QStringLiteral("mainWindowModel"));
         QVERIFY(model);
 

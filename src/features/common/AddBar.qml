@@ -13,12 +13,7 @@ Item {
     Accessible.name: qsTr("New to-do")
     Accessible.onPressAction: root.clicked()
     activeFocusOnTab: true
-    Keys.onPressed: (event) => {
-        if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space)
-            return
-        event.accepted = true
-        root.clicked()
-    }
+    PressKeys.onPressed: root.clicked()
 
     Rectangle {
         anchors.fill: capsule

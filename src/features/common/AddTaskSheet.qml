@@ -122,12 +122,7 @@ Dialog {
         Accessible.checkable: true
         Accessible.checked: chip.selected
         activeFocusOnTab: true
-        Keys.onPressed: (event) => {
-            if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space)
-                return
-            event.accepted = true
-            chip.clicked()
-        }
+        PressKeys.onPressed: chip.clicked()
         FocusRing { shown: chip.activeFocus; radius: chip.radius + 2 }
 
         Row {
@@ -294,12 +289,7 @@ Dialog {
                             Accessible.name: qsTr("Remove deadline")
                             Accessible.onPressAction: sheet.model.dismissDetected()
                             activeFocusOnTab: true
-                            Keys.onPressed: (event) => {
-                                if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space)
-                                    return
-                                event.accepted = true
-                                sheet.model.dismissDetected()
-                            }
+                            PressKeys.onPressed: sheet.model.dismissDetected()
                             FocusRing { shown: parent.activeFocus; radius: 12 }
                             SymbolImage {
                                 anchors.centerIn: parent
@@ -371,12 +361,7 @@ Dialog {
                             Accessible.name: qsTr("Remove deadline")
                             Accessible.onPressAction: sheet.model.removeDeadline()
                             activeFocusOnTab: true
-                            Keys.onPressed: (event) => {
-                                if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space)
-                                    return
-                                event.accepted = true
-                                sheet.model.removeDeadline()
-                            }
+                            PressKeys.onPressed: sheet.model.removeDeadline()
                             FocusRing { shown: parent.activeFocus; radius: 12 }
                             SymbolImage {
                                 anchors.centerIn: parent

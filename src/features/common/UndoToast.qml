@@ -87,12 +87,7 @@ Item {
             Accessible.name: text
             Accessible.onPressAction: if (root.shown) root.undo()
             activeFocusOnTab: root.shown
-            Keys.onPressed: (event) => {
-                if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space)
-                    return
-                event.accepted = true
-                root.undo()
-            }
+            PressKeys.onPressed: root.undo()
             FocusRing { shown: undoLabel.activeFocus; outset: 6; radius: 6 }
 
             MouseArea {

@@ -53,12 +53,7 @@ EditorSection {
             onClicked: section.editor.addToCalendar()
         }
         activeFocusOnTab: true
-        Keys.onPressed: (event) => {
-            if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space)
-                return
-            event.accepted = true
-            section.editor.addToCalendar()
-        }
+        PressKeys.onPressed: section.editor.addToCalendar()
         FocusRing { shown: calendarRow.activeFocus; radius: 6 }
         RowLayout {
             id: calendarLine
@@ -158,12 +153,7 @@ EditorSection {
             onClicked: section.pickCategories()
         }
         activeFocusOnTab: true
-        Keys.onPressed: (event) => {
-            if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space)
-                return
-            event.accepted = true
-            section.pickCategories()
-        }
+        PressKeys.onPressed: section.pickCategories()
         FocusRing { shown: categoriesRow.activeFocus; radius: 6 }
         RowLayout {
             id: categoriesLine

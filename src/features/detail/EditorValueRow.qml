@@ -33,12 +33,7 @@ Item {
         onClicked: valueRow.clicked()
     }
     activeFocusOnTab: valueRow.interactive
-    Keys.onPressed: (event) => {
-        if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space)
-            return
-        event.accepted = true
-        valueRow.clicked()
-    }
+    PressKeys.onPressed: valueRow.clicked()
     FocusRing { shown: valueRow.activeFocus; radius: 6 }
 
     RowLayout {

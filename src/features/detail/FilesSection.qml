@@ -101,12 +101,7 @@ EditorSection {
         Accessible.name: qsTr("Add file")
         Accessible.onPressAction: if (enabled) addMenu.open()
         activeFocusOnTab: true
-        Keys.onPressed: (event) => {
-            if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space)
-                return
-            event.accepted = true
-            addMenu.open()
-        }
+        PressKeys.onPressed: addMenu.open()
         FocusRing { shown: parent.activeFocus; radius: 8 }
         MouseArea {
             anchors.fill: parent

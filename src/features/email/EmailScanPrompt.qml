@@ -117,12 +117,7 @@ Dialog {
             Accessible.name: text
             Accessible.onPressAction: promptModel.openPolicy()
             activeFocusOnTab: true
-            Keys.onPressed: (event) => {
-                if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space)
-                    return
-                event.accepted = true
-                promptModel.openPolicy()
-            }
+            PressKeys.onPressed: promptModel.openPolicy()
             FocusRing { shown: parent.activeFocus; radius: 8 }
             MouseArea {
                 id: privacyArea

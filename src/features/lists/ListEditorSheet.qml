@@ -72,12 +72,7 @@ Dialog {
             color: barButton.tint
         }
         activeFocusOnTab: true
-        Keys.onPressed: (event) => {
-            if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space)
-                return
-            event.accepted = true
-            barButton.clicked()
-        }
+        PressKeys.onPressed: barButton.clicked()
         FocusRing { shown: parent.activeFocus; radius: 8 }
         MouseArea {
             anchors.fill: parent
@@ -255,12 +250,7 @@ Dialog {
                                 }
                             }
                             activeFocusOnTab: true
-                            Keys.onPressed: (event) => {
-                                if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space)
-                                    return
-                                event.accepted = true
-                                editor.color = swatch.modelData.text
-                            }
+                            PressKeys.onPressed: editor.color = swatch.modelData.text
                             FocusRing { shown: parent.activeFocus; radius: 8 }
                             MouseArea {
                                 anchors.fill: parent
@@ -318,12 +308,7 @@ Dialog {
                                     size: 16
                                 }
                                 activeFocusOnTab: true
-                                Keys.onPressed: (event) => {
-                                    if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space)
-                                        return
-                                    event.accepted = true
-                                    editor.backdrop = backdrop.modelData.raw
-                                }
+                                PressKeys.onPressed: editor.backdrop = backdrop.modelData.raw
                                 FocusRing { shown: parent.activeFocus; radius: 8 }
                                 MouseArea {
                                     anchors.fill: parent
@@ -382,12 +367,7 @@ Dialog {
                                     color: chip.tint
                                 }
                                 activeFocusOnTab: true
-                                Keys.onPressed: (event) => {
-                                    if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space)
-                                        return
-                                    event.accepted = true
-                                    editor.group = chip.modelData.name
-                                }
+                                PressKeys.onPressed: editor.group = chip.modelData.name
                                 FocusRing { shown: parent.activeFocus; radius: 8 }
                                 MouseArea {
                                     anchors.fill: parent

@@ -142,12 +142,7 @@ Page {
             Accessible.name: pageModel.selecting ? doneLabel.text : qsTr("List options")
             Accessible.onPressAction: toolbarButton.act()
             activeFocusOnTab: true
-            Keys.onPressed: (event) => {
-                if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space)
-                    return
-                event.accepted = true
-                toolbarButton.act()
-            }
+            PressKeys.onPressed: toolbarButton.act()
             FocusRing { shown: toolbarButton.activeFocus }
 
             SymbolImage {

@@ -123,12 +123,7 @@ Dialog {
                 }
             }
             activeFocusOnTab: true
-            Keys.onPressed: (event) => {
-                if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space)
-                    return
-                event.accepted = true
-                sheet.chosen(row.modelData.listId)
-            }
+            PressKeys.onPressed: sheet.chosen(row.modelData.listId)
             FocusRing { shown: parent.activeFocus; radius: 8; outset: 0 }
             MouseArea {
                 anchors.fill: parent

@@ -51,12 +51,7 @@ Item {
             }
         }
         activeFocusOnTab: button.enabled
-        Keys.onPressed: (event) => {
-            if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space)
-                return
-            event.accepted = true
-            button.activated()
-        }
+        PressKeys.onPressed: button.activated()
         FocusRing { shown: parent.activeFocus; radius: 8 }
         MouseArea {
             anchors.fill: parent

@@ -63,12 +63,7 @@ Dialog {
                 color: Theme.red
             }
             activeFocusOnTab: true
-            Keys.onPressed: (event) => {
-                if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space)
-                    return
-                event.accepted = true
-                sheet.close()
-            }
+            PressKeys.onPressed: sheet.close()
             FocusRing { shown: parent.activeFocus; radius: 8 }
             MouseArea {
                 anchors.fill: parent

@@ -49,12 +49,7 @@ CardSheet {
             color: choice.quiet ? Theme.navySoft : Theme.navy
         }
         activeFocusOnTab: true
-        Keys.onPressed: (event) => {
-            if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space)
-                return
-            event.accepted = true
-            choice.clicked()
-        }
+        PressKeys.onPressed: choice.clicked()
         FocusRing { shown: parent.activeFocus; radius: 8 }
         MouseArea {
             anchors.fill: parent
@@ -150,12 +145,7 @@ CardSheet {
                     color: Theme.goldDark
                 }
                 activeFocusOnTab: true
-                Keys.onPressed: (event) => {
-                    if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space)
-                        return
-                    event.accepted = true
-                    sheetModel.moveAllToTomorrow()
-                }
+                PressKeys.onPressed: sheetModel.moveAllToTomorrow()
                 FocusRing { shown: parent.activeFocus; radius: 8 }
                 MouseArea {
                     anchors.fill: parent

@@ -113,12 +113,7 @@ Page {
                 Accessible.name: tool.spokenName
                 Accessible.onPressAction: tool.clicked()
                 activeFocusOnTab: true
-                Keys.onPressed: (event) => {
-                    if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space)
-                        return
-                    event.accepted = true
-                    tool.clicked()
-                }
+                PressKeys.onPressed: tool.clicked()
                 FocusRing { shown: tool.activeFocus }
                 SymbolImage {
                     anchors.centerIn: parent
