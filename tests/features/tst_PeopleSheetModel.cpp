@@ -425,6 +425,8 @@ private Q_SLOTS:
         QCOMPARE(sheet.model.incomingText(), QStringLiteral("Opening the invitation"));
         // Whatever the reply, the sheet and the store show what the service holds.
         QTRY_COMPARE(sheet.backend.loads(), storeLoads + 1);
+        // The store's load ends before the sheet and the store do.
+        FakeBackend::settle();
         QCOMPARE(sheet.backend.count("GET", "/api/team"), teamLoads + 1);
         if (reply == "accepted") {
             QCOMPARE(sheet.model.incomingText(), QStringLiteral("You and Bo Gray are now connected."));
