@@ -10,7 +10,9 @@ namespace {
 
 bool isControl(char16_t c)
 {
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+    // C0, DEL and C1; then the bidirectional embeddings, overrides and isolates (LRE, RLE, PDF,
+    // LRO, RLO; LRI, RLI, FSI, PDI), which hold until the end of the line whatever follows.
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
 std::atomic<QtMessageHandler> previousHandler{nullptr};

@@ -241,13 +241,54 @@ void ListRecords::updateList(const TaskList& list, Json fields, std::function<vo
     if (it == lists.end())
         return;
     const QString failure = StoreWrites::listFailure(*it, StoreWrites::Failed::change);
-    apply(*it);
-    assignLists(std::move(lists));
-    writeListsCache();
-    m_store.m_writes.send(
-        RequestChain::listKey(id),
+    edit(
+        id, {},
+        [&] {
+            apply(*it);
+            assignLists(std::move(lists));
+            writeListsCache();
+        },
         [id, fields = std::move(fields)]() -> QCoro::Task<> { co_await TodoAPI::updateList(id, fields); },
         failure);
+}
+
+void ListRecords::edit(const QString& id, const QStringList& taskIDs, const std::function<void()>& change,
+                       std::function<QCoro::Task<>()> request, QString failure, bool reloadAlways)
+{
+    StoreWrites::Repair repair;
+    repair.before = snapshot(id, taskIDs);
+    change();
+    repair.after = snapshot(id, taskIDs);
+    m_store.m_writes.send(RequestChain::listKey(id), std::move(request), std::move(failure), reloadAlways, {},
+                          std::move(repair));
+}
+
+std::function<void()> ListRecords::snapshot(const QString& id, const QStringList& taskIDs) const
+{
+    // Each list where it stood, or absent; put back in place, so the lists keep their order.
+    struct Held {
+        std::size_t index = 0;
+        std::optional<TaskList> list;
+    };
+    const auto take = [&id](const std::vector<TaskList>& lists) {
+        const auto it = std::find_if(lists.begin(), lists.end(), [&](const TaskList& l) { return l.id.value == id; });
+        return it == lists.end() ? Held{} : Held{std::size_t(it - lists.begin()), *it};
+    };
+    const auto putBack = [id](std::vector<TaskList> lists, const Held& held) {
+        std::erase_if(lists, [&](const TaskList& l) { return l.id.value == id; });
+        if (held.list)
+            lists.insert(lists.begin() + qsizetype(std::min(held.index, lists.size())), *held.list);
+        return lists;
+    };
+    auto* self = const_cast<ListRecords*>(this);
+    return [self, own = take(m_lists), shared = take(m_sharedLists), putBack,
+            tasks = taskIDs.isEmpty() ? std::function<void()>() : m_store.m_todos.snapshot(taskIDs)] {
+        self->assignLists(putBack(self->m_lists, own));
+        self->assignSharedLists(putBack(self->m_sharedLists, shared));
+        self->writeListsCache();
+        if (tasks)
+            tasks();
+    };
 }
 
 void ListRecords::renameList(const TaskList& list, const QString& name)
@@ -329,14 +370,34 @@ void ListRecords::move(const TaskList& list, const Mailbox& mailbox)
     if (currentMailbox == target)
         return;
 
-    updateList(list, Json{{"mailbox_id", mailboxField(target)}},
-               [target](TaskList& l) { l.mailbox_id = FlexibleID(target); });
-
+    auto lists = m_lists;
+    const auto it =
+        std::find_if(lists.begin(), lists.end(), [&](const TaskList& l) { return l.id.value == listID; });
+    if (it == lists.end())
+        return;
+    const QString failure = StoreWrites::listFailure(*it, StoreWrites::Failed::change);
     // The service moves the list's to-dos with it; locally they follow at once. Completed to-dos
     // and to-dos of other owners keep their mailbox until the next load.
-    m_store.m_todos.changeOpen(
-        [&](const TodoTask& task) { return sameID(task.list_id, listID) && !isOwnedBySomeoneElse(task); },
-        [&](TodoTask& task) { task.mailbox_id = FlexibleID(target); });
+    const auto follows = [&](const TodoTask& task) {
+        return sameID(task.list_id, listID) && !isOwnedBySomeoneElse(task);
+    };
+    QStringList taskIDs;
+    for (const TodoTask& task : m_store.m_todos.tasks()) {
+        if (follows(task))
+            taskIDs.append(task.id.value);
+    }
+    edit(
+        listID, taskIDs,
+        [&] {
+            it->mailbox_id = FlexibleID(target);
+            assignLists(std::move(lists));
+            writeListsCache();
+            m_store.m_todos.changeOpen(follows, [&](TodoTask& task) { task.mailbox_id = FlexibleID(target); });
+        },
+        [listID, fields = Json{{"mailbox_id", mailboxField(target)}}]() -> QCoro::Task<> {
+            co_await TodoAPI::updateList(listID, fields);
+        },
+        failure);
 }
 
 // ---- creating, deleting, duplicating ----------------------------------------------------------------
@@ -385,15 +446,23 @@ void ListRecords::deleteList(const TaskList& list)
     // Taken now: `list` may be an element of the collection the change replaces.
     const QString failure = StoreWrites::listFailure(list, StoreWrites::Failed::remove);
 
-    auto lists = m_lists;
-    std::erase_if(lists, [&](const TaskList& l) { return l.id.value == id; });
-    assignLists(std::move(lists));
-    writeListsCache();
-
-    m_store.m_todos.clearList(id);
-
-    m_store.m_writes.send(
-        RequestChain::listKey(id), [id]() -> QCoro::Task<> { co_await TodoAPI::deleteList(id); }, failure);
+    QStringList taskIDs;
+    for (const auto* part : {&m_store.m_todos.tasks(), &m_store.m_todos.completed()}) {
+        for (const TodoTask& task : *part) {
+            if (sameID(task.list_id, id))
+                taskIDs.append(task.id.value);
+        }
+    }
+    edit(
+        id, taskIDs,
+        [&] {
+            auto lists = m_lists;
+            std::erase_if(lists, [&](const TaskList& l) { return l.id.value == id; });
+            assignLists(std::move(lists));
+            writeListsCache();
+            m_store.m_todos.clearList(id);
+        },
+        [id]() -> QCoro::Task<> { co_await TodoAPI::deleteList(id); }, failure);
 }
 
 QCoro::Task<> ListRecords::duplicateList(TaskList list)
@@ -436,11 +505,13 @@ void ListRecords::setMembers(const TaskList& list, const QStringList& memberIDs)
     members.reserve(memberIDs.size());
     for (const QString& member : memberIDs)
         members.emplace_back(member);
-    it->member_ids = std::move(members);
-    assignLists(std::move(lists));
-    writeListsCache();
-    m_store.m_writes.send(
-        RequestChain::listKey(id),
+    edit(
+        id, {},
+        [&] {
+            it->member_ids = std::move(members);
+            assignLists(std::move(lists));
+            writeListsCache();
+        },
         [id, memberIDs]() -> QCoro::Task<> { co_await TodoAPI::setListMembers(id, memberIDs); }, failure,
         /*reloadAlways=*/true);
 }
@@ -451,17 +522,25 @@ void ListRecords::leave(const TaskList& list)
     // Taken now: `list` may be an element of the collection the change replaces.
     const QString failure = StoreWrites::listFailure(list, StoreWrites::Failed::change);
 
-    auto shared = m_sharedLists;
-    std::erase_if(shared, [&](const TaskList& l) { return l.id.value == id; });
-    assignSharedLists(std::move(shared));
-
     // The person's own to-dos in the list stay; with `me` unknown nothing counts as someone
     // else's, so nothing goes.
-    m_store.m_todos.removeWhere(
-        [&](const TodoTask& task) { return sameID(task.list_id, id) && isOwnedBySomeoneElse(task); });
-
-    m_store.m_writes.send(
-        RequestChain::listKey(id), [id]() -> QCoro::Task<> { co_await TodoAPI::leaveList(id); }, failure,
+    const auto goes = [&](const TodoTask& task) { return sameID(task.list_id, id) && isOwnedBySomeoneElse(task); };
+    QStringList taskIDs;
+    for (const auto* part : {&m_store.m_todos.tasks(), &m_store.m_todos.completed()}) {
+        for (const TodoTask& task : *part) {
+            if (goes(task))
+                taskIDs.append(task.id.value);
+        }
+    }
+    edit(
+        id, taskIDs,
+        [&] {
+            auto shared = m_sharedLists;
+            std::erase_if(shared, [&](const TaskList& l) { return l.id.value == id; });
+            assignSharedLists(std::move(shared));
+            m_store.m_todos.removeWhere(goes);
+        },
+        [id]() -> QCoro::Task<> { co_await TodoAPI::leaveList(id); }, failure,
         /*reloadAlways=*/true);
 }
 

@@ -86,6 +86,14 @@ private:
     void assign(T& field, T value, void (TodoStore::*signal)());
     /// The own list with that id, or null.
     const TaskList* ownList(const FlexibleID& id) const;
+    /// An optimistic edit of the list `id`: runs `change` at once, then sends `request` in the
+    /// list's line (StoreWrites::send()). When the service refuses it and the reload fails too,
+    /// the list, own or shared, and the to-dos `taskIDs` the change touched go back to what the
+    /// service last confirmed.
+    void edit(const QString& id, const QStringList& taskIDs, const std::function<void()>& change,
+              std::function<QCoro::Task<>()> request, QString failure, bool reloadAlways = false);
+    /// What puts the list `id` and the to-dos `taskIDs` back as they are now.
+    std::function<void()> snapshot(const QString& id, const QStringList& taskIDs) const;
 
     TodoStore& m_store;
     std::vector<TaskList> m_lists;

@@ -13,6 +13,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <utility>
 
 namespace velto {
 
@@ -85,6 +86,11 @@ std::vector<Promise> PromisesStore::dueNow(const QDateTime& now, const Calendar&
 
 QCoro::Task<> PromisesStore::load()
 {
+    (void)co_await loadAnswered();
+}
+
+QCoro::Task<bool> PromisesStore::loadAnswered()
+{
     QPointer<PromisesStore> self(this);
     const quint64 account = m_account;
     std::vector<Promise> reply;
@@ -92,12 +98,20 @@ QCoro::Task<> PromisesStore::load()
         reply = co_await TodoAPI::openPromises();
     } catch (...) {
         logDropped("Loading the promises");
-        co_return;
+        co_return false;
     }
     if (!self || self->m_account != account)
-        co_return;
+        co_return false;
+    self->m_reloadOwed = false;
     self->handOn(std::move(reply));
     self->setLoaded(true);
+    co_return true;
+}
+
+QCoro::Task<> PromisesStore::reloadIfOwed()
+{
+    if (std::exchange(m_reloadOwed, false))
+        co_await load();
 }
 
 void PromisesStore::fulfill(const Promise& promise)
@@ -112,6 +126,12 @@ void PromisesStore::dismiss(const Promise& promise)
 
 void PromisesStore::remove(const Promise& promise, Removal removal)
 {
+    // Where it stood, for a refusal whose reload fails too.
+    const auto at =
+        std::find_if(m_items.begin(), m_items.end(), [&](const Promise& p) { return p.id == promise.id; });
+    std::optional<std::pair<std::size_t, Promise>> held;
+    if (at != m_items.end())
+        held.emplace(std::size_t(at - m_items.begin()), *at);
     auto items = m_items;
     std::erase_if(items, [&](const Promise& p) { return p.id == promise.id; });
     handOn(std::move(items));
@@ -119,7 +139,7 @@ void PromisesStore::remove(const Promise& promise, Removal removal)
     QPointer<PromisesStore> self(this);
     const quint64 account = m_account;
     const QString id = promise.id.value;
-    launch([self, account, id, removal]() -> QCoro::Task<> {
+    launch([self, account, id, removal, held]() -> QCoro::Task<> {
         bool refused = false;
         try {
             if (removal == Removal::fulfill)
@@ -130,9 +150,24 @@ void PromisesStore::remove(const Promise& promise, Removal removal)
             logDropped(removal == Removal::fulfill ? "Keeping a promise" : "Dismissing a promise");
             refused = true;
         }
-        // The service's list wins: a promise it still holds open comes back.
-        if (refused && self && self->m_account == account)
-            co_await self->load();
+        // The service's list wins: a promise it still holds open comes back. When the list
+        // does not come either, the promise comes back as the service last had it, so a refused
+        // removal never looks done (nor stays so in the cache), and the next answer reloads.
+        if (refused && self && self->m_account == account) {
+            const bool answered = co_await self->loadAnswered();
+            if (!answered && self && self->m_account == account) {
+                self->m_reloadOwed = true;
+                const bool back = std::any_of(self->m_items.begin(), self->m_items.end(),
+                                              [&](const Promise& p) { return p.id.value == id; });
+                if (held && !back) {
+                    auto items = self->m_items;
+                    items.insert(items.begin() + qsizetype(std::min(held->first, items.size())), held->second);
+                    self->handOn(std::move(items));
+                }
+            }
+        } else if (!refused && self && self->m_account == account) {
+            co_await self->reloadIfOwed();
+        }
         if (self)
             Q_EMIT self->requestSettled();
     });
@@ -174,6 +209,8 @@ void PromisesStore::setInCalendar(const Promise& promise)
             }
             if (changed)
                 self->handOn(std::move(items));
+        } else if (!refused && self && self->m_account == account) {
+            co_await self->reloadIfOwed();
         }
         if (self)
             Q_EMIT self->requestSettled();
@@ -189,6 +226,7 @@ void PromisesStore::calendarSaved(const CalendarDraft& draft)
 void PromisesStore::clear()
 {
     ++m_account;
+    m_reloadOwed = false;
     setItems({});
     DiskCache::remove(cacheName);
     setLoaded(false);

@@ -95,6 +95,10 @@ private:
     void handOn(std::vector<Promise> items);
     void setItems(std::vector<Promise> items);
     void setLoaded(bool loaded);
+    /// load(); whether the service answered.
+    QCoro::Task<bool> loadAnswered();
+    /// After a request the service accepted: the reload a failed repair still owes.
+    QCoro::Task<> reloadIfOwed();
 
     Clock* m_clock;
     ReminderEngine* m_reminders;
@@ -103,6 +107,9 @@ private:
     bool m_loaded = false;
     /// Counts clear()s: a reply for the previous account must change nothing.
     quint64 m_account = 0;
+    /// A refused removal was put back because its reload failed: the next answer of the service
+    /// brings its list.
+    bool m_reloadOwed = false;
 };
 
 } // namespace velto

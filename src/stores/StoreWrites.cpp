@@ -6,6 +6,8 @@
 
 #include <QPointer>
 
+#include <utility>
+
 namespace velto {
 
 QCoro::Task<> afterDelay(Clock& clock, Clock::Duration delay, CancelToken token, std::function<void()> then)
@@ -23,26 +25,87 @@ StoreWrites::StoreWrites(TodoStore& store, Clock& clock)
 }
 
 void StoreWrites::send(const QString& key, std::function<QCoro::Task<>()> request, QString failure,
-                       bool reloadAlways, std::function<void()> failed)
+                       bool reloadAlways, std::function<void()> failed, Repair repair, Reload reload)
 {
+    // The first write since the service last confirmed the record keeps that state; a later one
+    // of the same record finds it kept.
+    if (repair.before && !m_confirmed.contains(key))
+        m_confirmed.insert(key, Confirmed{std::move(repair.before)});
     // The writes live as long as the store; the store's address is what outlives it safely.
     QPointer<TodoStore> self(&m_store);
     const quint64 account = m_account;
     m_lines.send(key, std::move(request),
-                 [self, key, account, failure, reloadAlways, failed](bool ok) -> QCoro::Task<> {
+                 [self, key, account, failure, reloadAlways, failed, after = std::move(repair.after),
+                  reload = std::move(reload)](bool ok) -> QCoro::Task<> {
                      // A write of the account that left says nothing to the next one.
                      if (!self || self->account() != account)
                          co_return;
+                     StoreWrites& writes = self->m_writes;
+                     writes.settle(key, ok, after);
                      if (!ok && failed)
                          failed();
                      if (!ok && !failure.isEmpty())
-                         self->m_writes.reportFailure(failure);
-                     if (!ok || reloadAlways)
-                         co_await self->m_writes.reloadWhenIdle(key);
+                         writes.reportFailure(failure);
+                     // The service answers again: the state a failed reload could not bring
+                     // comes now.
+                     const bool owed = ok && std::exchange(writes.m_reloadOwed, false);
+                     if (ok && !reloadAlways && !owed)
+                         co_return;
+                     bool answered = false;
+                     if (reload && !owed)
+                         answered = co_await reload();
+                     else
+                         answered = co_await writes.reloadWhenIdle(key);
+                     if (!self || self->account() != account)
+                         co_return;
+                     if (!ok)
+                         self->m_writes.repair(key, answered);
+                     else if (owed && !answered)
+                         self->m_writes.m_reloadOwed = true;
                  });
 }
 
-QCoro::Task<> StoreWrites::reloadWhenIdle(QString key)
+void StoreWrites::settle(const QString& key, bool ok, const PutBack& after)
+{
+    const auto it = m_confirmed.find(key);
+    if (it == m_confirmed.end())
+        return;
+    if (!ok) {
+        it->refused = true;
+        return;
+    }
+    // After a refusal only the reload knows what the service holds.
+    if (it->refused)
+        return;
+    // Every write of the record was accepted: the record is the service's.
+    if (m_lines.pending(key) == 0) {
+        m_confirmed.erase(it);
+        return;
+    }
+    if (after)
+        it->putBack = after;
+}
+
+void StoreWrites::repair(const QString& key, bool answered)
+{
+    const auto it = m_confirmed.find(key);
+    if (answered) {
+        if (it != m_confirmed.end())
+            m_confirmed.erase(it);
+        return;
+    }
+    // The refused value must not stay, in the store or its cache, to look saved once the
+    // sentence is gone.
+    m_reloadOwed = true;
+    if (it == m_confirmed.end())
+        return;
+    const PutBack putBack = std::move(it->putBack);
+    m_confirmed.erase(it);
+    if (putBack)
+        putBack();
+}
+
+QCoro::Task<bool> StoreWrites::reloadWhenIdle(QString key)
 {
     QPointer<TodoStore> self(&m_store);
     const quint64 account = m_account;
@@ -51,10 +114,12 @@ QCoro::Task<> StoreWrites::reloadWhenIdle(QString key)
         // reload answered now, and nothing would bring it back.
         co_await m_lines.idle(key);
         if (!self || self->account() != account)
-            co_return;
-        co_await self->load();
-        if (!self || self->account() != account || self->m_writes.m_lines.pending(key) == 0)
-            co_return;
+            co_return false;
+        const bool answered = co_await self->loadAnswered();
+        if (!self || self->account() != account)
+            co_return false;
+        if (self->m_writes.m_lines.pending(key) == 0)
+            co_return answered;
     }
 }
 
@@ -64,6 +129,8 @@ void StoreWrites::signedOut()
     ++m_account;
     // Nor may its writes that still wait for their turn go out with the next account's session.
     m_lines.dropWaiting();
+    m_confirmed.clear();
+    m_reloadOwed = false;
 }
 
 // ---- failed edits --------------------------------------------------------------------------------

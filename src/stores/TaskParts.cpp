@@ -45,18 +45,67 @@ QString fileFailure(const QString& name)
 
 } // namespace
 
-template <typename Reload>
-std::function<QCoro::Task<>(bool)> TaskParts::repairAfter(const TodoTask& task, QString failure,
-                                                          Reload reload) const
+namespace {
+
+/// `item` of `items` by id: where it stood and what it was, or nothing.
+template <typename T>
+std::optional<std::pair<std::size_t, T>> heldIn(const std::vector<T>& items, const QString& id)
 {
-    QPointer<TodoStore> self(&m_store);
-    const quint64 account = m_store.account();
-    return [self, task, account, failure = std::move(failure), reload](bool ok) -> QCoro::Task<> {
-        if (ok || !self)
-            co_return;
-        if (self->account() == account)
-            self->m_writes.reportFailure(failure);
-        co_await reload(*self, task);
+    const auto it = std::find_if(items.begin(), items.end(), [&](const T& item) { return item.id.value == id; });
+    if (it == items.end())
+        return std::nullopt;
+    return std::pair{std::size_t(it - items.begin()), *it};
+}
+
+/// `items` with the item of `id` back as `held` had it: at its place then, or taken out.
+template <typename T>
+std::vector<T> putBackIn(std::vector<T> items, const QString& id, const std::optional<std::pair<std::size_t, T>>& held)
+{
+    std::erase_if(items, [&](const T& item) { return item.id.value == id; });
+    if (held)
+        items.insert(items.begin() + qsizetype(std::min(held->first, items.size())), held->second);
+    return items;
+}
+
+} // namespace
+
+std::function<void()> TaskParts::stepSnapshot(const QString& taskID, const QString& stepID) const
+{
+    const auto entry = m_steps.find(taskID);
+    if (entry == m_steps.end())
+        return {};
+    auto* self = const_cast<TaskParts*>(this);
+    return [self, taskID, stepID, held = heldIn(entry->second, stepID)] {
+        // Steps of a to-do no longer held stay gone.
+        const auto now = self->m_steps.find(taskID);
+        if (now != self->m_steps.end())
+            self->setStepsOf(taskID, putBackIn(now->second, stepID, held));
+    };
+}
+
+std::function<void()> TaskParts::fileSnapshot(const QString& taskID, const QString& fileID) const
+{
+    const auto entry = m_files.find(taskID);
+    if (entry == m_files.end())
+        return {};
+    auto* self = const_cast<TaskParts*>(this);
+    return [self, taskID, fileID, held = heldIn(entry->second, fileID)] {
+        if (!self->m_files.contains(taskID))
+            return;
+        auto files = self->m_files;
+        files[taskID] = putBackIn(std::move(files[taskID]), fileID, held);
+        self->assignFiles(std::move(files));
+    };
+}
+
+std::function<void()> TaskParts::categorySnapshot(const QString& id, const QStringList& taskIDs) const
+{
+    auto* self = const_cast<TaskParts*>(this);
+    return [self, id, held = heldIn(m_categories, id),
+            tasks = taskIDs.isEmpty() ? std::function<void()>() : m_store.m_todos.snapshot(taskIDs)] {
+        self->assignCategories(putBackIn(self->m_categories, id, held));
+        if (tasks)
+            tasks();
     };
 }
 
@@ -159,6 +208,23 @@ QCoro::Task<std::vector<TaskStep>> TaskParts::loadSteps(TodoTask task)
     co_return *reply;
 }
 
+QCoro::Task<bool> TaskParts::reloadSteps(TodoTask task)
+{
+    QPointer<TodoStore> self(&m_store);
+    const quint64 account = m_store.account();
+    const QString id = task.id.value;
+    std::optional<std::vector<TaskStep>> reply;
+    try {
+        reply = co_await TodoAPI::steps(id);
+    } catch (...) {
+        qCInfo(lcStore) << "The steps of a to-do could not be loaded:" << currentFailure();
+    }
+    if (!reply || !self || self->account() != account)
+        co_return false;
+    setStepsOf(id, std::move(*reply));
+    co_return true;
+}
+
 QCoro::Task<> TaskParts::addStep(TodoTask task, QString title)
 {
     QPointer<TodoStore> self(&m_store);
@@ -195,17 +261,20 @@ void TaskParts::changeStep(const TaskStep& step, const TodoTask& task, Json fiel
     if (it == steps.end())
         return;
     const QString failure = stepFailure(it->title, false);
+    StoreWrites::Repair repair;
+    repair.before = stepSnapshot(taskID, stepID);
     apply(*it);
     setStepsOf(taskID, std::move(steps));
+    repair.after = stepSnapshot(taskID, stepID);
 
-    m_store.m_writes.lines().send(
+    QPointer<TodoStore> self(&m_store);
+    m_store.m_writes.send(
         RequestChain::stepKey(taskID, stepID),
         [taskID, stepID, fields = std::move(fields)]() -> QCoro::Task<> {
             co_await TodoAPI::patchStep(taskID, stepID, fields);
         },
-        repairAfter(task, failure, [](TodoStore& store, const TodoTask& t) -> QCoro::Task<> {
-            (void)co_await store.loadSteps(t);
-        }));
+        failure, false, {}, std::move(repair),
+        [self, task]() -> QCoro::Task<bool> { co_return self && co_await self->m_parts.reloadSteps(task); });
 }
 
 void TaskParts::renameStep(const TaskStep& step, const TodoTask& task, const QString& title)
@@ -249,19 +318,22 @@ void TaskParts::deleteStep(const TaskStep& step, const TodoTask& task)
 {
     const QString taskID = task.id.value;
     const QString stepID = step.id.value;
+    StoreWrites::Repair repair;
+    repair.before = stepSnapshot(taskID, stepID);
     if (const auto entry = m_steps.find(taskID); entry != m_steps.end()) {
         std::vector<TaskStep> steps = entry->second;
         std::erase_if(steps, [&](const TaskStep& s) { return s.id.value == stepID; });
         setStepsOf(taskID, std::move(steps));
     }
+    repair.after = stepSnapshot(taskID, stepID);
 
     const QString failure = stepFailure(step.title, true);
-    m_store.m_writes.lines().send(
+    QPointer<TodoStore> self(&m_store);
+    m_store.m_writes.send(
         RequestChain::stepKey(taskID, stepID),
-        [taskID, stepID]() -> QCoro::Task<> { co_await TodoAPI::deleteStep(taskID, stepID); },
-        repairAfter(task, failure, [](TodoStore& store, const TodoTask& t) -> QCoro::Task<> {
-            (void)co_await store.loadSteps(t);
-        }));
+        [taskID, stepID]() -> QCoro::Task<> { co_await TodoAPI::deleteStep(taskID, stepID); }, failure, false,
+        {}, std::move(repair),
+        [self, task]() -> QCoro::Task<bool> { co_return self && co_await self->m_parts.reloadSteps(task); });
 }
 
 // ---- categories -----------------------------------------------------------------------------------
@@ -317,13 +389,16 @@ void TaskParts::updateCategory(const TaskCategory& category, const QString& name
     if (it == categories.end())
         return;
     const QString failure = StoreWrites::categoryFailure(*it, StoreWrites::Failed::change);
+    StoreWrites::Repair repair;
+    repair.before = categorySnapshot(id, {});
     it->name = trimmed;
     it->color = color;
     assignCategories(std::move(categories));
+    repair.after = categorySnapshot(id, {});
     m_store.m_writes.send(
         RequestChain::categoryKey(id),
         [id, trimmed, color]() -> QCoro::Task<> { co_await TodoAPI::updateCategory(id, trimmed, color); },
-        failure);
+        failure, false, {}, std::move(repair));
 }
 
 void TaskParts::deleteCategory(const TaskCategory& category)
@@ -332,21 +407,30 @@ void TaskParts::deleteCategory(const TaskCategory& category)
     // Taken now: `category` may be an element of the collection the change replaces.
     const QString failure = StoreWrites::categoryFailure(category, StoreWrites::Failed::remove);
 
+    // Completed to-dos keep the id; they are not cached or planned, and the next load of them
+    // brings the service's state.
+    QStringList taskIDs;
+    for (const TodoTask& task : m_store.m_todos.tasks()) {
+        if (task.category_ids && std::any_of(task.category_ids->begin(), task.category_ids->end(),
+                                             [&](const FlexibleID& c) { return c.value == id; }))
+            taskIDs.append(task.id.value);
+    }
+    StoreWrites::Repair repair;
+    repair.before = categorySnapshot(id, taskIDs);
+
     auto categories = m_categories;
     std::erase_if(categories, [&](const TaskCategory& c) { return c.id.value == id; });
     assignCategories(std::move(categories));
-
-    // Completed to-dos keep the id; they are not cached or planned, and the next load of them
-    // brings the service's state.
     m_store.m_todos.changeOpen([](const TodoTask& task) { return task.category_ids.has_value(); },
                                [&](TodoTask& task) {
                                    std::erase_if(*task.category_ids,
                                                  [&](const FlexibleID& c) { return c.value == id; });
                                });
+    repair.after = categorySnapshot(id, taskIDs);
 
     m_store.m_writes.send(
         RequestChain::categoryKey(id), [id]() -> QCoro::Task<> { co_await TodoAPI::deleteCategory(id); },
-        failure);
+        failure, false, {}, std::move(repair));
 }
 
 void TaskParts::setCategories(const TodoTask& task, const QStringList& categoryIDs)
@@ -363,10 +447,15 @@ void TaskParts::setCategories(const TodoTask& task, const QStringList& categoryI
 
 QCoro::Task<> TaskParts::loadFiles(TodoTask task)
 {
+    (void)co_await reloadFiles(std::move(task));
+}
+
+QCoro::Task<bool> TaskParts::reloadFiles(TodoTask task)
+{
     QPointer<TodoStore> self(&m_store);
     const quint64 account = m_store.account();
     if (!Features::has(m_store.features(), Features::files))
-        co_return;
+        co_return true;
     const QString id = task.id.value;
     std::optional<std::vector<TaskFile>> reply;
     try {
@@ -375,10 +464,11 @@ QCoro::Task<> TaskParts::loadFiles(TodoTask task)
         qCInfo(lcStore) << "The files of a to-do could not be loaded:" << currentFailure();
     }
     if (!reply || !self || self->account() != account)
-        co_return;
+        co_return false;
     auto files = m_files;
     files[id] = std::move(*reply);
     assignFiles(std::move(files));
+    co_return true;
 }
 
 QCoro::Task<std::optional<QString>> TaskParts::addFile(TodoTask task, QString name, QString mime,
@@ -419,19 +509,22 @@ void TaskParts::deleteFile(const TaskFile& file, const TodoTask& task)
 {
     const QString taskID = task.id.value;
     const QString fileID = file.id.value;
+    StoreWrites::Repair repair;
+    repair.before = fileSnapshot(taskID, fileID);
     if (m_files.contains(taskID)) {
         auto files = m_files;
         std::erase_if(files[taskID], [&](const TaskFile& f) { return f.id.value == fileID; });
         assignFiles(std::move(files));
     }
+    repair.after = fileSnapshot(taskID, fileID);
 
     const QString failure = fileFailure(file.name);
-    m_store.m_writes.lines().send(
+    QPointer<TodoStore> self(&m_store);
+    m_store.m_writes.send(
         RequestChain::fileKey(taskID, fileID),
-        [taskID, fileID]() -> QCoro::Task<> { co_await TodoAPI::deleteFile(taskID, fileID); },
-        repairAfter(task, failure, [](TodoStore& store, const TodoTask& t) -> QCoro::Task<> {
-            (void)co_await store.loadFiles(t);
-        }));
+        [taskID, fileID]() -> QCoro::Task<> { co_await TodoAPI::deleteFile(taskID, fileID); }, failure, false,
+        {}, std::move(repair),
+        [self, task]() -> QCoro::Task<bool> { co_return self && co_await self->m_parts.reloadFiles(task); });
 }
 
 QString TaskParts::localCopyFolderName(const QString& fileID)

@@ -80,11 +80,14 @@ public:
     static void removeLocalCopies(std::optional<QDateTime> before);
 
 private:
-    /// What follows a write of one of `task`'s steps or files: when the service refused it, the
-    /// sentence `failure` (for the account that made the write), then `reload(store, task)` reads
-    /// the parts again, whose state wins.
-    template <typename Reload>
-    std::function<QCoro::Task<>(bool)> repairAfter(const TodoTask& task, QString failure, Reload reload) const;
+    /// Reads the steps (files) of `task` again and keeps them; whether the service answered.
+    QCoro::Task<bool> reloadSteps(TodoTask task);
+    QCoro::Task<bool> reloadFiles(TodoTask task);
+    /// What puts one step (file) of a to-do back as it is now: where it stood, or taken out.
+    std::function<void()> stepSnapshot(const QString& taskID, const QString& stepID) const;
+    std::function<void()> fileSnapshot(const QString& taskID, const QString& fileID) const;
+    /// What puts one category back as it is now, with the open to-dos `taskIDs`.
+    std::function<void()> categorySnapshot(const QString& id, const QStringList& taskIDs) const;
 
     /// Sets `field` and announces it through `signal` when the value differs.
     template <typename T>

@@ -691,13 +691,77 @@ void TodoRecords::replaceTask(TodoTask task)
 
 void TodoRecords::edit(const std::optional<QStringList>& ids, const std::function<void()>& change,
                        const QString& key, std::function<QCoro::Task<>()> request, QString failure,
-                       bool reloadAlways, std::function<void()> failed)
+                       bool reloadAlways, std::function<void()> failed,
+                       std::function<std::function<void()>()> taken)
 {
+    if (!taken && ids)
+        taken = [this, ids = *ids] { return snapshot(ids); };
+    StoreWrites::Repair repair;
+    if (taken)
+        repair.before = taken();
     if (ids)
         editingTasks(*ids, change);
     else
         change();
-    m_store.m_writes.send(key, std::move(request), std::move(failure), reloadAlways, std::move(failed));
+    if (taken)
+        repair.after = taken();
+    m_store.m_writes.send(key, std::move(request), std::move(failure), reloadAlways, std::move(failed),
+                          std::move(repair));
+}
+
+std::function<void()> TodoRecords::snapshot(const QStringList& ids) const
+{
+    struct Held {
+        QString id;
+        std::optional<TodoTask> task;
+        std::optional<std::vector<TaskStep>> steps;
+    };
+    std::vector<Held> held;
+    held.reserve(std::size_t(ids.size()));
+    const TaskStepsByID& steps = m_store.m_parts.steps();
+    for (const QString& id : ids) {
+        const TodoTask* task = find(id);
+        const auto stepsOf = steps.find(id);
+        held.push_back({id, task ? std::optional<TodoTask>(*task) : std::nullopt,
+                        stepsOf != steps.end() ? std::optional(stepsOf->second) : std::nullopt});
+    }
+    // The records live as long as the store, and the writes run this only while it does.
+    auto* self = const_cast<TodoRecords*>(this);
+    return [self, held = std::move(held)] {
+        for (const auto& [id, task, steps] : held) {
+            self->editingTasks({id}, [&] {
+                if (!task) {
+                    self->removeRecords(id);
+                    return;
+                }
+                // A deleted to-do's steps went with it; the steps of one still held are their
+                // own records.
+                if (steps && !self->m_store.m_parts.steps().contains(id))
+                    self->m_store.m_parts.setStepsOf(id, *steps);
+                if (!task->completed_at) {
+                    if (TaskChange change; self->eraseCompleted(id, change)) {
+                        Q_EMIT self->m_store.completedChanged();
+                        self->announce(std::move(change));
+                    }
+                    self->replaceTask(*task);
+                    return;
+                }
+                if (TaskChange change; self->eraseOpen(id, change)) {
+                    Q_EMIT self->m_store.tasksChanged();
+                    self->announce(std::move(change));
+                }
+                if (self->m_completedIndex.contains(id)) {
+                    self->replaceTask(*task);
+                } else if (self->m_completedLoaded) {
+                    TaskChange change;
+                    self->insertCompleted(*task, change);
+                    Q_EMIT self->m_store.completedChanged();
+                    self->announce(std::move(change));
+                }
+                self->writeOpenTasks();
+            });
+        }
+    };
 }
 
 void TodoRecords::patch(const QString& id, const std::function<void()>& change, Json fields, QString failure,
@@ -1211,7 +1275,20 @@ void TodoRecords::saveOrder(const std::vector<TodoTask>& ordered)
             publishOpenTasks(std::move(tasks));
         },
         QStringLiteral("order/tasks"), [ids]() -> QCoro::Task<> { co_await TodoAPI::reorder(ids); },
-        TodoStore::tr("The new order was not saved. Check your connection and try again."));
+        TodoStore::tr("The new order was not saved. Check your connection and try again."), false, {},
+        [this, ids] {
+            // The places of the ordered to-dos, which is all an order changes.
+            QHash<QString, std::optional<std::int64_t>> places;
+            places.reserve(ids.size());
+            for (const QString& id : ids) {
+                if (const auto at = m_openIndex.constFind(id); at != m_openIndex.cend())
+                    places.insert(id, m_tasks[std::size_t(*at)].position);
+            }
+            return std::function<void()>([this, places = std::move(places)] {
+                changeOpen([&](const TodoTask& t) { return places.contains(t.id.value); },
+                           [&](TodoTask& t) { t.position = places.value(t.id.value); });
+            });
+        });
 }
 
 // ---- views -------------------------------------------------------------------------------------------

@@ -123,10 +123,14 @@ public:
     /// The optimistic edit: runs `change` at once — as an edit of the to-dos `ids` alone, or of
     /// anything when none — then sends `request` in the request line `key`. When the request
     /// fails, `failed` runs, `failure` is published and the store reloads (with `reloadAlways`,
-    /// also when it worked).
+    /// also when it worked). When that reload fails too, what `taken` took (by default the
+    /// records of `ids`) goes back to what the service last confirmed (StoreWrites::Repair).
     void edit(const std::optional<QStringList>& ids, const std::function<void()>& change, const QString& key,
               std::function<QCoro::Task<>()> request, QString failure, bool reloadAlways = false,
-              std::function<void()> failed = {});
+              std::function<void()> failed = {}, std::function<std::function<void()>()> taken = {});
+    /// What puts the to-dos `ids` back as they are now: open, completed, or not held (taken out
+    /// again). Published and written to the cache like any edit.
+    std::function<void()> snapshot(const QStringList& ids) const;
     /// edit() of one to-do whose request is a PATCH of `fields` in its own line.
     void patch(const QString& id, const std::function<void()>& change, Json fields, QString failure,
                bool reloadAlways = false, std::function<void()> failed = {});

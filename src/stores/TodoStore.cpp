@@ -149,13 +149,18 @@ void TodoStore::dismissEditProblem()
 
 QCoro::Task<> TodoStore::load()
 {
+    (void)co_await loadAnswered();
+}
+
+QCoro::Task<bool> TodoStore::loadAnswered()
+{
     QPointer<TodoStore> self(this);
     const quint64 account = m_writes.account();
     const auto stillCurrent = [&] { return self && self->account() == account; };
 
     SharedStore::sendInBackground([this] { return sendQueued(); });
     if (!stillCurrent())
-        co_return;
+        co_return false;
 
     // The three requests run side by side; their results are taken in a fixed order.
     auto openRequest = fetchOpenTasks();
@@ -165,7 +170,8 @@ QCoro::Task<> TodoStore::load()
     auto lists = co_await std::move(listsRequest);
     co_await std::move(mailboxesRequest);
     if (!stillCurrent())
-        co_return;
+        co_return false;
+    bool answered = open && lists;
 
     if (lists) {
         m_listRecords.assignLists(lists->lists);
@@ -187,7 +193,7 @@ QCoro::Task<> TodoStore::load()
         // to-dos leaves the cache file as it is.
         auto compared = co_await m_todos.compareAside(std::move(*open));
         if (!stillCurrent())
-            co_return;
+            co_return false;
         m_todos.publishOpenTasks(std::move(compared), /*cacheOnlyWhenChanged=*/true);
         // The held to-dos are now the reply's.
         m_parts.takeStepsOf(m_todos.tasks());
@@ -197,7 +203,7 @@ QCoro::Task<> TodoStore::load()
             // remembered ids gone for good.
             co_await AssignmentNotice::check(std::move(assigned), *me(), people(), stillCurrent);
             if (!stillCurrent())
-                co_return;
+                co_return false;
         }
     }
 
@@ -209,9 +215,10 @@ QCoro::Task<> TodoStore::load()
             qCInfo(lcStore) << "The categories could not be loaded:" << currentFailure();
         }
         if (!stillCurrent())
-            co_return;
+            co_return false;
         if (categories)
             m_parts.assignCategories(std::move(*categories));
+        answered = answered && categories;
     }
 
     if (completedLoaded()) {
@@ -222,12 +229,16 @@ QCoro::Task<> TodoStore::load()
             qCInfo(lcStore) << "The completed to-dos could not be loaded:" << currentFailure();
         }
         if (!stillCurrent())
-            co_return;
+            co_return false;
         if (completed) {
             m_todos.assignCompleted(std::move(*completed));
             m_todos.assignCompletedLoaded(true);
         }
+        answered = answered && completed;
     }
+    if (answered)
+        m_writes.serviceAnswered();
+    co_return answered;
 }
 
 void TodoStore::signedOut()

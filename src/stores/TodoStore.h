@@ -518,6 +518,9 @@ private:
     /// Decodes `bytes` (the "tasks" cache) on a worker thread; the to-dos are adopted on this
     /// store's thread unless the account changed or the open to-dos were published meanwhile.
     void restoreTasksInBackground(QByteArray bytes);
+    /// load(); whether the service answered every request of it (open to-dos, lists, and the
+    /// categories and completed to-dos when they were asked for).
+    QCoro::Task<bool> loadAnswered();
 
     Clock* m_clock;
     ReminderEngine* m_reminders;

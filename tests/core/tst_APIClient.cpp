@@ -4,10 +4,12 @@
 #include "support/TestEnv.h"
 
 #include "core/api/APIClient.h"
+#include "core/api/ServiceBackend.h"
 #include "core/model/TaskStep.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QRandomGenerator>
 #include <QTcpServer>
 
 using namespace velto;
@@ -31,6 +33,30 @@ QByteArray manySteps(int count, int bad = -1)
                 "}";
     }
     return body + "]}";
+}
+
+/// A to-do list reply of about `bytes` bytes: one to-do whose title fills it.
+QByteArray taskListOf(qsizetype bytes, const QByteArray& title = "x")
+{
+    const QByteArray head = R"({"tasks":[{"id":1,"title":")";
+    const QByteArray tail = R"("}]})";
+    return head + title.repeated(std::max<qsizetype>(1, (bytes - head.size() - tail.size()) / title.size())) +
+           tail;
+}
+
+/// A step list reply: one step with that title.
+QByteArray stepListOf(const QByteArray& title)
+{
+    return "{\"steps\":[{\"id\":1,\"title\":\"" + title + "\"}]}";
+}
+
+/// `count` letters in no order: a text the service's compression barely shrinks.
+QByteArray randomLetters(qsizetype count)
+{
+    QByteArray letters(count, Qt::Uninitialized);
+    for (char& c : letters)
+        c = char('a' + QRandomGenerator::global()->bounded(26));
+    return letters;
 }
 
 } // namespace
@@ -443,6 +469,64 @@ private Q_SLOTS:
                      : syncAwaitError<TransportError>(client().get<TaskStep>(Path{"api/big"}));
         QCOMPARE(error.error(), QNetworkReply::UnknownContentError);
         QVERIFY(!error.timedOut());
+    }
+
+    void aLargeAccountsToDoListArrivesWhole()
+    {
+        // Past the general cap, as a to-do list of some 150k to-dos of a busy person is, and far
+        // below what the largest account the caches are made for may bring.
+        const qsizetype size = APIClient::maxReplyBytes + 8 * 1024 * 1024;
+        QVERIFY(size < APIClient::maxTaskListReplyBytes);
+        // A block of letters in no order, repeated: the service's compression shrinks the reply
+        // more than 40 times, as it may a real list of records of one shape.
+        service().on("GET", "/api/tasks", FakeReply::json(200, taskListOf(size, randomLetters(64 * 1024))).stream());
+        QVERIFY(service().requestCount() == 0);
+        ServiceBackend backend(client());
+        const std::vector<TodoTask> tasks = syncAwait(backend.openTasks());
+        QCOMPARE(tasks.size(), std::size_t(1));
+        QVERIFY(tasks.front().title->size() > APIClient::maxReplyBytes);
+    }
+
+    void repliesOverTheirCapAreRefusedAndLogged_data()
+    {
+        QTest::addColumn<QString>("endpoint");
+        QTest::addColumn<qsizetype>("size");
+        QTest::addColumn<QString>("logged"); // a pattern; empty when the reply arrives
+        const QString size = QStringLiteral(" (announced|brought at least) \\d+ bytes, over its cap of ");
+        QTest::newRow("open to-dos within the to-do lists' cap") << "open" << qsizetype(6000) << "";
+        QTest::newRow("open to-dos over it")
+            << "open" << qsizetype(9000) << "^A reply over its cap was refused: GET api/tasks" + size + "8192$";
+        QTest::newRow("completed to-dos over it")
+            << "completed" << qsizetype(9000) << "^A reply over its cap was refused: GET api/tasks" + size + "8192$";
+        // Every other endpoint keeps the general cap; the log names no id of the request.
+        QTest::newRow("steps over the general cap")
+            << "steps" << qsizetype(6000) << "^A reply over its cap was refused: GET api/tasks/…/steps" + size + "1024$";
+    }
+    void repliesOverTheirCapAreRefusedAndLogged()
+    {
+        QFETCH(QString, endpoint);
+        QFETCH(qsizetype, size);
+        QFETCH(QString, logged);
+        client().setReplyCaps(1024, 8192);
+        const QByteArray title = randomLetters(size);
+        const QByteArray body = endpoint == "steps" ? stepListOf(title) : taskListOf(size, title);
+        service().on("GET", endpoint == "steps" ? "/api/tasks/42/steps" : "/api/tasks", FakeReply::json(200, body));
+        ServiceBackend backend(client());
+        const auto request = [&]() -> QCoro::Task<std::size_t> {
+            if (endpoint == "open")
+                co_return (co_await backend.openTasks()).size();
+            if (endpoint == "completed")
+                co_return (co_await backend.completedTasks()).size();
+            co_return (co_await backend.steps(QStringLiteral("42"))).size();
+        };
+        if (logged.isEmpty()) {
+            QCOMPARE(syncAwait(request()), std::size_t(1));
+            return;
+        }
+        // Said as such, with no part of the reply; the caller gets an error, never an empty list.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(logged));
+        const TransportError error = syncAwaitError<TransportError>(request());
+        QCOMPARE(error.error(), QNetworkReply::UnknownContentError);
     }
 
     void bodiesAtTheLimitArrive()

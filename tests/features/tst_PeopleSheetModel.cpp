@@ -33,6 +33,10 @@ const QString code = QStringLiteral("abcdefghijklmnop_123");
 
 // The start of a reply whose connection broke off.
 const char* brokenInviteReply = R"({"id": 40, "url": "https://todo.example.com/i#c)";
+const char* brokenAcceptReply = "{\"member\": {\"id\": 9, \"na";
+// The team once the invitation was accepted.
+const char* teamAfterAcceptJson =
+    R"({"members": [{"id": 7, "name": "Ann Lee"}, {"id": 9, "name": "Bo Gray"}], "invites": []})";
 
 struct Sheet {
     FakeBackend backend;
@@ -387,40 +391,50 @@ private Q_SLOTS:
 
     void acceptingConnectsAndReloads_data()
     {
-        QTest::addColumn<bool>("accepted");
-        QTest::newRow("accepted") << true;
-        QTest::newRow("refused") << false;
+        QTest::addColumn<QString>("reply");
+        QTest::newRow("accepted") << "accepted";
+        QTest::newRow("refused") << "refused";
+        // The service connected the two, then the connection broke before its reply was whole.
+        QTest::newRow("carried out, reply lost") << "broken";
     }
     void acceptingConnectsAndReloads()
     {
-        QFETCH(bool, accepted);
+        QFETCH(QString, reply);
         Sheet sheet;
         sheet.load();
         sheet.backend.service.on(
             "POST", "/api/team/invites/preview",
             FakeReply::json(200,
                             R"({"inviter": {"id": 9, "name": "Bo Gray"}, "own": false, "already": false})"));
-        if (accepted)
+        if (reply == "accepted")
             sheet.backend.on("POST", "/api/team/invites/accept", 200,
                              json(R"({"member": {"id": 9, "name": "Bo Gray", "connected": true}})"));
-        else
+        else if (reply == "refused")
             sheet.backend.on("POST", "/api/team/invites/accept", 410, json(R"({"error": "used"})"));
+        else
+            sheet.backend.service.on("POST", "/api/team/invites/accept",
+                                     FakeReply::json(200, brokenAcceptReply).cutOff(400));
         syncAwait(sheet.model.open(code));
+        // What the service holds afterwards.
+        if (reply != "refused")
+            sheet.backend.on("GET", "/api/team", 200, json(teamAfterAcceptJson));
         const int teamLoads = sheet.backend.count("GET", "/api/team");
         const int storeLoads = sheet.backend.loads();
         sheet.model.accept();
         QCOMPARE(sheet.model.incomingKey(), QStringLiteral("loading"));
         QCOMPARE(sheet.model.incomingText(), QStringLiteral("Opening the invitation"));
-        if (accepted) {
-            QTRY_COMPARE(sheet.backend.loads(), storeLoads + 1);
+        // Whatever the reply, the sheet and the store show what the service holds.
+        QTRY_COMPARE(sheet.backend.loads(), storeLoads + 1);
+        // The store's load ends before the sheet and the store do.
+        FakeBackend::settle();
+        QCOMPARE(sheet.backend.count("GET", "/api/team"), teamLoads + 1);
+        if (reply == "accepted") {
             QCOMPARE(sheet.model.incomingText(), QStringLiteral("You and Bo Gray are now connected."));
-            QCOMPARE(sheet.backend.count("GET", "/api/team"), teamLoads + 1);
         } else {
-            QTRY_COMPARE(sheet.model.incomingKey(), QStringLiteral("failed"));
-            FakeBackend::settle();
-            QCOMPARE(sheet.backend.count("GET", "/api/team"), teamLoads);
-            QCOMPARE(sheet.backend.loads(), storeLoads);
+            QCOMPARE(sheet.model.incomingKey(), QStringLiteral("failed"));
         }
+        const QStringList members = reply == "refused" ? QStringList{"7", "8"} : QStringList{"7", "9"};
+        QCOMPARE(sheet.memberIDs(), members);
         QCOMPARE(bodyOf(sheet.backend.requests("POST", "/api/team/invites/accept").front())["code"],
                  Json(code.toStdString()));
     }

@@ -54,6 +54,18 @@ private Q_SLOTS:
         QTest::newRow("NUL") << QString(QChar(0)) + "x" << r + "x";
         QTest::newRow("backspace over a word") << "paid\b\b\b\bdue"
                                                << "paid" + r + r + r + r + "due";
+        // A right-to-left override would show the fields printed after the title reversed.
+        QTest::newRow("right-to-left override") << QStringLiteral("invoice \u202Efdp.exe")
+                                                << "invoice " + r + "fdp.exe";
+        QTest::newRow("embeddings and their end")
+            << QStringLiteral("\u202Aa\u202Bb\u202Cc\u202Dd") << r + "a" + r + "b" + r + "c" + r + "d";
+        QTest::newRow("isolates") << QStringLiteral("\u2066a\u2067b\u2068c\u2069")
+                                  << r + "a" + r + "b" + r + "c" + r;
+        // The marks open nothing: a right-to-left title keeps the ones it needs.
+        QTest::newRow("direction marks are kept")
+            << QStringLiteral("\u05E9\u05DC\u05DD 12\u200F! a\u200Eb \u061C") << QStringLiteral("\u05E9\u05DC\u05DD 12\u200F! a\u200Eb \u061C");
+        QTest::newRow("next to the bidi controls") << QStringLiteral("\u2065\u202F\u206A")
+                                                   << QStringLiteral("\u2065\u202F\u206A");
     }
     void printable()
     {

@@ -215,20 +215,37 @@ private Q_SLOTS:
         QCOMPARE(idsOf(store.items()), settled);
     }
 
-    void aKeptPromiseStaysHiddenWhenTheReloadFailsToo()
+    void aRefusedKeepWhoseReloadFailsComesBack()
     {
         Fixture f;
         f.promises(withDuplicateJson);
         f.service.on("POST", "/api/commitments/1/fulfill", FakeReply::json(500, "{}"));
+        f.service.on("POST", "/api/commitments/3/dismiss", FakeReply::json(200, "{}"));
         PromisesStore store(f.services());
         test::syncAwait(store.load());
         f.service.on("GET", "/api/commitments", FakeReply::json(503, "{}"));
         QSignalSpy done(&store, &PromisesStore::requestSettled);
         store.fulfill(promiseWithId(QStringLiteral("1")));
+        QCOMPARE(idsOf(store.items()), (QStringList{"2", "3", "2"}));
         QVERIFY(done.wait());
         QCOMPARE(f.count("GET", "/api/commitments"), 2);
-        QCOMPARE(idsOf(store.items()), (QStringList{"2", "3", "2"}));
-        QCOMPARE(idsOf(cached()), (QStringList{"2", "3", "2"}));
+        // Neither the refusal nor the service's list came back: the promise is shown, cached and
+        // planned as the service last had it, where it stood.
+        QCOMPARE(idsOf(store.items()), (QStringList{"1", "2", "3", "2"}));
+        QCOMPARE(idsOf(cached()), (QStringList{"1", "2", "3", "2"}));
+        QCOMPARE(idsOf(f.engine.promises()), (QStringList{"1", "2", "3", "2"}));
+
+        // The next request the service accepts brings its list.
+        f.promises(R"({"commitments":[{"id":1,"commitment_text":"One"}]})");
+        store.dismiss(promiseWithId(QStringLiteral("3")));
+        QVERIFY(done.wait());
+        QCOMPARE(f.count("GET", "/api/commitments"), 3);
+        QCOMPARE(idsOf(store.items()), (QStringList{"1"}));
+        // Only once.
+        f.service.on("POST", "/api/commitments/1/dismiss", FakeReply::json(200, "{}"));
+        store.dismiss(promiseWithId(QStringLiteral("1")));
+        QVERIFY(done.wait());
+        QCOMPARE(f.count("GET", "/api/commitments"), 3);
     }
 
     void calendarMark_data()

@@ -33,6 +33,47 @@ int indexOf(const FakeBackend& backend, const QString& method, const QString& pa
     return -1;
 }
 
+/// An account with something of every kind a write can change: to-dos in a list, a step, a
+/// category.
+const char* repairAccount = R"({"tasks": [
+    {"id": 1, "title": "Buy milk", "list_id": 10, "position": 1, "category_ids": [3],
+     "steps": [{"id": 11, "title": "Oat"}]},
+    {"id": 5, "title": "Report", "position": 2}
+]})";
+const char* repairLists =
+    R"({"lists": [{"id": 10, "name": "Home"}], "me": 0, "features": ["categories", "files"]})";
+const char* repairCategories = R"({"categories": [{"id": 3, "name": "Waiting", "color": "D9662B"}]})";
+
+/// What the repair tests compare: the to-dos and the list as the store shows them (and caches
+/// them), and with `parts`, the step and the category, which live in the store alone.
+QString stateOf(const StoreRig& rig, bool parts)
+{
+    QStringList out;
+    for (const TodoTask& t : rig.store->tasks()) {
+        QStringList categories;
+        for (const FlexibleID& c : t.category_ids.value_or(std::vector<FlexibleID>{}))
+            categories << c.value;
+        out << QStringLiteral("%1 “%2” list %3 at %4 categories %5")
+                   .arg(t.id.value, t.title.value_or(QString()), t.list_id ? t.list_id->value : QString("none"))
+                   .arg(t.position.value_or(-1))
+                   .arg(categories.join(','));
+    }
+    const auto list = rig.ownList("10");
+    out << (list ? "list “" + list->name + "”" : QStringLiteral("no list"));
+    if (parts) {
+        const auto steps = rig.store->steps().find("1");
+        if (steps != rig.store->steps().end()) {
+            for (const TaskStep& step : steps->second)
+                out << "step “" + step.title + (step.completed_at ? "” done" : "” open");
+        }
+        for (const TaskCategory& c : rig.store->categories())
+            out << "category “" + c.name + "”";
+    }
+    // Where a record stands in the store's own vector is no state of the account.
+    out.sort();
+    return out.join(QStringLiteral("; "));
+}
+
 } // namespace
 
 class tst_TodoStoreWrites : public QObject {
@@ -312,6 +353,136 @@ private Q_SLOTS:
         QCOMPARE(backend.count("PATCH", "/api/tasks/1"), 1);
         QCOMPARE(backend.loads(), 1);
         QCOMPARE(rig->editProblem(), QString());
+    }
+
+    void aRefusedEditWhoseReloadFailsGoesBack_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("path");
+
+        QTest::newRow("renaming") << "rename"
+                                  << "PATCH"
+                                  << "/api/tasks/1";
+        QTest::newRow("completing") << "complete"
+                                    << "PATCH"
+                                    << "/api/tasks/1";
+        QTest::newRow("deleting, with its step") << "remove"
+                                                 << "DELETE"
+                                                 << "/api/tasks/1";
+        // The first rename was accepted while the second waited in line: it stays.
+        QTest::newRow("a saved rename, then a refused one") << "renameTwice"
+                                                            << "PATCH"
+                                                            << "/api/tasks/1";
+        QTest::newRow("reordering") << "reorder"
+                                    << "POST"
+                                    << "/api/tasks/reorder";
+        QTest::newRow("renaming a list") << "renameList"
+                                         << "PATCH"
+                                         << "/api/tasks/lists/10";
+        QTest::newRow("deleting a list, which its to-dos leave") << "deleteList"
+                                                                 << "DELETE"
+                                                                 << "/api/tasks/lists/10";
+        QTest::newRow("ticking a step") << "tickStep"
+                                        << "PATCH"
+                                        << "/api/tasks/1/steps/11";
+        QTest::newRow("deleting a step") << "deleteStep"
+                                         << "DELETE"
+                                         << "/api/tasks/1/steps/11";
+        QTest::newRow("deleting a category, which its to-dos leave") << "deleteCategory"
+                                                                     << "DELETE"
+                                                                     << "/api/tasks/categories/3";
+        QTest::newRow("renaming a category") << "renameCategory"
+                                             << "PATCH"
+                                             << "/api/tasks/categories/3";
+    }
+    void aRefusedEditWhoseReloadFailsGoesBack()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, method);
+        QFETCH(QString, path);
+        FakeBackend backend;
+        backend.serveAccount(json(repairAccount), json(repairLists));
+        backend.on("GET", "/api/tasks/categories", 200, json(repairCategories));
+        backend.on("GET", "/api/tasks/1/steps", 200, json(R"({"steps": [{"id": 11, "title": "Oat"}]})"));
+        backend.on("PATCH", "/api/tasks/5", 200, json(R"({"id": 5})"));
+        auto rig = std::make_unique<StoreRig>();
+        rig->load();
+        QCOMPARE(rig->store->categories().size(), std::size_t(1));
+        QCOMPARE(rig->store->steps().count("1"), std::size_t(1));
+        const TodoTask task = *rig->task("1");
+        const TaskList list = *rig->ownList("10");
+        const TaskStep step = rig->store->steps().at("1").front();
+        const TaskCategory category = rig->store->categories().front();
+
+        // The write is refused, and so is the reload that should bring the service's state.
+        backend.refuse(method, path);
+        if (edit == "renameTwice") {
+            backend.service.on(method, path, FakeReply::json(200, R"({"id": 1})").after(300ms));
+            (*rig)->rename(task, QStringLiteral("Buy fresh milk"));
+            QTRY_COMPARE(backend.count(method, path), 1);
+            backend.refuse(method, path);
+        }
+        const QString confirmed = stateOf(*rig, true);
+        const QString confirmedCached = stateOf(*rig, false);
+        backend.refuse("GET", "/api/tasks");
+        backend.refuse("GET", "/api/tasks/1/steps");
+        const int loadsBefore = backend.loads();
+        if (edit == "rename" || edit == "renameTwice")
+            (*rig)->rename(task, QStringLiteral("Buy oat milk"));
+        else if (edit == "complete")
+            (*rig)->complete(task);
+        else if (edit == "remove")
+            (*rig)->remove(task);
+        else if (edit == "reorder")
+            (*rig)->saveOrder({*rig->task("5"), *rig->task("1")});
+        else if (edit == "renameList")
+            (*rig)->renameList(list, QStringLiteral("House"));
+        else if (edit == "deleteList")
+            (*rig)->deleteList(list);
+        else if (edit == "tickStep")
+            (*rig)->setStepDone(step, task, true);
+        else if (edit == "deleteStep")
+            (*rig)->deleteStep(step, task);
+        else if (edit == "deleteCategory")
+            (*rig)->deleteCategory(category);
+        else if (edit == "renameCategory")
+            (*rig)->updateCategory(category, QStringLiteral("Later"), category.color.value_or(QString()));
+        QVERIFY(stateOf(*rig, true) != confirmed);
+
+        QTRY_VERIFY(!(*rig)->editProblem().isEmpty());
+        const bool storeReload = edit != "tickStep" && edit != "deleteStep";
+        if (storeReload)
+            QTRY_COMPARE(backend.loads(), loadsBefore + 1);
+        else
+            QTRY_COMPARE(backend.count("GET", "/api/tasks/1/steps"), 1);
+        // The store shows what the service last confirmed, not the refused value, also once the
+        // sentence has gone.
+        QTRY_COMPARE(stateOf(*rig, true), confirmed);
+        rig->clock.advance(TodoStore::editProblemShown);
+        QTRY_COMPARE((*rig)->editProblem(), QString());
+        QCOMPARE(stateOf(*rig, true), confirmed);
+
+        // So do the cache files: a store started offline shows the same.
+        DiskCache::waitForWrites();
+        {
+            StoreRig restarted;
+            QCOMPARE(stateOf(restarted, false), confirmedCached);
+        }
+
+        // Once the service answers again (here a write of another to-do), the store reloads.
+        backend.serveAccount(json(repairAccount), json(repairLists));
+        const int loadsAfter = backend.loads();
+        (*rig)->setImportant(*rig->task("5"), true);
+        QTRY_COMPARE(backend.loads(), loadsAfter + 1);
+        FakeBackend::settle();
+        QCOMPARE(backend.loads(), loadsAfter + 1);
+        // That reload was answered: the next accepted write reloads nothing.
+        (*rig)->setImportant(*rig->task("5"), false);
+        QTRY_COMPARE(backend.count("PATCH", "/api/tasks/5"), 2);
+        FakeBackend::settle();
+        QCOMPARE(backend.loads(), loadsAfter + 1);
+        QCOMPARE((*rig)->editProblem(), QString());
     }
 
     void repliesAfterSignOutChangeNothing_data()

@@ -1,6 +1,7 @@
 #include "core/api/APIClient.h"
 
 #include "core/BuildConfig.h"
+#include "core/api/FailureLog.h"
 #include "core/api/NetworkSession.h"
 #include "core/api/PersistentCookieJar.h"
 #include "core/api/ServerErrorBody.h"
@@ -92,6 +93,12 @@ void APIClient::setTimeouts(std::chrono::milliseconds request, std::chrono::mill
     m_downloadTimeout = download;
 }
 
+void APIClient::setReplyCaps(qint64 general, qint64 taskList)
+{
+    m_generalCap = general;
+    m_taskListCap = taskList;
+}
+
 std::optional<QUrl> APIClient::url(const Path& path) const
 {
     if (!path.isValid())
@@ -117,7 +124,7 @@ QCoro::Task<> APIClient::cookiesReady()
 QCoro::Task<APIClient::Reply> APIClient::transfer(QNetworkRequest request, Method method,
                                                   std::optional<QByteArray> body,
                                                   std::chrono::milliseconds timeout, qint64 maxBody,
-                                                  bool readBodyOnFailure)
+                                                  bool readBodyOnFailure, QString endpoint)
 {
     co_await cookiesReady();
 
@@ -139,6 +146,8 @@ QCoro::Task<APIClient::Reply> APIClient::transfer(QNetworkRequest request, Metho
     struct Progress {
         bool timedOut = false;
         bool tooLarge = false; // a 2xx body over `maxBody`: the reply was stopped
+        qint64 size = 0;       // of a body over `maxBody`: as announced, else as far as it came
+        bool announced = false;
         bool bodyCut = false;  // a failure's body was read as far as it is kept, the rest dropped
         QByteArray body;
     };
@@ -173,6 +182,7 @@ QCoro::Task<APIClient::Reply> APIClient::transfer(QNetworkRequest request, Metho
         }
         if (success) {
             progress->tooLarge = true;
+            progress->size = progress->body.size() + raw->bytesAvailable();
         } else {
             progress->body += raw->read(room);
             progress->bodyCut = true;
@@ -188,9 +198,22 @@ QCoro::Task<APIClient::Reply> APIClient::transfer(QNetworkRequest request, Metho
         if (status.isValid() && isSuccess(status.toInt()) && length.isValid() &&
             length.toLongLong() > maxBody && !progress->tooLarge) {
             progress->tooLarge = true;
+            progress->size = length.toLongLong();
+            progress->announced = true;
             raw->abort();
         }
     });
+
+    // A reply over its cap is said as such (no part of it, nor the request's values): a large
+    // account must never look like an empty one without a word.
+    const auto refuseTooLarge = [&] {
+        const QString size =
+            (progress->announced ? QStringLiteral("announced %1 bytes") : QStringLiteral("brought at least %1 bytes"))
+                .arg(progress->size);
+        qCWarning(lcApi).noquote() << "A reply over its cap was refused:" << methodName(method) << endpoint
+                                   << size + QStringLiteral(", over its cap of") << maxBody;
+        return TransportError(QNetworkReply::UnknownContentError, QStringLiteral("The reply is too large."));
+    };
 
     if (!raw->isFinished())
         co_await raw;
@@ -199,7 +222,7 @@ QCoro::Task<APIClient::Reply> APIClient::transfer(QNetworkRequest request, Metho
     if (progress->timedOut)
         throw TransportError(QNetworkReply::TimeoutError, QStringLiteral("The request timed out."));
     if (progress->tooLarge)
-        throw TransportError(QNetworkReply::UnknownContentError, QStringLiteral("The reply is too large."));
+        throw refuseTooLarge();
     const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = raw->error();
     // A failure whose body we stopped reading is still a reply with its status.
@@ -213,7 +236,7 @@ QCoro::Task<APIClient::Reply> APIClient::transfer(QNetworkRequest request, Metho
 
     take(); // whatever arrived after the last signal
     if (progress->tooLarge)
-        throw TransportError(QNetworkReply::UnknownContentError, QStringLiteral("The reply is too large."));
+        throw refuseTooLarge();
 
     Reply out;
     out.status = status.isValid() ? status.toInt() : 0;
@@ -223,7 +246,7 @@ QCoro::Task<APIClient::Reply> APIClient::transfer(QNetworkRequest request, Metho
 }
 
 QCoro::Task<QByteArray> APIClient::sendForBytes(Path path, Method method, std::optional<QByteArray> body,
-                                                QString contentType)
+                                                QString contentType, ReplyCap cap)
 {
     const std::optional<QUrl> address = url(path);
     if (!address)
@@ -233,9 +256,15 @@ QCoro::Task<QByteArray> APIClient::sendForBytes(Path path, Method method, std::o
     request.setRawHeader(QByteArrayLiteral("Accept"), QByteArrayLiteral("application/json"));
     if (body)
         request.setRawHeader(QByteArrayLiteral("Content-Type"), contentType.toUtf8());
+    // The network layer refuses a compressed body that grows more than 40 times past 10 MiB as a
+    // likely bomb. A large account's to-do list is records of one shape, which the service's
+    // compression can shrink that much; the cap on what is read (the bytes as they come out)
+    // already bounds the memory such a reply takes.
+    if (cap == ReplyCap::taskList)
+        request.setDecompressedSafetyCheckThreshold(replyCap(cap));
 
-    Reply reply =
-        co_await transfer(std::move(request), method, std::move(body), m_requestTimeout, maxReplyBytes, true);
+    Reply reply = co_await transfer(std::move(request), method, std::move(body), m_requestTimeout,
+                                    replyCap(cap), true, path.endpoint());
     if (!isSuccess(reply.status))
         throw APIError::requestFailed(reply.status, ServerErrorBody::fromReply(reply.body));
     co_return std::move(reply.body);
@@ -248,7 +277,7 @@ QCoro::Task<QByteArray> APIClient::download(Path path)
         throw APIError::badPath();
 
     Reply reply = co_await transfer(QNetworkRequest(*address), Method::Get, std::nullopt, m_downloadTimeout,
-                                    maxDownloadBytes, false);
+                                    maxDownloadBytes, false, path.endpoint());
     if (!isSuccess(reply.status))
         throw APIError::downloadFailed(reply.status);
     co_return std::move(reply.body);
@@ -263,7 +292,7 @@ QCoro::Task<int> APIClient::sendForStatus(Path path, Method method, QByteArray b
     QNetworkRequest request(*address);
     request.setRawHeader(QByteArrayLiteral("Content-Type"), contentType);
     const Reply reply = co_await transfer(std::move(request), method, std::move(body), m_requestTimeout,
-                                          maxReplyBytes, false);
+                                          m_generalCap, false, path.endpoint());
     co_return reply.status;
 }
 

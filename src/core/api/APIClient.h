@@ -28,6 +28,7 @@
 #include "core/api/OkResponse.h"
 #include "core/api/Path.h"
 #include "core/api/Wrapped.h"
+#include "core/cache/DiskCache.h"
 #include "core/json/Json.h"
 
 #include <QByteArray>
@@ -116,9 +117,17 @@ class APIClient {
 public:
     static constexpr std::chrono::milliseconds defaultRequestTimeout{60'000};
     static constexpr std::chrono::milliseconds defaultDownloadTimeout{30'000};
-    /// The largest 2xx body the pipeline accepts; a larger reply is stopped as it arrives and
-    /// fails with TransportError(UnknownContentError).
+    /// The largest 2xx body the pipeline accepts; a larger reply is stopped as it arrives, logged
+    /// (the endpoint, its size and the cap) and fails with TransportError(UnknownContentError).
     static constexpr qint64 maxReplyBytes = 64 * 1024 * 1024;
+    /// The largest 2xx body of a to-do list (the open or the completed to-dos): the one figure
+    /// the disk caches are read by, the largest account the application supports at its largest
+    /// records, and a quarter again (DiskCache::maxFileBytes). A reply of such an account is
+    /// read whole; the general cap (some 140k to-dos of a busy person) would refuse it.
+    static constexpr qint64 maxTaskListReplyBytes = DiskCache::maxFileBytes;
+    static_assert(maxTaskListReplyBytes >= DiskCache::largestAccount * DiskCache::largestRecordBytes);
+    /// Which cap a reply is held to.
+    enum class ReplyCap { general, taskList };
     /// The largest download: an attachment is at most 25 MiB, with room to spare.
     static constexpr qint64 maxDownloadBytes = 32 * 1024 * 1024;
     /// How much of a failed reply's body is read for its error message; the rest is dropped.
@@ -151,6 +160,11 @@ public:
     /// long. 60 s for the pipeline and 30 s for downloads unless changed (tests shorten them).
     void setTimeouts(std::chrono::milliseconds request, std::chrono::milliseconds download);
     std::chrono::milliseconds requestTimeout() const { return m_requestTimeout; }
+    /// Lowers the reply caps of this client (tests of a reply over its cap need no body of
+    /// hundreds of megabytes): `general` for every endpoint, `taskList` for the to-do lists.
+    void setReplyCaps(qint64 general, qint64 taskList);
+    /// The cap a reply of that kind is held to.
+    qint64 replyCap(ReplyCap cap) const { return cap == ReplyCap::taskList ? m_taskListCap : m_generalCap; }
 
     // --- the pipeline -------------------------------------------------------------------------
 
@@ -159,23 +173,26 @@ public:
     /// Fails with APIError::badPath() before sending when the path does not resolve, with
     /// TransportError when no HTTP reply arrived, with APIError::requestFailed() for any status
     /// outside 200…299. Redirects are followed on the base address's origin only; a redirect
-    /// elsewhere fails with TransportError. A body over `maxReplyBytes` fails with TransportError.
+    /// elsewhere fails with TransportError. A body over its cap (replyCap(), the general one unless
+    /// `cap` says otherwise) fails with TransportError and is logged, never taken for an empty one.
     QCoro::Task<QByteArray> sendForBytes(Path path, Method method,
                                          std::optional<QByteArray> body = std::nullopt,
-                                         QString contentType = QStringLiteral("application/json"));
+                                         QString contentType = QStringLiteral("application/json"),
+                                         ReplyCap cap = ReplyCap::general);
 
     /// The pipeline with the reply decoded as `T` (std::optional<T> for replies that may be null).
     /// With `T = void` the reply is an acknowledgement: it must decode as OkResponse, then is dropped.
     template <typename T = void>
     QCoro::Task<T> send(Path path, Method method, std::optional<QByteArray> body = std::nullopt,
-                        QString contentType = QStringLiteral("application/json"));
+                        QString contentType = QStringLiteral("application/json"),
+                        ReplyCap cap = ReplyCap::general);
 
     // --- shorthands for JSON endpoints ----------------------------------------------------------
 
     template <typename T = void>
-    QCoro::Task<T> get(Path path)
+    QCoro::Task<T> get(Path path, ReplyCap cap = ReplyCap::general)
     {
-        return send<T>(std::move(path), Method::Get);
+        return send<T>(std::move(path), Method::Get, std::nullopt, QStringLiteral("application/json"), cap);
     }
     template <typename T = void>
     QCoro::Task<T> post(Path path, std::optional<Json> body = std::nullopt)
@@ -224,10 +241,14 @@ private:
     }
 
     QCoro::Task<> cookiesReady();
+    /// `endpoint` names the request in the log when its reply is over `maxBody` (Path::endpoint()).
     QCoro::Task<Reply> transfer(QNetworkRequest request, Method method, std::optional<QByteArray> body,
-                                std::chrono::milliseconds timeout, qint64 maxBody, bool readBodyOnFailure);
+                                std::chrono::milliseconds timeout, qint64 maxBody, bool readBodyOnFailure,
+                                QString endpoint);
 
     QUrl m_baseURL;
+    qint64 m_generalCap = maxReplyBytes;
+    qint64 m_taskListCap = maxTaskListReplyBytes;
     std::unique_ptr<QNetworkAccessManager> m_session;
     std::chrono::milliseconds m_requestTimeout = defaultRequestTimeout;
     std::chrono::milliseconds m_downloadTimeout = defaultDownloadTimeout;
@@ -244,10 +265,11 @@ QCoro::Task<T> decodeReplyOf(QByteArray body)
 }
 
 template <typename T>
-QCoro::Task<T> APIClient::send(Path path, Method method, std::optional<QByteArray> body, QString contentType)
+QCoro::Task<T> APIClient::send(Path path, Method method, std::optional<QByteArray> body, QString contentType,
+                               ReplyCap cap)
 {
     const QByteArray bytes =
-        co_await sendForBytes(std::move(path), method, std::move(body), std::move(contentType));
+        co_await sendForBytes(std::move(path), method, std::move(body), std::move(contentType), cap);
     if constexpr (std::is_void_v<T>) {
         (void)decodeReply<OkResponse>(bytes);
     } else {

@@ -26,6 +26,7 @@ PathPart::PathPart(const QString& value)
     // Dot segments would be removed while the address is resolved (and QUrl decodes "%2E" back to
     // "."), and an empty one would name the collection instead of one element.
     , m_valid(!value.isEmpty() && value != QLatin1String(".") && value != QLatin1String(".."))
+    , m_value(true)
 {
 }
 
@@ -43,8 +44,10 @@ Path::Path(std::initializer_list<PathPart> parts)
 Path& Path::operator/=(const PathPart& part)
 {
     m_valid = m_valid && part.m_valid;
-    if (!part.m_text.isEmpty())
+    if (!part.m_text.isEmpty()) {
         m_segments.append(part.m_text);
+        m_endpoint.append(part.m_value ? QStringLiteral("…") : part.m_text);
+    }
     return *this;
 }
 
@@ -68,6 +71,11 @@ QString Path::text() const
         out += m_query[i].first + QLatin1Char('=') + m_query[i].second;
     }
     return out;
+}
+
+QString Path::endpoint() const
+{
+    return m_endpoint.join(QLatin1Char('/'));
 }
 
 std::optional<QUrl> httpsAddress(const QString& text)

@@ -38,6 +38,7 @@ private:
     friend class Path;
     QString m_text; // already in its wire form
     bool m_valid = true;
+    bool m_value = false; // a value, not literal text of the code
 };
 
 /// A request path relative to the service's base address, with optional query items:
@@ -61,11 +62,15 @@ public:
     bool isValid() const { return m_valid; }
     /// The wire form, "api/tasks/a%2Fb?x=1"; without a leading "/".
     QString text() const;
+    /// What the path names, for a log: its literal parts with each value as "…" and no query
+    /// ("api/tasks/…/steps"), so no id, code or search word reaches the log.
+    QString endpoint() const;
 
     friend bool operator==(const Path&, const Path&) = default;
 
 private:
     QStringList m_segments;
+    QStringList m_endpoint;
     std::vector<std::pair<QString, QString>> m_query;
     bool m_valid = true;
 };

@@ -40,7 +40,8 @@ QCoro::Task<std::vector<TodoTask>> ServiceBackend::openTasks()
                     .query(QStringLiteral("include_suggested"), QStringLiteral("1"))
                     .query(QStringLiteral("include_steps"), QStringLiteral("1"))
                     .query(QStringLiteral("include_shared"), QStringLiteral("1"));
-    auto reply = co_await m_client.get<Wrapped<std::vector<TodoTask>, "tasks">>(std::move(path));
+    auto reply = co_await m_client.get<Wrapped<std::vector<TodoTask>, "tasks">>(std::move(path),
+                                                                               APIClient::ReplyCap::taskList);
     co_return std::move(reply.value);
 }
 
@@ -49,7 +50,8 @@ QCoro::Task<std::vector<TodoTask>> ServiceBackend::completedTasks()
     Path path = Path{"api/tasks"}
                     .query(QStringLiteral("view"), QStringLiteral("completed"))
                     .query(QStringLiteral("include_shared"), QStringLiteral("1"));
-    auto reply = co_await m_client.get<Wrapped<std::vector<TodoTask>, "tasks">>(std::move(path));
+    auto reply = co_await m_client.get<Wrapped<std::vector<TodoTask>, "tasks">>(std::move(path),
+                                                                               APIClient::ReplyCap::taskList);
     co_return std::move(reply.value);
 }
 

@@ -488,14 +488,13 @@ QCoro::Task<> PeopleSheetModel::acceptTask(QPointer<PeopleSheetModel> self, QPoi
     } catch (...) {
         qCInfo(lcPeople) << "An invitation could not be accepted:" << failureText(std::current_exception());
     }
-    if (!person) {
-        // A failed acceptance reloads nothing.
-        if (current(self, account))
-            self->setIncoming(Failed{});
-        co_return;
-    }
+    // A failure too reloads the people and the store: the service may have carried out the
+    // acceptance before the connection broke, and the sheet shows what it holds.
     if (current(self, account)) {
-        self->setIncoming(Accepted{*person});
+        if (person)
+            self->setIncoming(Accepted{*person});
+        else
+            self->setIncoming(Failed{});
         co_await self->load();
     }
     if (store && store->account() == account)
