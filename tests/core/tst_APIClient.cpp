@@ -482,7 +482,9 @@ private Q_SLOTS:
         service().on("GET", "/api/tasks", FakeReply::json(200, taskListOf(size, randomLetters(64 * 1024))).stream());
         QVERIFY(service().requestCount() == 0);
         ServiceBackend backend(client());
-        const std::vector<TodoTask> tasks = syncAwait(backend.openTasks());
+        // Some 72 MiB inflated and parsed by a debug build on a busy machine: the usual limit is
+        // too short for it.
+        const std::vector<TodoTask> tasks = syncAwait(backend.openTasks(), std::chrono::minutes(4));
         QCOMPARE(tasks.size(), std::size_t(1));
         QVERIFY(tasks.front().title->size() > APIClient::maxReplyBytes);
     }

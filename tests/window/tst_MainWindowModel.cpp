@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 using namespace velto;
@@ -321,11 +322,13 @@ private Q_SLOTS:
         MainWindowModel model(f.services());
         int refreshes = 0;
         bool open = false;
-        QObject gate;
+        // A signal of our own to wait on (objectNameChanged carries Qt's private tag, passed as null).
+        QTimer gate;
+        gate.setSingleShot(true);
         model.setRefreshAction([&]() -> QCoro::Task<> {
             ++refreshes;
             while (!open)
-                co_await qCoro(&gate, &QObject::objectNameChanged);
+                co_await qCoro(&gate, &QTimer::timeout);
         });
         model.shown();
         QTRY_COMPARE(refreshes, 1);
@@ -338,7 +341,7 @@ private Q_SLOTS:
 
         QSignalSpy refreshed(&model, &MainWindowModel::refreshed);
         open = true;
-        gate.setObjectName(QStringLiteral("open"));
+        gate.start(0);
         QTRY_COMPARE(refreshed.count(), 2);
         Q_EMIT qApp->applicationStateChanged(Qt::ApplicationActive);
         QTRY_COMPARE(refreshes, 3);
