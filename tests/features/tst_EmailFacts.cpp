@@ -5,6 +5,7 @@
 
 #include "core/json/Json.h"
 #include "features/common/EmailFactsModel.h"
+#include "platform/DisplayText.h"
 
 #include <QtTest>
 
@@ -125,6 +126,39 @@ private Q_SLOTS:
         QCOMPARE(reply.value("kind").toString(), QStringLiteral("reply"));
         QCOMPARE(reply.value("quote").toString(), QStringLiteral("Will do"));
         QCOMPARE(reply.value("note").toString(), QStringLiteral("The promise is on your Promises list."));
+    }
+
+    // Every text of the mail may be of any length: the sheet is given a bounded part of each.
+    void longTextsAreShownBounded_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("sender") << "source_from" << "sender" << "text";
+        QTest::newRow("person asked") << "auto_asked_name" << "audience" << "text";
+        QTest::newRow("reply's quote") << "auto_done_evidence" << "reply" << "quote";
+        QTest::newRow("summary") << "auto_summary" << "summary" << "text";
+        QTest::newRow("evidence") << "auto_evidence" << "evidence" << "text";
+    }
+    void longTextsAreShownBounded()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, kind);
+        QFETCH(QString, key);
+        Json task{{"id", 1},
+                  {"completed_at", "2024-03-01T10:00:00Z"},
+                  {"auto_done_reason", "reply_done"},
+                  {"auto_asked_of", "others"},
+                  {"auto_position", "cc"}};
+        task[field.toStdString()] = std::string(200'000, 'w');
+        QString shown;
+        for (const QVariant& block : EmailFactsModel::variant(decodeJsonBytes<TodoTask>(
+                 QByteArray::fromStdString(task.dump()))))
+            if (block.toMap().value("kind").toString() == kind)
+                shown = block.toMap().value(key).toString();
+        QVERIFY2(shown.size() <= DisplayText::maxUnits(DisplayText::maxShownLength) + 1,
+                 qPrintable(QString::number(shown.size())));
+        QVERIFY(shown.endsWith(QStringLiteral("www…")));
     }
 };
 

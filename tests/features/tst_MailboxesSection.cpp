@@ -3,7 +3,9 @@
 // the failure footer, and the confirmed removal.
 #include "../stores/MailFixture.h"
 #include "core/session/SessionStore.h"
+#include "features/email/MailboxSwitchModel.h"
 #include "features/email/MailboxesSectionModel.h"
+#include "platform/DisplayText.h"
 #include "platform/CredentialStore.h"
 #include "platform/Workspace.h"
 #include "support/SyncAwait.h"
@@ -101,6 +103,54 @@ private Q_SLOTS:
         QCOMPARE(got, rows);
         QCOMPARE(model.footer(), explanation);
         QVERIFY(!model.failed());
+    }
+
+    // An address is the service's text, of any length: the section's rows and question and the
+    // switch's label and menu get a bounded part of it.
+    void longAddressesAreShownBounded_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<qsizetype>("bound");
+        const qsizetype row = DisplayText::maxShownLength;
+        const qsizetype quoted = DisplayText::maxQuotedLength;
+        QTest::newRow("row") << "email" << row;
+        QTest::newRow("row's menu") << "menuName" << quoted;
+        QTest::newRow("removal question") << "confirmMessage" << quoted;
+        QTest::newRow("switch's label") << "label" << row;
+        QTest::newRow("switch's spoken value") << "accessibleValue" << row;
+        QTest::newRow("switch's menu") << "entry" << row;
+    }
+    void longAddressesAreShownBounded()
+    {
+        QFETCH(QString, what);
+        QFETCH(qsizetype, bound);
+        // No other mailbox shares its domain: the switch's label is the domain.
+        const QString address = QStringLiteral("a@") + QString(200'000, QLatin1Char('d'));
+        Mailboxes list;
+        list.setAll({Mailbox{.id = FlexibleID(QStringLiteral("1")), .email = QStringLiteral("b@x.example")},
+                     Mailbox{.id = FlexibleID(QStringLiteral("2")), .email = address}});
+        list.setPicked(QStringLiteral("2"));
+        MailboxesSectionModel section;
+        section.setBoxes(&list);
+        MailboxSwitchModel switcher;
+        switcher.setBoxes(&list);
+        QVERIFY(switcher.shown());
+        QString shown;
+        if (what == QLatin1String("confirmMessage")) {
+            section.askToRemove(QStringLiteral("2"));
+            shown = section.confirmMessage();
+        } else if (what == QLatin1String("label")) {
+            shown = switcher.label();
+        } else if (what == QLatin1String("accessibleValue")) {
+            shown = switcher.accessibleValue();
+        } else if (what == QLatin1String("entry")) {
+            shown = switcher.entries().value(2).toMap().value(QStringLiteral("title")).toString();
+        } else {
+            shown = section.rows().value(1).toMap().value(what).toString();
+        }
+        // The bounded start of the address, and at most the sentence around it.
+        QVERIFY2(shown.size() <= DisplayText::maxUnits(bound) + 120, qPrintable(QString::number(shown.size())));
+        QVERIFY(shown.contains(QStringLiteral("ddd…")));
     }
 
     void rowsFollowTheList()

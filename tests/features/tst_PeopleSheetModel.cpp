@@ -4,6 +4,7 @@
 
 #include "core/api/APIError.h"
 #include "features/people/PeopleSheetModel.h"
+#include "platform/DisplayText.h"
 #include "platform/Workspace.h"
 #include "stores/StoreOpsHarness.h"
 
@@ -363,6 +364,54 @@ private Q_SLOTS:
         const bool offer = state == QLatin1String("offer");
         QCOMPARE(sheet.model.incomingFooter().isEmpty(), !offer);
         QCOMPARE(sheet.model.incomingEmail(), offer ? QStringLiteral("bo@example.com") : QString());
+    }
+
+    // Names and addresses are other people's text, of any length: each place the sheet shows one
+    // gets a bounded part of it, the sentences that name a person a shorter one.
+    void longNamesAreShownBounded_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<qsizetype>("bound");
+        const qsizetype row = DisplayText::maxShownLength;
+        const qsizetype quoted = DisplayText::maxQuotedLength;
+        QTest::newRow("member's name") << "name" << row;
+        QTest::newRow("member's address") << "email" << row;
+        QTest::newRow("member's menu") << "menuLabel" << quoted;
+        QTest::newRow("removal question") << "removeTitle" << quoted;
+        QTest::newRow("invitation sentence") << "incomingText" << quoted;
+        QTest::newRow("inviter's address") << "incomingEmail" << row;
+    }
+    void longNamesAreShownBounded()
+    {
+        QFETCH(QString, what);
+        QFETCH(qsizetype, bound);
+        const std::string name(200'000, 'N');
+        const std::string email = std::string(200'000, 'e') + "@example.com";
+        Sheet sheet;
+        sheet.backend.on("GET", "/api/team", 200,
+                         Json{{"members", Json::array({Json{{"id", 7}, {"name", name}, {"email", email}}})},
+                              {"invites", Json::array()}});
+        sheet.load();
+        QString shown;
+        if (what == QLatin1String("removeTitle")) {
+            sheet.model.askRemove(QStringLiteral("7"));
+            shown = sheet.model.removeTitle();
+        } else if (what.startsWith(QLatin1String("incoming"))) {
+            sheet.backend.on("POST", "/api/team/invites/preview", 200,
+                             Json{{"inviter", Json{{"id", 9}, {"name", name}, {"email", email}}},
+                                  {"own", false},
+                                  {"already", false}});
+            sheet.model.setPasted(code);
+            sheet.model.openPasted();
+            QTRY_COMPARE(sheet.model.incomingKey(), QStringLiteral("offer"));
+            shown = what == QLatin1String("incomingText") ? sheet.model.incomingText()
+                                                           : sheet.model.incomingEmail();
+        } else {
+            shown = sheet.model.memberRows().value(0).toMap().value(what).toString();
+        }
+        // The bounded start of the text, and at most a short sentence around it.
+        QVERIFY2(shown.size() <= DisplayText::maxUnits(bound) + 40, qPrintable(QString::number(shown.size())));
+        QVERIFY(shown.contains(QStringLiteral("NNN…")) || shown.contains(QStringLiteral("eee…")));
     }
 
     void blankPasteCannotBeOpened()

@@ -3,6 +3,7 @@
 
 #include "core/router/AppRouter.h"
 #include "features/people/ShareListSheetModel.h"
+#include "platform/DisplayText.h"
 #include "stores/StoreOpsHarness.h"
 
 #include <QSignalSpy>
@@ -141,6 +142,38 @@ private Q_SLOTS:
 
         share.model.open(QStringLiteral("21"));
         QCOMPARE(Share::column(share.model.peopleRows(), "name"), QStringList{"You"});
+    }
+
+    // A person's name is their own text, of any length: the switches and the members' rows get a
+    // bounded part of it.
+    void longNamesAreShownBounded_data()
+    {
+        QTest::addColumn<QString>("listID");
+        QTest::addColumn<bool>("switches");
+        QTest::newRow("owner's switches") << "10" << true;
+        QTest::newRow("owner of a shared list") << "20" << false;
+        QTest::newRow("member of a shared list") << "21" << false;
+    }
+    void longNamesAreShownBounded()
+    {
+        QFETCH(QString, listID);
+        QFETCH(bool, switches);
+        const std::string name(200'000, 'N');
+        const Json lists{
+            {"lists", Json::array({Json{{"id", 10}, {"name", "Home"}}})},
+            {"shared_lists", Json::array({Json{{"id", 20}, {"name", "Team"}, {"owner_id", "A"}, {"member_ids", {5}}},
+                                          Json{{"id", 21}, {"name", "Far"}, {"owner_id", 99}, {"member_ids", {"A", 5}}}})},
+            {"people", Json::array({Json{{"id", "A"}, {"name", name}, {"connected", true}}})},
+            {"me", 5}};
+        Share share(lists.dump().c_str());
+        share.model.open(listID);
+        const QStringList names =
+            Share::column(switches ? share.model.switchRows() : share.model.peopleRows(), "name");
+        QVERIFY(!names.isEmpty());
+        const QString shown = names.front();
+        QVERIFY2(shown.size() <= DisplayText::maxUnits(DisplayText::maxShownLength) + 1,
+                 qPrintable(QString::number(shown.size())));
+        QVERIFY(shown.endsWith(QStringLiteral("NNN…")));
     }
 
     void leavingLeavesThenTellsThePresenter()

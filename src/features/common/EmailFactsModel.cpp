@@ -2,19 +2,22 @@
 
 #include "core/model/Audience.h"
 #include "features/common/TaskRows.h"
+#include "platform/DisplayText.h"
 
 namespace velto {
 
 QVariantMap EmailFactBlock::toMap() const
 {
+    // The sender, the summary and the quotes are the mail's own text, of any length: the sheet
+    // is given a bounded part of each.
     QVariantMap map{{QStringLiteral("kind"), kind},
-                    {QStringLiteral("text"), text},
+                    {QStringLiteral("text"), DisplayText::bounded(text)},
                     {QStringLiteral("symbol"), symbol},
                     {QStringLiteral("color"), color}};
     if (!heading.isEmpty())
         map.insert(QStringLiteral("heading"), heading);
     if (!quote.isEmpty())
-        map.insert(QStringLiteral("quote"), quote);
+        map.insert(QStringLiteral("quote"), DisplayText::bounded(quote));
     if (!note.isEmpty())
         map.insert(QStringLiteral("note"), note);
     return map;

@@ -1,6 +1,7 @@
 #include "features/email/MailboxSwitchModel.h"
 
 #include "core/async/Rebind.h"
+#include "platform/DisplayText.h"
 
 #include <QVariantMap>
 
@@ -33,7 +34,7 @@ QString MailboxSwitchModel::label() const
 {
     if (m_boxes) {
         if (const auto shownBox = m_boxes->shown())
-            return m_boxes->shortName(*shownBox);
+            return DisplayText::bounded(m_boxes->shortName(*shownBox));
     }
     return tr("All emails");
 }
@@ -42,7 +43,7 @@ QString MailboxSwitchModel::accessibleValue() const
 {
     if (m_boxes) {
         if (const auto shownBox = m_boxes->shown())
-            return shownBox->email;
+            return DisplayText::bounded(shownBox->email);
     }
     return tr("All emails");
 }
@@ -55,7 +56,8 @@ QVariantList MailboxSwitchModel::entries() const
     QVariantList out;
     out << QVariantMap{{QStringLiteral("title"), tr("All emails")}, {QStringLiteral("checked"), !shownBox}};
     for (const Mailbox& mailbox : m_boxes->all()) {
-        out << QVariantMap{{QStringLiteral("title"), mailbox.email},
+        // An address is the service's text, of any length.
+        out << QVariantMap{{QStringLiteral("title"), DisplayText::bounded(mailbox.email)},
                            {QStringLiteral("checked"), shownBox && shownBox->id == mailbox.id}};
     }
     return out;

@@ -1,6 +1,7 @@
 #include "features/email/MailboxesSectionModel.h"
 
 #include "core/async/Launch.h"
+#include "platform/DisplayText.h"
 
 #include <QVariantMap>
 
@@ -50,12 +51,13 @@ QVariantList MailboxesSectionModel::rows() const
             statusColor = QStringLiteral("navySoft");
         }
         rows << QVariantMap{{QStringLiteral("id"), box.id.value},
-                            {QStringLiteral("email"), box.email},
+                            // An address is the service's text, of any length.
+                            {QStringLiteral("email"), DisplayText::bounded(box.email)},
                             {QStringLiteral("status"), status},
                             {QStringLiteral("statusColor"), statusColor},
                             {QStringLiteral("showsConnect"), reconnect},
                             {QStringLiteral("showsMenu"), !primary},
-                            {QStringLiteral("menuName"), tr("Options for %1").arg(box.email)}};
+                            {QStringLiteral("menuName"), tr("Options for %1").arg(DisplayText::bounded(box.email, DisplayText::maxQuotedLength))}};
     }
     return rows;
 }
@@ -73,7 +75,7 @@ QString MailboxesSectionModel::confirmMessage() const
     if (!m_removing)
         return {};
     return tr("%1\nIts to-dos and promises stay in the app, under no email. Its new mail is no longer read.")
-        .arg(m_removing->email);
+        .arg(DisplayText::bounded(m_removing->email, DisplayText::maxQuotedLength));
 }
 
 void MailboxesSectionModel::connectMailbox()

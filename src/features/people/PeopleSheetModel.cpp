@@ -8,6 +8,7 @@
 #include "core/router/InviteCode.h"
 #include "features/people/PeopleLog.h"
 #include "platform/Calendar.h"
+#include "platform/DisplayText.h"
 #include "platform/Workspace.h"
 #include "stores/TodoStore.h"
 
@@ -35,6 +36,12 @@ QString failureText(const std::exception_ptr& error)
     } catch (...) {
         return QStringLiteral("unknown failure");
     }
+}
+
+/// A person's name inside a sentence: the name is someone else's text, of any length.
+QString quoted(const QString& name)
+{
+    return DisplayText::bounded(name, DisplayText::maxQuotedLength);
 }
 
 } // namespace
@@ -152,10 +159,11 @@ QVariantList PeopleSheetModel::memberRows() const
     QVariantList rows;
     for (const Person& person : m_members) {
         rows << QVariantMap{{QStringLiteral("id"), person.id.value},
-                            {QStringLiteral("name"), person.name},
-                            {QStringLiteral("email"), person.email.value_or(QString())},
+                            {QStringLiteral("name"), DisplayText::bounded(person.name)},
+                            {QStringLiteral("email"), DisplayText::bounded(person.email.value_or(QString()))},
                             {QStringLiteral("initials"), PeopleRules::initials(person.name)},
-                            {QStringLiteral("menuLabel"), tr("Options for %1").arg(person.name)}};
+                            {QStringLiteral("menuLabel"),
+                             tr("Options for %1").arg(quoted(person.name))}};
     }
     return rows;
 }
@@ -190,7 +198,7 @@ void PeopleSheetModel::setRemovingShown(bool shown)
 
 QString PeopleSheetModel::removeTitle() const
 {
-    return tr("Remove %1?").arg(m_removing ? m_removing->name : QString());
+    return tr("Remove %1?").arg(m_removing ? quoted(m_removing->name) : QString());
 }
 
 void PeopleSheetModel::confirmRemove()
@@ -385,10 +393,10 @@ QString PeopleSheetModel::incomingText() const
                 if (r.from.own)
                     return tr("This is your own invitation. Send the link to the person you want to invite.");
                 if (r.from.already)
-                    return tr("You and %1 are connected already.").arg(r.from.inviter.name);
-                return tr("%1 invites you to work together.").arg(r.from.inviter.name);
+                    return tr("You and %1 are connected already.").arg(quoted(r.from.inviter.name));
+                return tr("%1 invites you to work together.").arg(quoted(r.from.inviter.name));
             },
-            [](const Accepted& a) { return tr("You and %1 are now connected.").arg(a.person.name); },
+            [](const Accepted& a) { return tr("You and %1 are now connected.").arg(quoted(a.person.name)); },
             [](const None&) { return QString(); },
             [](const Loading&) { return tr("Opening the invitation"); },
             [](const Failed&) { return tr("This invitation does not work any more. Ask for a new link."); }},
@@ -400,7 +408,7 @@ QString PeopleSheetModel::incomingEmail() const
     const auto* ready = std::get_if<Ready>(&m_incoming);
     if (!ready || ready->from.own || ready->from.already)
         return {};
-    return ready->from.inviter.email.value_or(QString());
+    return DisplayText::bounded(ready->from.inviter.email.value_or(QString()));
 }
 
 QString PeopleSheetModel::incomingHeader() const

@@ -15,7 +15,7 @@ namespace {
 QVariantMap personRow(const Person& person, const QString& name, const QString& note)
 {
     return {{QStringLiteral("id"), person.id.value},
-            {QStringLiteral("name"), name},
+            {QStringLiteral("name"), DisplayText::bounded(name)},
             {QStringLiteral("initials"), PeopleRules::initials(name)},
             {QStringLiteral("note"), note}};
 }
