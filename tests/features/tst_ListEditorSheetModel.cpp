@@ -3,6 +3,7 @@
 
 #include "core/theme/ColorPalette.h"
 #include "features/lists/ListEditorSheetModel.h"
+#include "platform/DisplayText.h"
 
 #include "SheetFixture.h"
 
@@ -89,6 +90,9 @@ private Q_SLOTS:
     void aLateCreationLeavesTheNextOpeningAlone_data();
     void aLateCreationLeavesTheNextOpeningAlone();
     void groupChipsAndSwatches();
+    void aNameBeyondTheBoundIsNotTaken_data();
+    void aNameBeyondTheBoundIsNotTaken();
+    void aNameTooLongToEditIsShownBoundedAndNeverSent();
 };
 
 void tst_ListEditorSheetModel::editSendsOnlyWhatChanged_data()
@@ -399,6 +403,79 @@ void tst_ListEditorSheetModel::groupChipsAndSwatches()
     for (const QVariant& b : sheet.backdrops())
         backdrops << b.toMap().value("raw").toString();
     QCOMPARE(backdrops, (QStringList{"", "sunrise", "ocean", "forest", "dusk", "sand", "night"}));
+}
+
+void tst_ListEditorSheetModel::aNameBeyondTheBoundIsNotTaken_data()
+{
+    QTest::addColumn<QString>("listID");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("taken");
+    const QString longest(1'000, QLatin1Char('n'));
+    const QString tooLong(1'001, QLatin1Char('n'));
+    QString emoji;
+    for (int i = 0; i < 1'000; ++i)
+        emoji += QStringLiteral("🌊");
+    for (const char* id : {"", "3"}) {
+        const QString opening = *id ? QStringLiteral("edit: ") : QStringLiteral("new: ");
+        QTest::addRow("%s1,000 characters", qPrintable(opening)) << id << longest << true;
+        QTest::addRow("%s1,000 with spaces around", qPrintable(opening)) << id << "  " + longest + "\n" << true;
+        QTest::addRow("%s1,000 emoji (two units each)", qPrintable(opening)) << id << emoji << true;
+        QTest::addRow("%s1,001 characters", qPrintable(opening)) << id << tooLong << false;
+        QTest::addRow("%sa pasted page", qPrintable(opening)) << id << QString(300'000, QLatin1Char('p')) << false;
+    }
+}
+
+// The name field takes a name up to the bound; a longer one is not taken, the field reads the
+// kept name back and the problem line says why, until a change that fits.
+void tst_ListEditorSheetModel::aNameBeyondTheBoundIsNotTaken()
+{
+    QFETCH(QString, listID);
+    QFETCH(QString, typed);
+    QFETCH(bool, taken);
+    SheetStore s(R"({"tasks": []})", lists);
+    ListEditorSheetModel sheet;
+    sheet.setStore(s.store());
+    sheet.open(listID, QString());
+    const QString before = sheet.name();
+    QSignalSpy changed(&sheet, &ListEditorSheetModel::fieldsChanged);
+    sheet.setProperty("name", typed);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(sheet.property("name").toString(), taken ? typed : before);
+    QCOMPARE(sheet.problem(),
+             taken ? QString() : QStringLiteral("A list's name can have at most 1,000 characters."));
+    sheet.setProperty("name", QStringLiteral("Errands"));
+    QCOMPARE(sheet.name(), QStringLiteral("Errands"));
+    QCOMPARE(sheet.problem(), QString());
+}
+
+// A name the service holds that is longer than the field edits is shown bounded and read-only,
+// and an edit of the list's other fields never sends it back.
+void tst_ListEditorSheetModel::aNameTooLongToEditIsShownBoundedAndNeverSent()
+{
+    const std::string name = "  " + std::string(200'000, 'n') + " ";
+    const Json account{{"lists", Json::array({Json{{"id", 1}, {"name", name}}})}, {"me", 0}};
+    SheetStore s(R"({"tasks": []})", account.dump().c_str());
+    s.backend.accept("PATCH", "/api/tasks/lists/1");
+    ListEditorSheetModel sheet;
+    sheet.setStore(s.store());
+    sheet.open(QStringLiteral("1"), QString());
+    const QString shown = sheet.property("name").toString();
+    QVERIFY2(shown.size() <= DisplayText::maxUnits(DisplayText::maxShownLength) + 1,
+             qPrintable(QString::number(shown.size())));
+    QVERIFY(shown.endsWith(QStringLiteral("nnn…")));
+    QVERIFY(sheet.property("nameLocked").toBool());
+    QCOMPARE(sheet.problem(), QStringLiteral("This name is too long to edit here."));
+    sheet.setProperty("name", shown + QStringLiteral("x"));
+    QCOMPARE(sheet.property("name").toString(), shown);
+    QVERIFY(sheet.canSave());
+
+    sheet.setColor(ListEditorSheetModel::palette().at(2));
+    sheet.save();
+    QTRY_COMPARE(s.backend.writes().size(), 1);
+    FakeBackend::settle();
+    QCOMPARE(s.backend.writes().size(), 1);
+    QVERIFY(!bodyOf(s.backend.writes().front()).contains("name"));
+    QCOMPARE(s.rig.ownList(QStringLiteral("1"))->name, QString::fromStdString(name));
 }
 
 VELTO_TEST_MAIN(tst_ListEditorSheetModel)

@@ -927,6 +927,87 @@ private Q_SLOTS:
         QCOMPARE(world.backend.writes().size(), 2);
     }
 
+    // A step is a title: the add-step field and the rename field take one up to the title's
+    // bound. A longer change is not taken (the field reads the kept text back), the hint says
+    // why, and the longest that fits is sent whole.
+    void aStepBeyondTheBoundIsRefused_data()
+    {
+        QTest::addColumn<bool>("rename");
+        QTest::addColumn<QString>("tooLong");
+        QTest::addColumn<QString>("longest");
+        const QString ten = QString(TitleLength::maxLength, u's');
+        for (const bool rename : {false, true}) {
+            const char* field = rename ? "rename" : "new step";
+            QTest::addRow("%s: one character beyond", field)
+                << rename << QString(TitleLength::maxLength + 1, u's') << ten;
+            QTest::addRow("%s: a pasted million characters", field)
+                << rename << QString(1'000'000, u'p') << ten;
+        }
+    }
+    void aStepBeyondTheBoundIsRefused()
+    {
+        QFETCH(bool, rename);
+        QFETCH(QString, tooLong);
+        QFETCH(QString, longest);
+        const QByteArray steps = R"({"steps": [{"id": 51, "title": "Call"}]})";
+        EditorRig world(task(R"("steps": [{"id": 51, "title": "Call"}])"));
+        world.backend.on("GET", "/api/tasks/5/steps", 200, json(steps.constData()));
+        world.backend.on("POST", "/api/tasks/5/steps", 200, json(R"({"id": 52, "title": "Pack"})"));
+        world.backend.accept("PATCH", "/api/tasks/5/steps/51");
+        auto editor = world.editor();
+        QTRY_COMPARE(editor->steps().size(), std::size_t(1));
+        if (rename)
+            editor->startRenameStep(QStringLiteral("51"));
+        const char* property = rename ? "stepName" : "newStep";
+        const char* hintProperty = rename ? "stepNameHint" : "newStepHint";
+        QSignalSpy announced(editor.get(), rename ? &TaskEditorModel::renamingChanged
+                                                  : &TaskEditorModel::newStepChanged);
+
+        editor->setProperty(property, QStringLiteral("Typed"));
+        editor->setProperty(property, tooLong);
+        QCOMPARE(editor->property(property).toString(), QStringLiteral("Typed"));
+        QCOMPARE(editor->property(hintProperty).toString(),
+                 QStringLiteral("A step can have at most 10,000 characters."));
+        // Announced, so that the field goes back to the kept text.
+        QCOMPARE(announced.count(), 2);
+
+        editor->setProperty(property, longest);
+        QCOMPARE(editor->property(property).toString(), longest);
+        QCOMPARE(editor->property(hintProperty).toString(), QString());
+        if (rename)
+            editor->saveStepName();
+        else
+            editor->addStep();
+        world.waitForWrites(1);
+        QCOMPARE(bodyOf(world.backend.writes().front()).value("title", std::string()), longest.toStdString());
+    }
+
+    // A step the service holds with a title longer than the rename field edits is shown bounded,
+    // read-only, with a hint, and never renamed.
+    void aStepTooLongToRenameIsShownBoundedAndNeverSent()
+    {
+        const std::string title(200 * 1000, 'c');
+        const Json steps = Json::array({Json{{"id", 51}, {"title", title}}});
+        EditorRig world(task("\"steps\": " + QByteArray::fromStdString(steps.dump())));
+        world.backend.on("GET", "/api/tasks/5/steps", 200, Json{{"steps", steps}});
+        world.backend.accept("PATCH", "/api/tasks/5/steps/51");
+        auto editor = world.editor();
+        QTRY_COMPARE(editor->steps().size(), std::size_t(1));
+        editor->startRenameStep(QStringLiteral("51"));
+        const QString shown = editor->stepName();
+        QCOMPARE(shown, DisplayText::bounded(QString::fromStdString(title)));
+        QCOMPARE(editor->property("stepNameEditable"), QVariant(false));
+        QCOMPARE(editor->property("stepNameHint").toString(), QStringLiteral("This step is too long to edit here."));
+        // The read-only field hands back what it shows, or something else: nothing is taken.
+        for (const QString& typed : {shown, QStringLiteral("Short")})
+            editor->setStepName(typed);
+        QCOMPARE(editor->stepName(), shown);
+        editor->saveStepName();
+        FakeBackend::settle();
+        QVERIFY2(world.backend.writes().isEmpty(), qPrintable(world.writeLines().join('\n')));
+        QCOMPARE(editor->steps().front().title, QString::fromStdString(title));
+    }
+
     // ---- completing, deleting --------------------------------------------------------------
 
     void completingSavesThenCompletesThenCloses()

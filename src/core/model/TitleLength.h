@@ -26,4 +26,20 @@ QString tooLongText();
 
 } // namespace TitleLength
 
+/// The longest name a list may be given in the list editor, counted as a title is. A name is
+/// shown whole in the sidebar, on the list's page and in every menu that offers the list; a
+/// thousand characters is far beyond any a person writes. A longer name that comes from the
+/// service is kept as it is, shown bounded (DisplayText) and not edited here.
+namespace ListNameLength {
+
+inline constexpr qsizetype maxLength = 1'000;
+
+/// Whether the trimmed `text` has at most maxLength characters.
+bool fits(const QString& text);
+
+/// The sentence of that refusal: "A list's name can have at most 1,000 characters."
+QString tooLongText();
+
+} // namespace ListNameLength
+
 } // namespace velto

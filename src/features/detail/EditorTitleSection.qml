@@ -192,4 +192,16 @@ EditorSection {
             FocusRing { shown: addStepField.activeFocus; radius: 6 }
         }
     }
+
+    Text {
+        objectName: "newStepHint"
+        Layout.fillWidth: true
+        Layout.leftMargin: 40
+        visible: text !== ""
+        text: section.editor.newStepHint
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font.pixelSize: 12
+        color: Theme.red
+    }
 }

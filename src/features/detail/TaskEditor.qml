@@ -286,25 +286,41 @@ Rectangle {
             padding: 18
             bottomPadding: 6
         }
-        contentItem: TextField {
-            id: stepNameField
-            objectName: "stepNameField"
-            placeholderText: qsTr("Step")
-            placeholderTextColor: Theme.navySoft
-            Accessible.name: qsTr("Step")
-            color: Theme.navy
-            leftPadding: 8
-            rightPadding: 8
-            selectByMouse: true
-            text: editor.stepName
-            onTextChanged: editor.stepName = text
-            onAccepted: renameStepDialog.accept()
-            background: Rectangle {
-                implicitHeight: 34
-                radius: 6
-                color: Theme.cream
-                border.width: 1
-                border.color: stepNameField.activeFocus ? Theme.navySoft : Theme.line
+        contentItem: ColumnLayout {
+            spacing: 6
+            TextField {
+                id: stepNameField
+                objectName: "stepNameField"
+                Layout.fillWidth: true
+                placeholderText: qsTr("Step")
+                placeholderTextColor: Theme.navySoft
+                Accessible.name: qsTr("Step")
+                color: Theme.navy
+                leftPadding: 8
+                rightPadding: 8
+                selectByMouse: true
+                // A name the model does not take (too long) goes back to the one it kept.
+                text: editor.stepName
+                readOnly: !editor.stepNameEditable
+                onTextChanged: editor.stepName = text
+                onAccepted: renameStepDialog.accept()
+                background: Rectangle {
+                    implicitHeight: 34
+                    radius: 6
+                    color: Theme.cream
+                    border.width: 1
+                    border.color: stepNameField.activeFocus ? Theme.navySoft : Theme.line
+                }
+            }
+            Text {
+                objectName: "stepNameHint"
+                Layout.fillWidth: true
+                visible: text !== ""
+                text: editor.stepNameHint
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.pixelSize: 12
+                color: Theme.red
             }
         }
         footer: RowLayout {

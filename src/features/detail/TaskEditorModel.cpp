@@ -165,8 +165,8 @@ void TaskEditorModel::setTaskID(const QString& id)
     m_completing = false;
     m_completionWait = CancelToken();
     m_renaming.reset();
-    m_stepName.clear();
-    m_newStep.clear();
+    m_stepName = Field();
+    m_newStep = Field();
     m_laterOffer.reset();
     m_calendarProblem.clear();
     m_title = Field();
@@ -305,20 +305,38 @@ QString TaskEditorModel::notesHint() const
                            : QString();
 }
 
+namespace {
+
+QString stepTooLongText()
+{
+    return TaskEditorModel::tr("A step can have at most %1 characters.")
+        .arg(QLocale(QLocale::English).toString(TitleLength::maxLength));
+}
+
+} // namespace
+
 void TaskEditorModel::setNewStep(const QString& text)
 {
-    if (m_newStep == text)
-        return;
-    m_newStep = text;
-    Q_EMIT newStepChanged();
+    if (change(m_newStep, text, TitleLength::fits(text)))
+        Q_EMIT newStepChanged();
+}
+
+QString TaskEditorModel::newStepHint() const
+{
+    return m_newStep.refused ? stepTooLongText() : QString();
 }
 
 void TaskEditorModel::setStepName(const QString& name)
 {
-    if (m_stepName == name)
-        return;
-    m_stepName = name;
-    Q_EMIT renamingChanged();
+    if (change(m_stepName, name, TitleLength::fits(name)))
+        Q_EMIT renamingChanged();
+}
+
+QString TaskEditorModel::stepNameHint() const
+{
+    if (m_stepName.locked)
+        return tr("This step is too long to edit here.");
+    return m_stepName.refused ? stepTooLongText() : QString();
 }
 
 // ---- the frame ----------------------------------------------------------------------------
@@ -479,15 +497,16 @@ void TaskEditorModel::startRenameStep(const QString& stepID)
     const auto s = step(stepID);
     if (!s)
         return;
-    m_stepName = s->title;
+    m_stepName.fill(s->title, TitleLength::fits(s->title));
     m_renaming = s;
     Q_EMIT renamingChanged();
 }
 
 void TaskEditorModel::saveStepName()
 {
-    if (m_renaming && m_store)
-        m_store->renameStep(*m_renaming, live(), m_stepName);
+    // A title too long to edit here was never in the field: nothing is sent.
+    if (m_renaming && m_store && !m_stepName.locked)
+        m_store->renameStep(*m_renaming, live(), m_stepName.text);
     cancelRenameStep();
 }
 
@@ -522,7 +541,7 @@ void TaskEditorModel::deleteStep(const QString& stepID)
 
 void TaskEditorModel::addStep()
 {
-    const QString text = m_newStep;
+    const QString text = m_newStep.text;
     setNewStep(QString());
     if (trimmedSpacesAndTabs(text).isEmpty() || !m_store || !valid())
         return;

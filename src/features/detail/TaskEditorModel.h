@@ -78,6 +78,8 @@ class TaskEditorModel : public QObject {
     Q_PROPERTY(bool notesEditable READ notesEditable NOTIFY notesChanged)
     Q_PROPERTY(QString notesHint READ notesHint NOTIFY notesChanged)
     Q_PROPERTY(QString newStep READ newStep WRITE setNewStep NOTIFY newStepChanged)
+    /// Why the add-step field's last change was not taken; empty when it was.
+    Q_PROPERTY(QString newStepHint READ newStepHint NOTIFY newStepChanged)
     Q_PROPERTY(bool gone READ gone NOTIFY goneChanged)
     Q_PROPERTY(bool completing READ completing NOTIFY completingChanged)
     // Title and steps
@@ -87,6 +89,10 @@ class TaskEditorModel : public QObject {
     Q_PROPERTY(QString addStepPlaceholder READ addStepPlaceholder NOTIFY changed)
     Q_PROPERTY(QString renamingStepID READ renamingStepID NOTIFY renamingChanged)
     Q_PROPERTY(QString stepName READ stepName WRITE setStepName NOTIFY renamingChanged)
+    /// The renamed step's title is short enough to edit here.
+    Q_PROPERTY(bool stepNameEditable READ stepNameEditable NOTIFY renamingChanged)
+    /// Why the rename field is read-only, or why its last change was not taken; empty otherwise.
+    Q_PROPERTY(QString stepNameHint READ stepNameHint NOTIFY renamingChanged)
     // Plan
     Q_PROPERTY(QVariantMap todayRow READ todayRowMap NOTIFY changed)
     Q_PROPERTY(QVariantMap reminderRow READ reminderRowMap NOTIFY changed)
@@ -177,8 +183,11 @@ public:
     QString titleHint() const;
     bool notesEditable() const { return !m_notes.locked; }
     QString notesHint() const;
-    QString newStep() const { return m_newStep; }
+    QString newStep() const { return m_newStep.text; }
+    /// The add-step field changed. A step is a title: a text longer than TitleLength::maxLength is
+    /// not taken (the field reads the kept text back) and the hint says why.
     void setNewStep(const QString& text);
+    QString newStepHint() const;
     /// The person changed the field since it was filled or last saved.
     bool titleEdited() const { return m_title.edited(); }
     bool notesEdited() const { return m_notes.edited(); }
@@ -194,8 +203,13 @@ public:
     /// "Add step" without steps, "Next step" with.
     QString addStepPlaceholder() const;
     QString renamingStepID() const { return m_renaming ? m_renaming->id.value : QString(); }
-    QString stepName() const { return m_stepName; }
+    /// The rename field's text; bounded when the step's title is too long to edit here.
+    QString stepName() const { return m_stepName.shown(); }
+    /// The rename field changed: taken up to TitleLength::maxLength characters, as a new step.
+    /// A step whose title is already longer is shown bounded, read-only, and never renamed.
     void setStepName(const QString& name);
+    bool stepNameEditable() const { return !m_stepName.locked; }
+    QString stepNameHint() const;
 
     // ---- plan: Today, reminder, due date ----
     EditorRow todayRow() const;
@@ -395,12 +409,14 @@ private:
 
     Field m_title;
     Field m_notes;
-    QString m_newStep;
+    /// The add-step field; never locked.
+    Field m_newStep;
     bool m_gone = false;
     bool m_completing = false;
     CancelToken m_completionWait;
     std::optional<TaskStep> m_renaming;
-    QString m_stepName;
+    /// The rename field of the step being renamed.
+    Field m_stepName;
     std::optional<QDateTime> m_laterOffer;
     QString m_calendarProblem;
 };

@@ -189,8 +189,12 @@ Dialog {
                 footer: qsTr("Start the name with an emoji to use it as the list's icon.")
                 FormField {
                     id: nameField
+                    objectName: "listNameField"
                     placeholderText: qsTr("List name")
+                    // A name the model does not take (too long) goes back to the one it kept: the
+                    // model announces its fields again.
                     text: editor.name
+                    readOnly: editor.nameLocked
                     onTextEdited: editor.name = text
                     onAccepted: editor.save()
                 }

@@ -3,9 +3,11 @@
 #include "core/api/Features.h"
 #include "core/async/Launch.h"
 #include "core/model/TextTrim.h"
+#include "core/model/TitleLength.h"
 #include "core/theme/ColorPalette.h"
 #include "core/theme/HexColor.h"
 #include "core/theme/ThemeColor.h"
+#include "platform/DisplayText.h"
 #include "stores/TodoStore.h"
 
 #include <QCoreApplication>
@@ -105,6 +107,8 @@ void ListEditorSheetModel::open(const std::optional<TaskList>& list, const std::
     m_list = list;
     m_openedGroup = group;
     m_fields = Fields{};
+    m_nameLocked = list && !ListNameLength::fits(list->name);
+    m_nameRefused = false;
     if (list) {
         m_fields.name = list->name;
         if (list->color)
@@ -145,12 +149,31 @@ QString ListEditorSheetModel::title() const
     return m_list ? tr("Edit list") : tr("New list");
 }
 
+QString ListEditorSheetModel::shownName() const
+{
+    return m_nameLocked ? DisplayText::bounded(m_fields.name) : m_fields.name;
+}
+
 void ListEditorSheetModel::setName(const QString& name)
 {
-    if (name == m_fields.name)
+    // A read-only field hands back its bounded text: nothing of the list's name is taken from it.
+    if (m_nameLocked || name == m_fields.name)
         return;
-    m_fields.name = name;
+    // Announced even when it was refused before: the field holds the longer text until it reads
+    // the kept one again.
+    m_nameRefused = !ListNameLength::fits(name);
+    if (!m_nameRefused)
+        m_fields.name = name;
     Q_EMIT fieldsChanged();
+}
+
+QString ListEditorSheetModel::problem() const
+{
+    if (m_nameLocked)
+        return tr("This name is too long to edit here.");
+    if (m_nameRefused)
+        return ListNameLength::tooLongText();
+    return m_problem.value_or(QString());
 }
 
 void ListEditorSheetModel::setColor(const QString& color)
@@ -246,7 +269,10 @@ void ListEditorSheetModel::save()
         return;
     }
     const TaskList& list = *m_list;
-    const ListEdit edit = changes(list, m_fields, showsBackground());
+    ListEdit edit = changes(list, m_fields, showsBackground());
+    // A name too long to edit here is never sent, not even trimmed: the person did not write it.
+    if (m_nameLocked)
+        edit.name.reset();
     if (edit.name)
         m_store->renameList(list, *edit.name);
     if (edit.color)

@@ -27,6 +27,11 @@ class TodoStore;
 /// every field for another Save. An edit sends only what differs from the list (changes()), each
 /// through its own store operation, and closes at once.
 ///
+/// The name field takes a name only up to ListNameLength::maxLength characters: a change beyond is
+/// not taken (the field reads the kept name back) and the problem line says why. A list whose
+/// name the service holds already longer shows it bounded and read-only, with a line that says
+/// so; the name is then never sent.
+///
 /// Each opening has its own state: a creation that ends after the sheet was opened again still
 /// sends its background, but neither closes the new opening nor touches its fields, nor
 /// announces the list.
@@ -42,7 +47,10 @@ class ListEditorSheetModel : public QObject {
     Q_PROPERTY(QString title READ title NOTIFY openedChanged)
     /// Whether the name field takes the focus when the sheet appears (a new list).
     Q_PROPERTY(bool focusName READ isNew NOTIFY openedChanged)
-    Q_PROPERTY(QString name READ name WRITE setName NOTIFY fieldsChanged)
+    /// The name as the field shows it: bounded when the list's name is too long to edit here.
+    Q_PROPERTY(QString name READ shownName WRITE setName NOTIFY fieldsChanged)
+    /// The list's name is too long to edit here: the field is read-only.
+    Q_PROPERTY(bool nameLocked READ nameLocked NOTIFY fieldsChanged)
     /// "#" and six hex digits.
     Q_PROPERTY(QString color READ color WRITE setColor NOTIFY fieldsChanged)
     Q_PROPERTY(QString group READ group WRITE setGroup NOTIFY fieldsChanged)
@@ -60,7 +68,8 @@ class ListEditorSheetModel : public QObject {
     Q_PROPERTY(QVariantList groupChips READ groupChips NOTIFY fieldsChanged)
     Q_PROPERTY(bool canSave READ canSave NOTIFY fieldsChanged)
     Q_PROPERTY(bool saving READ saving NOTIFY fieldsChanged)
-    /// The failure of the last creation; empty when none.
+    /// Why the last change of the name was not taken, the name is read-only, or the last creation
+    /// failed; empty when none.
     Q_PROPERTY(QString problem READ problem NOTIFY fieldsChanged)
 
 public:
@@ -116,6 +125,10 @@ public:
     QString title() const;
     const Fields& fields() const { return m_fields; }
     QString name() const { return m_fields.name; }
+    QString shownName() const;
+    bool nameLocked() const { return m_nameLocked; }
+    /// The name field changed. A name longer than ListNameLength::maxLength is not taken, nor any
+    /// change while the name is locked.
     void setName(const QString& name);
     QString color() const { return m_fields.color; }
     void setColor(const QString& color);
@@ -129,7 +142,7 @@ public:
     QVariantList groupChips() const;
     bool canSave() const;
     bool saving() const { return m_saving; }
-    QString problem() const { return m_problem.value_or(QString()); }
+    QString problem() const;
 
     /// Save: creates the list (asynchronously) or sends the changes. Nothing while canSave() is
     /// false.
@@ -157,6 +170,10 @@ private:
     Fields m_fields;
     bool m_saving = false;
     std::optional<QString> m_problem;
+    /// The list's name is longer than the field edits: the field shows it bounded, read-only.
+    bool m_nameLocked = false;
+    /// The last change of the name was not taken: it made the name too long.
+    bool m_nameRefused = false;
 };
 
 } // namespace velto
