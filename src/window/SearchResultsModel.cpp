@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace velto {
@@ -125,7 +126,7 @@ void SearchResultsModel::setTodo(TodoStore* todo)
     }
     m_found.reset();
     forget(std::nullopt);
-    update();
+    update(Pace::whole);
     Q_EMIT todoChanged();
 }
 
@@ -133,7 +134,7 @@ void SearchResultsModel::setClock(Clock* clock)
 {
     m_clock = clock ? clock : &Clock::system();
     forget(std::nullopt);
-    update();
+    update(Pace::whole);
 }
 
 void SearchResultsModel::setQuery(const QString& query)
@@ -141,7 +142,7 @@ void SearchResultsModel::setQuery(const QString& query)
     if (query == m_query)
         return;
     m_query = query;
-    update();
+    update(Pace::firstPage);
     Q_EMIT queryChanged();
 }
 
@@ -150,7 +151,7 @@ void SearchResultsModel::setIncludeDone(bool include)
     if (include == m_includeDone)
         return;
     m_includeDone = include;
-    update();
+    update(Pace::firstPage);
     Q_EMIT includeDoneChanged();
     if (include)
         launch([todo = m_todo] { return loadCompletedThrough(todo); });
@@ -160,7 +161,7 @@ void SearchResultsModel::storeChanged()
 {
     // When only some to-dos changed, the other rows' content still holds.
     forget(m_todo ? m_todo->changedTaskIDs() : std::nullopt);
-    update();
+    update(Pace::whole);
 }
 
 void SearchResultsModel::forget(const std::optional<QStringList>& taskIDs)
@@ -179,11 +180,11 @@ void SearchResultsModel::forget(const std::optional<QStringList>& taskIDs)
     }
 }
 
-TaskRefs SearchResultsModel::find()
+void SearchResultsModel::scan(Found& found, std::size_t until, std::size_t budget)
 {
     if (!m_todo) {
-        m_found.reset();
-        return {};
+        found.complete = true;
+        return;
     }
     // What the store's own search looks at, with the to-dos' texts folded once and kept for the
     // store (a keystroke then compares plain texts), checked again at each revision of the store
@@ -199,26 +200,59 @@ TaskRefs SearchResultsModel::find()
     texts.follow(m_todo->tasks(), m_todo->revision());
     sources.texts = &texts;
 
-    TaskRefs results;
-    if (m_found && m_found->revision == m_todo->revision() && m_found->includeDone == m_includeDone &&
-        ScopeRules::narrows(m_query, m_found->query)) {
-        // A longer query within the store as it was: its results are among the previous ones, in
-        // the same order (the open ones, then the completed ones).
-        const ScopeRules::TaskMatcher matcher(m_query, sources);
-        for (const TodoTask* task : m_found->results) {
-            if (matcher.matches(*task))
-                results.push_back(task);
-        }
-    } else {
-        results = ScopeRules::searchRefs(m_query, m_includeDone, m_todo->activeRefs(),
-                                         m_todo->shownCompletedRefs(), sources);
+    const ScopeRules::TaskMatcher matcher(found.query, sources);
+    if (matcher.isEmpty()) {
+        found.complete = true;
+        return;
     }
-    m_found = Found{m_todo->revision(), m_query, m_includeDone, results};
-    return results;
+    // The to-dos looked at, in the results' order: the previous results a longer query narrows,
+    // else the open to-dos, then (with the completed ones) the completed ones.
+    static const TaskRefs none;
+    const TaskRefs& first = found.among ? *found.among : m_todo->activeRefs();
+    const TaskRefs& then = !found.among && found.includeDone ? m_todo->shownCompletedRefs() : none;
+    const std::size_t total = first.size() + then.size();
+    const std::size_t end = total - found.next > budget ? found.next + budget : total;
+    while (found.next < end && found.results.size() < until) {
+        const TodoTask* task = found.next < first.size() ? first[found.next] : then[found.next - first.size()];
+        ++found.next;
+        if (matcher.matches(*task))
+            found.results.push_back(task);
+    }
+    found.complete = found.next >= total;
+    if (found.complete)
+        found.among.reset();
 }
 
-void SearchResultsModel::update()
+void SearchResultsModel::fillLater()
 {
+    QTimer::singleShot(0, this, [this, generation = m_generation] {
+        if (generation != m_generation || !m_found || m_found->complete)
+            return;
+        if (!m_todo || m_todo->revision() != m_found->revision) {
+            update(Pace::whole);
+            return;
+        }
+        constexpr std::size_t perTurn = 8000;
+        const std::size_t before = m_found->results.size();
+        scan(*m_found, std::numeric_limits<std::size_t>::max(), perTurn);
+        if (!m_found->complete)
+            fillLater();
+        if (m_found->results.size() == before)
+            return;
+        // The rows that follow come below the ones shown: the view keeps its rows and place.
+        beginInsertRows({}, count(), count() + int(m_found->results.size() - before) - 1);
+        for (std::size_t i = before; i < m_found->results.size(); ++i)
+            m_resultIDs.append(m_found->results[i]->id.value);
+        endInsertRows();
+        Q_EMIT resultsChanged();
+    });
+}
+
+void SearchResultsModel::update(Pace pace)
+{
+    // A search under way for an earlier query or store stops here.
+    ++m_generation;
+
     // The content kept was described for a moment: a minute later, or on another day, it may say
     // "Tomorrow" or miss an overdue date.
     const QDateTime moment = m_clock->currentDateTime();
@@ -231,11 +265,35 @@ void SearchResultsModel::update()
     m_planTime = planTime;
 
     // The store's results by address: nothing is copied or described but the ids.
-    const TaskRefs results = find();
+    Found found;
+    found.revision = m_todo ? m_todo->revision() : 0;
+    found.query = m_query;
+    found.includeDone = m_includeDone;
+    if (m_todo && m_found && m_found->complete && m_found->revision == found.revision &&
+        m_found->includeDone == m_includeDone && ScopeRules::narrows(m_query, m_found->query)) {
+        // A longer query within the store as it was: its results are among the previous ones, in
+        // the same order (the open ones, then the completed ones).
+        found.among = std::move(m_found->results);
+    }
+    constexpr std::size_t all = std::numeric_limits<std::size_t>::max();
+    scan(found, pace == Pace::firstPage ? std::size_t(m_firstPage) : all, all);
+    if (!found.complete) {
+        // Rows that start as the shown ones do may stay as they are, which only all the results
+        // tell; rows that start otherwise are shown anew, and the rest follow.
+        const auto shown = qsizetype(found.results.size());
+        bool sameStart = m_resultIDs.size() >= shown;
+        for (qsizetype row = 0; sameStart && row < shown; ++row)
+            sameStart = m_resultIDs[row] == found.results[std::size_t(row)]->id.value;
+        if (sameStart)
+            scan(found, all, all);
+    }
     QStringList ids;
-    ids.reserve(qsizetype(results.size()));
-    for (const TodoTask* task : results)
+    ids.reserve(qsizetype(found.results.size()));
+    for (const TodoTask* task : found.results)
         ids.append(task->id.value);
+    m_found = std::move(found);
+    if (!m_found->complete)
+        fillLater();
     const bool forgotAll = std::exchange(m_forgotAll, false);
     const QStringList forgotten = std::exchange(m_forgotten, {});
     if (ids != m_resultIDs) {

@@ -12,6 +12,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -32,7 +33,9 @@ class PendingChecks;
 /// A keystroke finds the results and describes none of them: a row's content is described when a
 /// view first reads it and kept until its to-do changes (or the clock moves on a minute). A longer
 /// query that keeps the previous one looks only among the previous results while the store is
-/// unchanged.
+/// unchanged. A keystroke whose first results differ from the rows shown shows those first results
+/// at once and appends the rest a slice per turn of the event loop ("Nothing found" is only ever
+/// said of a whole search); a change of the store finds every result at once.
 class SearchResultsModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -76,6 +79,8 @@ public:
     /// Turning it on fetches the completed to-dos unless they are loaded; the results follow when
     /// they arrive. Turning it off fetches nothing.
     void setIncludeDone(bool include);
+    /// How many results a keystroke shows at once (64, more than a screen of rows).
+    void setFirstPage(int rows) { m_firstPage = std::max(1, rows); }
 
     int count() const { return int(m_resultIDs.size()); }
     bool empty() const { return m_resultIDs.empty(); }
@@ -123,10 +128,15 @@ private:
     /// Drops the kept content of the results with these ids (none: of every result); update()
     /// announces the rows.
     void forget(const std::optional<QStringList>& taskIDs);
-    void update();
-    /// The to-dos that match the query in the store as it is: the previous results narrowed down
-    /// when they can be, else the store's search.
-    TaskRefs find();
+    /// A keystroke's pace (the first page, the rest later) or every result at once.
+    enum class Pace { firstPage, whole };
+    void update(Pace pace);
+    struct Found;
+    /// Looks on for the to-dos that match `found`'s query in the store as it is, until `until`
+    /// results are found or `budget` to-dos were looked at.
+    void scan(Found& found, std::size_t until, std::size_t budget);
+    /// Looks on for the rest of the results at the next turn of the event loop and appends them.
+    void fillLater();
     /// The content of the result with `taskId`, described on first read; null when the store no
     /// longer holds it.
     const TaskRows::Content* content(const QString& taskId) const;
@@ -147,8 +157,17 @@ private:
         QString query;
         bool includeDone = false;
         TaskRefs results;
+        /// The previous results a longer query narrows, while it looks among them (none: it looks
+        /// at the store's to-dos), and the place reached there.
+        std::optional<TaskRefs> among;
+        std::size_t next = 0;
+        /// Whether every result is found.
+        bool complete = false;
     };
     std::optional<Found> m_found;
+    int m_firstPage = 64;
+    /// Counts the searches started: a slice of an earlier one left to run does nothing.
+    quint64 m_generation = 0;
     /// What the rows read so far show, by to-do id.
     mutable QHash<QString, TaskRows::Content> m_content;
     /// The moment and plan time rows are described for, taken at each update.

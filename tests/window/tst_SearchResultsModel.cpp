@@ -223,6 +223,75 @@ private Q_SLOTS:
         }
     }
 
+    // A keystroke shows the first results at once and appends the rest a turn later: at every key
+    // the rows begin as a fresh search's, "Nothing found" is never said of a search half done, and
+    // once the event loop turns they are a fresh search's rows.
+    void resultsShownInPiecesEndAsAFreshSearch_data()
+    {
+        QTest::addColumn<QStringList>("typed");
+        QTest::addColumn<bool>("includeDone");
+        QTest::newRow("typing") << QStringList{"e", "en", "end", "endx"} << false;
+        QTest::newRow("deleting a letter") << QStringList{"the", "th", "t", "th"} << false;
+        QTest::newRow("replacing the query") << QStringList{"e", "o", "book", "a", "zzz", "r"} << false;
+        QTest::newRow("with completed ones") << QStringList{"e", "o", "bo", "b"} << true;
+        QTest::newRow("the same rows, a space more") << QStringList{"o", "o ", " o", "e"} << false;
+        QTest::newRow("cleared and typed again") << QStringList{"e", "", "e"} << false;
+    }
+
+    void resultsShownInPiecesEndAsAFreshSearch()
+    {
+        QFETCH(QStringList, typed);
+        QFETCH(bool, includeDone);
+        Search s(QString(), includeDone);
+        s.results.setFirstPage(2);
+        for (const QString& query : typed) {
+            Search fresh(query, includeDone);
+            const QStringList whole = fresh.ids();
+            s.results.setQuery(query);
+            const QStringList shown = s.ids();
+            QCOMPARE(shown, whole.mid(0, shown.size()));
+            QCOMPARE(s.results.empty(), whole.isEmpty());
+            QCOMPARE(s.results.count(), shown.size());
+            QTRY_COMPARE(s.ids(), whole);
+        }
+    }
+
+    // The rows that follow are appended below the first ones, which stay; a key whose results begin
+    // as the rows shown finds them all at once and, the same, leaves the rows alone.
+    void theRestOfTheResultsIsAppended()
+    {
+        Search s{QString()};
+        s.results.setFirstPage(2);
+        s.results.setQuery(QStringLiteral("e"));
+        QCOMPARE(s.ids().size(), 2);
+        QSignalSpy resets(&s.results, &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(&s.results, &QAbstractItemModel::rowsInserted);
+        QTRY_VERIFY(s.ids().size() > 2);
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(inserted.first().at(1).toInt(), 2);
+        const QStringList whole = s.ids();
+        s.results.setQuery(QStringLiteral("e "));
+        QCOMPARE(s.ids(), whole);
+        QCOMPARE(resets.count(), 0);
+    }
+
+    // A change of the store while the rest is being looked for shows every result at once, found
+    // in the store as it is now; the earlier search's remaining turns add nothing.
+    void aChangeWhileTheRestIsLookedForShowsEveryResult()
+    {
+        Search s{QString()};
+        s.results.setFirstPage(2);
+        s.results.setQuery(QStringLiteral("e"));
+        QCOMPARE(s.ids().size(), 2);
+        s.store.rename(*TaskCards::find(s.store, QStringLiteral("17")), QStringLiteral("Eggs"));
+        Search fresh(QStringLiteral("e"));
+        fresh.store.rename(*TaskCards::find(fresh.store, QStringLiteral("17")), QStringLiteral("Eggs"));
+        QCOMPARE(s.ids(), fresh.ids());
+        QVERIFY(s.ids().contains(QStringLiteral("17")));
+        QTest::qWait(50);
+        QCOMPARE(s.ids(), fresh.ids());
+    }
+
     // The texts folded ahead, while the window is idle, are those a keystroke would fold: after
     // edits, steps and a reload between, a search finds what the store's own search finds.
     void textsFoldedAheadFindWhatTheStoreFinds()
