@@ -90,6 +90,8 @@ class tst_ShortcutCommand : public QObject {
     Q_OBJECT
 
     std::unique_ptr<FakeService> m_service;
+    /// The keyring behind m_credentials: what it holds is looked at without turning the event loop.
+    MemoryCredentialBackend* m_keyring = nullptr;
     std::unique_ptr<CredentialStore> m_credentials;
     std::unique_ptr<PersistentCookieJar> m_jar;
     std::unique_ptr<APIClient> m_client;
@@ -112,7 +114,9 @@ private Q_SLOTS:
         setDemo(false);
         UserDefaults::standard().set(QStringLiteral("velto_demo_signed_out"), false);
         m_service = std::make_unique<FakeService>();
-        m_credentials = std::make_unique<CredentialStore>(std::make_unique<MemoryCredentialBackend>());
+        auto keyring = std::make_unique<MemoryCredentialBackend>();
+        m_keyring = keyring.get();
+        m_credentials = std::make_unique<CredentialStore>(std::move(keyring));
         m_jar = std::make_unique<PersistentCookieJar>(*m_credentials, m_service->baseUrl());
         m_client = std::make_unique<APIClient>(m_service->baseUrl(), m_jar.get());
         m_pick = std::make_unique<PickService>(*m_client, TodoAPI::bySwitch);
@@ -125,6 +129,7 @@ private Q_SLOTS:
         m_client.reset();
         m_jar.reset();
         m_credentials.reset();
+        m_keyring = nullptr;
         m_service.reset();
         setDemo(false);
         UserDefaults::standard().set(QStringLiteral("velto_demo_signed_out"), false);
@@ -301,6 +306,41 @@ private Q_SLOTS:
         QCOMPARE(result.err, err);
         QCOMPARE(result.status, status);
         QCOMPARE(m_service->requestCount(), requests);
+    }
+
+    // A reply that ends or renews the session changes the kept cookie: the verb returns only once
+    // the keyring has the change, so a process that ends right after it neither keeps a session
+    // the service ended nor loses a renewed one.
+    void aVerbLeavesTheKeptSessionAsTheServiceLeftIt_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("setCookie");
+        QTest::addColumn<int>("exitStatus");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("the service ends the session")
+            << 401 << QByteArray("sid=; Path=/; Expires=Thu, 01 Jan 1970 00:00:00 GMT") << 2 << "";
+        QTest::newRow("the service renews the session")
+            << 200 << QByteArray("sid=renewed; Path=/") << 0 << "sid=renewed";
+    }
+    void aVerbLeavesTheKeptSessionAsTheServiceLeftIt()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, setCookie);
+        QFETCH(int, exitStatus);
+        QFETCH(QString, kept);
+        storeSession();
+        QVERIFY(m_keyring->entries().value(PersistentCookieJar::defaultKey).contains("sid=abc"));
+        m_service->on("GET", "/api/tasks",
+                      FakeReply::json(status, status == 200 ? R"({"tasks": []})" : "{}")
+                          .header("Set-Cookie", setCookie));
+        const Result result = runHere({QStringLiteral("today")});
+        QCOMPARE(result.status, exitStatus);
+        // Read straight from the keyring: turning the event loop here would let a late write land.
+        const QString stored = m_keyring->entries().value(PersistentCookieJar::defaultKey);
+        if (kept.isEmpty())
+            QVERIFY2(!m_keyring->entries().contains(PersistentCookieJar::defaultKey), qPrintable(stored));
+        else
+            QVERIFY2(stored.contains(kept) && !stored.contains("sid=abc"), qPrintable(stored));
     }
 
     // Whatever the service's texts hold, the terminal gets no control character but the tabs and
