@@ -227,6 +227,15 @@ inline Spread spread(std::vector<double> samples)
 
 // The calling thread's CPU time in milliseconds: what an operation keeps the window's thread busy
 // with, apart from the work it waits for on other threads; steadier than wall time on a busy machine.
+/// The wall-clock time `work` takes.
+inline double wallMilliseconds(const std::function<void()>& work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
 inline double threadMilliseconds()
 {
     timespec now{};

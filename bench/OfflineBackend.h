@@ -4,8 +4,10 @@
 // with the person at once, every other request fails as an unreachable host does. Benchmarks
 // override the operations whose answers they prepare.
 
+#include "core/api/APIClient.h"
 #include "core/api/APIError.h"
 #include "core/api/TodoBackend.h"
+#include "core/api/Wrapped.h"
 
 #include <type_traits>
 
@@ -98,6 +100,48 @@ public:
 
 private:
     User m_user;
+};
+
+/// A service whose open to-dos are prepared reply bytes, decoded as its client decodes a reply that
+/// has arrived; edits answer at once.
+using TasksReply = Wrapped<std::vector<TodoTask>, "tasks">;
+
+// The service with its replies prepared as bytes: each load decodes them as the service's client
+// does once a reply has arrived (a large one on a worker).
+class ReplyBackend final : public OfflineBackend {
+public:
+    explicit ReplyBackend(QByteArray tasks, TodoAPI::Lists lists = {})
+        : OfflineBackend(User{FlexibleID(QStringLiteral("5")), QStringLiteral("me@example.com"), {}, {}, {}})
+        , m_tasks(std::move(tasks))
+        , m_lists(std::move(lists))
+    {
+    }
+
+    QCoro::Task<std::vector<TodoTask>> openTasks() override
+    {
+        co_return (co_await decodeReplyOf<TasksReply>(m_tasks)).value;
+    }
+    QCoro::Task<TodoAPI::Lists> lists() override { co_return m_lists; }
+    QCoro::Task<std::vector<TodoTask>> completedTasks() override { co_return m_completed; }
+    QCoro::Task<std::optional<TodoTask>> patch(QString, Json) override { co_return std::nullopt; }
+    QCoro::Task<> deleteTask(QString) override { co_return; }
+    QCoro::Task<TodoTask> create(TodoAPI::Draft draft) override
+    {
+        TodoTask task;
+        task.id = FlexibleID(QStringLiteral("new-") + QString::number(++m_created));
+        task.title = draft.title;
+        task.owner_id = FlexibleID(QStringLiteral("5"));
+        co_return task;
+    }
+
+    void setTasks(QByteArray tasks) { m_tasks = std::move(tasks); }
+    void setCompleted(std::vector<TodoTask> completed) { m_completed = std::move(completed); }
+
+private:
+    QByteArray m_tasks;
+    TodoAPI::Lists m_lists;
+    std::vector<TodoTask> m_completed;
+    int m_created = 0;
 };
 
 } // namespace velto::bench

@@ -37,34 +37,6 @@ using namespace velto::bench;
 
 namespace {
 
-using TasksReply = Wrapped<std::vector<TodoTask>, "tasks">;
-
-class ReplyBackend final : public OfflineBackend {
-public:
-    explicit ReplyBackend(QByteArray tasks)
-        : OfflineBackend(User{FlexibleID(QStringLiteral("5")), QStringLiteral("me@example.com"), {}, {}, {}})
-        , m_tasks(std::move(tasks))
-    {
-    }
-
-    QCoro::Task<std::vector<TodoTask>> openTasks() override
-    {
-        co_return (co_await decodeReplyOf<TasksReply>(m_tasks)).value;
-    }
-    QCoro::Task<TodoAPI::Lists> lists() override { co_return TodoAPI::Lists{}; }
-
-private:
-    QByteArray m_tasks;
-};
-
-double milliseconds(const std::function<void()>& work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
 // The heap in use: the small blocks and the large ones glibc maps on their own.
 std::size_t heapInUse()
 {
@@ -156,7 +128,7 @@ int main(int argc, char* argv[])
                     continue;
                 if (row.setup)
                     row.setup();
-                const double ms = milliseconds(row.work);
+                const double ms = wallMilliseconds(row.work);
                 if (row.settle)
                     row.settle();
                 if (i >= 0)

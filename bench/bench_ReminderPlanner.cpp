@@ -49,14 +49,6 @@ std::vector<Promise> promisesFor(int count, const QDateTime& now)
     return out;
 }
 
-double millisecondsOf(const std::function<std::size_t()>& work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    sink = sink + work();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
 /// Runs the named pieces of work one after the other, `repetitions` rounds: every piece sees the
 /// same moments of a busy machine. The samples by name.
 std::map<QString, std::vector<double>>
@@ -65,7 +57,7 @@ interleaved(int repetitions, const std::vector<std::pair<QString, std::function<
     std::map<QString, std::vector<double>> samples;
     for (int round = 0; round < repetitions; ++round) {
         for (const auto& [name, piece] : work)
-            samples[name].push_back(millisecondsOf(piece));
+            samples[name].push_back(wallMilliseconds([&piece] { sink = sink + piece(); }));
     }
     return samples;
 }

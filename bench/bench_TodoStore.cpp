@@ -43,46 +43,6 @@ using namespace velto::bench;
 
 namespace {
 
-using TasksReply = Wrapped<std::vector<TodoTask>, "tasks">;
-
-// The service with its replies prepared as bytes: each load decodes them as the service's client
-// does once a reply has arrived (a large one on a worker).
-class ReplyBackend final : public OfflineBackend {
-public:
-    ReplyBackend(QByteArray tasks, TodoAPI::Lists lists)
-        : OfflineBackend(User{FlexibleID(QStringLiteral("5")), QStringLiteral("me@example.com"), {}, {}, {}})
-        , m_tasks(std::move(tasks))
-        , m_lists(std::move(lists))
-    {
-    }
-
-    QCoro::Task<std::vector<TodoTask>> openTasks() override
-    {
-        co_return (co_await decodeReplyOf<TasksReply>(m_tasks)).value;
-    }
-    QCoro::Task<TodoAPI::Lists> lists() override { co_return m_lists; }
-    QCoro::Task<std::vector<TodoTask>> completedTasks() override { co_return m_completed; }
-    QCoro::Task<std::optional<TodoTask>> patch(QString, Json) override { co_return std::nullopt; }
-    QCoro::Task<> deleteTask(QString) override { co_return; }
-    QCoro::Task<TodoTask> create(TodoAPI::Draft draft) override
-    {
-        TodoTask task;
-        task.id = FlexibleID(QStringLiteral("new-") + QString::number(++m_created));
-        task.title = draft.title;
-        task.owner_id = FlexibleID(QStringLiteral("5"));
-        co_return task;
-    }
-
-    void setTasks(QByteArray tasks) { m_tasks = std::move(tasks); }
-    void setCompleted(std::vector<TodoTask> completed) { m_completed = std::move(completed); }
-
-private:
-    QByteArray m_tasks;
-    TodoAPI::Lists m_lists;
-    std::vector<TodoTask> m_completed;
-    int m_created = 0;
-};
-
 // Lets the requests an edit queued reach the (instant) service, the reminder engine's re-plan (after
 // its debounce) run and the cache's writer finish, outside the time measured: each is measured by
 // its own bench.
