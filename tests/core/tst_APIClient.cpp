@@ -473,20 +473,21 @@ private Q_SLOTS:
 
     void aLargeAccountsToDoListArrivesWhole()
     {
-        // Past the general cap, as a to-do list of some 150k to-dos of a busy person is, and far
-        // below what the largest account the caches are made for may bring.
-        const qsizetype size = APIClient::maxReplyBytes + 8 * 1024 * 1024;
-        QVERIFY(size < APIClient::maxTaskListReplyBytes);
+        // Past the general cap, as a to-do list of a busy person is. The general cap is lowered so
+        // the reply stays small enough to parse quickly in a debug build, yet past the network
+        // layer's own 10 MiB bomb threshold.
+        constexpr qint64 generalCap = 16 * 1024 * 1024;
+        client().setReplyCaps(generalCap, APIClient::maxTaskListReplyBytes);
+        const qsizetype size = generalCap + 8 * 1024 * 1024;
         // A block of letters in no order, repeated: the service's compression shrinks the reply
         // more than 40 times, as it may a real list of records of one shape.
         service().on("GET", "/api/tasks", FakeReply::json(200, taskListOf(size, randomLetters(64 * 1024))).stream());
         QVERIFY(service().requestCount() == 0);
         ServiceBackend backend(client());
-        // Some 72 MiB inflated and parsed by a debug build on a busy machine: the usual limit is
-        // too short for it.
+        // Inflated and parsed by a debug build on a busy machine: the usual limit is too short.
         const std::vector<TodoTask> tasks = syncAwait(backend.openTasks(), std::chrono::minutes(4));
         QCOMPARE(tasks.size(), std::size_t(1));
-        QVERIFY(tasks.front().title->size() > APIClient::maxReplyBytes);
+        QVERIFY(tasks.front().title->size() > generalCap);
     }
 
     void repliesOverTheirCapAreRefusedAndLogged_data()

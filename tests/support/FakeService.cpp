@@ -67,6 +67,11 @@ FakeService::FakeService()
 {
     // One request per connection: no idle keep-alive connection can hold up the shutdown.
     m_server->set_keep_alive_max_count(1);
+    // A client on a loaded machine may not read for seconds while it inflates or parses: the
+    // library's default of 5 s would cut a large reply off mid-body, which reads as a broken reply
+    // rather than as the slow one it is.
+    m_server->set_write_timeout(std::chrono::minutes(2));
+    m_server->set_read_timeout(std::chrono::minutes(2));
     const auto handler = [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); };
     m_server->Get(".*", handler);
     m_server->Post(".*", handler);
