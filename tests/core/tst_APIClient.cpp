@@ -479,9 +479,10 @@ private Q_SLOTS:
         constexpr qint64 generalCap = 16 * 1024 * 1024;
         client().setReplyCaps(generalCap, APIClient::maxTaskListReplyBytes);
         const qsizetype size = generalCap + 8 * 1024 * 1024;
-        // A block of letters in no order, repeated: the service's compression shrinks the reply
-        // more than 40 times, as it may a real list of records of one shape.
-        service().on("GET", "/api/tasks", FakeReply::json(200, taskListOf(size, randomLetters(64 * 1024))).stream());
+        // A short block of letters in no order, repeated: the service's gzip shrinks the reply more
+        // than 40 times, as it may a real list of records of one shape.
+        service().on("GET", "/api/tasks",
+                     FakeReply::json(200, taskListOf(size, randomLetters(1024))).gzipped().stream());
         QVERIFY(service().requestCount() == 0);
         ServiceBackend backend(client());
         // Inflated and parsed by a debug build on a busy machine: the usual limit is too short.

@@ -6,7 +6,34 @@
 
 #include <algorithm>
 
+#include <zlib.h>
+
 namespace velto::test {
+
+namespace {
+
+/// `data` in gzip's format, as a service that compresses its replies sends it.
+std::string gzipOf(const std::string& data)
+{
+    z_stream stream{};
+    // 15 bits of window plus 16: a gzip header and trailer instead of zlib's.
+    if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        qFatal("FakeService: cannot start compressing");
+    std::string out(deflateBound(&stream, uLong(data.size())), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    stream.avail_in = uInt(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    const int result = deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    if (result != Z_STREAM_END)
+        qFatal("FakeService: cannot compress a reply");
+    return out;
+}
+
+} // namespace
+
 
 FakeReply FakeReply::json(int status, QByteArray body)
 {
@@ -37,6 +64,12 @@ FakeReply& FakeReply::after(std::chrono::milliseconds wait)
 FakeReply& FakeReply::cutOff(qsizetype length)
 {
     promisedLength = length;
+    return *this;
+}
+
+FakeReply& FakeReply::gzipped()
+{
+    gzip = true;
     return *this;
 }
 
@@ -162,6 +195,15 @@ void FakeService::handle(const httplib::Request& req, httplib::Response& res)
         else
             res.headers.emplace(name.toStdString(), value.toStdString());
     }
+    std::string body = reply.body.toStdString();
+    if (reply.gzip) {
+        body = gzipOf(body);
+        res.set_header("Content-Encoding", "gzip");
+        // The library compresses JSON by its exact type on its own; with a parameter it leaves the
+        // body as it is.
+        if (contentType == "application/json")
+            contentType = "application/json; charset=utf-8";
+    }
     if (reply.promisedLength) {
         res.set_content_provider(
             std::size_t(*reply.promisedLength), contentType,
@@ -174,7 +216,7 @@ void FakeService::handle(const httplib::Request& req, httplib::Response& res)
     if (reply.streamed) {
         res.set_chunked_content_provider(
             contentType.empty() ? std::string("application/octet-stream") : contentType,
-            [body = reply.body.toStdString()](std::size_t offset, httplib::DataSink& sink) {
+            [body = std::move(body)](std::size_t offset, httplib::DataSink& sink) {
                 constexpr std::size_t chunk = 64 * 1024;
                 if (offset < body.size() &&
                     !sink.write(body.data() + offset, std::min(chunk, body.size() - offset)))
@@ -185,7 +227,7 @@ void FakeService::handle(const httplib::Request& req, httplib::Response& res)
             });
         return;
     }
-    res.body = reply.body.toStdString();
+    res.body = std::move(body);
     if (!contentType.empty())
         res.set_header("Content-Type", contentType);
 }

@@ -39,6 +39,8 @@ struct FakeReply {
     std::optional<qsizetype> promisedLength;
     /// When set, the body goes out in chunks without announcing its length.
     bool streamed = false;
+    /// When set, the body goes out compressed with gzip ("Content-Encoding: gzip").
+    bool gzip = false;
 
     /// A reply with a JSON body and "Content-Type: application/json".
     static FakeReply json(int status, QByteArray body);
@@ -50,6 +52,8 @@ struct FakeReply {
     FakeReply& cutOff(qsizetype length);
     /// Sends the body in chunks (chunked transfer encoding), its length unannounced.
     FakeReply& stream();
+    /// Compresses the body with gzip, as the service may; the client inflates it.
+    FakeReply& gzipped();
 };
 
 /// One request as the service received it.
