@@ -182,6 +182,8 @@ private Q_SLOTS:
                  qPrintable(QString::number(text.size())));
         QVERIFY(text.endsWith(QChar(0x2026)));
         QVERIFY(input->property("readOnly").toBool());
+        // It shows the start of the group, as the chip does.
+        QCOMPARE(input->property("cursorPosition").toInt(), 0);
         QVERIFY(textShown(shown.view.contentItem(),
                           QStringLiteral("This group's name is too long to edit here.")));
         // The chip of the group shows the same start.

@@ -144,9 +144,13 @@ Dialog {
         }
     }
 
-    // A plain single-line field of the form.
+    // A plain single-line field of the form. A read-only one (a text too long to edit here) shows
+    // the start of its text, not the end a new text puts the cursor at.
     component FormField: TextField {
+        id: formField
         Layout.fillWidth: true
+        onTextChanged: if (formField.readOnly) formField.cursorPosition = 0
+        onReadOnlyChanged: if (formField.readOnly) formField.cursorPosition = 0
         font.pixelSize: 14
         color: Theme.navy
         placeholderTextColor: Theme.navySoft
