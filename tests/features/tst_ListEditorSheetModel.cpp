@@ -90,9 +90,11 @@ private Q_SLOTS:
     void aLateCreationLeavesTheNextOpeningAlone_data();
     void aLateCreationLeavesTheNextOpeningAlone();
     void groupChipsAndSwatches();
-    void aNameBeyondTheBoundIsNotTaken_data();
-    void aNameBeyondTheBoundIsNotTaken();
+    void aTextBeyondTheBoundIsNotTaken_data();
+    void aTextBeyondTheBoundIsNotTaken();
     void aNameTooLongToEditIsShownBoundedAndNeverSent();
+    void aGroupTooLongToEditIsShownBoundedAndKeptWhole_data();
+    void aGroupTooLongToEditIsShownBoundedAndKeptWhole();
 };
 
 void tst_ListEditorSheetModel::editSendsOnlyWhatChanged_data()
@@ -405,8 +407,9 @@ void tst_ListEditorSheetModel::groupChipsAndSwatches()
     QCOMPARE(backdrops, (QStringList{"", "sunrise", "ocean", "forest", "dusk", "sand", "night"}));
 }
 
-void tst_ListEditorSheetModel::aNameBeyondTheBoundIsNotTaken_data()
+void tst_ListEditorSheetModel::aTextBeyondTheBoundIsNotTaken_data()
 {
+    QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("listID");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("taken");
@@ -415,37 +418,55 @@ void tst_ListEditorSheetModel::aNameBeyondTheBoundIsNotTaken_data()
     QString emoji;
     for (int i = 0; i < 1'000; ++i)
         emoji += QStringLiteral("🌊");
-    for (const char* id : {"", "3"}) {
-        const QString opening = *id ? QStringLiteral("edit: ") : QStringLiteral("new: ");
-        QTest::addRow("%s1,000 characters", qPrintable(opening)) << id << longest << true;
-        QTest::addRow("%s1,000 with spaces around", qPrintable(opening)) << id << "  " + longest + "\n" << true;
-        QTest::addRow("%s1,000 emoji (two units each)", qPrintable(opening)) << id << emoji << true;
-        QTest::addRow("%s1,001 characters", qPrintable(opening)) << id << tooLong << false;
-        QTest::addRow("%sa pasted page", qPrintable(opening)) << id << QString(300'000, QLatin1Char('p')) << false;
+    // What the field holds of a longer paste: it cuts at 4,096 units, so a text that fills it may
+    // be the start of anything.
+    const QString filled = QString(4'096 - 7, QLatin1Char(' ')) + QStringLiteral("Errands");
+    for (const char* field : {"name", "group"}) {
+        for (const char* id : {"", "1"}) {
+            const QString opening =
+                QString::fromLatin1(field) + (*id ? QStringLiteral(", edit: ") : QStringLiteral(", new: "));
+            QTest::addRow("%s1,000 characters", qPrintable(opening)) << field << id << longest << true;
+            QTest::addRow("%s1,000 with spaces around", qPrintable(opening))
+                << field << id << "  " + longest + "\n"
+                << true;
+            QTest::addRow("%s1,000 emoji (two units each)", qPrintable(opening))
+                << field << id << emoji << true;
+            QTest::addRow("%s1,001 characters", qPrintable(opening)) << field << id << tooLong << false;
+            QTest::addRow("%sa pasted page", qPrintable(opening))
+                << field << id << QString(300'000, QLatin1Char('p')) << false;
+            QTest::addRow("%sa short text at the end of a full field", qPrintable(opening))
+                << field << id << filled << false;
+        }
     }
 }
 
-// The name field takes a name up to the bound; a longer one is not taken, the field reads the
-// kept name back and the problem line says why, until a change that fits.
-void tst_ListEditorSheetModel::aNameBeyondTheBoundIsNotTaken()
+// The name and group fields take a text up to the bound; a longer one is not taken, the field
+// reads the kept text back and its own problem line says why, until a change that fits.
+void tst_ListEditorSheetModel::aTextBeyondTheBoundIsNotTaken()
 {
+    QFETCH(QString, field);
     QFETCH(QString, listID);
     QFETCH(QString, typed);
     QFETCH(bool, taken);
+    const bool name = field == QLatin1String("name");
+    const char* problem = name ? "problem" : "groupProblem";
+    const char* otherProblem = name ? "groupProblem" : "problem";
+    const QString sentence = name ? QStringLiteral("A list's name can have at most 1,000 characters.")
+                                  : QStringLiteral("A group's name can have at most 1,000 characters.");
     SheetStore s(R"({"tasks": []})", lists);
     ListEditorSheetModel sheet;
     sheet.setStore(s.store());
     sheet.open(listID, QString());
-    const QString before = sheet.name();
+    const QString before = sheet.property(qPrintable(field)).toString();
     QSignalSpy changed(&sheet, &ListEditorSheetModel::fieldsChanged);
-    sheet.setProperty("name", typed);
+    sheet.setProperty(qPrintable(field), typed);
     QCOMPARE(changed.count(), 1);
-    QCOMPARE(sheet.property("name").toString(), taken ? typed : before);
-    QCOMPARE(sheet.problem(),
-             taken ? QString() : QStringLiteral("A list's name can have at most 1,000 characters."));
-    sheet.setProperty("name", QStringLiteral("Errands"));
-    QCOMPARE(sheet.name(), QStringLiteral("Errands"));
-    QCOMPARE(sheet.problem(), QString());
+    QCOMPARE(sheet.property(qPrintable(field)).toString(), taken ? typed : before);
+    QCOMPARE(sheet.property(problem).toString(), taken ? QString() : sentence);
+    QCOMPARE(sheet.property(otherProblem).toString(), QString());
+    sheet.setProperty(qPrintable(field), QStringLiteral("Errands"));
+    QCOMPARE(sheet.property(qPrintable(field)).toString(), QStringLiteral("Errands"));
+    QCOMPARE(sheet.property(problem).toString(), QString());
 }
 
 // A name the service holds that is longer than the field edits is shown bounded and read-only,
@@ -476,6 +497,91 @@ void tst_ListEditorSheetModel::aNameTooLongToEditIsShownBoundedAndNeverSent()
     QCOMPARE(s.backend.writes().size(), 1);
     QVERIFY(!bodyOf(s.backend.writes().front()).contains("name"));
     QCOMPARE(s.rig.ownList(QStringLiteral("1"))->name, QString::fromStdString(name));
+}
+
+void tst_ListEditorSheetModel::aGroupTooLongToEditIsShownBoundedAndKeptWhole_data()
+{
+    QTest::addColumn<QString>("opening");
+    QTest::addColumn<QString>("sentPath");
+    QTest::addColumn<bool>("groupSent");
+    QTest::newRow("the list's own group: never sent back") << "own"
+                                                           << "PATCH /api/tasks/lists/1" << false;
+    QTest::newRow("the group a new list starts in: sent whole") << "new"
+                                                                << "POST /api/tasks/lists" << true;
+    QTest::newRow("a chip's group: sent whole") << "chip"
+                                                << "PATCH /api/tasks/lists/2" << true;
+}
+
+// A group the service holds that is longer than the field edits: its chip and the field show it
+// bounded, the field is read-only, and what Save sends is the whole group or nothing of it.
+void tst_ListEditorSheetModel::aGroupTooLongToEditIsShownBoundedAndKeptWhole()
+{
+    QFETCH(QString, opening);
+    QFETCH(QString, sentPath);
+    QFETCH(bool, groupSent);
+    const std::string group(200'000, 'g');
+    const QString whole = QString::fromStdString(group);
+    const Json account{
+        {"lists",
+         Json::array({Json{{"id", 1}, {"name", "Home"}, {"group_name", " " + group + " "}},
+                      Json{{"id", 2}, {"name", "Work"}, {"color", "#B28E44"}, {"group_name", "Office"}}})},
+        {"me", 0}};
+    SheetStore s(R"({"tasks": []})", account.dump().c_str());
+    s.backend.accept("PATCH", "/api/tasks/lists/1");
+    s.backend.accept("PATCH", "/api/tasks/lists/2");
+    s.backend.on("POST", "/api/tasks/lists", 200, json(R"({"id": 44, "name": "Garden"})"));
+    ListEditorSheetModel sheet;
+    sheet.setStore(s.store());
+    const auto chipOf = [&](const QString& value) {
+        for (const QVariant& chip : sheet.groupChips())
+            if (chip.toMap().value("value").toString() == value)
+                return chip.toMap();
+        return QVariantMap{};
+    };
+
+    if (opening == QLatin1String("own")) {
+        sheet.open(QStringLiteral("1"), QString());
+    } else if (opening == QLatin1String("new")) {
+        sheet.open(QString(), whole);
+        sheet.setName(QStringLiteral("Garden"));
+    } else {
+        sheet.open(QStringLiteral("2"), QString());
+        QCOMPARE(sheet.property("group").toString(), QStringLiteral("Office"));
+        QVERIFY(!sheet.property("groupLocked").toBool());
+        QVERIFY(!chipOf(whole).isEmpty());
+        QMetaObject::invokeMethod(&sheet, "chooseGroup",
+                                  Q_ARG(QString, chipOf(whole).value("value").toString()));
+    }
+
+    const QString shown = sheet.property("group").toString();
+    QVERIFY2(shown.size() <= DisplayText::maxUnits(DisplayText::maxShownLength) + 1,
+             qPrintable(QString::number(shown.size())));
+    QVERIFY(shown.endsWith(QStringLiteral("ggg…")));
+    QVERIFY(sheet.property("groupLocked").toBool());
+    QCOMPARE(sheet.property("groupProblem").toString(),
+             QStringLiteral("This group's name is too long to edit here."));
+    QCOMPARE(sheet.problem(), QString());
+    // Its chip: shown as the field shows it, selected.
+    const QVariantMap chip = chipOf(whole);
+    QCOMPARE(chip.value("name").toString(), shown);
+    QVERIFY(chip.value("selected").toBool());
+    QCOMPARE(chipOf(QStringLiteral("Office")).value("name").toString(), QStringLiteral("Office"));
+    // The read-only field hands back its text, or a change of it: nothing is taken.
+    sheet.setProperty("group", shown + QStringLiteral("x"));
+    QCOMPARE(sheet.property("group").toString(), shown);
+    QCOMPARE(sheet.group(), whole);
+
+    // The list's own group: a change of its colour is all Save has to send.
+    if (opening == QLatin1String("own"))
+        sheet.setColor(ListEditorSheetModel::palette().at(2));
+    sheet.save();
+    QTRY_COMPARE(s.backend.writes().size(), 1);
+    FakeBackend::settle();
+    QCOMPARE(sentPaths(s.backend), QStringList{sentPath});
+    const Json body = bodyOf(s.backend.writes().front());
+    QCOMPARE(body.contains("group_name"), groupSent);
+    if (groupSent)
+        QCOMPARE(QString::fromStdString(body["group_name"].get<std::string>()), whole);
 }
 
 VELTO_TEST_MAIN(tst_ListEditorSheetModel)

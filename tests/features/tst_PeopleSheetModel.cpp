@@ -405,13 +405,62 @@ private Q_SLOTS:
             sheet.model.openPasted();
             QTRY_COMPARE(sheet.model.incomingKey(), QStringLiteral("offer"));
             shown = what == QLatin1String("incomingText") ? sheet.model.incomingText()
-                                                           : sheet.model.incomingEmail();
+                                                          : sheet.model.incomingEmail();
         } else {
             shown = sheet.model.memberRows().value(0).toMap().value(what).toString();
         }
         // The bounded start of the text, and at most a short sentence around it.
-        QVERIFY2(shown.size() <= DisplayText::maxUnits(bound) + 40, qPrintable(QString::number(shown.size())));
+        QVERIFY2(shown.size() <= DisplayText::maxUnits(bound) + 40,
+                 qPrintable(QString::number(shown.size())));
         QVERIFY(shown.contains(QStringLiteral("NNN…")) || shown.contains(QStringLiteral("eee…")));
+    }
+
+    // A pasted text longer than any invitation link is refused before it is read for a code: the
+    // field goes back to what it held, a line says why, and nothing is sent.
+    void aPasteBeyondTheBoundIsNotTaken_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<QStringList>("sent");
+        const QString start = QStringLiteral("https://todo.example.com/invite?from=");
+        const QString end = "#" + code;
+        const auto linkOf = [&](qsizetype length) {
+            return start + QString(length - start.size() - end.size(), QLatin1Char('x')) + end;
+        };
+        QString emoji;
+        for (int i = 0; i < 2'048; ++i)
+            emoji += QStringLiteral("🔗");
+        QTest::newRow("a link of 2,048 characters") << linkOf(2'048) << true << QStringList{code};
+        QTest::newRow("2,048 emoji (two units each)") << emoji << true << QStringList{};
+        QTest::newRow("a link of 2,049 characters") << linkOf(2'049) << false << QStringList{};
+        QTest::newRow("a pasted page of a million characters ending in a code")
+            << linkOf(1'000'000) << false << QStringList{};
+    }
+    void aPasteBeyondTheBoundIsNotTaken()
+    {
+        QFETCH(QString, pasted);
+        QFETCH(bool, taken);
+        QFETCH(QStringList, sent);
+        Sheet sheet;
+        sheet.load();
+        sheet.backend.on("POST", "/api/team/invites/preview", 404, json(R"({"error": "not_found"})"));
+        const QString sentence = QStringLiteral("An invitation link can have at most 2,048 characters.");
+        QSignalSpy changed(&sheet.model, &PeopleSheetModel::pastedChanged);
+        sheet.model.setProperty("pasted", pasted);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(sheet.model.pasted(), taken ? pasted : QString());
+        QCOMPARE(sheet.model.property("pasteProblem").toString(), taken ? QString() : sentence);
+        QCOMPARE(sheet.model.canOpenPasted(), taken);
+        sheet.model.openPasted();
+        QTRY_COMPARE(sheet.model.incomingKey(), taken ? QStringLiteral("failed") : QStringLiteral("none"));
+        FakeBackend::settle();
+        QCOMPARE(sheet.previewCodes(), sent);
+        // The next paste that fits is taken, and the line goes.
+        if (!taken) {
+            sheet.model.setPasted(QStringLiteral("abc"));
+            QCOMPARE(sheet.model.pasted(), QStringLiteral("abc"));
+            QCOMPARE(sheet.model.property("pasteProblem").toString(), QString());
+        }
     }
 
     void blankPasteCannotBeOpened()

@@ -122,9 +122,35 @@ Dialog {
         }
     }
 
-    // A plain single-line field of the form.
-    component FormField: TextField {
+    // Why a field did not take a change, or cannot be edited; takes no room while empty.
+    component ProblemLine: RowLayout {
+        id: problemLine
+        property string text
         Layout.fillWidth: true
+        visible: problemLine.text !== ""
+        spacing: 6
+        SymbolImage {
+            symbol: "exclamationmark.circle"
+            color: Theme.red
+            size: 12
+        }
+        Text {
+            Layout.fillWidth: true
+            text: problemLine.text
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pixelSize: 12
+            color: Theme.red
+        }
+    }
+
+    // A plain single-line field of the form. A read-only one (a text too long to edit here) shows
+    // the start of its text, not the end a new text puts the cursor at.
+    component FormField: TextField {
+        id: formField
+        Layout.fillWidth: true
+        onTextChanged: if (formField.readOnly) formField.cursorPosition = 0
+        onReadOnlyChanged: if (formField.readOnly) formField.cursorPosition = 0
         font.pixelSize: 14
         color: Theme.navy
         placeholderTextColor: Theme.navySoft
@@ -195,26 +221,14 @@ Dialog {
                     // model announces its fields again.
                     text: editor.name
                     readOnly: editor.nameLocked
+                    // A paste beyond is cut before it is laid out; the model refuses what was cut.
+                    maximumLength: editor.fieldLength
                     onTextEdited: editor.name = text
                     onAccepted: editor.save()
                 }
-                RowLayout {
-                    Layout.fillWidth: true
-                    visible: editor.problem !== ""
-                    spacing: 6
-                    SymbolImage {
-                        symbol: "exclamationmark.circle"
-                        color: Theme.red
-                        size: 12
-                    }
-                    Text {
-                        Layout.fillWidth: true
-                        text: editor.problem
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        font.pixelSize: 12
-                        color: Theme.red
-                    }
+                ProblemLine {
+                    objectName: "listNameProblem"
+                    text: editor.problem
                 }
             }
 
@@ -329,10 +343,18 @@ Dialog {
                 caption: qsTr("Group")
                 footer: qsTr("Lists with the same group name are shown together.")
                 FormField {
+                    objectName: "groupField"
                     placeholderText: qsTr("None")
+                    // As the name: a group the model does not take goes back to the one it kept.
                     text: editor.group
+                    readOnly: editor.groupLocked
+                    maximumLength: editor.fieldLength
                     onTextEdited: editor.group = text
                     Accessible.name: qsTr("Group")
+                }
+                ProblemLine {
+                    objectName: "groupProblem"
+                    text: editor.groupProblem
                 }
                 Flickable {
                     Layout.fillWidth: true
@@ -351,7 +373,7 @@ Dialog {
                                 id: chip
                                 required property var modelData
                                 readonly property color tint: chip.modelData.selected ? Theme.red : Theme.navySoft
-                                width: chipText.implicitWidth + 20
+                                width: chipText.width + 20
                                 height: chipText.implicitHeight + 10
                                 radius: 6
                                 color: Qt.rgba(chip.tint.r, chip.tint.g, chip.tint.b, 0.12)
@@ -361,22 +383,31 @@ Dialog {
                                 Accessible.name: chip.modelData.name
                                 Accessible.checkable: true
                                 Accessible.checked: chip.modelData.selected === true
-                                Accessible.onPressAction: editor.group = chip.modelData.name
+                                Accessible.onPressAction: editor.chooseGroup(chip.modelData.value)
+                                // A long name ends in "…" short of the row's width.
+                                TextMetrics {
+                                    id: chipMetrics
+                                    font: chipText.font
+                                    text: chip.modelData.name
+                                }
                                 Text {
                                     id: chipText
                                     anchors.centerIn: parent
+                                    width: Math.min(Math.ceil(chipMetrics.advanceWidth), Math.max(form.width - 80, 60))
                                     text: chip.modelData.name
                                     textFormat: Text.PlainText
+                                    elide: Text.ElideRight
                                     font.pixelSize: 12
                                     color: chip.tint
                                 }
                                 activeFocusOnTab: true
-                                PressKeys.onPressed: editor.group = chip.modelData.name
+                                // The whole group: a long one is shown bounded but sent as it is.
+                                PressKeys.onPressed: editor.chooseGroup(chip.modelData.value)
                                 FocusRing { shown: parent.activeFocus; radius: 8 }
                                 MouseArea {
                                     anchors.fill: parent
                                     cursorShape: Qt.PointingHandCursor
-                                    onClicked: editor.group = chip.modelData.name
+                                    onClicked: editor.chooseGroup(chip.modelData.value)
                                 }
                             }
                         }

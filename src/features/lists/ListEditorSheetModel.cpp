@@ -11,6 +11,7 @@
 #include "stores/TodoStore.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 
 #include <utility>
 
@@ -21,6 +22,14 @@ namespace {
 QString colorText(std::uint32_t rgb)
 {
     return QStringLiteral("#%1").arg(rgb, 6, 16, QLatin1Char('0'));
+}
+
+/// Whether the person may write `text` into the name or group field: at most
+/// ListNameLength::maxLength characters, and short of what the field holds (a text that fills it
+/// may have been cut there).
+bool fitsField(const QString& text)
+{
+    return text.size() < ListEditorSheetModel::fieldLength && ListNameLength::fits(text);
 }
 
 std::optional<QString> groupOrNone(const QString& text)
@@ -46,6 +55,12 @@ const QStringList& ListEditorSheetModel::palette()
 QString ListEditorSheetModel::defaultColor()
 {
     return palette().front();
+}
+
+QString ListEditorSheetModel::groupTooLongText()
+{
+    return tr("A group's name can have at most %1 characters.")
+        .arg(QLocale(QLocale::English).toString(ListNameLength::maxLength));
 }
 
 ListEditorSheetModel::ListEdit ListEditorSheetModel::changes(const TaskList& list, const Fields& fields,
@@ -117,7 +132,10 @@ void ListEditorSheetModel::open(const std::optional<TaskList>& list, const std::
             m_fields.backdrop = listBackdropFromRawValue(*list->background);
     }
     // The opener hands in the group the field starts with; the list's own group is not read here.
+    // Either is a group the service holds: one too long to edit is kept whole and not edited.
     m_fields.group = group.value_or(QString());
+    m_groupLocked = !ListNameLength::fits(m_fields.group);
+    m_groupRefused = false;
     m_saving = false;
     m_problem.reset();
     Q_EMIT openedChanged();
@@ -161,7 +179,7 @@ void ListEditorSheetModel::setName(const QString& name)
         return;
     // Announced even when it was refused before: the field holds the longer text until it reads
     // the kept one again.
-    m_nameRefused = !ListNameLength::fits(name);
+    m_nameRefused = !fitsField(name);
     if (!m_nameRefused)
         m_fields.name = name;
     Q_EMIT fieldsChanged();
@@ -184,11 +202,41 @@ void ListEditorSheetModel::setColor(const QString& color)
     Q_EMIT fieldsChanged();
 }
 
+QString ListEditorSheetModel::shownGroup() const
+{
+    return m_groupLocked ? DisplayText::bounded(m_fields.group) : m_fields.group;
+}
+
+QString ListEditorSheetModel::groupProblem() const
+{
+    if (m_groupLocked)
+        return tr("This group's name is too long to edit here.");
+    if (m_groupRefused)
+        return groupTooLongText();
+    return {};
+}
+
 void ListEditorSheetModel::setGroup(const QString& group)
 {
-    if (group == m_fields.group)
+    // A read-only field hands back its bounded text: nothing of the group is taken from it.
+    if (m_groupLocked || (group == m_fields.group && !m_groupRefused))
+        return;
+    // Announced even when it was refused before: the field holds the longer text until it reads
+    // the kept one again.
+    m_groupRefused = !fitsField(group);
+    if (!m_groupRefused)
+        m_fields.group = group;
+    Q_EMIT fieldsChanged();
+}
+
+void ListEditorSheetModel::chooseGroup(const QString& group)
+{
+    const bool locked = !ListNameLength::fits(group);
+    if (group == m_fields.group && locked == m_groupLocked && !m_groupRefused)
         return;
     m_fields.group = group;
+    m_groupLocked = locked;
+    m_groupRefused = false;
     Q_EMIT fieldsChanged();
 }
 
@@ -250,7 +298,8 @@ QVariantList ListEditorSheetModel::groupChips() const
     if (!m_store)
         return out;
     for (const QString& name : m_store->groupNames())
-        out << QVariantMap{{QStringLiteral("name"), name},
+        out << QVariantMap{{QStringLiteral("name"), DisplayText::bounded(name)},
+                           {QStringLiteral("value"), name},
                            {QStringLiteral("selected"), name == m_fields.group}};
     return out;
 }

@@ -30,7 +30,13 @@ class TodoStore;
 /// The name field takes a name only up to ListNameLength::maxLength characters: a change beyond is
 /// not taken (the field reads the kept name back) and the problem line says why. A list whose
 /// name the service holds already longer shows it bounded and read-only, with a line that says
-/// so; the name is then never sent.
+/// so; the name is then never sent. The group field takes a typed group name up to the same bound,
+/// with a line of its own. A group the service holds longer (the list's, the one a new list starts
+/// in, a chip's) is shown bounded and read-only and kept whole: saving sends it as the service
+/// has it, never its shown start. A chip shows its group bounded and hands over the whole name.
+///
+/// Both fields hold at most fieldLength UTF-16 units, so a huge paste is cut by the field before
+/// anything lays it out; a text that long is never taken (the field may have cut it).
 ///
 /// Each opening has its own state: a creation that ends after the sheet was opened again still
 /// sends its background, but neither closes the new opening nor touches its fields, nor
@@ -53,7 +59,14 @@ class ListEditorSheetModel : public QObject {
     Q_PROPERTY(bool nameLocked READ nameLocked NOTIFY fieldsChanged)
     /// "#" and six hex digits.
     Q_PROPERTY(QString color READ color WRITE setColor NOTIFY fieldsChanged)
-    Q_PROPERTY(QString group READ group WRITE setGroup NOTIFY fieldsChanged)
+    /// The group as the field shows it: bounded when the group is too long to edit here.
+    Q_PROPERTY(QString group READ shownGroup WRITE setGroup NOTIFY fieldsChanged)
+    /// The group is too long to edit here: the field is read-only (a chip still replaces it).
+    Q_PROPERTY(bool groupLocked READ groupLocked NOTIFY fieldsChanged)
+    /// Why the last typed group was not taken, or the group is read-only; empty when neither.
+    Q_PROPERTY(QString groupProblem READ groupProblem NOTIFY fieldsChanged)
+    /// The most UTF-16 units the name and group fields hold.
+    Q_PROPERTY(int fieldLength READ fieldLengthValue CONSTANT)
     /// The chosen background's raw value; empty for none.
     Q_PROPERTY(QString backdrop READ backdropRaw WRITE setBackdropRaw NOTIFY fieldsChanged)
     Q_PROPERTY(QStringList palette READ palette CONSTANT)
@@ -64,7 +77,8 @@ class ListEditorSheetModel : public QObject {
     /// entry is "No background" with an empty raw value and no colours.
     Q_PROPERTY(QVariantList backdrops READ backdrops NOTIFY fieldsChanged)
     Q_PROPERTY(bool showsBackground READ showsBackground NOTIFY storeDataChanged)
-    /// The store's group names, each {name, selected}.
+    /// The store's group names, each {name (bounded, to show), value (the whole name, for
+    /// chooseGroup()), selected}.
     Q_PROPERTY(QVariantList groupChips READ groupChips NOTIFY fieldsChanged)
     Q_PROPERTY(bool canSave READ canSave NOTIFY fieldsChanged)
     Q_PROPERTY(bool saving READ saving NOTIFY fieldsChanged)
@@ -105,6 +119,12 @@ public:
     static const QStringList& palette();
     /// The colour a new list starts with.
     static QString defaultColor();
+    /// The most UTF-16 units the name and group fields hold: far beyond a name of
+    /// ListNameLength::maxLength characters with space around it, and beyond the bounded text of a
+    /// locked field.
+    static constexpr qsizetype fieldLength = 4'096;
+    /// "A group's name can have at most 1,000 characters."
+    static QString groupTooLongText();
 
     /// What saving `fields` sends for `list`. The background is compared only where the sheet
     /// offers it (`backgroundsOffered`): a background the person could not see stays as it is.
@@ -133,7 +153,16 @@ public:
     QString color() const { return m_fields.color; }
     void setColor(const QString& color);
     QString group() const { return m_fields.group; }
+    QString shownGroup() const;
+    bool groupLocked() const { return m_groupLocked; }
+    QString groupProblem() const;
+    int fieldLengthValue() const { return int(fieldLength); }
+    /// The group field changed. A group longer than ListNameLength::maxLength is not taken, nor any
+    /// change while the group is locked.
     void setGroup(const QString& group);
+    /// A group chip was tapped: its whole group, whatever its length (the service holds it); the
+    /// field locks when it is too long to edit here.
+    Q_INVOKABLE void chooseGroup(const QString& group);
     QString backdropRaw() const;
     void setBackdropRaw(const QString& raw);
     QVariantList swatches() const;
@@ -174,6 +203,10 @@ private:
     bool m_nameLocked = false;
     /// The last change of the name was not taken: it made the name too long.
     bool m_nameRefused = false;
+    /// The group is longer than the field edits: the field shows it bounded, read-only.
+    bool m_groupLocked = false;
+    /// The last typed group was not taken: it was too long.
+    bool m_groupRefused = false;
 };
 
 } // namespace velto

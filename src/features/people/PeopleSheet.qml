@@ -404,9 +404,22 @@ Dialog {
                     placeholderText: qsTr("Paste an invitation link")
                     Accessible.name: qsTr("Paste an invitation link")
                     inputMethodHints: Qt.ImhNoPredictiveText
+                    // A paste the model does not take (too long) goes back to the text it kept; a
+                    // huge one is cut by the field before it is laid out, and refused.
                     text: people.pasted
+                    maximumLength: people.pasteFieldLength
                     onTextEdited: people.pasted = text
                     onAccepted: people.openPasted()
+                }
+                Text {
+                    objectName: "pasteProblem"
+                    visible: people.pasteProblem.length > 0
+                    Layout.fillWidth: true
+                    text: people.pasteProblem
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font.pixelSize: 12
+                    color: Theme.red
                 }
                 RowButton {
                     objectName: "openInvitation"

@@ -14,6 +14,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QVariantMap>
 
 namespace velto {
@@ -36,6 +37,24 @@ QString failureText(const std::exception_ptr& error)
     } catch (...) {
         return QStringLiteral("unknown failure");
     }
+}
+
+/// Whether `text` has at most PeopleSheetModel::maxPastedLength code points; most texts are
+/// decided by their size alone.
+bool fitsPaste(const QString& text)
+{
+    constexpr qsizetype bound = PeopleSheetModel::maxPastedLength;
+    if (text.size() <= bound)
+        return true;
+    // A code point is one or two UTF-16 units.
+    if (text.size() > 2 * bound)
+        return false;
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!(text.at(i).isLowSurrogate() && i > 0 && text.at(i - 1).isHighSurrogate()))
+            ++count;
+    }
+    return count <= bound;
 }
 
 /// A person's name inside a sentence: the name is someone else's text, of any length.
@@ -162,8 +181,7 @@ QVariantList PeopleSheetModel::memberRows() const
                             {QStringLiteral("name"), DisplayText::bounded(person.name)},
                             {QStringLiteral("email"), DisplayText::bounded(person.email.value_or(QString()))},
                             {QStringLiteral("initials"), PeopleRules::initials(person.name)},
-                            {QStringLiteral("menuLabel"),
-                             tr("Options for %1").arg(quoted(person.name))}};
+                            {QStringLiteral("menuLabel"), tr("Options for %1").arg(quoted(person.name))}};
     }
     return rows;
 }
@@ -424,12 +442,26 @@ QString PeopleSheetModel::incomingFooter() const
               "to-dos. Nothing of yours is shown until you share it.");
 }
 
+QString PeopleSheetModel::pasteTooLongText()
+{
+    return tr("An invitation link can have at most %1 characters.")
+        .arg(QLocale(QLocale::English).toString(maxPastedLength));
+}
+
 void PeopleSheetModel::setPasted(const QString& text)
 {
-    if (text == m_pasted)
+    if (text == m_pasted && !m_pasteRefused)
         return;
-    m_pasted = text;
+    // Announced when refused too: the field holds the longer text until it reads the kept one.
+    m_pasteRefused = !fitsPaste(text);
+    if (!m_pasteRefused)
+        m_pasted = text;
     Q_EMIT pastedChanged();
+}
+
+QString PeopleSheetModel::pasteProblem() const
+{
+    return m_pasteRefused ? pasteTooLongText() : QString();
 }
 
 bool PeopleSheetModel::canOpenPasted() const

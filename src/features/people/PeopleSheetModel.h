@@ -62,7 +62,13 @@ class PeopleSheetModel : public QObject {
     Q_PROPERTY(bool removingShown READ removingShown WRITE setRemovingShown NOTIFY removingChanged)
     Q_PROPERTY(QString removeTitle READ removeTitle NOTIFY removingChanged)
 
+    /// The pasted text. A text longer than maxPastedLength is not taken: the field reads the kept
+    /// one back and `pasteProblem` says why.
     Q_PROPERTY(QString pasted READ pasted WRITE setPasted NOTIFY pastedChanged)
+    /// Why the last paste was not taken; empty when it was.
+    Q_PROPERTY(QString pasteProblem READ pasteProblem NOTIFY pastedChanged)
+    /// The most UTF-16 units the paste field holds.
+    Q_PROPERTY(int pasteFieldLength READ pasteFieldLengthValue CONSTANT)
     /// The pasted text holds more than white space: "Open the invitation" can be pressed.
     Q_PROPERTY(bool canOpenPasted READ canOpenPasted NOTIFY pastedChanged)
 
@@ -96,6 +102,16 @@ public:
 
     /// Makes a new invitation link (TodoAPI::createInvite unless a test replaced it).
     using InviteMaker = std::function<QCoro::Task<TodoAPI::NewInvite>()>;
+
+    /// The longest pasted text taken, in characters (code points): an invitation link is a
+    /// hundred or so. Anything longer is refused before it is read for a code.
+    static constexpr qsizetype maxPastedLength = 2'048;
+    /// The most UTF-16 units the paste field holds, so that a huge paste is cut before anything
+    /// lays it out: one more than the longest text taken can have, so what the field cut is
+    /// refused.
+    static constexpr qsizetype pasteFieldLength = 2 * maxPastedLength + 1;
+    /// "An invitation link can have at most 2,048 characters."
+    static QString pasteTooLongText();
 
     /// The message that goes with a sent link.
     static QString shareMessage();
@@ -166,7 +182,10 @@ public:
     QString incomingHeader() const;
     QString incomingFooter() const;
     QString pasted() const { return m_pasted; }
+    /// The paste field changed; a text longer than maxPastedLength is not taken.
     void setPasted(const QString& text);
+    QString pasteProblem() const;
+    int pasteFieldLengthValue() const { return int(pasteFieldLength); }
     bool canOpenPasted() const;
 
     /// "Open the invitation": reads a code from the pasted text and empties the field; a code is
@@ -219,6 +238,8 @@ private:
     bool m_copied = false;
     std::optional<Person> m_removing;
     QString m_pasted;
+    /// The last paste was not taken: it was too long.
+    bool m_pasteRefused = false;
     Incoming m_incoming = None{};
     std::optional<QString> m_problem;
 };
