@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include "app/FirstFrameQuit.h"
+#include "app/PasteLimit.h"
 #include "app/ReturnPressesButtons.h"
 #include "app/RootModel.h"
 #include "app/ShellObjects.h"
@@ -184,6 +185,7 @@ bool Application::buildWindow()
         return false;
     quitAfterFirstMainFrameIfAsked(window(), m_root.get());
     ReturnPressesButtons::install(window());
+    PasteLimit::install(window());
     return true;
 }
 
