@@ -397,6 +397,9 @@ int runSize(int argc, char* argv[], int count, int repetitions)
         [&] { windowModel->setQuery(QStringLiteral("b")); });
     run("search: second key", repetitions, [&] { windowModel->setQuery(QStringLiteral("b")); },
         [&] { windowModel->setQuery(QStringLiteral("bu")); });
+    // A query typed over another: few of the rows shown stay.
+    run("search: another query", repetitions, [&] { windowModel->setQuery(QStringLiteral("bu")); },
+        [&] { windowModel->setQuery(QStringLiteral("pl")); });
     windowModel->setQuery(QString());
     rest(100);
 

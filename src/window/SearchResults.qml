@@ -40,6 +40,13 @@ Item {
         query: page.query
         onOpenTaskRequested: (taskId) => page.openTask(taskId)
         onCalendarRequested: (taskId) => page.calendarRequested(taskId)
+        // Another search's results start at the top, as a new page of results does. The view
+        // keeps the rows it shows in place while rows above them go or come, which moves the top
+        // of its content: it goes to the top as it lays the rows out now.
+        onRowsReplaced: {
+            list.positionViewAtBeginning()
+            list.contentY = list.originY - list.topMargin
+        }
     }
 
     ListView {
@@ -55,6 +62,9 @@ Item {
         // Rows below the view are not built ahead: every keystroke rebuilds the results, and a
         // row still being built ahead when they shrink is what the view then fails to cancel.
         cacheBuffer: 0
+        // A row that goes (a keystroke, a scroll) is kept for one that comes: a result holds no
+        // state of its own, everything it shows comes from the model's roles.
+        reuseItems: true
         ScrollBar.vertical: ScrollBar {}
         activeFocusOnTab: true
         keyNavigationEnabled: false

@@ -297,13 +297,20 @@ void SearchResultsModel::update(Pace pace)
     const bool forgotAll = std::exchange(m_forgotAll, false);
     const QStringList forgotten = std::exchange(m_forgotten, {});
     if (ids != m_resultIDs) {
-        beginResetModel();
-        m_resultIDs = std::move(ids);
-        endResetModel();
+        // A keystroke's results often keep many of the rows shown (a longer query keeps those that
+        // still match): the rows change by difference, and the view builds only the rows that
+        // come. A change of the store shows the results anew.
+        if (pace != Pace::firstPage || !replaceRows(ids, 2 * m_firstPage + 2)) {
+            beginResetModel();
+            m_resultIDs = std::move(ids);
+            endResetModel();
+            Q_EMIT resultsChanged();
+            return;
+        }
         Q_EMIT resultsChanged();
-        return;
+        Q_EMIT rowsReplaced();
     }
-    // The same to-dos: only what their rows show may have changed.
+    // The same to-dos, or those that stayed: only what their rows show may have changed.
     if (m_resultIDs.isEmpty())
         return;
     if (forgotAll) {
@@ -314,6 +321,69 @@ void SearchResultsModel::update(Pace pace)
         if (const int row = rowOf(id); row >= 0)
             Q_EMIT dataChanged(index(row), index(row));
     }
+}
+
+bool SearchResultsModel::replaceRows(const QStringList& ids, int maxRanges)
+{
+    using Range = std::pair<qsizetype, qsizetype>; // first and last row
+    const auto extend = [](std::vector<Range>& ranges, qsizetype row) {
+        if (!ranges.empty() && ranges.back().second == row - 1)
+            ranges.back().second = row;
+        else
+            ranges.emplace_back(row, row);
+    };
+    // Where each result comes.
+    QHash<QString, qsizetype> wanted;
+    wanted.reserve(ids.size());
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        wanted.insert(ids[i], i);
+    if (wanted.size() != ids.size())
+        return false;
+
+    // The rows that stay are those still wanted, in the order of the results: a row that would
+    // come before one that stays is removed and inserted again. Past the last result placed,
+    // every row goes.
+    std::vector<bool> stays(std::size_t(ids.size()), false);
+    std::vector<Range> removed;
+    qsizetype placed = -1;
+    for (qsizetype row = 0; row < m_resultIDs.size(); ++row) {
+        if (placed == ids.size() - 1) {
+            removed.emplace_back(row, m_resultIDs.size() - 1);
+            break;
+        }
+        const auto at = wanted.constFind(m_resultIDs[row]);
+        if (at != wanted.cend() && *at > placed) {
+            placed = *at;
+            stays[std::size_t(placed)] = true;
+            continue;
+        }
+        extend(removed, row);
+        if (qsizetype(removed.size()) > maxRanges)
+            return false;
+    }
+    std::vector<Range> inserted;
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        if (stays[std::size_t(i)])
+            continue;
+        extend(inserted, i);
+        if (qsizetype(removed.size() + inserted.size()) > maxRanges)
+            return false;
+    }
+
+    // From the last row up, so each range's rows are where they were.
+    for (auto range = removed.rbegin(); range != removed.rend(); ++range) {
+        beginRemoveRows({}, int(range->first), int(range->second));
+        m_resultIDs.remove(range->first, range->second - range->first + 1);
+        endRemoveRows();
+    }
+    // From the first row down: the rows above each range are then the results before it.
+    for (const auto& [first, last] : inserted) {
+        beginInsertRows({}, int(first), int(last));
+        for (qsizetype i = first; i <= last; ++i)
+            m_resultIDs.insert(i, ids[i]);
+        endInsertRows();
+    }
+    return true;
 }
 
 int SearchResultsModel::rowCount(const QModelIndex& parent) const

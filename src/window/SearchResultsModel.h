@@ -35,7 +35,9 @@ class PendingChecks;
 /// query that keeps the previous one looks only among the previous results while the store is
 /// unchanged. A keystroke whose first results differ from the rows shown shows those first results
 /// at once and appends the rest a slice per turn of the event loop ("Nothing found" is only ever
-/// said of a whole search); a change of the store finds every result at once.
+/// said of a whole search); a change of the store finds every result at once. A keystroke changes
+/// the rows by difference (the rows that stay are neither removed nor described again) and says
+/// so with rowsReplaced().
 class SearchResultsModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -122,6 +124,9 @@ Q_SIGNALS:
     void openTaskRequested(const QString& taskId);
     /// A result asks to hand the to-do to the calendar.
     void calendarRequested(const QString& taskId);
+    /// Another search's results took the rows' place (a keystroke, the completed ones switched):
+    /// the view starts again at the first result.
+    void rowsReplaced();
 
 private:
     void storeChanged();
@@ -131,6 +136,10 @@ private:
     /// A keystroke's pace (the first page, the rest later) or every result at once.
     enum class Pace { firstPage, whole };
     void update(Pace pace);
+    /// Makes the rows `ids` by removing the rows that go and inserting those that come, in a few
+    /// ranges, so the rows that stay keep what the view built for them; false, and nothing done,
+    /// when that takes more than `maxRanges` ranges.
+    bool replaceRows(const QStringList& ids, int maxRanges);
     struct Found;
     /// Looks on for the to-dos that match `found`'s query in the store as it is, until `until`
     /// results are found or `budget` to-dos were looked at.

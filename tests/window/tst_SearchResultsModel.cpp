@@ -16,6 +16,7 @@
 #include "stores/TodoStore.h"
 #include "window/SearchResultsModel.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 
 using namespace velto;
@@ -56,6 +57,45 @@ struct Search : test::StoreOnClock {
             out << piece.toMap().value(QStringLiteral("id")).toString();
         return out;
     }
+};
+
+// The rows as a view holds them: following only the model's signals, each row with the number
+// of the insertion (or reset) that made it.
+struct Follower : QObject {
+    QStringList ids;
+    QList<int> made;
+    int insertions = 0;
+
+    explicit Follower(const QAbstractItemModel& model)
+    {
+        const auto id = [&model](int row) {
+            return model.data(model.index(row, 0), SearchResultsModel::TaskIdRole).toString();
+        };
+        const auto refill = [this, &model, id] {
+            ids.clear();
+            made.clear();
+            ++insertions;
+            for (int row = 0; row < model.rowCount(); ++row) {
+                ids << id(row);
+                made << insertions;
+            }
+        };
+        refill();
+        connect(&model, &QAbstractItemModel::modelReset, this, refill);
+        connect(&model, &QAbstractItemModel::rowsInserted, this, [this, id](const QModelIndex&, int first, int last) {
+            ++insertions;
+            for (int row = first; row <= last; ++row) {
+                ids.insert(row, id(row));
+                made.insert(row, insertions);
+            }
+        });
+        connect(&model, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex&, int first, int last) {
+            ids.remove(first, last - first + 1);
+            made.remove(first, last - first + 1);
+        });
+    }
+
+    int madeOf(const QString& id) const { return made.value(ids.indexOf(id), -1); }
 };
 
 } // namespace
@@ -253,6 +293,65 @@ private Q_SLOTS:
             QCOMPARE(s.results.empty(), whole.isEmpty());
             QCOMPARE(s.results.count(), shown.size());
             QTRY_COMPARE(s.ids(), whole);
+        }
+    }
+
+    // A keystroke changes the rows by difference: a view that follows the model's signals holds a
+    // fresh search's rows after every key and once the rest is appended, and a row shown before
+    // the key that is among the first results after it is neither removed nor inserted again.
+    // "[done]" switches the completed ones on or off.
+    void keystrokesChangeTheRowsByDifference_data()
+    {
+        QTest::addColumn<int>("firstPage");
+        QTest::addColumn<QStringList>("typed");
+        QTest::newRow("typing on") << 64 << QStringList{"e", "en", "end", "endx"};
+        QTest::newRow("typing on, a short first page") << 2 << QStringList{"e", "en", "end", "endx"};
+        QTest::newRow("deleting letters") << 3 << QStringList{"the", "th", "t", "th", "the"};
+        QTest::newRow("replacing the query") << 2 << QStringList{"e", "o", "book", "a", "zzz", "r"};
+        QTest::newRow("replacing the query, whole pages") << 64 << QStringList{"e", "o", "book", "a", "r", "s"};
+        QTest::newRow("cleared and typed again") << 2 << QStringList{"e", "", "e"};
+        QTest::newRow("completed ones on and off") << 2 << QStringList{"o", "[done]", "bo", "[done]", "b"};
+        QTest::newRow("the same rows, a space more") << 64 << QStringList{"o", "o ", " o"};
+    }
+
+    void keystrokesChangeTheRowsByDifference()
+    {
+        QFETCH(int, firstPage);
+        QFETCH(QStringList, typed);
+
+        Search s{QString()};
+        s.results.setFirstPage(firstPage);
+        QAbstractItemModelTester tester(&s.results, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        Follower view(s.results);
+        QSignalSpy replaced(&s.results, &SearchResultsModel::rowsReplaced);
+        QSignalSpy resets(&s.results, &QAbstractItemModel::modelReset);
+        bool includeDone = false;
+        QString query;
+        for (const QString& key : typed) {
+            const QStringList before = view.ids;
+            const QList<int> madeBefore = view.made;
+            const qsizetype replacedBefore = replaced.size();
+            const qsizetype resetsBefore = resets.size();
+            if (key == QLatin1String("[done]")) {
+                includeDone = !includeDone;
+                s.results.setIncludeDone(includeDone);
+            } else {
+                query = key;
+                s.results.setQuery(query);
+            }
+            QCOMPARE(view.ids, s.ids());
+            QCOMPARE(resets.size(), resetsBefore);
+            for (const QString& id : std::as_const(view.ids)) {
+                if (const qsizetype was = before.indexOf(id); was >= 0)
+                    QCOMPARE(view.madeOf(id), madeBefore.at(was));
+            }
+            // The view is told to start at the top whenever the rows changed.
+            QCOMPARE(replaced.size() > replacedBefore, view.ids != before);
+            if (includeDone)
+                QTRY_VERIFY(s.store.completedLoaded());
+            Search fresh(query, includeDone);
+            QTRY_COMPARE(view.ids, fresh.ids());
+            QCOMPARE(s.ids(), fresh.ids());
         }
     }
 

@@ -1,0 +1,145 @@
+// ctest-labels: ui
+// ctest-env: TZ=Europe/Berlin LANG=en_US.UTF-8
+// The search results page in the window, over the demo account: a keystroke that changes the
+// results shows them from the top, as a new page of results does, and every row drawn shows its
+// own result, also when the view gave it a row built for another.
+#include "support/TestEnv.h"
+#include "support/WindowSteps.h"
+
+#include "app/Application.h"
+#include "app/RootModel.h"
+#include "platform/UserDefaults.h"
+#include "stores/TodoStore.h"
+#include "window/MainWindowModel.h"
+#include "window/SearchResultsModel.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+#include <memory>
+
+using namespace velto;
+using namespace velto::test;
+
+namespace {
+
+QQuickItem* rowAt(QQuickItem* list, int row)
+{
+    QQuickItem* item = nullptr;
+    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, row));
+    return item;
+}
+
+QString titleShownBy(QQuickItem* row)
+{
+    QList<QQuickItem*> items{row};
+    while (!items.isEmpty()) {
+        QQuickItem* item = items.takeFirst();
+        if (item->objectName() == QLatin1String("rowTitle"))
+            return item->property("text").toString();
+        items << item->childItems();
+    }
+    return {};
+}
+
+} // namespace
+
+class tst_SearchResultsView : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Application> m_app;
+
+    QQuickWindow* window() const { return m_app->window(); }
+    MainWindowModel* windowModel() const
+    {
+        return window()->findChild<MainWindowModel*>(QStringLiteral("mainWindowModel"));
+    }
+
+    void start()
+    {
+        UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), true);
+        UserDefaults::standard().set(QStringLiteral("velto_demo_signed_out"), false);
+        UserDefaults::standard().set(QStringLiteral("asked_reminders"), true);
+        m_app = std::make_unique<Application>();
+        QVERIFY(m_app->start());
+        QTRY_COMPARE(m_app->root()->screen(), QStringLiteral("main"));
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        QTRY_VERIFY(m_app->todo()->loaded());
+        settle();
+    }
+
+    // The rows the list draws show the model's results, row by row.
+    static void compareRowsShown(QQuickItem* list, const SearchResultsModel& results)
+    {
+        int drawn = 0;
+        for (int row = 0; row < results.rowCount(); ++row) {
+            QQuickItem* item = rowAt(list, row);
+            if (!item)
+                continue;
+            ++drawn;
+            QCOMPARE(item->property("taskId").toString(), results.rowValue(row, QStringLiteral("taskId")).toString());
+            QCOMPARE(titleShownBy(item), results.rowValue(row, QStringLiteral("title")).toString());
+        }
+        QVERIFY(drawn > 0);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { trapWarnings(); }
+
+    void cleanup()
+    {
+        m_app.reset();
+        settle();
+    }
+
+    void aKeystrokeShowsTheResultsFromTheTop_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("next");
+        QTest::newRow("a longer query") << "e" << "er";
+        QTest::newRow("a query with more results") << "o" << "e";
+        QTest::newRow("another query") << "e" << "o";
+    }
+
+    void aKeystrokeShowsTheResultsFromTheTop()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, next);
+        start();
+        windowModel()->setQuery(first);
+        QQuickItem* list = nullptr;
+        QTRY_VERIFY((list = shown(window(), QStringLiteral("searchRows"))));
+        auto* results = list->property("model").value<SearchResultsModel*>();
+        QVERIFY(results);
+        settle();
+        // Where the view is, from the top of its content (which moves as rows above go or come).
+        const auto position = [list] {
+            return list->property("contentY").toReal() - list->property("originY").toReal();
+        };
+        const qreal top = position();
+        compareRowsShown(list, *results);
+
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        settle();
+        QVERIFY2(position() > top + 100, "the results fill more than the page");
+        const QStringList before = [&] {
+            QStringList ids;
+            for (int row = 0; row < results->rowCount(); ++row)
+                ids << results->rowValue(row, QStringLiteral("taskId")).toString();
+            return ids;
+        }();
+
+        windowModel()->setQuery(next);
+        settle();
+        QVERIFY(results->rowCount() > 0);
+        QVERIFY(results->rowValue(0, QStringLiteral("taskId")).toString() != before.value(0) ||
+                results->rowCount() != before.size());
+        QCOMPARE(position(), top);
+        compareRowsShown(list, *results);
+        expectNoWarnings();
+    }
+};
+
+VELTO_TEST_MAIN(tst_SearchResultsView)
+#include "tst_SearchResultsView.moc"
