@@ -347,7 +347,8 @@ bool TodoRecords::assignInPlace(TaskChange::Part part, std::vector<TodoTask> inc
     return !differing.empty();
 }
 
-QCoro::Task<TodoRecords::Compared> TodoRecords::compareAside(std::vector<TodoTask> tasks)
+QCoro::Task<TodoRecords::Compared> TodoRecords::compareAside(std::vector<TodoTask> tasks,
+                                                             std::function<void(const std::vector<TodoTask>&)> alsoRead)
 {
     // Against the published list: shared immutable copies of the held records, which a worker may
     // read while the window's thread goes on (an edit meanwhile publishes another list).
@@ -356,7 +357,9 @@ QCoro::Task<TodoRecords::Compared> TodoRecords::compareAside(std::vector<TodoTas
     auto compared = std::make_shared<Compared>();
     compared->tasks = std::move(tasks);
     compared->against = m_published;
-    const auto compare = [](Compared& c) {
+    const auto compare = [alsoRead = std::move(alsoRead)](Compared& c) {
+        if (alsoRead)
+            alsoRead(c.tasks);
         if (!c.against || c.against->size() != c.tasks.size())
             return;
         for (std::size_t i = 0; i < c.tasks.size(); ++i) {
@@ -370,6 +373,7 @@ QCoro::Task<TodoRecords::Compared> TodoRecords::compareAside(std::vector<TodoTas
         }
         c.sameIDs = true;
     };
+
     if (compared->tasks.size() < compareAsideFrom) {
         compare(*compared);
         co_return std::move(*compared);

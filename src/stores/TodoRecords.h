@@ -50,6 +50,8 @@ public:
     bool completedLoaded() const { return m_completedLoaded; }
     bool loaded() const { return m_loaded; }
     const std::optional<TodoTask>& justCompleted() const { return m_justCompleted; }
+    /// Whether the service sent some open to-do twice (almost never).
+    bool holdsOpenIDTwice() const { return !m_openRepeated.isEmpty(); }
 
     // ---- publishing ------------------------------------------------------------------------------
     // Each sets the field and announces it when the value differs.
@@ -98,8 +100,10 @@ public:
         std::vector<std::size_t> differing;
     };
     /// Compares `tasks` with the published open to-dos by id and value, on a worker of the pool for
-    /// a long list (the window's thread keeps drawing).
-    QCoro::Task<Compared> compareAside(std::vector<TodoTask> tasks);
+    /// a long list (the window's thread keeps drawing). `alsoRead`, when given, reads `tasks` there
+    /// too, before the comparison (what else the caller needs of a large reply).
+    QCoro::Task<Compared> compareAside(std::vector<TodoTask> tasks,
+                                       std::function<void(const std::vector<TodoTask>&)> alsoRead = {});
     /// publishOpenTasks() of compared to-dos: when nothing was published since the comparison, only
     /// the records that differed are assigned, else they are compared again here.
     void publishOpenTasks(Compared compared, bool cacheOnlyWhenChanged);
