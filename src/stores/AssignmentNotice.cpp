@@ -10,14 +10,23 @@
 
 namespace velto::AssignmentNotice {
 
+namespace {
+
+bool isAssignedByOther(const TodoTask& task, const QString& me)
+{
+    const bool open = !task.completed_at;
+    const bool toMe = task.assigned_to && task.assigned_to->value == me;
+    const bool bySomeoneElse = task.assigned_by && task.assigned_by->value != me;
+    return open && toMe && bySomeoneElse;
+}
+
+} // namespace
+
 std::vector<TodoTask> assignedByOthers(const std::vector<TodoTask>& tasks, const QString& me)
 {
     std::vector<TodoTask> assigned;
     for (const auto& task : tasks) {
-        const bool open = !task.completed_at;
-        const bool toMe = task.assigned_to && task.assigned_to->value == me;
-        const bool bySomeoneElse = task.assigned_by && task.assigned_by->value != me;
-        if (open && toMe && bySomeoneElse)
+        if (isAssignedByOther(task, me))
             assigned.push_back(task);
     }
     return assigned;
@@ -39,8 +48,12 @@ QCoro::Task<> check(std::vector<TodoTask> tasks, QString me, std::vector<Person>
     if (Demo::isOn())
         co_return;
 
-    const std::vector<TodoTask> assigned = assignedByOthers(tasks, me);
+    // Filtered where they lie: the caller usually hands over the assigned to-dos already, and a
+    // large account has thousands (copying each record again was most of a refresh's check).
+    std::erase_if(tasks, [&](const TodoTask& task) { return !isAssignedByOther(task, me); });
+    const std::vector<TodoTask>& assigned = tasks;
     QStringList ids;
+    ids.reserve(qsizetype(assigned.size()));
     for (const auto& task : assigned)
         ids.append(task.id.value);
 
@@ -52,6 +65,9 @@ QCoro::Task<> check(std::vector<TodoTask> tasks, QString me, std::vector<Person>
         co_return;
     }
 
+    // Nothing new since the last check (most refreshes): the ids stored are the ids now.
+    if (*stored == ids)
+        co_return;
     const QSet<QString> seen(stored->cbegin(), stored->cend());
     for (const auto& task : assigned) {
         if (seen.contains(task.id.value))

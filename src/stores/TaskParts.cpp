@@ -141,6 +141,11 @@ void TaskParts::assignFiles(TaskFilesByID files)
 
 void TaskParts::takeStepsOf(const std::vector<TodoTask>& open)
 {
+    // The held to-dos and steps as they were when last taken: each entry equals its to-do's steps
+    // already. (An id held twice may carry two lists of steps, which the entry cannot both equal.)
+    const bool held = &open == &m_store.m_todos.tasks();
+    if (held && m_stepsTakenAt == m_store.revision() && !m_store.m_todos.holdsOpenIDTwice())
+        return;
     // Entry by entry: a large account's steps are thousands of lists, and a refresh changes few.
     bool changed = false;
     for (const auto& task : open) {
@@ -157,6 +162,7 @@ void TaskParts::takeStepsOf(const std::vector<TodoTask>& open)
         Q_EMIT m_store.stepsChanged();
         m_store.m_todos.announce(false);
     }
+    m_stepsTakenAt = held ? std::optional(m_store.revision()) : std::nullopt;
 }
 
 void TaskParts::setStepsOf(const QString& taskID, std::optional<std::vector<TaskStep>> steps)

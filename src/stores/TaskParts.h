@@ -47,7 +47,8 @@ public:
     void assignCategories(std::vector<TaskCategory> categories);
     void assignFiles(TaskFilesByID files);
     /// Takes the steps the open to-dos carry in, keeping those of other to-dos; announces once
-    /// when any differed.
+    /// when any differed. Given the held open to-dos with nothing announced since they were last
+    /// taken (a refresh that brought the same records), there is nothing to take.
     void takeStepsOf(const std::vector<TodoTask>& open);
     /// Sets (or, with none, forgets) the steps of one to-do in place; announces when they differed.
     void setStepsOf(const QString& taskID, std::optional<std::vector<TaskStep>> steps);
@@ -95,6 +96,9 @@ private:
 
     TodoStore& m_store;
     TaskStepsByID m_steps;
+    /// The store's revision when the held open to-dos' steps were last taken: until it moves
+    /// (every change of a record or of the steps announces one) taking them again changes nothing.
+    std::optional<quint64> m_stepsTakenAt;
     std::vector<TaskCategory> m_categories;
     TaskFilesByID m_files;
 };

@@ -318,8 +318,11 @@ bool TodoRecords::take(TaskChange::Part part, std::vector<TodoTask> incoming, Ta
 }
 
 bool TodoRecords::assignInPlace(TaskChange::Part part, std::vector<TodoTask> incoming,
-                                const std::vector<std::size_t>& differing, TaskChange& change)
+                                const std::vector<std::size_t>& differing, TaskChange& change,
+                                const std::vector<TaskDates>* dates)
 {
+    if (dates && dates->size() != differing.size())
+        dates = nullptr;
     const bool open = part == TaskChange::Part::open;
     std::vector<TodoTask>& held = open ? m_tasks : m_completed;
     std::vector<std::shared_ptr<const TodoTask>>& copies = open ? m_openShared : m_completedShared;
@@ -328,10 +331,14 @@ bool TodoRecords::assignInPlace(TaskChange::Part part, std::vector<TodoTask> inc
         if (copies.size() != held.size())
             copies.assign(held.size(), nullptr);
         SharedTaskList* published = open ? publishedForChange() : nullptr;
-        for (const std::size_t i : differing) {
+        for (std::size_t n = 0; n < differing.size(); ++n) {
+            const std::size_t i = differing[n];
             held[i] = std::move(incoming[i]);
             copies[i].reset();
-            m_dates.refresh(datePart, held, i);
+            if (dates)
+                m_dates.refresh(datePart, held, i, (*dates)[n]);
+            else
+                m_dates.refresh(datePart, held, i);
             if (published)
                 (*published)[i] = shared(&held[i]);
         }
@@ -347,7 +354,8 @@ bool TodoRecords::assignInPlace(TaskChange::Part part, std::vector<TodoTask> inc
     return !differing.empty();
 }
 
-QCoro::Task<TodoRecords::Compared> TodoRecords::compareAside(std::vector<TodoTask> tasks)
+QCoro::Task<TodoRecords::Compared> TodoRecords::compareAside(std::vector<TodoTask> tasks,
+                                                             std::function<void(const std::vector<TodoTask>&)> alsoRead)
 {
     // Against the published list: shared immutable copies of the held records, which a worker may
     // read while the window's thread goes on (an edit meanwhile publishes another list).
@@ -356,7 +364,9 @@ QCoro::Task<TodoRecords::Compared> TodoRecords::compareAside(std::vector<TodoTas
     auto compared = std::make_shared<Compared>();
     compared->tasks = std::move(tasks);
     compared->against = m_published;
-    const auto compare = [](Compared& c) {
+    const auto compare = [alsoRead = std::move(alsoRead)](Compared& c) {
+        if (alsoRead)
+            alsoRead(c.tasks);
         if (!c.against || c.against->size() != c.tasks.size())
             return;
         for (std::size_t i = 0; i < c.tasks.size(); ++i) {
@@ -370,6 +380,7 @@ QCoro::Task<TodoRecords::Compared> TodoRecords::compareAside(std::vector<TodoTas
         }
         c.sameIDs = true;
     };
+
     if (compared->tasks.size() < compareAsideFrom) {
         compare(*compared);
         co_return std::move(*compared);
@@ -380,6 +391,13 @@ QCoro::Task<TodoRecords::Compared> TodoRecords::compareAside(std::vector<TodoTas
     promise->start();
     QThreadPool::globalInstance()->start([promise, compared, compare] {
         compare(*compared);
+        // The differing records' dates are read here too: at 50k reading every record's dates took
+        // the window's thread a good part of a reload that changed them all.
+        if (compared->sameIDs) {
+            compared->dates.reserve(compared->differing.size());
+            for (const std::size_t i : compared->differing)
+                compared->dates.push_back(TaskDates::of(compared->tasks[i]));
+        }
         promise->finish();
     });
     co_await future;
@@ -397,7 +415,8 @@ void TodoRecords::publishOpenTasks(Compared compared, bool cacheOnlyWhenChanged)
     }
     compared.against.reset();
     TaskChange change;
-    const bool changed = assignInPlace(TaskChange::Part::open, std::move(compared.tasks), compared.differing, change);
+    const bool changed =
+        assignInPlace(TaskChange::Part::open, std::move(compared.tasks), compared.differing, change, &compared.dates);
     if (changed) {
         Q_EMIT m_store.tasksChanged();
         announce(std::move(change));

@@ -50,6 +50,8 @@ public:
     bool completedLoaded() const { return m_completedLoaded; }
     bool loaded() const { return m_loaded; }
     const std::optional<TodoTask>& justCompleted() const { return m_justCompleted; }
+    /// Whether the service sent some open to-do twice (almost never).
+    bool holdsOpenIDTwice() const { return !m_openRepeated.isEmpty(); }
 
     // ---- publishing ------------------------------------------------------------------------------
     // Each sets the field and announces it when the value differs.
@@ -96,10 +98,14 @@ public:
         /// the records that differ.
         bool sameIDs = false;
         std::vector<std::size_t> differing;
+        /// Compared aside: the dates of each differing record, read there.
+        std::vector<TaskDates> dates;
     };
     /// Compares `tasks` with the published open to-dos by id and value, on a worker of the pool for
-    /// a long list (the window's thread keeps drawing).
-    QCoro::Task<Compared> compareAside(std::vector<TodoTask> tasks);
+    /// a long list (the window's thread keeps drawing). `alsoRead`, when given, reads `tasks` there
+    /// too, before the comparison (what else the caller needs of a large reply).
+    QCoro::Task<Compared> compareAside(std::vector<TodoTask> tasks,
+                                       std::function<void(const std::vector<TodoTask>&)> alsoRead = {});
     /// publishOpenTasks() of compared to-dos: when nothing was published since the comparison, only
     /// the records that differed are assigned, else they are compared again here.
     void publishOpenTasks(Compared compared, bool cacheOnlyWhenChanged);
@@ -237,9 +243,11 @@ private:
     /// ids absent when too much did). False when the records are the ones held.
     bool take(TaskChange::Part part, std::vector<TodoTask> incoming, TaskChange& change);
     /// Assigns the records `differing` of `incoming` (the same ids in the same order as the held
-    /// ones) in place and names them in `change`. False when none differed.
+    /// ones) in place and names them in `change`. False when none differed. `dates`, when given,
+    /// are the differing records' dates, read already.
     bool assignInPlace(TaskChange::Part part, std::vector<TodoTask> incoming,
-                       const std::vector<std::size_t>& differing, TaskChange& change);
+                       const std::vector<std::size_t>& differing, TaskChange& change,
+                       const std::vector<TaskDates>* dates = nullptr);
     /// The published list, made from the held records when none is kept.
     std::shared_ptr<const SharedTaskList> publishedList();
     /// The published list, copied first when someone else still holds it; null when none is kept.

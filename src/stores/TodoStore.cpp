@@ -185,13 +185,17 @@ QCoro::Task<bool> TodoStore::loadAnswered()
 
     if (open) {
         // The reply's list moves into the store: what the assignment check reads of it is taken
-        // first (a large account's list is not copied on every refresh).
-        std::vector<TodoTask> assigned;
-        if (me())
-            assigned = AssignmentNotice::assignedByOthers(*open, *me());
+        // first, beside the comparison (a large account's list is not copied on every refresh).
+        auto assigned = std::make_shared<std::vector<TodoTask>>();
+        std::function<void(const std::vector<TodoTask>&)> readAssigned;
+        if (me()) {
+            readAssigned = [assigned, me = *me()](const std::vector<TodoTask>& tasks) {
+                *assigned = AssignmentNotice::assignedByOthers(tasks, me);
+            };
+        }
         // Compared with the held to-dos off the window's thread; a reload that brought the same
         // to-dos leaves the cache file as it is.
-        auto compared = co_await m_todos.compareAside(std::move(*open));
+        auto compared = co_await m_todos.compareAside(std::move(*open), std::move(readAssigned));
         if (!stillCurrent())
             co_return false;
         m_todos.publishOpenTasks(std::move(compared), /*cacheOnlyWhenChanged=*/true);
@@ -201,7 +205,7 @@ QCoro::Task<bool> TodoStore::loadAnswered()
         if (me()) {
             // The check announces before it remembers: a sign-out meanwhile must find the
             // remembered ids gone for good.
-            co_await AssignmentNotice::check(std::move(assigned), *me(), people(), stillCurrent);
+            co_await AssignmentNotice::check(std::move(*assigned), *me(), people(), stillCurrent);
             if (!stillCurrent())
                 co_return false;
         }

@@ -157,6 +157,31 @@ private Q_SLOTS:
         QCOMPARE(numbered.find(&later[1])->listSlot, numbered.find(&completed[0])->listSlot);
     }
 
+    // Dates read of a changed record elsewhere (where a reload was compared) are taken for it with
+    // this table's number of its list, as if read here.
+    void datesReadElsewhereTakeThisTablesListNumbers()
+    {
+        std::vector<TodoTask> open{taskDue(QStringLiteral("1"), QStringLiteral("2024-06-12T10:00:00Z")),
+                                   taskDue(QStringLiteral("2"), QStringLiteral("2024-06-13T10:00:00Z"))};
+        open[0].list_id = FlexibleID(QStringLiteral("a"));
+        TaskDateTable table;
+        table.sync(TaskDateTable::Part::open, open);
+        open[1].list_id = FlexibleID(QStringLiteral("a"));
+        open[1].due_at = QStringLiteral("2024-07-01T00:00:00Z");
+        table.refresh(TaskDateTable::Part::open, open, 1, TaskDates::of(open[1]));
+        QVERIFY(table.find(&open[1]));
+        QCOMPARE(*table.find(&open[1]), TaskDates::of(open[1]));
+        QCOMPARE(table.find(&open[1])->listSlot, table.find(&open[0])->listSlot);
+        open[0].list_id = FlexibleID(QStringLiteral("b"));
+        table.refresh(TaskDateTable::Part::open, open, 0, TaskDates::of(open[0]));
+        QCOMPARE(table.find(&open[0])->listSlot, table.listSlot(QStringLiteral("b")));
+        QVERIFY(table.listSlot(QStringLiteral("b")) != table.listSlot(QStringLiteral("a")));
+
+        // Not in place: the part is read whole on the next sync.
+        table.refresh(TaskDateTable::Part::open, open, 5, TaskDates::of(open[0]));
+        QCOMPARE(table.find(&open[0]), nullptr);
+    }
+
     void contextReadsWhatTheTableDoesNotHold()
     {
         std::vector<TodoTask> open{taskDue(QStringLiteral("1"), QStringLiteral("2024-06-12T10:00:00Z"))};

@@ -63,6 +63,12 @@ private Q_SLOTS:
         QTest::newRow("a completed one is dropped from the seen list")
             << QVariant(QStringList{"1", "2"}) << QStringList{"1:5:7:done", "2:5:7"} << QStringList{}
             << QStringList{"2"};
+        QTest::newRow("the same ones as at the last check")
+            << QVariant(QStringList{"1", "2"}) << QStringList{"1:5:7", "3:6:7", "2:5:8"} << QStringList{}
+            << QStringList{"1", "2"};
+        QTest::newRow("the same ones in another order are stored in the new order")
+            << QVariant(QStringList{"2", "1"}) << QStringList{"1:5:7", "2:5:8"} << QStringList{}
+            << QStringList{"1", "2"};
         QTest::newRow("one that comes back is announced again")
             << QVariant(QStringList{"2"}) << QStringList{"1:5:7"} << QStringList{"1 by Ann"}
             << QStringList{"1"};

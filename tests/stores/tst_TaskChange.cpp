@@ -4,6 +4,7 @@
 // only the to-dos that differ.
 
 #include "core/api/TodoAPIDraft.h"
+#include "core/dates/ServerDate.h"
 #include "stores/TaskChange.h"
 #include "stores/TodoStore.h"
 #include "support/StoreOnClock.h"
@@ -361,6 +362,71 @@ private Q_SLOTS:
             const QString title = QStringLiteral("To-do %1%2").arg(i + 1).arg(i < retitled ? " (new)" : "");
             QCOMPARE(rig->tasks()[std::size_t(i)].title.value_or(QString()), title);
         }
+    }
+
+    // A reload that changes records in place, large enough to be compared on a worker, leaves the
+    // store's views and counts (which read the date table) as those records say, each row
+    // changing another field: the dates, the flags the counts read, the list.
+    void aLargeReloadInPlaceReadsTheChangedRecordsDates_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("compared here") << 40;
+        QTest::newRow("compared aside") << 3000;
+        QTest::newRow("too many to name, compared aside") << 5000;
+    }
+    void aLargeReloadInPlaceReadsTheChangedRecordsDates()
+    {
+        QFETCH(int, count);
+        FakeBackend backend;
+        StoreRig rig;
+        const QString inTwoDays = isoFractional(rig.clock.currentDateTime().addDays(2));
+        // Before: plain to-dos; after: to-dos 1 to 3 important, 4 due in two days, 5 in list 99,
+        // 6 in Today, and from the eighth on, when there are more than the store names, every
+        // to-do's title changed.
+        const auto reply = [&](bool changed) {
+            Json tasks = Json::array();
+            for (int i = 1; i <= count; ++i) {
+                Json t = {{"id", i}, {"title", QStringLiteral("To-do %1").arg(i).toStdString()},
+                          {"created_at", "2024-01-01T10:00:00.000Z"}};
+                if (changed) {
+                    if (i <= 3)
+                        t["important"] = true;
+                    if (i == 4)
+                        t["due_at"] = inTwoDays.toStdString();
+                    if (i == 5)
+                        t["list_id"] = 99;
+                    if (i == 6)
+                        t["in_my_day"] = true;
+                    if (i >= 8 && count > 4096)
+                        t["title"] = QStringLiteral("Again %1").arg(i).toStdString();
+                }
+                tasks.push_back(t);
+            }
+            return Json{{"tasks", tasks}};
+        };
+        backend.serveAccount(reply(false), json(R"({"lists": []})"));
+        rig.load();
+        const TodoTask* first = &rig->tasks().front();
+        // Counted once before the reload, so the table holds every record's dates.
+        const std::vector<ListScope> scopes{ListScope::important(), ListScope::planned(), ListScope::list("99"),
+                                            ListScope::today(), ListScope::inbox()};
+        QCOMPARE(rig->openCounts(scopes), (std::vector<qsizetype>{0, 0, 0, 0, count}));
+
+        backend.serveAccount(reply(true), json(R"({"lists": []})"));
+        rig.load();
+        QCOMPARE(&rig->tasks().front(), first); // assigned in place
+        const auto ids = [&](const ListScope& scope) {
+            QStringList out;
+            for (const TodoTask* t : rig->openRefs(scope))
+                out << t->id.value;
+            out.sort();
+            return out;
+        };
+        QCOMPARE(ids(ListScope::important()), QStringList({"1", "2", "3"}));
+        QCOMPARE(ids(ListScope::planned()), QStringList({"4"}));
+        QCOMPARE(ids(ListScope::list("99")), QStringList({"5"}));
+        QCOMPARE(ids(ListScope::today()), QStringList({"6"}));
+        QCOMPARE(rig->openCounts(scopes), (std::vector<qsizetype>{3, 1, 1, 1, count - 1}));
     }
 };
 

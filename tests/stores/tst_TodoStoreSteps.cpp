@@ -175,6 +175,51 @@ private Q_SLOTS:
         QCOMPARE(backend.count("GET", QStringLiteral("/api/tasks/%1/steps").arg(taskID)), 0);
     }
 
+    void aRefreshTakesTheStepsTheToDosCarry_data()
+    {
+        QTest::addColumn<QString>("between"); // what happens between the two loads
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<bool>("announced"); // stepsChanged during the second load
+        QTest::newRow("nothing: the same records") << "" << QStringList{"Call", "Write"} << false;
+        QTest::newRow("the steps read from the service are replaced by those carried")
+            << "read" << QStringList{"Call", "Write"} << true;
+        QTest::newRow("a step renamed here is replaced by the one carried")
+            << "rename" << QStringList{"Call", "Write"} << true;
+        QTest::newRow("the to-do carries other steps now") << "service" << QStringList{"Call them"} << true;
+    }
+    void aRefreshTakesTheStepsTheToDosCarry()
+    {
+        QFETCH(QString, between);
+        QFETCH(QStringList, after);
+        QFETCH(bool, announced);
+
+        FakeBackend backend;
+        backend.serveAccount(json(stepAccountTasks), json(stepAccountLists));
+        backend.on("GET", "/api/tasks/5/steps", 200, json(serviceSteps));
+        backend.accept("PATCH", "/api/tasks/5/steps/51");
+        StoreRig rig;
+        rig.load();
+        rig.load();
+        if (between == QLatin1String("read")) {
+            syncAwait(rig->loadSteps(*rig.task("5")));
+        } else if (between == QLatin1String("rename")) {
+            rig->renameStep(TaskStep{FlexibleID(QStringLiteral("51")), QStringLiteral("Call"), std::nullopt, std::nullopt},
+                            *rig.task("5"), QStringLiteral("Renamed"));
+            FakeBackend::settle();
+        } else if (between == QLatin1String("service")) {
+            backend.serveAccount(json(R"({"tasks": [
+                {"id": 5, "title": "Trip", "steps": [{"id": 51, "title": "Call them", "position": 1}]},
+                {"id": 6, "title": "Plain"}]})"),
+                                 json(stepAccountLists));
+        }
+        QVERIFY(stepTitles(stepsOf(rig, "5")) != after || between.isEmpty());
+
+        QSignalSpy stepsChanged(rig.store.get(), &TodoStore::stepsChanged);
+        rig.load();
+        QCOMPARE(stepTitles(stepsOf(rig, "5")), after);
+        QCOMPARE(!stepsChanged.isEmpty(), announced);
+    }
+
     void aRefusedTickReadsOnlyThatToDosStepsAgain()
     {
         FakeBackend backend;

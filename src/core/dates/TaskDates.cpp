@@ -38,9 +38,8 @@ TaskDates TaskDates::of(const TodoTask& task)
     return dates;
 }
 
-TaskDates TaskDateTable::read(const TodoTask& task)
+TaskDates TaskDateTable::numbered(const TodoTask& task, TaskDates dates)
 {
-    TaskDates dates = TaskDates::of(task);
     if (task.list_id) {
         const QString& id = task.list_id->value;
         qint32 slot = m_slots.value(id, -1);
@@ -72,7 +71,7 @@ void TaskDateTable::invalidate(Part part)
     r.count = 0;
 }
 
-void TaskDateTable::refresh(Part part, std::span<const TodoTask> records, std::size_t index)
+bool TaskDateTable::room(Part part, std::span<const TodoTask> records, std::size_t index)
 {
     Range& r = range(part);
     // A change in place or an append; anything else is read whole on the next sync.
@@ -80,12 +79,24 @@ void TaskDateTable::refresh(Part part, std::span<const TodoTask> records, std::s
     const bool appended = records.size() == r.count + 1 && index == r.count;
     if (!r.valid || !(inPlace || appended)) {
         invalidate(part);
-        return;
+        return false;
     }
     r.dates.resize(records.size());
-    r.dates[index] = read(records[index]);
     r.first = records.data();
     r.count = records.size();
+    return true;
+}
+
+void TaskDateTable::refresh(Part part, std::span<const TodoTask> records, std::size_t index)
+{
+    if (room(part, records, index))
+        range(part).dates[index] = read(records[index]);
+}
+
+void TaskDateTable::refresh(Part part, std::span<const TodoTask> records, std::size_t index, const TaskDates& made)
+{
+    if (room(part, records, index))
+        range(part).dates[index] = numbered(records[index], made);
 }
 
 void TaskDateTable::erase(Part part, std::span<const TodoTask> records, std::size_t index)

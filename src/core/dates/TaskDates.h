@@ -72,6 +72,9 @@ public:
     void invalidate(Part part);
     /// The record at `index` of `records` (the part's vector) changed in place or was appended.
     void refresh(Part part, std::span<const TodoTask> records, std::size_t index);
+    /// refresh() with the record's dates read elsewhere (TaskDates::of(), on another thread):
+    /// only its list is numbered here.
+    void refresh(Part part, std::span<const TodoTask> records, std::size_t index, const TaskDates& made);
     /// The record at `index` of the part was erased (`records` is the vector after it) or inserted
     /// there, the rest of the vector staying in its block: the dates follow by that one slot.
     /// Anything else is read whole on the next sync.
@@ -95,7 +98,12 @@ public:
 
 private:
     /// The dates of `task` with its list numbered.
-    TaskDates read(const TodoTask& task);
+    TaskDates read(const TodoTask& task) { return numbered(task, TaskDates::of(task)); }
+    /// `dates`, read of `task`, with its list numbered.
+    TaskDates numbered(const TodoTask& task, TaskDates dates);
+    /// Makes room for the record at `index` changed in place or appended; false (and the part is
+    /// read whole on the next sync) for anything else.
+    bool room(Part part, std::span<const TodoTask> records, std::size_t index);
 
     struct Range {
         const TodoTask* first = nullptr;
