@@ -10,6 +10,7 @@
 #include "core/demo/DemoBackend.h"
 #include "core/router/AppRouter.h"
 #include "core/router/DeepLink.h"
+#include "core/session/KeptSecrets.h"
 #include "core/session/SessionStore.h"
 #include "core/settings/AppSettings.h"
 #include "core/theme/Theme.h"
@@ -116,11 +117,15 @@ bool Application::start(StartMode mode)
         });
     }
 
-    // Quitting while the browser sign-in is awaited leaves no waiting state behind.
+    // Quitting while the browser sign-in is awaited leaves no waiting state behind. The last
+    // change of the kept secrets (a renewed or ended session, a sign-in's verifier, a sign-out's
+    // removal) still reaches the keyring: Quit waits for it, bounded, as the verbs do.
     if (auto* app = QCoreApplication::instance()) {
         connect(app, &QCoreApplication::aboutToQuit, this, [this] {
-            if (m_session)
-                m_session->cancelSignIn();
+            if (!m_session)
+                return;
+            m_session->cancelSignIn();
+            settleKeptSecrets(keptSecretsBound, &m_session->verifier());
         });
     }
 

@@ -3,10 +3,10 @@
 #include "core/BuildConfig.h"
 #include "core/api/APIClient.h"
 #include "core/api/FailureLog.h"
-#include "core/api/PersistentCookieJar.h"
 #include "core/api/TodoAPI.h"
 #include "core/bridge/OutsideID.h"
 #include "core/demo/DemoBackend.h"
+#include "core/session/KeptSecrets.h"
 #include "intents/IntentProblem.h"
 #include "intents/ShortcutIntents.h"
 #include "intents/ShortcutsBus.h"
@@ -22,12 +22,9 @@
 #include <QEventLoop>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
-#include <QPointer>
-#include <QTimer>
 
 #include <QCoro/QCoroTask>
 
-#include <chrono>
 #include <memory>
 
 Q_LOGGING_CATEGORY(lcShortcutCommand, "velto.shortcuts.command")
@@ -38,8 +35,6 @@ namespace {
 
 // A request may take the service's full minute; the bus must wait a little longer.
 constexpr int busTimeoutMs = 75'000;
-// How long a verb waits at its end for the keyring to take the last change of the kept session.
-constexpr std::chrono::milliseconds secretsBound{2'000};
 
 constexpr int exitOK = 0;
 constexpr int exitFailed = 1;
@@ -133,38 +128,6 @@ void showOnDesktop(const QString& text)
     const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 5'000);
     if (reply.type() == QDBusMessage::ErrorMessage)
         qCInfo(lcShortcutCommand) << "the desktop did not show the dialog:" << reply.errorMessage();
-}
-
-/// Waits, for at most `bound`, until the kept session cookies are read in and their last change
-/// has reached the credential store. Making the service's client starts reading them (the sample
-/// account makes it too, to tell itself apart), and a reply may end the session or renew it; the
-/// jar does both in the background. A process that ended first would keep a session the service
-/// ended, or lose a renewed one, and leave that work's coroutine behind.
-void settleKeptSession(std::chrono::milliseconds bound)
-{
-    auto* jar = qobject_cast<PersistentCookieJar*>(TodoAPI::client().session().cookieJar());
-    if (!jar)
-        return;
-    QEventLoop loop;
-    // The wait outlives this call when the bound passes first: it shares nothing on this stack.
-    auto settled = std::make_shared<bool>(false);
-    auto wait = [](QPointer<PersistentCookieJar> jar, QPointer<QEventLoop> loop,
-                   std::shared_ptr<bool> settled) -> QCoro::Task<> {
-        if (jar)
-            co_await jar->whenLoaded();
-        if (jar)
-            co_await jar->whenSaved();
-        *settled = true;
-        if (loop)
-            loop->quit();
-    };
-    const QCoro::Task<> waiting = wait(jar, &loop, settled);
-    if (*settled)
-        return;
-    QTimer::singleShot(bound, &loop, &QEventLoop::quit);
-    loop.exec();
-    if (!*settled)
-        qCInfo(lcShortcutCommand) << "the keyring did not take the session's last change in time";
 }
 
 } // namespace
@@ -563,7 +526,7 @@ int ShortcutCommand::runHere(QTextStream& out, QTextStream& err) const
     QCoro::Task<> task = work();
     if (!done)
         loop.exec();
-    settleKeptSession(secretsBound);
+    settleKeptSecrets(keptSecretsBound);
     return finish(outcome, out, m_notify);
 }
 

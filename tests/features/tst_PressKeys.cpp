@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <memory>
+
 using namespace velto;
 
 namespace {
@@ -56,9 +58,10 @@ private Q_SLOTS:
 
         QQuickWindow window;
         window.resize(100, 100);
-        auto* around = new KeyCountingItem;
+        // A window deletes none of the items it shows: they go before it.
+        auto around = std::make_unique<KeyCountingItem>();
         around->setParentItem(window.contentItem());
-        auto* button = new QQuickItem(around);
+        auto* button = new QQuickItem(around.get());
         PressKeysAttached* keys = PressKeys::qmlAttachedProperties(button);
         QSignalSpy pressed(keys, &PressKeysAttached::pressed);
         window.show();

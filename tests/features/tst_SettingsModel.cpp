@@ -4,6 +4,7 @@
 #include "../stores/StoreOpsHarness.h"
 
 #include "core/session/SessionStore.h"
+#include "core/session/SignInVerifier.h"
 #include "features/settings/SettingsModel.h"
 #include "platform/CredentialStore.h"
 #include "platform/FakeNotificationCenter.h"
@@ -55,7 +56,13 @@ struct Rig {
         model.setRouter(&router);
         Workspace::setOpener([](const QUrl&) { return true; });
     }
-    ~Rig() { Workspace::setOpener({}); }
+    ~Rig()
+    {
+        Workspace::setOpener({});
+        // A sign-out's removal of the verifier is still on its way to the keyring: let it land
+        // before the keyring goes.
+        syncAwait(session.verifier().whenSaved());
+    }
 
     void signIn(const QString& email)
     {

@@ -12,6 +12,7 @@
 #include "stores/Mailboxes.h"
 #include "stores/ReminderEngine.h"
 #include "support/FakeService.h"
+#include "support/LetWorkEnd.h"
 #include "support/PickService.h"
 
 #include <QFile>
@@ -30,7 +31,11 @@ struct MailFixture {
     ReminderEngine engine{&clock};
 
     MailFixture() { UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), false); }
-    ~MailFixture() { UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), false); }
+    ~MailFixture()
+    {
+        endOpenRequests(client);
+        UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), false);
+    }
     MailFixture(const MailFixture&) = delete;
     MailFixture& operator=(const MailFixture&) = delete;
 

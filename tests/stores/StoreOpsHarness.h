@@ -14,6 +14,7 @@
 #include "stores/ReminderEngine.h"
 #include "stores/TodoStore.h"
 #include "support/FakeService.h"
+#include "support/LetWorkEnd.h"
 #include "support/PickService.h"
 #include "support/SyncAwait.h"
 
@@ -58,6 +59,8 @@ struct StoreRig {
         : store(std::make_unique<TodoStore>(TodoStore::Services{&clock, &engine, &mailboxes}))
     {
     }
+    // Edits a test made last are still queued for their turn: they end while the store lives.
+    ~StoreRig() { letQueuedWorkRun(); }
 
     TodoStore& operator*() { return *store; }
     TodoStore* operator->() { return store.get(); }
@@ -112,6 +115,7 @@ struct FakeBackend {
         pick.emplace(client);
         serveAccount(json(R"({"tasks": []})"), json(R"({"lists": []})"));
     }
+    ~FakeBackend() { endOpenRequests(client); }
 
     /// What the load cycle reads: the open to-dos reply and the lists reply.
     void serveAccount(const Json& tasks, const Json& lists)

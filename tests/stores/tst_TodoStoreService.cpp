@@ -9,6 +9,7 @@
 #include "stores/ReminderEngine.h"
 #include "stores/TodoStore.h"
 #include "support/FakeService.h"
+#include "support/LetWorkEnd.h"
 #include "support/PickService.h"
 #include "support/SyncAwait.h"
 #include "support/TestEnv.h"
@@ -94,7 +95,10 @@ struct Fixture {
     }
     ~Fixture()
     {
+        // The last edits run while the store lives; replies still under way end before the client.
+        test::letQueuedWorkRun();
         store.reset();
+        test::endOpenRequests(client);
     }
 
     /// Requests with this method and path, in the order they arrived.

@@ -8,6 +8,7 @@
 #include "stores/Mailboxes.h"
 #include "stores/ReminderEngine.h"
 #include "stores/TodoStore.h"
+#include "support/LetWorkEnd.h"
 #include "support/SyncAwait.h"
 
 #include <QDateTime>
@@ -19,6 +20,9 @@ struct StoreOnClock {
     ReminderEngine engine{&clock};
     Mailboxes mailboxes;
     TodoStore store{TodoStore::Services{&clock, &engine, &mailboxes}};
+
+    // Edits a test made last are still queued for their turn: they end while the store lives.
+    ~StoreOnClock() { letQueuedWorkRun(); }
 };
 
 /// The same over the sample account: demo mode on and its open to-dos loaded.

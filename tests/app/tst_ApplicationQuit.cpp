@@ -1,0 +1,111 @@
+// ctest-labels: dbus
+// Quit and the keyring: the last change of the kept secrets reaches the keyring before the
+// process ends, however slowly the keyring takes it.
+
+#include "support/TestEnv.h"
+#include "support/WindowSteps.h"
+
+#include "app/Application.h"
+#include "core/session/SessionStore.h"
+#include "core/session/SignInVerifier.h"
+#include "platform/CredentialStore.h"
+
+#include <QCoro/QCoroTimer>
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QHash>
+#include <QTimer>
+#include <QtTest>
+
+#include <chrono>
+#include <memory>
+
+using namespace velto;
+using namespace velto::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+/// A keyring that takes its time with every change, as one across the session bus may; reads
+/// answer at once. What it holds outlives it, so a change still under way when it goes lands
+/// harmlessly.
+class SlowKeyring final : public CredentialBackend {
+public:
+    explicit SlowKeyring(std::chrono::milliseconds delay)
+        : m_delay(delay)
+    {
+    }
+    QCoro::Task<std::optional<QString>> read(QString key) override
+    {
+        const auto it = m_held->constFind(key);
+        co_return it == m_held->cend() ? std::nullopt : std::optional<QString>(*it);
+    }
+    QCoro::Task<> write(QString key, QString value) override
+    {
+        const auto held = m_held;
+        co_await pause(m_delay);
+        held->insert(key, value);
+    }
+    QCoro::Task<> remove(QString key) override
+    {
+        const auto held = m_held;
+        co_await pause(m_delay);
+        held->remove(key);
+    }
+
+    std::shared_ptr<QHash<QString, QString>> held() const { return m_held; }
+
+private:
+    static QCoro::Task<> pause(std::chrono::milliseconds delay)
+    {
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.start(delay);
+        co_await timer;
+    }
+
+    std::chrono::milliseconds m_delay;
+    std::shared_ptr<QHash<QString, QString>> m_held = std::make_shared<QHash<QString, QString>>();
+};
+
+} // namespace
+
+class tst_ApplicationQuit : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY2(QDBusConnection::sessionBus().isConnected(), "run under dbus-run-session"); }
+    void cleanup() { CredentialStore::shared().setBackend(std::make_unique<MemoryCredentialBackend>()); }
+
+    void quitLandsTheVerifiersLastChange_data()
+    {
+        QTest::addColumn<bool>("signingIn");
+        QTest::addColumn<QString>("kept"); // empty: none
+        QTest::newRow("a sign-in's new verifier") << true << "new verifier";
+        QTest::newRow("a sign-out's removal") << false << "";
+    }
+    void quitLandsTheVerifiersLastChange()
+    {
+        QFETCH(bool, signingIn);
+        QFETCH(QString, kept);
+        auto keyring = std::make_unique<SlowKeyring>(300ms);
+        const auto held = keyring->held();
+        held->insert(QString::fromLatin1(SignInVerifier::key), QStringLiteral("earlier verifier"));
+        CredentialStore::shared().setBackend(std::move(keyring));
+        signInToTheSampleAccount();
+
+        Application app;
+        QVERIFY(app.start(Application::StartMode::background));
+        if (signingIn)
+            app.session()->verifier().replace(QStringLiteral("new verifier"));
+        else
+            app.session()->verifier().remove();
+        QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+        QCoreApplication::exec();
+
+        QCOMPARE(held->value(QString::fromLatin1(SignInVerifier::key)), kept);
+    }
+};
+
+VELTO_TEST_MAIN(tst_ApplicationQuit)
+#include "tst_ApplicationQuit.moc"
