@@ -6,6 +6,7 @@
 #include "app/RootModel.h"
 #include "app/ShellObjects.h"
 #include "core/async/Launch.h"
+#include "core/async/Settle.h"
 #include "core/bridge/WatchLink.h"
 #include "core/demo/DemoBackend.h"
 #include "core/router/AppRouter.h"
@@ -35,6 +36,7 @@
 #include <QDBusConnection>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -45,7 +47,18 @@
 // The views' module is linked statically; this keeps its types and files in the program.
 Q_IMPORT_QML_PLUGIN(VeltoPlugin)
 
+Q_LOGGING_CATEGORY(lcApplication, "velto.app")
+
 namespace velto {
+
+namespace {
+
+/// How long Quit waits for edits still on their way to the service (a reply usually takes well
+/// under a second; a service that does not answer is not waited for longer).
+constexpr std::chrono::milliseconds pendingWritesBound{5'000};
+
+} // namespace
+
 
 Application::Application(QObject* parent)
     : QObject(parent)
@@ -125,6 +138,14 @@ bool Application::start(StartMode mode)
             if (!m_session)
                 return;
             m_session->cancelSignIn();
+            // An edit made just before Quit is shown and cached as done; unsent, the next start's
+            // load would take it back. The window goes first, so Quit looks as quick as ever.
+            if (m_todo && m_todo->writesUnderWay()) {
+                if (QQuickWindow* shown = window())
+                    shown->hide();
+                if (!settleWithin(pendingWritesBound, m_todo->writesSent()))
+                    qCWarning(lcApplication) << "Quit before every edit reached the service";
+            }
             settleKeptSecrets(keptSecretsBound, &m_session->verifier());
         });
     }

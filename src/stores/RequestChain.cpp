@@ -221,6 +221,30 @@ QCoro::Task<> RequestChain::idle(const QString& key) const
     return waitIdle(m_lines, key);
 }
 
+bool RequestChain::isIdle() const
+{
+    return m_lines->lines.empty();
+}
+
+QCoro::Task<> RequestChain::waitAllIdle(std::weak_ptr<Lines> lines)
+{
+    for (;;) {
+        QString key;
+        {
+            const auto owner = lines.lock();
+            if (!owner || owner->lines.empty())
+                co_return;
+            key = owner->lines.begin()->first;
+        }
+        co_await waitIdle(lines, key);
+    }
+}
+
+QCoro::Task<> RequestChain::allIdle() const
+{
+    return waitAllIdle(m_lines);
+}
+
 void RequestChain::dropWaiting()
 {
     ++m_lines->generation;

@@ -68,6 +68,13 @@ public:
     /// waiting has ended. At once when the line is empty; also when the chain goes away.
     QCoro::Task<> idle(const QString& key) const;
 
+    /// Whether no line holds a turn: no request is under way or waiting.
+    bool isIdle() const;
+
+    /// Resumes once no line holds a turn, requests that joined while waiting included. At once
+    /// when none does; also when the chain goes away.
+    QCoro::Task<> allIdle() const;
+
     /// Drops every request still waiting for its turn, in every line: they are never sent and
     /// their follow-ups never run. Requests already under way end as they will.
     void dropWaiting();
@@ -89,6 +96,7 @@ private:
     struct Lines;
     static Turn enterLine(const std::shared_ptr<Lines>& lines, const QString& key);
     static QCoro::Task<> waitIdle(std::weak_ptr<Lines> lines, QString key);
+    static QCoro::Task<> waitAllIdle(std::weak_ptr<Lines> lines);
     static QCoro::Task<> runInTurn(std::weak_ptr<Lines> lines, Turn turn,
                                    std::function<QCoro::Task<>()> request,
                                    std::function<QCoro::Task<>(bool)> then);

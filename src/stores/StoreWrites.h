@@ -49,6 +49,7 @@ public:
     quint64 account() const { return m_account; }
     /// The lines themselves, for writes that choose their own follow-up.
     RequestChain& lines() { return m_lines; }
+    const RequestChain& lines() const { return m_lines; }
 
     /// Runs `request` in the request line of `key`; afterwards, out of the line, when it failed:
     /// runs `failed` (what the edit offered that must not outlive it), publishes `failure` (when

@@ -179,6 +179,11 @@ public:
     /// Changes with every sign-out: work begun for one account compares it after each await and
     /// publishes nothing once the account has left.
     quint64 account() const { return m_writes.account(); }
+    /// Whether an edit's request to the service is under way or waiting in its line.
+    bool writesUnderWay() const { return !m_writes.lines().isIdle(); }
+    /// Resumes once no edit's request is under way or waiting, those made meanwhile included:
+    /// what a process about to end waits for, so that an edit made just before is not lost.
+    QCoro::Task<> writesSent() const { return m_writes.lines().allIdle(); }
 
     // ---- look-ups ----------------------------------------------------------------------------
 

@@ -1,7 +1,11 @@
 // ctest-labels: dbus
-// Quit and the keyring: the last change of the kept secrets reaches the keyring before the
-// process ends, however slowly the keyring takes it.
+// Quit and what is still on its way: the last change of the kept secrets reaches the keyring
+// before the process ends, however slowly the keyring takes it, and so does an edit the service
+// is still answering.
 
+#include "support/FakeService.h"
+#include "support/LetWorkEnd.h"
+#include "support/PickService.h"
 #include "support/TestEnv.h"
 #include "support/WindowSteps.h"
 
@@ -9,6 +13,8 @@
 #include "core/session/SessionStore.h"
 #include "core/session/SignInVerifier.h"
 #include "platform/CredentialStore.h"
+#include "platform/UserDefaults.h"
+#include "stores/TodoStore.h"
 
 #include <QCoro/QCoroTimer>
 #include <QCoreApplication>
@@ -104,6 +110,42 @@ private Q_SLOTS:
         QCoreApplication::exec();
 
         QCOMPARE(held->value(QString::fromLatin1(SignInVerifier::key)), kept);
+    }
+
+    // A to-do starred just before Quit, while the service takes its time to answer: the star is
+    // shown and cached as done, so a process that ended before the answer would lose it to the
+    // next start's load. Quit waits for the answer (within its bound).
+    void quitLandsAnEditStillOnItsWay()
+    {
+        signInToTheSampleAccount();
+        Application app;
+        QVERIFY(app.start(Application::StartMode::background));
+        QTRY_VERIFY(app.todo()->loaded() && !app.todo()->tasks().empty());
+        QTest::qWait(50);
+
+        FakeService service;
+        APIClient client(service.baseUrl());
+        std::optional<PickService> pick;
+        pick.emplace(client);
+        UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), false);
+        const TodoTask task = app.todo()->tasks().front();
+        const QString path = QStringLiteral("/api/tasks/") + task.id.value;
+        service.on("PATCH", path, FakeReply::json(200, "{}").after(800ms));
+
+        app.todo()->setImportant(task, !task.important.value_or(false));
+        QVERIFY(app.todo()->writesUnderWay());
+        QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+        QCoreApplication::exec();
+
+        // Nothing has run since the process would have ended.
+        QVERIFY(!app.todo()->writesUnderWay());
+        int patches = 0;
+        for (const RecordedRequest& r : service.requests())
+            patches += r.method == QLatin1String("PATCH") && r.rawPath == path;
+        QCOMPARE(patches, 1);
+        endOpenRequests(client);
+        pick.reset();
+        UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), true);
     }
 };
 

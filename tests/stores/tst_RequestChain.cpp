@@ -178,6 +178,37 @@ private Q_SLOTS:
         QVERIFY(empty);
     }
 
+    // What a process about to end waits for: every line, those that begin while it waits too.
+    void allIdleWaitsForEveryLine()
+    {
+        QStringList log;
+        FakeClock clock;
+        RequestChain chain;
+        QVERIFY(chain.isIdle());
+        bool idle = false;
+        chain.send("task/1", [&] { return timedRequest(clock, log, "a", 10ms); });
+        chain.send("list/1", [&] { return timedRequest(clock, log, "b", 30ms); });
+        QVERIFY(!chain.isIdle());
+        launch([&]() -> QCoro::Task<> {
+            co_await chain.allIdle();
+            idle = true;
+        });
+        QTRY_COMPARE(log.filter(QRegularExpression("^start")).size(), 2);
+        clock.advance(10ms);
+        QTRY_VERIFY(log.contains("end a"));
+        // Joins a line that had emptied, while the wait is on.
+        chain.send("task/1", [&] { return timedRequest(clock, log, "c", 40ms); });
+        QTRY_VERIFY(log.contains("start c"));
+        clock.advance(20ms);
+        QTRY_VERIFY(log.contains("end b"));
+        QTest::qWait(20);
+        QVERIFY(!idle);
+        clock.advance(20ms);
+        QTRY_VERIFY(idle);
+        QVERIFY(log.contains("end c"));
+        QVERIFY(chain.isIdle());
+    }
+
     void anAbandonedTurnDoesNotBlockItsLine()
     {
         RequestChain chain;
