@@ -297,10 +297,12 @@ void SearchResultsModel::update(Pace pace)
     const bool forgotAll = std::exchange(m_forgotAll, false);
     const QStringList forgotten = std::exchange(m_forgotten, {});
     if (ids != m_resultIDs) {
-        // A keystroke's results often keep many of the rows shown (a longer query keeps those that
-        // still match): the rows change by difference, and the view builds only the rows that
-        // come. A change of the store shows the results anew.
-        if (pace != Pace::firstPage || !replaceRows(ids, 2 * m_firstPage + 2)) {
+        // The rows change by difference, and the view builds only the rows that come: a
+        // keystroke's results often keep many of the rows shown (a longer query keeps those that
+        // still match), and a change of the store (a result ticked off, renamed, a refresh) moves
+        // a few rows only, so the view keeps its place. Rows too scattered to say so in a few
+        // ranges are shown anew.
+        if (!replaceRows(ids, 2 * m_firstPage + 2)) {
             beginResetModel();
             m_resultIDs = std::move(ids);
             endResetModel();
@@ -308,7 +310,9 @@ void SearchResultsModel::update(Pace pace)
             return;
         }
         Q_EMIT resultsChanged();
-        Q_EMIT rowsReplaced();
+        // Only another search (a keystroke's pace) starts at the top again.
+        if (pace == Pace::firstPage)
+            Q_EMIT rowsReplaced();
     }
     // The same to-dos, or those that stayed: only what their rows show may have changed.
     if (m_resultIDs.isEmpty())
