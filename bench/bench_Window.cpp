@@ -395,6 +395,9 @@ int runSize(int argc, char* argv[], int count, int repetitions)
     // ---- search keys --------------------------------------------------------------------------
     run("search: first key", repetitions, [&] { windowModel->setQuery(QString()); },
         [&] { windowModel->setQuery(QStringLiteral("b")); });
+    // The same page with no row to build: what the rows cost is the difference.
+    run("search: first key, nothing found", repetitions, [&] { windowModel->setQuery(QString()); },
+        [&] { windowModel->setQuery(QStringLiteral("§")); });
     run("search: second key", repetitions, [&] { windowModel->setQuery(QStringLiteral("b")); },
         [&] { windowModel->setQuery(QStringLiteral("bu")); });
     // A query typed over another: few of the rows shown stay.
