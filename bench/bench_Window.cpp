@@ -403,6 +403,11 @@ int runSize(int argc, char* argv[], int count, int repetitions)
     // A query typed over another: few of the rows shown stay.
     run("search: another query", repetitions, [&] { windowModel->setQuery(QStringLiteral("bu")); },
         [&] { windowModel->setQuery(QStringLiteral("pl")); });
+    // A result ticked off on the search page: its row goes, the others stay where they are.
+    windowModel->setQuery(QStringLiteral("b"));
+    rest(100);
+    run("complete (search)", repetitions, [&] { completing = *store.searchRefs(QStringLiteral("b"), false).front(); },
+        [&] { store.complete(completing); });
     windowModel->setQuery(QString());
     rest(100);
 
