@@ -395,11 +395,19 @@ int runSize(int argc, char* argv[], int count, int repetitions)
     // ---- search keys --------------------------------------------------------------------------
     run("search: first key", repetitions, [&] { windowModel->setQuery(QString()); },
         [&] { windowModel->setQuery(QStringLiteral("b")); });
+    // The same page with no row to build: what the rows cost is the difference.
+    run("search: first key, nothing found", repetitions, [&] { windowModel->setQuery(QString()); },
+        [&] { windowModel->setQuery(QStringLiteral("§")); });
     run("search: second key", repetitions, [&] { windowModel->setQuery(QStringLiteral("b")); },
         [&] { windowModel->setQuery(QStringLiteral("bu")); });
     // A query typed over another: few of the rows shown stay.
     run("search: another query", repetitions, [&] { windowModel->setQuery(QStringLiteral("bu")); },
         [&] { windowModel->setQuery(QStringLiteral("pl")); });
+    // A result ticked off on the search page: its row goes, the others stay where they are.
+    windowModel->setQuery(QStringLiteral("b"));
+    rest(100);
+    run("complete (search)", repetitions, [&] { completing = *store.searchRefs(QStringLiteral("b"), false).front(); },
+        [&] { store.complete(completing); });
     windowModel->setQuery(QString());
     rest(100);
 

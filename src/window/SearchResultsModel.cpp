@@ -297,10 +297,12 @@ void SearchResultsModel::update(Pace pace)
     const bool forgotAll = std::exchange(m_forgotAll, false);
     const QStringList forgotten = std::exchange(m_forgotten, {});
     if (ids != m_resultIDs) {
-        // A keystroke's results often keep many of the rows shown (a longer query keeps those that
-        // still match): the rows change by difference, and the view builds only the rows that
-        // come. A change of the store shows the results anew.
-        if (pace != Pace::firstPage || !replaceRows(ids, 2 * m_firstPage + 2)) {
+        // The rows change by difference, and the view builds only the rows that come: a
+        // keystroke's results often keep many of the rows shown (a longer query keeps those that
+        // still match), and a change of the store (a result ticked off, renamed, a refresh) moves
+        // a few rows only, so the view keeps its place. Rows too scattered to say so in a few
+        // ranges are shown anew.
+        if (!replaceRows(ids, 2 * m_firstPage + 2)) {
             beginResetModel();
             m_resultIDs = std::move(ids);
             endResetModel();
@@ -308,7 +310,9 @@ void SearchResultsModel::update(Pace pace)
             return;
         }
         Q_EMIT resultsChanged();
-        Q_EMIT rowsReplaced();
+        // Only another search (a keystroke's pace) starts at the top again.
+        if (pace == Pace::firstPage)
+            Q_EMIT rowsReplaced();
     }
     // The same to-dos, or those that stayed: only what their rows show may have changed.
     if (m_resultIDs.isEmpty())
@@ -332,29 +336,42 @@ bool SearchResultsModel::replaceRows(const QStringList& ids, int maxRanges)
         else
             ranges.emplace_back(row, row);
     };
-    // Where each result comes.
+    // The rows at either end that are the results there stay as they are, without a look-up: a
+    // change of the store moves a few rows in between, a longer query keeps the first rows.
+    const qsizetype shorter = std::min(ids.size(), m_resultIDs.size());
+    qsizetype head = 0;
+    while (head < shorter && ids[head] == m_resultIDs[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < shorter - head && ids[ids.size() - 1 - tail] == m_resultIDs[m_resultIDs.size() - 1 - tail])
+        ++tail;
+    // The results and the rows in between.
+    const qsizetype end = ids.size() - tail;
+    const qsizetype rowsEnd = m_resultIDs.size() - tail;
+
+    // Where each result in between comes.
     QHash<QString, qsizetype> wanted;
-    wanted.reserve(ids.size());
-    for (qsizetype i = 0; i < ids.size(); ++i)
+    wanted.reserve(end - head);
+    for (qsizetype i = head; i < end; ++i)
         wanted.insert(ids[i], i);
-    if (wanted.size() != ids.size())
+    if (wanted.size() != end - head)
         return false;
 
     // The rows that stay are those still wanted, in the order of the results: a row that would
     // come before one that stays is removed and inserted again. Past the last result placed,
-    // every row goes.
-    std::vector<bool> stays(std::size_t(ids.size()), false);
+    // every row in between goes.
+    std::vector<bool> stays(std::size_t(end - head), false);
     std::vector<Range> removed;
-    qsizetype placed = -1;
-    for (qsizetype row = 0; row < m_resultIDs.size(); ++row) {
-        if (placed == ids.size() - 1) {
-            removed.emplace_back(row, m_resultIDs.size() - 1);
+    qsizetype placed = head - 1;
+    for (qsizetype row = head; row < rowsEnd; ++row) {
+        if (placed == end - 1) {
+            removed.emplace_back(row, rowsEnd - 1);
             break;
         }
         const auto at = wanted.constFind(m_resultIDs[row]);
         if (at != wanted.cend() && *at > placed) {
             placed = *at;
-            stays[std::size_t(placed)] = true;
+            stays[std::size_t(placed - head)] = true;
             continue;
         }
         extend(removed, row);
@@ -362,8 +379,8 @@ bool SearchResultsModel::replaceRows(const QStringList& ids, int maxRanges)
             return false;
     }
     std::vector<Range> inserted;
-    for (qsizetype i = 0; i < ids.size(); ++i) {
-        if (stays[std::size_t(i)])
+    for (qsizetype i = head; i < end; ++i) {
+        if (stays[std::size_t(i - head)])
             continue;
         extend(inserted, i);
         if (qsizetype(removed.size() + inserted.size()) > maxRanges)

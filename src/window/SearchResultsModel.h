@@ -35,9 +35,10 @@ class PendingChecks;
 /// query that keeps the previous one looks only among the previous results while the store is
 /// unchanged. A keystroke whose first results differ from the rows shown shows those first results
 /// at once and appends the rest a slice per turn of the event loop ("Nothing found" is only ever
-/// said of a whole search); a change of the store finds every result at once. A keystroke changes
-/// the rows by difference (the rows that stay are neither removed nor described again) and says
-/// so with rowsReplaced().
+/// said of a whole search); a change of the store finds every result at once. Both change the rows
+/// by difference (the rows that stay are neither removed nor described again; a changed to-do's
+/// row says so with dataChanged). A keystroke says so with rowsReplaced(); a change of the store
+/// leaves the view where it is.
 class SearchResultsModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT

@@ -64,6 +64,8 @@ struct Search : test::StoreOnClock {
 struct Follower : QObject {
     QStringList ids;
     QList<int> made;
+    /// The title each row showed when it was made or last told of a change.
+    QStringList titles;
     int insertions = 0;
 
     explicit Follower(const QAbstractItemModel& model)
@@ -71,28 +73,41 @@ struct Follower : QObject {
         const auto id = [&model](int row) {
             return model.data(model.index(row, 0), SearchResultsModel::TaskIdRole).toString();
         };
-        const auto refill = [this, &model, id] {
+        const auto title = [&model](int row) {
+            return model.data(model.index(row, 0), SearchResultsModel::TitleRole).toString();
+        };
+        const auto refill = [this, &model, id, title] {
             ids.clear();
             made.clear();
+            titles.clear();
             ++insertions;
             for (int row = 0; row < model.rowCount(); ++row) {
                 ids << id(row);
                 made << insertions;
+                titles << title(row);
             }
         };
         refill();
         connect(&model, &QAbstractItemModel::modelReset, this, refill);
-        connect(&model, &QAbstractItemModel::rowsInserted, this, [this, id](const QModelIndex&, int first, int last) {
-            ++insertions;
-            for (int row = first; row <= last; ++row) {
-                ids.insert(row, id(row));
-                made.insert(row, insertions);
-            }
-        });
+        connect(&model, &QAbstractItemModel::rowsInserted, this,
+                [this, id, title](const QModelIndex&, int first, int last) {
+                    ++insertions;
+                    for (int row = first; row <= last; ++row) {
+                        ids.insert(row, id(row));
+                        made.insert(row, insertions);
+                        titles.insert(row, title(row));
+                    }
+                });
         connect(&model, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex&, int first, int last) {
             ids.remove(first, last - first + 1);
             made.remove(first, last - first + 1);
+            titles.remove(first, last - first + 1);
         });
+        connect(&model, &QAbstractItemModel::dataChanged, this,
+                [this, title](const QModelIndex& first, const QModelIndex& last) {
+                    for (int row = first.row(); row <= last.row(); ++row)
+                        titles[row] = title(row);
+                });
     }
 
     int madeOf(const QString& id) const { return made.value(ids.indexOf(id), -1); }
@@ -296,14 +311,17 @@ private Q_SLOTS:
         }
     }
 
-    // A keystroke changes the rows by difference: a view that follows the model's signals holds a
-    // fresh search's rows after every key and once the rest is appended, and a row shown before
-    // the key that is among the first results after it is neither removed nor inserted again.
-    // "[done]" switches the completed ones on or off.
-    void keystrokesChangeTheRowsByDifference_data()
+    // A keystroke and a change of the store change the rows by difference: a view that follows
+    // the model's signals holds a fresh search's rows, with their titles, after every step and
+    // once the rest is appended, and a row shown before the step that is still a result after it
+    // is neither removed nor inserted again (but the to-do the store changed, which may move).
+    // Only a keystroke starts the view at the top again. "[done]" switches the completed ones on
+    // or off; "[check id]", "[reopen id]", "[star id]" and "[rename id title]" change a to-do in
+    // the store; "[refresh id title]" renames it on the service and loads the store again.
+    void theRowsChangeByDifference_data()
     {
         QTest::addColumn<int>("firstPage");
-        QTest::addColumn<QStringList>("typed");
+        QTest::addColumn<QStringList>("steps");
         QTest::newRow("typing on") << 64 << QStringList{"e", "en", "end", "endx"};
         QTest::newRow("typing on, a short first page") << 2 << QStringList{"e", "en", "end", "endx"};
         QTest::newRow("deleting letters") << 3 << QStringList{"the", "th", "t", "th", "the"};
@@ -312,12 +330,27 @@ private Q_SLOTS:
         QTest::newRow("cleared and typed again") << 2 << QStringList{"e", "", "e"};
         QTest::newRow("completed ones on and off") << 2 << QStringList{"o", "[done]", "bo", "[done]", "b"};
         QTest::newRow("the same rows, a space more") << 64 << QStringList{"o", "o ", " o"};
+        QTest::newRow("a result ticked off") << 64 << QStringList{"e", "[check 9]", "[check 1]", "en"};
+        QTest::newRow("a result ticked off, a short first page") << 2 << QStringList{"e", "[check 9]", "er"};
+        QTest::newRow("ticked off and reopened among the completed ones")
+            << 64 << QStringList{"e", "[done]", "[check 9]", "[check 1]", "[reopen 9]", "[reopen 22]"};
+        QTest::newRow("a star") << 64 << QStringList{"o", "[star 19]", "[star 3]"};
+        QTest::newRow("renamed into, within and out of the results")
+            << 64
+            << QStringList{"lisb", "[rename 5 Lisbon visas]", "[rename 5 Lisbon visa forms]",
+                           "[rename 3 Book flights for the Odense offsite]"};
+        QTest::newRow("renamed, a longer query between")
+            << 2
+            << QStringList{"o", "[rename 17 Oat milk]", "or", "[rename 19 Order olive oil]", "[rename 9 Prepare slides]"};
+        QTest::newRow("a refresh that finds renamed to-dos")
+            << 64 << QStringList{"e", "[refresh 17 Eggs]", "[refresh 9 Plan slides for the partner call]",
+                                 "[refresh 5 Call Anna]"};
     }
 
-    void keystrokesChangeTheRowsByDifference()
+    void theRowsChangeByDifference()
     {
         QFETCH(int, firstPage);
-        QFETCH(QStringList, typed);
+        QFETCH(QStringList, steps);
 
         Search s{QString()};
         s.results.setFirstPage(firstPage);
@@ -327,31 +360,72 @@ private Q_SLOTS:
         QSignalSpy resets(&s.results, &QAbstractItemModel::modelReset);
         bool includeDone = false;
         QString query;
-        for (const QString& key : typed) {
+        for (const QString& step : steps) {
             const QStringList before = view.ids;
             const QList<int> madeBefore = view.made;
             const qsizetype replacedBefore = replaced.size();
             const qsizetype resetsBefore = resets.size();
-            if (key == QLatin1String("[done]")) {
+            // The to-do a change of the store names, else none.
+            QString changed;
+            if (step == QLatin1String("[done]")) {
                 includeDone = !includeDone;
                 s.results.setIncludeDone(includeDone);
+            } else if (step.startsWith(QLatin1Char('['))) {
+                const QStringList words = step.mid(1, step.size() - 2).split(QLatin1Char(' '));
+                const QString& verb = words.at(0);
+                changed = words.at(1);
+                const QString title = words.mid(2).join(QLatin1Char(' '));
+                const std::optional<TodoTask> task = TaskCards::find(s.store, changed);
+                QVERIFY(task);
+                if (verb == QLatin1String("check")) {
+                    s.store.complete(*task);
+                } else if (verb == QLatin1String("reopen")) {
+                    s.store.reopen(*task);
+                } else if (verb == QLatin1String("star")) {
+                    s.store.setImportant(*task, !task->important.value_or(false));
+                } else if (verb == QLatin1String("rename")) {
+                    s.store.rename(*task, title);
+                } else {
+                    QCOMPARE(verb, QStringLiteral("refresh"));
+                    Demo::withState([&](DemoState& state) {
+                        for (TodoTask& held : state.tasks) {
+                            if (held.id.value == changed)
+                                held.title = title;
+                        }
+                    });
+                    test::syncAwait(s.store.load());
+                }
             } else {
-                query = key;
+                query = step;
                 s.results.setQuery(query);
             }
             QCOMPARE(view.ids, s.ids());
             QCOMPARE(resets.size(), resetsBefore);
             for (const QString& id : std::as_const(view.ids)) {
-                if (const qsizetype was = before.indexOf(id); was >= 0)
+                if (const qsizetype was = before.indexOf(id); was >= 0 && id != changed)
                     QCOMPARE(view.madeOf(id), madeBefore.at(was));
             }
-            // The view is told to start at the top whenever the rows changed.
-            QCOMPARE(replaced.size() > replacedBefore, view.ids != before);
+            // The view is told to start at the top whenever a keystroke changed the rows, and
+            // never by a change of the store.
+            QCOMPARE(replaced.size() > replacedBefore, changed.isEmpty() && view.ids != before);
             if (includeDone)
                 QTRY_VERIFY(s.store.completedLoaded());
-            Search fresh(query, includeDone);
-            QTRY_COMPARE(view.ids, fresh.ids());
-            QCOMPARE(s.ids(), fresh.ids());
+            QStringList expected;
+            for (const TodoTask* task : s.store.searchRefs(query, includeDone))
+                expected << task->id.value;
+            QTRY_COMPARE(view.ids, expected);
+            QCOMPARE(s.ids(), expected);
+            // Every row shows what a search made now shows.
+            SearchResultsModel fresh;
+            fresh.setClock(&s.clock);
+            fresh.setTodo(&s.store);
+            fresh.setIncludeDone(includeDone);
+            fresh.setQuery(query);
+            QTRY_COMPARE(fresh.rowCount(), int(expected.size()));
+            QStringList titles;
+            for (int row = 0; row < fresh.rowCount(); ++row)
+                titles << fresh.rowValue(row, QStringLiteral("title")).toString();
+            QCOMPARE(view.titles, titles);
         }
     }
 

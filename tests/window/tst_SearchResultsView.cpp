@@ -1,13 +1,16 @@
 // ctest-labels: ui
 // ctest-env: TZ=Europe/Berlin LANG=en_US.UTF-8
 // The search results page in the window, over the demo account: a keystroke that changes the
-// results shows them from the top, as a new page of results does, and every row drawn shows its
-// own result, also when the view gave it a row built for another.
+// results shows them from the top, as a new page of results does, a change of the store leaves
+// the view where it was, and every row drawn shows its own result, also when the view gave it a
+// row built for another.
 #include "support/TestEnv.h"
 #include "support/WindowSteps.h"
 
 #include "app/Application.h"
 #include "app/RootModel.h"
+#include "core/demo/Demo.h"
+#include "features/common/TaskCards.h"
 #include "platform/UserDefaults.h"
 #include "stores/TodoStore.h"
 #include "window/MainWindowModel.h"
@@ -87,6 +90,12 @@ class tst_SearchResultsView : public QObject {
 private Q_SLOTS:
     void initTestCase() { trapWarnings(); }
 
+    // The sample account as it starts: a test that changes it leaves nothing to the next.
+    void init()
+    {
+        Demo::withState([](DemoState& state) { state = DemoState::init(); });
+    }
+
     void cleanup()
     {
         m_app.reset();
@@ -136,6 +145,68 @@ private Q_SLOTS:
         QVERIFY(results->rowValue(0, QStringLiteral("taskId")).toString() != before.value(0) ||
                 results->rowCount() != before.size());
         QCOMPARE(position(), top);
+        compareRowsShown(list, *results);
+        expectNoWarnings();
+    }
+
+    // A change of the store, made from the search page or elsewhere, leaves the view where it
+    // was: the row at its top stays there, also when a row above it goes.
+    void aChangeOfTheStoreKeepsThePlace_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("offset"); // the changed result's row, from the row at the top
+        QTest::newRow("a result ticked off") << "check" << 2;
+        QTest::newRow("a result above the view ticked off") << "check" << -2;
+        QTest::newRow("a result renamed out of the results") << "rename" << 1;
+        QTest::newRow("a result starred") << "star" << 1;
+    }
+
+    void aChangeOfTheStoreKeepsThePlace()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, offset);
+        start();
+        windowModel()->setQuery(QStringLiteral("e"));
+        QQuickItem* list = nullptr;
+        QTRY_VERIFY((list = shown(window(), QStringLiteral("searchRows"))));
+        auto* results = list->property("model").value<SearchResultsModel*>();
+        QVERIFY(results);
+        settle();
+        QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, 8), Q_ARG(int, 0 /* Beginning */));
+        settle();
+        // The result at the top of the view and how far from the view's top it is drawn.
+        const auto topRow = [list] {
+            int row = -1;
+            QMetaObject::invokeMethod(list, "indexAt", Q_RETURN_ARG(int, row), Q_ARG(qreal, 40.0),
+                                      Q_ARG(qreal, list->property("contentY").toReal() + 20));
+            return row;
+        };
+        const auto drawnAt = [list](int row) {
+            QQuickItem* item = rowAt(list, row);
+            return item ? item->y() - list->property("contentY").toReal() : -1e9;
+        };
+        const int top = topRow();
+        QVERIFY2(top >= 3, "the view is scrolled down");
+        const QString topID = results->rowValue(top, QStringLiteral("taskId")).toString();
+        const qreal topAt = drawnAt(top);
+        const QString changedID = results->rowValue(top + offset, QStringLiteral("taskId")).toString();
+        QVERIFY(!changedID.isEmpty());
+
+        if (change == QLatin1String("check")) {
+            results->check(changedID);
+            QTRY_COMPARE(results->rowOf(changedID), -1);
+        } else if (change == QLatin1String("rename")) {
+            m_app->todo()->rename(*TaskCards::find(*m_app->todo(), changedID), QStringLiteral("Pick up my suit"));
+            QCOMPARE(results->rowOf(changedID), -1);
+        } else {
+            const bool important = results->rowValue(top + offset, QStringLiteral("important")).toBool();
+            results->toggleImportant(changedID);
+            QCOMPARE(results->rowValue(top + offset, QStringLiteral("important")).toBool(), !important);
+        }
+        settle();
+        const int topNow = results->rowOf(topID);
+        QCOMPARE(topRow(), topNow);
+        QCOMPARE(drawnAt(topNow), topAt);
         compareRowsShown(list, *results);
         expectNoWarnings();
     }
