@@ -16,18 +16,6 @@ using namespace velto::test;
 
 namespace {
 
-constexpr qint64 stallBound = 500;
-
-QString wordsOf(qsizetype length)
-{
-    QString text;
-    text.reserve(length + 32);
-    while (text.size() < length)
-        text += QStringLiteral("Sort the receipts ");
-    text.truncate(length);
-    return text;
-}
-
 const QByteArray fields = "import QtQuick\n"
                           "import QtQuick.Controls\n"
                           "import QtQuick.Controls.Basic\n"
@@ -52,7 +40,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("clipboard");
         QTest::addColumn<bool>("selectAll");
         QTest::addColumn<QString>("expected");
-        const QString huge = wordsOf(1'000'000);
+        const QString huge = wordsOf(1'000'000, QStringLiteral("Sort the receipts "));
         const QString cut = huge.left(PasteLimit::maxPaste);
         QTest::newRow("a short paste, whole") << "area" << "Bob about the boxes" << false
                                               << "Call AnnBob about the boxes";

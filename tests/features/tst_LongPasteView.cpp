@@ -23,19 +23,6 @@ using namespace velto::test;
 
 namespace {
 
-/// A generous bound for a debug build on a machine shared with other work: a few frames.
-constexpr qint64 stallBound = 500;
-
-QString wordsOf(qsizetype length, const QString& word)
-{
-    QString text;
-    text.reserve(length);
-    while (text.size() < length)
-        text += word;
-    text.truncate(length);
-    return text;
-}
-
 QQuickItem* shownNamed(QQuickItem* item, const QString& name)
 {
     if (!item->isVisible())

@@ -1,15 +1,32 @@
 #pragma once
 
 // The longest time the window's thread did not come back to its event loop, for tests of texts
-// that must never hold the window.
+// that must never hold the window, and the long texts they try.
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QString>
 #include <QTimer>
 
 #include <algorithm>
 
 namespace velto::test {
+
+/// A generous bound for a debug build on a machine shared with other work: a few frames. A text
+/// laid out whole held the thread for seconds (a title of 300,000 characters) to most of a minute
+/// (a million).
+inline constexpr qint64 stallBound = 500;
+
+/// `word` repeated to `length` UTF-16 units: a long text that wraps as prose does.
+inline QString wordsOf(qsizetype length, const QString& word)
+{
+    QString text;
+    text.reserve(length + word.size());
+    while (text.size() < length)
+        text += word;
+    text.truncate(length);
+    return text;
+}
 
 /// What a timer that asks to run every few milliseconds sees of the thread it lives on: the
 /// longest time between two of its turns, working or waiting for the render thread to take a

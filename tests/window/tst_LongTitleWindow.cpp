@@ -5,6 +5,7 @@
 // inspector open on one and the banner that names one never hold the window's thread for longer
 // than a few frames. The stall is what a timer on the window's thread sees: the longest time
 // between two of its turns, while the window shows, lays out and draws each of them.
+#include "support/StallWatch.h"
 #include "support/TestEnv.h"
 #include "support/WindowSteps.h"
 
@@ -34,58 +35,6 @@ using namespace velto::test;
 using namespace std::chrono_literals;
 
 namespace {
-
-/// The longest time the window's thread did not come back to its event loop, as a timer that asks
-/// to run every few milliseconds sees it: working, or waiting for the render thread to take a
-/// frame's text. What the test itself runs between two turns counts too: a page composed in the
-/// call that shows it is a stall like any other.
-class StallWatch : public QObject {
-public:
-    StallWatch()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(5);
-        connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
-        m_clock.start();
-        m_timer.start();
-    }
-
-    /// The longest stall since the last call.
-    qint64 longestMs()
-    {
-        tick();
-        const qint64 longest = m_longest;
-        m_longest = 0;
-        return longest;
-    }
-
-private:
-    void tick()
-    {
-        const qint64 now = m_clock.elapsed();
-        m_longest = std::max(m_longest, now - m_last);
-        m_last = now;
-    }
-
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
-};
-
-/// A generous bound for a debug build on a machine shared with other work: a few frames. A title
-/// laid out whole held the thread for seconds (300,000 characters) to most of a minute (a million).
-constexpr qint64 stallBound = 500;
-
-QString wordsOf(qsizetype length, const QString& word)
-{
-    QString text;
-    text.reserve(length);
-    while (text.size() < length)
-        text += word;
-    text.truncate(length);
-    return text;
-}
 
 QJsonObject todo(int id, const QString& title, const QString& notes = {})
 {

@@ -61,15 +61,8 @@ class tst_SearchResultsView : public QObject {
 
     void start()
     {
-        UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), true);
-        UserDefaults::standard().set(QStringLiteral("velto_demo_signed_out"), false);
-        UserDefaults::standard().set(QStringLiteral("asked_reminders"), true);
         m_app = std::make_unique<Application>();
-        QVERIFY(m_app->start());
-        QTRY_COMPARE(m_app->root()->screen(), QStringLiteral("main"));
-        QVERIFY(QTest::qWaitForWindowExposed(window()));
-        QTRY_VERIFY(m_app->todo()->loaded());
-        settle();
+        QVERIFY(startAsReturningPerson(*m_app));
     }
 
     // The rows the list draws show the model's results, row by row.
