@@ -11,7 +11,6 @@
 #include "app/RootModel.h"
 #include "core/demo/Demo.h"
 #include "features/common/TaskCards.h"
-#include "platform/UserDefaults.h"
 #include "stores/TodoStore.h"
 #include "window/MainWindowModel.h"
 #include "window/SearchResultsModel.h"
