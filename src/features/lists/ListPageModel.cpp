@@ -28,6 +28,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
+#include <span>
 #include <utility>
 
 namespace velto {
@@ -135,6 +137,19 @@ QVariantMap with(QVariantMap e, const char* key, const QVariant& value)
     return e;
 }
 
+/// The row of an open to-do, holding the store's shared record `task`.
+PageRow openTaskRow(std::shared_ptr<const TodoTask> task, const QVariantMap& values)
+{
+    PageRow row;
+    const QLatin1String prefix("open:");
+    row.key.reserve(prefix.size() + task->id.value.size());
+    row.key.append(prefix).append(task->id.value);
+    row.kind = taskKind();
+    row.values = values;
+    row.task = std::move(task);
+    return row;
+}
+
 } // namespace
 
 /// What a composition aside reads, all of it its own (the records are the store's shared
@@ -154,10 +169,15 @@ struct ListPageModel::Aside {
     /// The active to-dos in the store's order, and the index of each in the store's open to-dos.
     SharedTaskList records;
     std::vector<std::uint32_t> indices;
+    /// The values of the to-do rows by section id (taskValues()), for every section there may be.
+    QHash<QString, QVariantMap> values;
+    bool draggable = false;
 
     /// The sections, each to-do by its index in the store's open to-dos.
     std::vector<TaskSection> sections;
     std::vector<std::vector<std::uint32_t>> indexed;
+    /// The rows of the sections, titles and to-dos, as buildRows() composes them.
+    std::vector<PageRow> rows;
     bool failed = false;
 
     /// On the worker: sorts and groups, as openSections() does in place.
@@ -174,19 +194,34 @@ struct ListPageModel::Aside {
         // Back from the copies to the store's places: by address, through a sorted table.
         std::vector<std::pair<const TodoTask*, std::uint32_t>> places(active.size());
         for (std::size_t k = 0; k < active.size(); ++k)
-            places[k] = {active[k], indices[k]};
+            places[k] = {active[k], std::uint32_t(k)};
         const std::less<const TodoTask*> less;
         std::sort(places.begin(), places.end(), [&](const auto& a, const auto& b) { return less(a.first, b.first); });
+        std::size_t shown = 0;
+        for (const TaskSection& section : sections)
+            shown += section.tasks.size() + 1;
+        rows.reserve(shown);
         indexed.resize(sections.size());
         for (std::size_t s = 0; s < sections.size(); ++s) {
-            indexed[s].reserve(sections[s].tasks.size());
-            for (const TodoTask* task : sections[s].tasks) {
+            TaskSection& section = sections[s];
+            indexed[s].reserve(section.tasks.size());
+            const auto held = values.constFind(section.id);
+            if (!section.tasks.empty() && held == values.cend()) {
+                failed = true;
+                return;
+            }
+            if (!section.tasks.empty() && section.title) {
+                rows.push_back(PageRow{QStringLiteral("section:") + section.id, QStringLiteral("section"),
+                                       {{QStringLiteral("text"), *section.title}}, nullptr});
+            }
+            for (const TodoTask* task : section.tasks) {
                 const auto at = std::lower_bound(places.begin(), places.end(), task,
                                                  [&](const auto& p, const TodoTask* t) { return less(p.first, t); });
-                indexed[s].push_back(at->second);
+                indexed[s].push_back(indices[at->second]);
+                rows.push_back(openTaskRow(records[at->second], held.value()));
             }
             // Nothing here may point into the copies once they go.
-            sections[s].tasks.clear();
+            section.tasks.clear();
         }
         records.clear();
     }
@@ -701,7 +736,14 @@ std::vector<PageRow> ListPageModel::buildRows() const
         open += section.tasks.size() + 1;
     rows.reserve(rows.size() + open + 2);
     const bool draggable = canReorder();
-    for (const TaskSection& section : shown) {
+    if (m_composedRows) {
+        // Composed aside from these very sections.
+        std::move(m_composedRows->begin(), m_composedRows->end(), std::back_inserter(rows));
+        m_composedRows->clear();
+    }
+    const std::span<const TaskSection> composing =
+        m_composedRows ? std::span<const TaskSection>() : std::span<const TaskSection>(shown);
+    for (const TaskSection& section : composing) {
         if (section.tasks.empty())
             continue;
         if (section.title) {
@@ -857,6 +899,16 @@ void ListPageModel::composeAside()
         aside->sharedLists = m_store->sharedLists();
         aside->people = m_store->people();
     }
+    // The rows' values of every section the to-dos may go into: the page's own shared maps.
+    aside->draggable = canReorder();
+    QStringList sectionIDs{QStringLiteral("all"), QStringLiteral("inbox")};
+    if (aside->grouped) {
+        for (const auto* lists : {&aside->shownLists, &aside->sharedLists})
+            for (const TaskList& list : *lists)
+                sectionIDs << list.id.value;
+    }
+    for (const QString& id : sectionIDs)
+        aside->values.insert(id, taskValues(id, aside->draggable));
     const TaskRefs& active = m_store->activeRefs();
     const TodoTask* base = m_store->tasks().data();
     aside->records.reserve(active.size());
@@ -897,6 +949,7 @@ void ListPageModel::composedAside()
         return;
     const bool current = !aside->failed && aside->revision == m_store->revision() &&
                          aside->addresses == m_store->addressRevision() && keepsSections() &&
+                         aside->draggable == canReorder() &&
                          aside->inputs == orderInputs(m_store->scopeContext());
     if (!current) {
         // Overtaken: composed again for the store as it is now, in place after a few in a row.
@@ -917,7 +970,18 @@ void ListPageModel::composedAside()
             sections[s].tasks.push_back(base + index);
     }
     m_kept = KeptSections{true, aside->revision, aside->addresses, std::move(aside->inputs), std::move(sections)};
+    // The records the rows held before: most were replaced, and the rows hold their last copies.
+    // They are freed on a worker (tens of thousands of records would hold the window's thread).
+    auto held = std::make_shared<SharedTaskList>();
+    held->reserve(std::size_t(count()));
+    for (const PageRow& row : rows()) {
+        if (row.task)
+            held->push_back(row.task);
+    }
+    m_composedRows = &aside->rows;
     rebuild();
+    m_composedRows = nullptr;
+    QThreadPool::globalInstance()->start([held = std::move(held)]() mutable { held.reset(); });
 }
 
 bool ListPageModel::placeEdited(const QStringList& ids)
