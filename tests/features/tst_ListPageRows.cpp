@@ -160,6 +160,7 @@ using Step = std::function<void(Fixture&)>;
 
 Q_DECLARE_METATYPE(Edit)
 Q_DECLARE_METATYPE(Step)
+Q_DECLARE_METATYPE(std::function<void(Fixture&, std::unique_ptr<ListPageModel>&)>)
 Q_DECLARE_METATYPE(Check)
 
 class tst_ListPageRows : public QObject {
@@ -385,6 +386,56 @@ private Q_SLOTS:
         QCOMPARE(page.rows(), freshRows(f, ListScope::all()));
         f.store.rename(f.task(other), QStringLiteral("Zzz last"));
         QCOMPARE(page.rows(), freshRows(f, ListScope::all()));
+    }
+
+    // While a large change is composed aside the page goes, shows another scope or another
+    // order: what comes back is of no use, and the page shows what a fresh page shows.
+    void pageChangedWhileComposingAside_data()
+    {
+        using PageStep = std::function<void(Fixture&, std::unique_ptr<ListPageModel>&)>;
+        QTest::addColumn<PageStep>("step");
+        QTest::addColumn<QString>("scope");
+        QTest::newRow("the page goes") << PageStep([](Fixture&, std::unique_ptr<ListPageModel>& page) {
+            page.reset();
+        }) << QString();
+        QTest::newRow("another scope") << PageStep([](Fixture&, std::unique_ptr<ListPageModel>& page) {
+            page->setScopeKey(QStringLiteral("important"));
+        }) << QStringLiteral("important");
+        QTest::newRow("another order") << PageStep([](Fixture& f, std::unique_ptr<ListPageModel>&) {
+            f.settings.setSort(ListSort{ListSort::Key::alphabetical, false}, ListScope::all());
+        }) << QStringLiteral("all");
+        QTest::newRow("the completed to-dos folded") << PageStep([](Fixture&, std::unique_ptr<ListPageModel>& page) {
+            page->toggleDoneExpanded();
+        }) << QStringLiteral("all");
+    }
+
+    void pageChangedWhileComposingAside()
+    {
+        using PageStep = std::function<void(Fixture&, std::unique_ptr<ListPageModel>&)>;
+        QFETCH(PageStep, step);
+        QFETCH(QString, scope);
+        growDemoAccount(2500);
+        Fixture f;
+        auto page = std::make_unique<ListPageModel>(f.store, f.settings, f.clock, ListScope::all());
+        const std::vector<PageRow> before = page->rows();
+        std::optional<TaskList> shown;
+        for (const TaskList& list : f.store.shownLists())
+            shown = list;
+        QVERIFY(shown);
+        f.store.renameList(*shown, QStringLiteral("Renamed list"));
+        QCOMPARE(page->rows(), before);
+
+        step(f, page);
+        if (!page) {
+            // Whatever comes back finds no page.
+            QTest::qWait(300);
+            return;
+        }
+        const ListScope expected = *ListScope::fromKey(scope);
+        QCOMPARE(page->rows(), freshRows(f, expected));
+        // What was composed aside for the page as it was never replaces these rows.
+        QTest::qWait(300);
+        QCOMPARE(page->rows(), freshRows(f, expected));
     }
 
     void pageSetUpByQmlComposesOnce()
