@@ -28,6 +28,7 @@
 #include "core/dates/ServerDate.h"
 #include "core/scopes/ListScope.h"
 #include "core/settings/AppSettings.h"
+#include "features/lists/ListPageModel.h"
 #include "platform/UserDefaults.h"
 #include "stores/TodoStore.h"
 #include "window/MainWindowModel.h"
@@ -429,11 +430,27 @@ int runSize(int argc, char* argv[], int count, int repetitions)
         for (TodoTask& t : backend.open)
             t.title = t.title.value_or(QString()).section(QStringLiteral(" #"), 0, 0) + mark;
     };
+    // A large page composes a change that names no to-do aside: the reload is done when every
+    // list page shows the store's records, not only when the store took them.
+    const auto pagesShowStore = [&] {
+        for (const ListPageModel* page : window->findChildren<ListPageModel*>()) {
+            for (const PageRow& row : page->rows()) {
+                if (!row.task)
+                    continue;
+                if (row.task != store.sharedTask(row.task->id.value))
+                    return false;
+                break;
+            }
+        }
+        return true;
+    };
+    const auto reloadShown = [&] { return done && pagesShowStore(); };
     for (const char* pane : {"scope:all", "today"}) {
         showPane(QString::fromLatin1(pane));
         const std::string where = std::string(pane) == "today" ? " (Today)" : " (All)";
-        run(("reload, same records" + where).c_str(), repetitions, sameRecords, reload, isDone);
-        run(("reload, every record changed" + where).c_str(), repetitions, everyRecordChanged, reload, isDone);
+        run(("reload, same records" + where).c_str(), repetitions, sameRecords, reload, reloadShown);
+        run(("reload, every record changed" + where).c_str(), repetitions, everyRecordChanged, reload,
+            reloadShown);
     }
 
     // ---- on the Today page ----------------------------------------------------------------------

@@ -1,7 +1,9 @@
 // ctest-env: TZ=Europe/Berlin LANG=en_US.UTF-8
 // The list page's rows hold the store's shared records: a row whose to-do changed shows the change
 // (a new record), the other rows keep theirs, a star with important to-dos on top moves one row,
-// a load keeps the rows of equal records, and a page set up by QML composes its rows once.
+// a load keeps the rows of equal records, and a page set up by QML composes its rows once. On a
+// large account a change that names no to-do composes the page aside: the page shows its old rows
+// until it shows exactly what a page made afresh shows, edits made meanwhile included.
 
 #include "support/StoreOnClock.h"
 #include "support/SyncAwait.h"
@@ -113,13 +115,52 @@ void onlyRowChanged(const Records& before, const Records& after, const QString& 
     }
 }
 
+/// The rows a page of `scope` made now shows.
+std::vector<PageRow> freshRows(Fixture& f, const ListScope& scope)
+{
+    ListPageModel fresh(f.store, f.settings, f.clock, scope);
+    return fresh.rows();
+}
+
+/// An account larger than a page composes in place: the sample account's open to-dos, then many
+/// more like them spread over its lists.
+void growDemoAccount(int extra)
+{
+    Demo::withState([extra](DemoState& state) {
+        TodoTask model;
+        for (const TodoTask& t : state.tasks) {
+            if (!t.completed_at && !t.repeat) {
+                model = t;
+                break;
+            }
+        }
+        for (int i = 0; i < extra; ++i) {
+            TodoTask t = model;
+            t.id = FlexibleID(QStringLiteral("many-%1").arg(i));
+            t.title = QStringLiteral("To-do %1").arg((i * 7919) % extra);
+            t.important = i % 5 == 0;
+            t.position = std::nullopt;
+            t.created_at = QStringLiteral("2024-01-01T00:00:%1Z").arg(i % 60, 2, 10, QLatin1Char('0'));
+            if (!state.lists.empty() && i % 4 != 0)
+                t.list_id = state.lists[std::size_t(i) % state.lists.size()].id;
+            else
+                t.list_id = std::nullopt;
+            state.tasks.push_back(std::move(t));
+        }
+    });
+}
+
 using Edit = std::function<void(TodoStore&, const TodoTask&)>;
 /// Whether the record `after` shows the edit made to `before`.
 using Check = std::function<bool(const TodoTask& before, const TodoTask& after)>;
 
 } // namespace
 
+using Step = std::function<void(Fixture&)>;
+
 Q_DECLARE_METATYPE(Edit)
+Q_DECLARE_METATYPE(Step)
+Q_DECLARE_METATYPE(std::function<void(Fixture&, std::unique_ptr<ListPageModel>&)>)
 Q_DECLARE_METATYPE(Check)
 
 class tst_ListPageRows : public QObject {
@@ -264,6 +305,137 @@ private Q_SLOTS:
         QCOMPARE(page.rowValue(page.rowOf(id), QStringLiteral("title")).toString(),
                  QStringLiteral("Changed on another device"));
         QCOMPARE(sig.reset.count(), 0);
+    }
+
+    void largeChangeEndsAsAFreshPage_data()
+    {
+        QTest::addColumn<Step>("change");
+        QTest::addColumn<Edit>("edit");
+        QTest::addColumn<bool>("byList");
+        // Whether the change runs no event loop of its own.
+        QTest::addColumn<bool>("inPlace");
+        // Every open to-do comes back from the service changed: the reload names none of them.
+        const Step reload = [](Fixture& f) {
+            Demo::withState([](DemoState& state) {
+                for (TodoTask& t : state.tasks) {
+                    if (!t.completed_at)
+                        t.title = t.title.value_or(QString()) + QStringLiteral(" (changed)");
+                }
+            });
+            test::syncAwait(f.store.load());
+        };
+        // The list of the page's last section, which the page shows by its name.
+        const Step renameList = [](Fixture& f) {
+            std::optional<TaskList> shown;
+            for (const TaskList& list : f.store.shownLists())
+                shown = list;
+            QVERIFY(shown);
+            f.store.renameList(*shown, QStringLiteral("Renamed list"));
+        };
+        const Edit none;
+        const Edit star = [](TodoStore& s, const TodoTask& t) { s.setImportant(t, t.important != true); };
+        const Edit complete = [](TodoStore& s, const TodoTask& t) { s.complete(t); };
+        const Edit rename = [](TodoStore& s, const TodoTask& t) { s.rename(t, QStringLiteral("Aaa renamed")); };
+        for (const bool byList : {true, false}) {
+            const char* order = byList ? "by list" : "alphabetical";
+            QTest::addRow("reload, %s", order) << reload << none << byList << false;
+            QTest::addRow("list renamed, %s", order) << renameList << none << byList << true;
+            QTest::addRow("reload, then a star, %s", order) << reload << star << byList << false;
+            QTest::addRow("list renamed, then a completion, %s", order) << renameList << complete << byList << true;
+            QTest::addRow("list renamed, then a title, %s", order) << renameList << rename << byList << true;
+        }
+    }
+
+    void largeChangeEndsAsAFreshPage()
+    {
+        QFETCH(Step, change);
+        QFETCH(Edit, edit);
+        QFETCH(bool, byList);
+        QFETCH(bool, inPlace);
+        growDemoAccount(4200);
+        if (!byList) {
+            AppSettings::shared().setImportantOnTop(true);
+            AppSettings::shared().setSort(ListSort{ListSort::Key::alphabetical, true}, ListScope::all());
+        }
+        Fixture f;
+        QVERIFY(f.store.tasks().size() > 4200);
+        ListPageModel page(f.store, f.settings, f.clock, ListScope::all());
+        QAbstractItemModelTester tester(&page, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const std::vector<PageRow> before = page.rows();
+        QCOMPARE(before, freshRows(f, ListScope::all()));
+        const QString id = middleTaskID(page);
+        QVERIFY(!id.isEmpty());
+
+        change(f);
+        if (!edit) {
+            // The rows are the old ones until the page is composed (a change that ran no event
+            // loop: still the old ones), then the new ones: never some of each.
+            const std::vector<PageRow> now = page.rows();
+            if (inPlace)
+                QVERIFY(now == before && (!byList || now != freshRows(f, ListScope::all())));
+            else
+                QVERIFY(now == before || now == freshRows(f, ListScope::all()));
+        } else {
+            edit(f.store, f.task(id));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(page.rows() == freshRows(f, ListScope::all()), 10000);
+
+        // The sections taken from aside serve the next edit, which places its one to-do.
+        const QString other = taskIDs(page).front();
+        f.store.setImportant(f.task(other), f.task(other).important != true);
+        QCOMPARE(page.rows(), freshRows(f, ListScope::all()));
+        f.store.rename(f.task(other), QStringLiteral("Zzz last"));
+        QCOMPARE(page.rows(), freshRows(f, ListScope::all()));
+    }
+
+    // While a large change is composed aside the page goes, shows another scope or another
+    // order: what comes back is of no use, and the page shows what a fresh page shows.
+    void pageChangedWhileComposingAside_data()
+    {
+        using PageStep = std::function<void(Fixture&, std::unique_ptr<ListPageModel>&)>;
+        QTest::addColumn<PageStep>("step");
+        QTest::addColumn<QString>("scope");
+        QTest::newRow("the page goes") << PageStep([](Fixture&, std::unique_ptr<ListPageModel>& page) {
+            page.reset();
+        }) << QString();
+        QTest::newRow("another scope") << PageStep([](Fixture&, std::unique_ptr<ListPageModel>& page) {
+            page->setScopeKey(QStringLiteral("important"));
+        }) << QStringLiteral("important");
+        QTest::newRow("another order") << PageStep([](Fixture& f, std::unique_ptr<ListPageModel>&) {
+            f.settings.setSort(ListSort{ListSort::Key::alphabetical, false}, ListScope::all());
+        }) << QStringLiteral("all");
+        QTest::newRow("the completed to-dos folded") << PageStep([](Fixture&, std::unique_ptr<ListPageModel>& page) {
+            page->toggleDoneExpanded();
+        }) << QStringLiteral("all");
+    }
+
+    void pageChangedWhileComposingAside()
+    {
+        using PageStep = std::function<void(Fixture&, std::unique_ptr<ListPageModel>&)>;
+        QFETCH(PageStep, step);
+        QFETCH(QString, scope);
+        growDemoAccount(2500);
+        Fixture f;
+        auto page = std::make_unique<ListPageModel>(f.store, f.settings, f.clock, ListScope::all());
+        const std::vector<PageRow> before = page->rows();
+        std::optional<TaskList> shown;
+        for (const TaskList& list : f.store.shownLists())
+            shown = list;
+        QVERIFY(shown);
+        f.store.renameList(*shown, QStringLiteral("Renamed list"));
+        QCOMPARE(page->rows(), before);
+
+        step(f, page);
+        if (!page) {
+            // Whatever comes back finds no page.
+            QTest::qWait(300);
+            return;
+        }
+        const ListScope expected = *ListScope::fromKey(scope);
+        QCOMPARE(page->rows(), freshRows(f, expected));
+        // What was composed aside for the page as it was never replaces these rows.
+        QTest::qWait(300);
+        QCOMPARE(page->rows(), freshRows(f, expected));
     }
 
     void pageSetUpByQmlComposesOnce()

@@ -4,6 +4,7 @@
 #include "core/async/Launch.h"
 #include "core/presentation/ListExport.h"
 #include "core/presentation/ScopeStyle.h"
+#include "core/presentation/StoreDirectory.h"
 #include "core/presentation/TaskSection.h"
 #include "core/scopes/Placement.h"
 #include "core/scopes/ScopeRules.h"
@@ -21,10 +22,14 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPromise>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
+#include <span>
 #include <utility>
 
 namespace velto {
@@ -91,6 +96,10 @@ EmptyState emptyState(ListScope::Kind kind)
             QT_TRANSLATE_NOOP("velto::ListPageModel", "Add the first one below.")};
 }
 
+/// From this many open to-dos on, a change that names none composes a page's sections on a worker
+/// (as the store compares a reload there): below, composing in place is quicker than the hand-off.
+constexpr std::size_t composeAsideFrom = 2048;
+
 bool openTask(const TodoTask& task)
 {
     return !task.completed_at.has_value();
@@ -128,7 +137,95 @@ QVariantMap with(QVariantMap e, const char* key, const QVariant& value)
     return e;
 }
 
+/// The row of an open to-do, holding the store's shared record `task`.
+PageRow openTaskRow(std::shared_ptr<const TodoTask> task, const QVariantMap& values)
+{
+    PageRow row;
+    const QLatin1String prefix("open:");
+    row.key.reserve(prefix.size() + task->id.value.size());
+    row.key.append(prefix).append(task->id.value);
+    row.kind = taskKind();
+    row.values = values;
+    row.task = std::move(task);
+    return row;
+}
+
 } // namespace
+
+/// What a composition aside reads, all of it its own (the records are the store's shared
+/// immutable copies), and what it gives back.
+struct ListPageModel::Aside {
+    quint64 ticket = 0;
+    quint64 revision = 0;
+    quint64 addresses = 0;
+    OrderInputs inputs;
+    ListScope scope;
+    ScopeContext context;
+    bool grouped = false;
+    std::vector<TaskList> shownLists;
+    std::vector<TaskList> lists;
+    std::vector<TaskList> sharedLists;
+    std::vector<Person> people;
+    /// The active to-dos in the store's order, and the index of each in the store's open to-dos.
+    SharedTaskList records;
+    std::vector<std::uint32_t> indices;
+    /// The values of the to-do rows by section id (taskValues()), for every section there may be.
+    QHash<QString, QVariantMap> values;
+    bool draggable = false;
+
+    /// The sections, each to-do by its index in the store's open to-dos.
+    std::vector<TaskSection> sections;
+    std::vector<std::vector<std::uint32_t>> indexed;
+    /// The rows of the sections, titles and to-dos, as buildRows() composes them.
+    std::vector<PageRow> rows;
+    bool failed = false;
+
+    /// On the worker: sorts and groups, as openSections() does in place.
+    void compose()
+    {
+        const TaskRefs active = refsOf(records);
+        TaskRefs open = ScopeRules::openRefsIn(scope, TaskRefSpan(active), context);
+        if (grouped) {
+            const StoreDirectory directory{lists, sharedLists, people};
+            sections = TaskSections::grouped(open, shownLists, directory);
+        } else {
+            sections = {TaskSection{QStringLiteral("all"), std::nullopt, std::move(open)}};
+        }
+        // Back from the copies to the store's places: by address, through a sorted table.
+        std::vector<std::pair<const TodoTask*, std::uint32_t>> places(active.size());
+        for (std::size_t k = 0; k < active.size(); ++k)
+            places[k] = {active[k], std::uint32_t(k)};
+        const std::less<const TodoTask*> less;
+        std::sort(places.begin(), places.end(), [&](const auto& a, const auto& b) { return less(a.first, b.first); });
+        std::size_t shown = 0;
+        for (const TaskSection& section : sections)
+            shown += section.tasks.size() + 1;
+        rows.reserve(shown);
+        indexed.resize(sections.size());
+        for (std::size_t s = 0; s < sections.size(); ++s) {
+            TaskSection& section = sections[s];
+            indexed[s].reserve(section.tasks.size());
+            const auto held = values.constFind(section.id);
+            if (!section.tasks.empty() && held == values.cend()) {
+                failed = true;
+                return;
+            }
+            if (!section.tasks.empty() && section.title) {
+                rows.push_back(PageRow{QStringLiteral("section:") + section.id, QStringLiteral("section"),
+                                       {{QStringLiteral("text"), *section.title}}, nullptr});
+            }
+            for (const TodoTask* task : section.tasks) {
+                const auto at = std::lower_bound(places.begin(), places.end(), task,
+                                                 [&](const auto& p, const TodoTask* t) { return less(p.first, t); });
+                indexed[s].push_back(indices[at->second]);
+                rows.push_back(openTaskRow(records[at->second], held.value()));
+            }
+            // Nothing here may point into the copies once they go.
+            section.tasks.clear();
+        }
+        records.clear();
+    }
+};
 
 // ---- creation and inputs ---------------------------------------------------------------------
 
@@ -137,6 +234,7 @@ ListPageModel::ListPageModel(QObject* parent)
     , m_clock(&Clock::system())
 {
     connect(m_quickAdd, &QuickAddHost::changed, this, &ListPageModel::addSheetChanged);
+    connect(&m_asideDone, &QFutureWatcherBase::finished, this, &ListPageModel::composedAside);
     // Due times turn late and "today" moves on while the page stays open.
     m_minuteTimer.setInterval(std::chrono::minutes(1));
     connect(&m_minuteTimer, &QTimer::timeout, this, &ListPageModel::rebuild);
@@ -152,6 +250,7 @@ ListPageModel::ListPageModel(TodoStore& store, AppSettings& settings, Clock& clo
     , m_scope(scope)
 {
     connect(m_quickAdd, &QuickAddHost::changed, this, &ListPageModel::addSheetChanged);
+    connect(&m_asideDone, &QFutureWatcherBase::finished, this, &ListPageModel::composedAside);
     connectInputs();
 }
 
@@ -637,7 +736,14 @@ std::vector<PageRow> ListPageModel::buildRows() const
         open += section.tasks.size() + 1;
     rows.reserve(rows.size() + open + 2);
     const bool draggable = canReorder();
-    for (const TaskSection& section : shown) {
+    if (m_composedRows) {
+        // Composed aside from these very sections.
+        std::move(m_composedRows->begin(), m_composedRows->end(), std::back_inserter(rows));
+        m_composedRows->clear();
+    }
+    const std::span<const TaskSection> composing =
+        m_composedRows ? std::span<const TaskSection>() : std::span<const TaskSection>(shown);
+    for (const TaskSection& section : composing) {
         if (section.tasks.empty())
             continue;
         if (section.title) {
@@ -675,7 +781,24 @@ void ListPageModel::storeEdited()
         return;
     const auto& ids = m_store->changedTaskIDs();
     if (!ids) {
-        rebuild();
+        if (composesAside()) {
+            composeAside();
+            Q_EMIT pageChanged();
+        } else {
+            rebuild();
+        }
+        return;
+    }
+    if (m_aside) {
+        // The rows wait for sections composed aside, which this change overtook. A to-do whose row
+        // stays where it is shows its new record, and the sections are composed again when those
+        // come back; any other edit is shown at once, the page composed in place.
+        if (!reseatRows(*ids)) {
+            rebuild();
+            return;
+        }
+        updateTasks(*ids);
+        Q_EMIT pageChanged();
         return;
     }
     const bool followed = followAddresses();
@@ -741,10 +864,124 @@ bool ListPageModel::keptAt(quint64 revision) const
 
 void ListPageModel::composeRows()
 {
+    ++m_composeTicket;
+    m_aside.reset();
     std::vector<PageRow> rows = buildRows();
     const std::size_t composed = rows.size();
     setRows(std::move(rows));
     m_kept.rowsExact = std::size_t(count()) == composed;
+}
+
+bool ListPageModel::composesAside() const
+{
+    if (!ready() || !keepsSections() || m_store->tasks().size() < composeAsideFrom)
+        return false;
+    return std::any_of(rows().begin(), rows().end(), [](const PageRow& row) { return row.task != nullptr; });
+}
+
+void ListPageModel::composeAside()
+{
+    auto aside = std::make_shared<Aside>();
+    const ScopeContext context = m_store->scopeContext();
+    aside->ticket = m_composeTicket;
+    aside->revision = m_store->revision();
+    aside->addresses = m_store->addressRevision();
+    aside->inputs = orderInputs(context);
+    aside->scope = m_scope;
+    aside->context = context;
+    // The worker reads nothing of the store's: the dates from the records, the sort as it is now.
+    aside->context.dates = nullptr;
+    aside->context.sortFor = [sort = aside->inputs.sort](const ListScope&) { return sort; };
+    aside->grouped = inManualOrder() && m_scope.kind() == ListScope::Kind::all;
+    if (aside->grouped) {
+        aside->shownLists = m_store->shownLists();
+        aside->lists = m_store->lists();
+        aside->sharedLists = m_store->sharedLists();
+        aside->people = m_store->people();
+    }
+    // The rows' values of every section the to-dos may go into: the page's own shared maps.
+    aside->draggable = canReorder();
+    QStringList sectionIDs{QStringLiteral("all"), QStringLiteral("inbox")};
+    if (aside->grouped) {
+        for (const auto* lists : {&aside->shownLists, &aside->sharedLists})
+            for (const TaskList& list : *lists)
+                sectionIDs << list.id.value;
+    }
+    for (const QString& id : sectionIDs)
+        aside->values.insert(id, taskValues(id, aside->draggable));
+    const TaskRefs& active = m_store->activeRefs();
+    const TodoTask* base = m_store->tasks().data();
+    aside->records.reserve(active.size());
+    aside->indices.reserve(active.size());
+    for (const TodoTask* task : active) {
+        std::shared_ptr<const TodoTask> copy = m_store->sharedTask(task);
+        if (!copy) {
+            rebuild();
+            return;
+        }
+        aside->records.push_back(std::move(copy));
+        aside->indices.push_back(std::uint32_t(task - base));
+    }
+    // The kept sections are of the records before this change; the rows keep showing those
+    // records (their own copies) until the new sections come.
+    m_kept = {};
+    m_aside = aside;
+    auto promise = std::make_shared<QPromise<void>>();
+    QFuture<void> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, aside] {
+        try {
+            aside->compose();
+        } catch (...) {
+            aside->failed = true;
+        }
+        promise->finish();
+    });
+    m_asideDone.setFuture(future);
+}
+
+void ListPageModel::composedAside()
+{
+    if (!m_aside || !m_asideDone.isFinished())
+        return;
+    const std::shared_ptr<Aside> aside = std::exchange(m_aside, nullptr);
+    if (!ready() || aside->ticket != m_composeTicket)
+        return;
+    const bool current = !aside->failed && aside->revision == m_store->revision() &&
+                         aside->addresses == m_store->addressRevision() && keepsSections() &&
+                         aside->draggable == canReorder() &&
+                         aside->inputs == orderInputs(m_store->scopeContext());
+    if (!current) {
+        // Overtaken: composed again for the store as it is now, in place after a few in a row.
+        if (!aside->failed && ++m_asideOvertaken < 3 && composesAside()) {
+            composeAside();
+            return;
+        }
+        m_asideOvertaken = 0;
+        rebuild();
+        return;
+    }
+    m_asideOvertaken = 0;
+    const TodoTask* base = m_store->tasks().data();
+    std::vector<TaskSection> sections = std::move(aside->sections);
+    for (std::size_t s = 0; s < sections.size(); ++s) {
+        sections[s].tasks.reserve(aside->indexed[s].size());
+        for (const std::uint32_t index : aside->indexed[s])
+            sections[s].tasks.push_back(base + index);
+    }
+    m_kept = KeptSections{true, aside->revision, aside->addresses, std::move(aside->inputs), std::move(sections)};
+    // The records the rows held before: most were replaced, and the rows hold their last copies.
+    // They are freed on a worker (tens of thousands of records would hold the window's thread).
+    auto held = std::make_shared<SharedTaskList>();
+    held->reserve(std::size_t(count()));
+    for (const PageRow& row : rows()) {
+        if (row.task)
+            held->push_back(row.task);
+    }
+    m_composedRows = &aside->rows;
+    rebuild();
+    m_composedRows = nullptr;
+    QThreadPool::globalInstance()->start([held = std::move(held)]() mutable { held.reset(); });
 }
 
 bool ListPageModel::placeEdited(const QStringList& ids)

@@ -17,6 +17,7 @@
 
 #include <QAbstractListModel>
 #include <QColor>
+#include <QFutureWatcher>
 #include <QHash>
 #include <QPointer>
 #include <QQmlParserStatus>
@@ -47,6 +48,9 @@ class PendingChecks;
 /// animates what changed. A to-do row holds the store's shared record of its to-do, so a row whose
 /// to-do did not change is known by its pointer; an edit of to-dos that only changes what their
 /// rows show (Placement) gives those rows the new records and composes nothing.
+/// On a large account a change that names no to-do (a reload that changed many) sorts and groups
+/// on a worker; until the sections come back the page keeps the rows it has, which show the
+/// records as they were.
 ///
 /// The page's view state lives here too, so it survives the recycling of rows: the check circles
 /// about to complete (PendingChecks), selection mode, the to-do awaiting its delete confirmation,
@@ -359,7 +363,17 @@ private:
     /// sections cannot follow (the page then composes them again).
     bool followAddresses();
     /// setRows(buildRows()), noting whether every composed row was taken (no key came twice).
+    /// Whatever was being composed aside is then out of date.
     void composeRows();
+    /// Whether a change that names nothing composes the open sections on a worker: a large store
+    /// on a page that keeps its sections and shows to-dos already (it keeps them meanwhile).
+    bool composesAside() const;
+    /// Starts composing the open sections of the store as it is now on a worker, from the
+    /// store's shared immutable records; the rows stay as they are until the sections come back.
+    void composeAside();
+    /// The sections composed aside came back: taken, and the rows composed from them, when the
+    /// store and the page's order are still those they were composed for; else composed again.
+    void composedAside();
     std::vector<PageRow> buildRows() const;
     const Derived& derived(const PageRow& row) const;
     /// Roles whose values come from the store beyond the row's own to-do, or from the view state.
@@ -444,6 +458,18 @@ private:
     /// Whether the kept sections are those of the store's revision `revision`, its records where
     /// they were when kept.
     bool keptAt(quint64 revision) const;
+
+    /// The sections being composed aside, and what they are composed for.
+    struct Aside;
+    std::shared_ptr<Aside> m_aside;
+    QFutureWatcher<void> m_asideDone;
+    /// While the rows are composed from sections that came back: their rows, composed aside too.
+    mutable std::vector<PageRow>* m_composedRows = nullptr;
+    /// Moves with every composition of the rows: a composition aside begun before is out of date.
+    quint64 m_composeTicket = 0;
+    /// Compositions aside overtaken by a change of the store in a row: past a few, the rows are
+    /// composed in place, so a stream of changes never keeps the page waiting.
+    int m_asideOvertaken = 0;
 
     /// Derived values by row key; emptied whenever the rows are composed anew.
     mutable QHash<QString, std::shared_ptr<const Derived>> m_derived;
