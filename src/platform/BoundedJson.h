@@ -1,6 +1,6 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "platform/JsonInstances.h"
 
 #include <optional>
 #include <string_view>

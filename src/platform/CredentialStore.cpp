@@ -1,5 +1,6 @@
 #include "platform/CredentialStore.h"
 
+#include "platform/JsonInstances.h"
 #include "platform/PrivateFiles.h"
 
 #include <QCoro/QCoroSignal>
@@ -7,7 +8,6 @@
 #include <QFileInfo>
 #include <QObject>
 #include <QStandardPaths>
-#include <nlohmann/json.hpp>
 #include <qt6keychain/keychain.h>
 
 #include <cerrno>

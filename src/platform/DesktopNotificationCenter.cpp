@@ -2,6 +2,7 @@
 
 #include "platform/Calendar.h"
 #include "platform/FailureText.h"
+#include "platform/JsonInstances.h"
 #include "platform/NotificationText.h"
 #include "platform/PrivateFiles.h"
 #include "platform/UserDefaults.h"
@@ -13,8 +14,6 @@
 #include <QDBusVariant>
 #include <QLoggingCategory>
 #include <QPointer>
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 

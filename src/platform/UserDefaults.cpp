@@ -1,6 +1,7 @@
 #include "platform/UserDefaults.h"
 
 #include "platform/BoundedJson.h"
+#include "platform/JsonInstances.h"
 #include "platform/PrivateFiles.h"
 
 #include <QDateTime>
@@ -9,8 +10,6 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QtGlobal>
-
-#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <cstdio>

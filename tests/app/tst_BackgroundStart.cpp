@@ -1,8 +1,7 @@
 // ctest-labels: dbus
 // ctest-env: TZ=Europe/Berlin
+#include "platform/JsonInstances.h"
 #include "support/TestEnv.h"
-
-#include <nlohmann/json.hpp>
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

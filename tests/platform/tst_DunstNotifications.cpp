@@ -3,10 +3,9 @@
 #include "support/TestEnv.h"
 
 #include "platform/DesktopNotificationCenter.h"
+#include "platform/JsonInstances.h"
 #include "platform/NotificationText.h"
 #include "platform/UserDefaults.h"
-
-#include <nlohmann/json.hpp>
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

@@ -8,12 +8,11 @@
 // first and fails with a DecodingError that carries the coding path of the offending value.
 
 #include "core/json/CompactOptional.h"
+#include "platform/JsonInstances.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-
-#include <nlohmann/json.hpp>
 
 #include <concepts>
 #include <cstdint>
