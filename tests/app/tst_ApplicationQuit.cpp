@@ -10,6 +10,7 @@
 #include "support/WindowSteps.h"
 
 #include "app/Application.h"
+#include "core/api/PersistentCookieJar.h"
 #include "core/session/SessionStore.h"
 #include "core/session/SignInVerifier.h"
 #include "platform/CredentialStore.h"
@@ -43,6 +44,7 @@ public:
     }
     QCoro::Task<std::optional<QString>> read(QString key) override
     {
+        m_reads->append(key);
         const auto it = m_held->constFind(key);
         co_return it == m_held->cend() ? std::nullopt : std::optional<QString>(*it);
     }
@@ -60,6 +62,7 @@ public:
     }
 
     std::shared_ptr<QHash<QString, QString>> held() const { return m_held; }
+    std::shared_ptr<QStringList> reads() const { return m_reads; }
 
 private:
     static QCoro::Task<> pause(std::chrono::milliseconds delay)
@@ -72,6 +75,7 @@ private:
 
     std::chrono::milliseconds m_delay;
     std::shared_ptr<QHash<QString, QString>> m_held = std::make_shared<QHash<QString, QString>>();
+    std::shared_ptr<QStringList> m_reads = std::make_shared<QStringList>();
 };
 
 } // namespace
@@ -82,6 +86,24 @@ class tst_ApplicationQuit : public QObject {
 private Q_SLOTS:
     void initTestCase() { QVERIFY2(QDBusConnection::sessionBus().isConnected(), "run under dbus-run-session"); }
     void cleanup() { CredentialStore::shared().setBackend(std::make_unique<MemoryCredentialBackend>()); }
+
+    // The sample account speaks to no service: Quit has no kept session to wait for, and reads
+    // none from the keyring (the shared client, made only for that, started reading it).
+    // First, before anything of this process makes the shared client.
+    void aQuitWithoutTheServiceReadsNoSession()
+    {
+        auto keyring = std::make_unique<SlowKeyring>(300ms);
+        const auto reads = keyring->reads();
+        CredentialStore::shared().setBackend(std::move(keyring));
+        signInToTheSampleAccount();
+        Application app;
+        QVERIFY(app.start(Application::StartMode::background));
+        QTRY_VERIFY(app.todo()->loaded());
+        QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+        QCoreApplication::exec();
+        QVERIFY2(!reads->contains(QString::fromLatin1(PersistentCookieJar::defaultKey)),
+                 qPrintable(reads->join(QLatin1Char(' '))));
+    }
 
     void quitLandsTheVerifiersLastChange_data()
     {

@@ -18,11 +18,13 @@ TodoBackend* picked = nullptr;
 ServiceBackend* pickedService = nullptr;
 TodoBackend* demo = nullptr;
 bool (*demoIsOn)() = nullptr;
+/// The shared service, once something asked for it.
+ServiceBackend* madeService = nullptr;
 
 ServiceBackend& sharedService()
 {
     // Never destroyed, like the client it sends through.
-    static ServiceBackend* made = new ServiceBackend(APIClient::shared());
+    static ServiceBackend* made = madeService = new ServiceBackend(APIClient::shared());
     return *made;
 }
 
@@ -45,6 +47,13 @@ ServiceBackend& service()
 APIClient& client()
 {
     return service().client();
+}
+
+APIClient* clientIfMade()
+{
+    if (pickedService)
+        return &pickedService->client();
+    return madeService ? &madeService->client() : nullptr;
 }
 
 void setDemoBackend(TodoBackend* backend, bool (*isOn)())

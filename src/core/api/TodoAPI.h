@@ -158,6 +158,9 @@ TodoBackend& backend();
 ServiceBackend& service();
 /// The client the service sends through (service().client()): its jar holds the session cookie.
 APIClient& client();
+/// client() when it is made already, else none: making the shared one starts reading the stored
+/// session, which is no work for a process that never spoke to the service.
+APIClient* clientIfMade();
 
 /// Installs the backend that answers instead of the service while `isOn()` returns true; `isOn`
 /// is asked at every call, as the switch may change while running. nullptr removes it. The demo

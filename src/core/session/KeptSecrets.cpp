@@ -25,7 +25,10 @@ bool settleKeptSecrets(std::chrono::milliseconds bound, SignInVerifier* verifier
         if (verifier)
             co_await verifier->whenSaved();
     };
-    auto* jar = qobject_cast<PersistentCookieJar*>(TodoAPI::client().session().cookieJar());
+    // A client never made has read no session and has none to save (demo mode, a verb that
+    // needed no request).
+    APIClient* client = TodoAPI::clientIfMade();
+    auto* jar = client ? qobject_cast<PersistentCookieJar*>(client->session().cookieJar()) : nullptr;
     const bool settled = settleWithin(bound, wait(jar, verifier));
     if (!settled)
         qCInfo(lcKeptSecrets) << "the keyring did not take the last change of the kept secrets in time";
