@@ -409,6 +409,17 @@ int runSize(int argc, char* argv[], int count, int repetitions)
     rest(100);
     run("complete (search)", repetitions, [&] { completing = *store.searchRefs(QStringLiteral("b"), false).front(); },
         [&] { store.complete(completing); });
+    // A result starred, and renamed out of the results and back: its row changes or goes and comes.
+    TodoTask result;
+    run("star / un-star (search)", repetitions, [&] { result = *store.searchRefs(QStringLiteral("b"), false)[5]; },
+        [&] { store.setImportant(store.current(result), result.important != true); });
+    const TodoTask renamed = *store.searchRefs(QStringLiteral("b"), false)[5];
+    int searchRenames = 0;
+    run("rename (search)", repetitions, nullptr, [&] {
+        ++searchRenames;
+        store.rename(store.current(renamed), searchRenames % 2 == 1 ? QStringLiteral("Renamed %1").arg(searchRenames)
+                                                                    : QStringLiteral("Bread %1").arg(searchRenames));
+    });
     windowModel->setQuery(QString());
     rest(100);
 

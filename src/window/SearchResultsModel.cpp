@@ -161,7 +161,7 @@ void SearchResultsModel::storeChanged()
 {
     // When only some to-dos changed, the other rows' content still holds.
     forget(m_todo ? m_todo->changedTaskIDs() : std::nullopt);
-    update(Pace::whole);
+    update(Pace::storeChange);
 }
 
 void SearchResultsModel::forget(const std::optional<QStringList>& taskIDs)
@@ -219,8 +219,17 @@ void SearchResultsModel::scan(Found& found, std::size_t until, std::size_t budge
             found.results.push_back(task);
     }
     found.complete = found.next >= total;
-    if (found.complete)
+    if (found.complete) {
         found.among.reset();
+        // The open results come first, each an address into the store's open to-dos.
+        const std::vector<TodoTask>& open = m_todo->tasks();
+        const std::less<const TodoTask*> before;
+        const auto isOpen = [&](const TodoTask* task) {
+            return !before(task, open.data()) && before(task, open.data() + open.size());
+        };
+        found.open = std::size_t(std::partition_point(found.results.begin(), found.results.end(), isOpen) -
+                                 found.results.begin());
+    }
 }
 
 void SearchResultsModel::fillLater()
@@ -267,16 +276,42 @@ void SearchResultsModel::update(Pace pace)
     // The store's results by address: nothing is copied or described but the ids.
     Found found;
     found.revision = m_todo ? m_todo->revision() : 0;
+    found.addressRevision = m_todo ? m_todo->addressRevision() : 0;
     found.query = m_query;
     found.includeDone = m_includeDone;
-    if (m_todo && m_found && m_found->complete && m_found->revision == found.revision &&
-        m_found->includeDone == m_includeDone && ScopeRules::narrows(m_query, m_found->query)) {
-        // A longer query within the store as it was: its results are among the previous ones, in
-        // the same order (the open ones, then the completed ones).
-        found.among = std::move(m_found->results);
+    if (pace == Pace::storeChange) {
+        std::vector<RowEdit> edits;
+        if (followChange(found, edits)) {
+            // Only the named to-dos were tested again, and their rows alone go or come.
+            m_found = std::move(found);
+            for (const RowEdit& edit : edits) {
+                const int row = int(edit.row);
+                if (edit.came) {
+                    beginInsertRows({}, row, row);
+                    m_resultIDs.insert(edit.row, edit.came->id.value);
+                    endInsertRows();
+                } else {
+                    beginRemoveRows({}, row, row);
+                    m_resultIDs.remove(edit.row);
+                    endRemoveRows();
+                }
+            }
+            if (!edits.empty())
+                Q_EMIT resultsChanged();
+            announceForgotten([this](const QString& id) { return foundRowOf(id); });
+            return;
+        }
     }
     constexpr std::size_t all = std::numeric_limits<std::size_t>::max();
-    scan(found, pace == Pace::firstPage ? std::size_t(m_firstPage) : all, all);
+    {
+        if (m_todo && m_found && m_found->complete && m_found->revision == found.revision &&
+            m_found->includeDone == m_includeDone && ScopeRules::narrows(m_query, m_found->query)) {
+            // A longer query within the store as it was: its results are among the previous ones,
+            // in the same order (the open ones, then the completed ones).
+            found.among = std::move(m_found->results);
+        }
+        scan(found, pace == Pace::firstPage ? std::size_t(m_firstPage) : all, all);
+    }
     if (!found.complete) {
         // Rows that start as the shown ones do may stay as they are, which only all the results
         // tell; rows that start otherwise are shown anew, and the rest follow.
@@ -294,8 +329,6 @@ void SearchResultsModel::update(Pace pace)
     m_found = std::move(found);
     if (!m_found->complete)
         fillLater();
-    const bool forgotAll = std::exchange(m_forgotAll, false);
-    const QStringList forgotten = std::exchange(m_forgotten, {});
     if (ids != m_resultIDs) {
         // The rows change by difference, and the view builds only the rows that come: a
         // keystroke's results often keep many of the rows shown (a longer query keeps those that
@@ -305,6 +338,8 @@ void SearchResultsModel::update(Pace pace)
         if (!replaceRows(ids, 2 * m_firstPage + 2)) {
             beginResetModel();
             m_resultIDs = std::move(ids);
+            m_forgotAll = false;
+            m_forgotten.clear();
             endResetModel();
             Q_EMIT resultsChanged();
             return;
@@ -314,7 +349,14 @@ void SearchResultsModel::update(Pace pace)
         if (pace == Pace::firstPage)
             Q_EMIT rowsReplaced();
     }
+    announceForgotten([this](const QString& id) { return rowOf(id); });
+}
+
+void SearchResultsModel::announceForgotten(const std::function<int(const QString&)>& rowOfID)
+{
     // The same to-dos, or those that stayed: only what their rows show may have changed.
+    const bool forgotAll = std::exchange(m_forgotAll, false);
+    const QStringList forgotten = std::exchange(m_forgotten, {});
     if (m_resultIDs.isEmpty())
         return;
     if (forgotAll) {
@@ -322,9 +364,142 @@ void SearchResultsModel::update(Pace pace)
         return;
     }
     for (const QString& id : forgotten) {
-        if (const int row = rowOf(id); row >= 0)
+        if (const int row = rowOfID(id); row >= 0)
             Q_EMIT dataChanged(index(row), index(row));
     }
+}
+
+int SearchResultsModel::foundRowOf(const QString& taskId) const
+{
+    // The results are the found ones: by address within their part, as the store holds them.
+    const TodoTask* task = m_todo && m_found && m_found->complete ? m_todo->record(taskId) : nullptr;
+    if (!task)
+        return -1;
+    const std::less<const TodoTask*> before;
+    const auto first = m_found->results.begin();
+    const auto split = first + std::ptrdiff_t(m_found->open);
+    const auto at = std::lower_bound(first, split, task, before);
+    const auto found = at != split && *at == task ? at : std::lower_bound(split, m_found->results.end(), task, before);
+    if (found == m_found->results.end() || *found != task)
+        return -1;
+    const auto row = qsizetype(found - first);
+    return row < m_resultIDs.size() && m_resultIDs[row] == taskId ? int(row) : -1;
+}
+
+bool SearchResultsModel::followChange(Found& found, std::vector<RowEdit>& edits) const
+{
+    if (!m_todo || !m_found || !m_found->complete || m_found->query != found.query ||
+        m_found->includeDone != found.includeDone || m_found->revision + 1 != found.revision ||
+        m_resultIDs.size() != qsizetype(m_found->results.size()))
+        return false;
+    const TaskChange& change = m_todo->lastChange();
+    if (!change.known())
+        return false;
+    const bool moved = found.addressRevision != m_found->addressRevision;
+    if (change.records.empty() && moved)
+        return false;
+
+    // The few named to-dos are tested on their own texts: the texts kept for the store are
+    // checked again at the next keystroke, which reads every to-do.
+    const TaskStepsByID& steps = m_todo->steps();
+    ScopeRules::SearchSources sources;
+    sources.categories = m_todo->categories();
+    sources.stepsOf = [&steps](const FlexibleID& id) -> const std::vector<TaskStep>* {
+        const auto it = steps.find(id.value);
+        return it == steps.end() ? nullptr : &it->second;
+    };
+    const ScopeRules::TaskMatcher matcher(found.query, sources);
+    if (matcher.isEmpty()) {
+        found.complete = true;
+        return true;
+    }
+
+    // The results keep the store's order, which is the order of the addresses in each part.
+    const std::less<const TodoTask*> before;
+    const auto within = [&before](const TodoTask* task, const std::vector<TodoTask>& records) {
+        return !before(task, records.data()) && before(task, records.data() + records.size());
+    };
+    // Each result that goes or comes is a row that goes or comes: `offset` rows come before the
+    // part's results.
+    const auto follow = [&](TaskChange::Part part, TaskRefs& refs, const std::vector<TodoTask>& records,
+                            const TaskRefs& shown, qsizetype offset) {
+        const auto erase = [&](TaskRefs::iterator at) {
+            edits.push_back({offset + qsizetype(at - refs.begin()), nullptr});
+            refs.erase(at);
+        };
+        const auto insert = [&](TaskRefs::iterator at, const TodoTask* task) {
+            edits.push_back({offset + qsizetype(at - refs.begin()), task});
+            refs.insert(at, task);
+        };
+        // The named to-dos of this part; a change that says only which to-dos it edited in
+        // place names them in either part.
+        std::vector<std::pair<QString, TaskChange::Kind>> named;
+        if (change.records.empty()) {
+            for (const QString& id : *change.ids)
+                named.emplace_back(id, TaskChange::Kind::edited);
+        }
+        for (const TaskChange::Record& r : change.records) {
+            if (r.part == part)
+                named.emplace_back(r.id, r.kind);
+        }
+        if (named.empty())
+            return true;
+        // Each placed result moves the tail of the results: past a few, a search is less.
+        if (named.size() > 64)
+            return false;
+        const std::optional<TaskChange::Shift>& shift = change.shiftOf(part);
+        const bool cameOrWent = std::any_of(named.begin(), named.end(), [](const auto& n) {
+            return n.second != TaskChange::Kind::edited;
+        });
+        if ((moved || cameOrWent) && !shift)
+            return false; // the block moved, or records went or came without a shift
+        const TodoTask* base = records.data();
+        const auto place = [&](const TodoTask* task) {
+            return std::lower_bound(refs.begin(), refs.end(), task, before);
+        };
+        if (shift) {
+            // One record came or went: the shift says where.
+            if (named.size() != 1)
+                return false;
+            if (shift->delta < 0) {
+                const TodoTask* gone = base + shift->index;
+                if (const auto at = place(gone); at != refs.end() && *at == gone)
+                    erase(at);
+            }
+            for (const TodoTask*& task : refs)
+                task = shift->apply(task, base);
+        }
+        for (const auto& [id, kind] : named) {
+            if (kind == TaskChange::Kind::removed)
+                continue;
+            const TodoTask* task = kind == TaskChange::Kind::added && shift ? base + shift->index : m_todo->record(id);
+            if (!task || !within(task, records) || task->id.value != id)
+                continue;
+            const auto at = place(task);
+            const bool held = at != refs.end() && *at == task;
+            const auto view = std::lower_bound(shown.begin(), shown.end(), task, before);
+            const bool matches = view != shown.end() && *view == task && matcher.matches(*task);
+            if (matches && !held)
+                insert(at, task);
+            else if (!matches && held)
+                erase(at);
+        }
+        return true;
+    };
+    const auto split = m_found->results.begin() + std::ptrdiff_t(m_found->open);
+    TaskRefs open(m_found->results.begin(), split);
+    TaskRefs completed(split, m_found->results.end());
+    if (!follow(TaskChange::Part::open, open, m_todo->tasks(), m_todo->activeRefs(), 0) ||
+        (found.includeDone && !follow(TaskChange::Part::completed, completed, m_todo->completed(),
+                                      m_todo->shownCompletedRefs(), qsizetype(open.size())))) {
+        edits.clear();
+        return false;
+    }
+    found.open = open.size();
+    found.results = std::move(open);
+    found.results.insert(found.results.end(), completed.begin(), completed.end());
+    found.complete = true;
+    return true;
 }
 
 bool SearchResultsModel::replaceRows(const QStringList& ids, int maxRanges)

@@ -13,6 +13,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -35,7 +36,8 @@ class PendingChecks;
 /// query that keeps the previous one looks only among the previous results while the store is
 /// unchanged. A keystroke whose first results differ from the rows shown shows those first results
 /// at once and appends the rest a slice per turn of the event loop ("Nothing found" is only ever
-/// said of a whole search); a change of the store finds every result at once. Both change the rows
+/// said of a whole search). A change of the store that names its to-dos tests only those again and
+/// carries the other results over; one that names nothing finds every result at once. Both change the rows
 /// by difference (the rows that stay are neither removed nor described again; a changed to-do's
 /// row says so with dataChanged). A keystroke says so with rowsReplaced(); a change of the store
 /// leaves the view where it is.
@@ -134,14 +136,30 @@ private:
     /// Drops the kept content of the results with these ids (none: of every result); update()
     /// announces the rows.
     void forget(const std::optional<QStringList>& taskIDs);
-    /// A keystroke's pace (the first page, the rest later) or every result at once.
-    enum class Pace { firstPage, whole };
+    /// A keystroke's pace (the first page, the rest later), every result at once, or a change of
+    /// the store (every result, by re-checking only the to-dos it names when it names them).
+    enum class Pace { firstPage, whole, storeChange };
     void update(Pace pace);
+    struct Found;
+    /// A row that goes (`came` null) or comes, at `row` of the rows as the edits before it left them.
+    struct RowEdit {
+        qsizetype row = 0;
+        const TodoTask* came = nullptr;
+    };
+    /// The last results carried over the store's change just announced into `found`: the records
+    /// that went leave, the others follow the change's shift, and only the named to-dos are
+    /// tested again. False, and `found` unchanged, when the change names nothing or more than a
+    /// few records, moved records without a shift, or the results are not those of the store just
+    /// before it; then a whole search is needed. `edits` are the rows that go and come.
+    bool followChange(Found& found, std::vector<RowEdit>& edits) const;
+    /// Says dataChanged of the rows whose content was dropped since the last update.
+    void announceForgotten(const std::function<int(const QString&)>& rowOfID);
+    /// The row of the to-do with `taskId` among the found results, by its address; -1 when none.
+    int foundRowOf(const QString& taskId) const;
     /// Makes the rows `ids` by removing the rows that go and inserting those that come, in a few
     /// ranges, so the rows that stay keep what the view built for them; false, and nothing done,
     /// when that takes more than `maxRanges` ranges.
     bool replaceRows(const QStringList& ids, int maxRanges);
-    struct Found;
     /// Looks on for the to-dos that match `found`'s query in the store as it is, until `until`
     /// results are found or `budget` to-dos were looked at.
     void scan(Found& found, std::size_t until, std::size_t budget);
@@ -164,9 +182,13 @@ private:
     /// The last results by address, valid while the store's revision is `revision`.
     struct Found {
         quint64 revision = 0;
+        /// The store's address revision the results point into.
+        quint64 addressRevision = 0;
         QString query;
         bool includeDone = false;
         TaskRefs results;
+        /// How many of the results are open to-dos (the first ones); the rest are completed.
+        std::size_t open = 0;
         /// The previous results a longer query narrows, while it looks among them (none: it looks
         /// at the store's to-dos), and the place reached there.
         std::optional<TaskRefs> among;

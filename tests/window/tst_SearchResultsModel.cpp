@@ -316,8 +316,10 @@ private Q_SLOTS:
     // once the rest is appended, and a row shown before the step that is still a result after it
     // is neither removed nor inserted again (but the to-do the store changed, which may move).
     // Only a keystroke starts the view at the top again. "[done]" switches the completed ones on
-    // or off; "[check id]", "[reopen id]", "[star id]" and "[rename id title]" change a to-do in
-    // the store; "[refresh id title]" renames it on the service and loads the store again.
+    // or off; "[check id]", "[reopen id]", "[star id]", "[rename id title]", "[delete id]" and
+    // "[step id title]" (its first step renamed) change a to-do in the store, "[add title]" adds
+    // one and "[undo]" takes the last completion back; "[refresh id title]" renames it on the
+    // service and loads the store again.
     void theRowsChangeByDifference_data()
     {
         QTest::addColumn<int>("firstPage");
@@ -342,6 +344,16 @@ private Q_SLOTS:
         QTest::newRow("renamed, a longer query between")
             << 2
             << QStringList{"o", "[rename 17 Oat milk]", "or", "[rename 19 Order olive oil]", "[rename 9 Prepare slides]"};
+        QTest::newRow("a result deleted, another among the completed ones")
+            << 64 << QStringList{"e", "[delete 9]", "[done]", "[check 1]", "[delete 1]"};
+        QTest::newRow("to-dos added, one found, one not") << 64 << QStringList{"e", "[add Eggs]", "[add Milk]"};
+        QTest::newRow("a completion taken back") << 64 << QStringList{"e", "[check 9]", "[undo]"};
+        QTest::newRow("a completion taken back, with the completed ones")
+            << 64 << QStringList{"e", "[done]", "[check 9]", "[undo]"};
+        QTest::newRow("completed results renamed out of and into the results")
+            << 64 << QStringList{"li", "[done]", "[check 3]", "[rename 3 Seats]", "[rename 3 Seats to Lisbon]"};
+        QTest::newRow("a step renamed into and out of the results")
+            << 64 << QStringList{"quokka", "[step 3 Quokka seats]", "[step 3 Window seats]"};
         QTest::newRow("a refresh that finds renamed to-dos")
             << 64 << QStringList{"e", "[refresh 17 Eggs]", "[refresh 9 Plan slides for the partner call]",
                                  "[refresh 5 Call Anna]"};
@@ -360,6 +372,7 @@ private Q_SLOTS:
         QSignalSpy resets(&s.results, &QAbstractItemModel::modelReset);
         bool includeDone = false;
         QString query;
+        QString lastChecked;
         for (const QString& step : steps) {
             const QStringList before = view.ids;
             const QList<int> madeBefore = view.made;
@@ -370,6 +383,12 @@ private Q_SLOTS:
             if (step == QLatin1String("[done]")) {
                 includeDone = !includeDone;
                 s.results.setIncludeDone(includeDone);
+            } else if (step == QLatin1String("[undo]")) {
+                changed = lastChecked;
+                s.store.undoLastCompletion();
+            } else if (step.startsWith(QLatin1String("[add "))) {
+                changed = QStringLiteral("[add]");
+                QVERIFY(test::syncAwait(s.store.add(TodoAPI::Draft{step.mid(5, step.size() - 6)})));
             } else if (step.startsWith(QLatin1Char('['))) {
                 const QStringList words = step.mid(1, step.size() - 2).split(QLatin1Char(' '));
                 const QString& verb = words.at(0);
@@ -378,6 +397,7 @@ private Q_SLOTS:
                 const std::optional<TodoTask> task = TaskCards::find(s.store, changed);
                 QVERIFY(task);
                 if (verb == QLatin1String("check")) {
+                    lastChecked = changed;
                     s.store.complete(*task);
                 } else if (verb == QLatin1String("reopen")) {
                     s.store.reopen(*task);
@@ -385,6 +405,12 @@ private Q_SLOTS:
                     s.store.setImportant(*task, !task->important.value_or(false));
                 } else if (verb == QLatin1String("rename")) {
                     s.store.rename(*task, title);
+                } else if (verb == QLatin1String("delete")) {
+                    s.store.remove(*task);
+                } else if (verb == QLatin1String("step")) {
+                    const std::vector<TaskStep> steps = test::syncAwait(s.store.loadSteps(*task));
+                    QVERIFY(!steps.empty());
+                    s.store.renameStep(steps.front(), *TaskCards::find(s.store, changed), title);
                 } else {
                     QCOMPARE(verb, QStringLiteral("refresh"));
                     Demo::withState([&](DemoState& state) {
