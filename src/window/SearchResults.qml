@@ -26,13 +26,19 @@ Item {
         const entries = results.contextMenu(taskId)
         if (entries.length === 0)
             return
-        taskMenu.taskId = taskId
-        taskMenu.entries = entries
+        // The menu is made the first time one is asked for: most searches open none.
+        if (!page.taskMenu)
+            page.taskMenu = taskMenuComponent.createObject(page)
+        page.menuTaskId = taskId
+        page.taskMenu.entries = entries
         if (list.activeFocus && list.currentItem)
-            taskMenu.popup(list.currentItem, 40, list.currentItem.height - 8)
+            page.taskMenu.popup(list.currentItem, 40, list.currentItem.height - 8)
         else
-            taskMenu.popup()
+            page.taskMenu.popup()
     }
+    property EntryMenu taskMenu: null
+    // The result the menu was opened for.
+    property string menuTaskId
 
     SearchResultsModel {
         id: results
@@ -160,10 +166,11 @@ Item {
         }
     }
 
-    EntryMenu {
-        id: taskMenu
-        objectName: "searchTaskMenu"
-        property string taskId
-        onChosen: (entryId, arg) => results.rowAction(taskMenu.taskId, entryId, arg)
+    Component {
+        id: taskMenuComponent
+        EntryMenu {
+            objectName: "searchTaskMenu"
+            onChosen: (entryId, arg) => results.rowAction(page.menuTaskId, entryId, arg)
+        }
     }
 }

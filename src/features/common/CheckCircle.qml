@@ -35,7 +35,8 @@ Item {
 
         SymbolImage {
             anchors.centerIn: parent
-            symbol: "checkmark"
+            // Drawn only once the circle fills: an open row loads no image for it.
+            symbol: root.filled ? "checkmark" : ""
             color: "white"
             size: 12
             visible: root.filled

@@ -30,7 +30,9 @@ Rectangle {
     // Placed by hand rather than by layouts: a wrapping title's height follows the width it is
     // given, and a layout that reads its children's heights before it hands out the widths keeps
     // the one-line height, so a long title would spill over the next row.
-    implicitHeight: Math.max(circle.height, middle.height, star.height) + 16
+    // The tallest of the three (compared one by one: the compiler has no code for Math.max).
+    implicitHeight: (middle.height > circle.height ? (middle.height > star.height ? middle.height : star.height)
+                                                   : (circle.height > star.height ? circle.height : star.height)) + 16
     radius: 14
     color: Theme.paper
 
