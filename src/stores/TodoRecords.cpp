@@ -364,6 +364,8 @@ QCoro::Task<TodoRecords::Compared> TodoRecords::compareAside(std::vector<TodoTas
     auto compared = std::make_shared<Compared>();
     compared->tasks = std::move(tasks);
     compared->against = m_published;
+    if (compared->tasks.size() >= compareAsideFrom)
+        compared->listNumbers = m_dates.listNumbers();
     const auto compare = [alsoRead = std::move(alsoRead)](Compared& c) {
         if (alsoRead)
             alsoRead(c.tasks);
@@ -393,10 +395,34 @@ QCoro::Task<TodoRecords::Compared> TodoRecords::compareAside(std::vector<TodoTas
         compare(*compared);
         // The differing records' dates are read here too: at 50k reading every record's dates took
         // the window's thread a good part of a reload that changed them all.
-        if (compared->sameIDs) {
+        if (compared->sameIDs && compared->differing.size() <= namedLimit) {
             compared->dates.reserve(compared->differing.size());
             for (const std::size_t i : compared->differing)
                 compared->dates.push_back(TaskDates::of(compared->tasks[i]));
+        } else if (compared->sameIDs) {
+            // Too many to name: the reply is taken as the held block, so everything the window's
+            // thread would make of it record by record is made here — copying, or dropping, tens
+            // of thousands of records there took it well past a frame at 50k.
+            Compared& c = *compared;
+            const SharedTaskList& against = *c.against;
+            auto shared = std::make_shared<SharedTaskList>(against.size());
+            std::size_t next = 0;
+            for (std::size_t i = 0; i < against.size(); ++i) {
+                if (next < c.differing.size() && c.differing[next] == i) {
+                    (*shared)[i] = std::make_shared<const TodoTask>(c.tasks[i]);
+                    ++next;
+                } else {
+                    (*shared)[i] = against[i];
+                }
+            }
+            c.allDates.reserve(c.tasks.size());
+            for (const TodoTask& task : c.tasks) {
+                TaskDates dates = TaskDates::of(task);
+                TaskDateTable::numberedBy(c.listNumbers, task, dates);
+                c.allDates.push_back(dates);
+            }
+            c.copies = *shared;
+            c.shared = std::move(shared);
         }
         promise->finish();
     });
@@ -413,6 +439,12 @@ void TodoRecords::publishOpenTasks(Compared compared, bool cacheOnlyWhenChanged)
         publishOpenTasks(std::move(compared.tasks), cacheOnlyWhenChanged);
         return;
     }
+    if (takeComparedBlock(compared)) {
+        Q_EMIT m_store.tasksChanged();
+        announce(TaskChange::anything());
+        writeOpenTasks(true);
+        return;
+    }
     compared.against.reset();
     TaskChange change;
     const bool changed =
@@ -422,6 +454,35 @@ void TodoRecords::publishOpenTasks(Compared compared, bool cacheOnlyWhenChanged)
         announce(std::move(change));
     }
     writeOpenTasks(changed || !cacheOnlyWhenChanged);
+}
+
+bool TodoRecords::takeComparedBlock(Compared& compared)
+{
+    const std::size_t size = compared.tasks.size();
+    if (!compared.shared || compared.shared->size() != size || compared.copies.size() != size ||
+        compared.allDates.size() != size ||
+        m_tasks.size() != size || compared.differing.size() <= namedLimit)
+        return false;
+    // The same ids in the same order: the id index and the repeated ids hold as they are. The
+    // records move to the reply's block, so the addresses handed out do not hold.
+    struct Doomed {
+        std::vector<TodoTask> records;
+        SharedTaskList copies;
+        std::shared_ptr<SharedTaskList> published;
+        std::shared_ptr<const SharedTaskList> against;
+    };
+    auto doomed = std::make_shared<Doomed>();
+    doomed->records = std::exchange(m_tasks, std::move(compared.tasks));
+    doomed->against = std::move(compared.against);
+    // The list the cache's writer and the engine are handed, and the copies by index: the same
+    // pointers, so no record is copied again when asked for.
+    doomed->copies = std::exchange(m_openShared, std::move(compared.copies));
+    doomed->published = std::exchange(m_published, std::move(compared.shared));
+    ++m_addressRevision;
+    m_dates.adopt(TaskDateTable::Part::open, m_tasks, std::move(compared.allDates));
+    // The records that went, and the copies that named them last, end on a thread of the pool.
+    QThreadPool::globalInstance()->start([doomed = std::move(doomed)]() mutable { doomed.reset(); });
+    return true;
 }
 
 bool TodoRecords::assignTasks(std::vector<TodoTask> tasks)

@@ -100,6 +100,15 @@ public:
         std::vector<std::size_t> differing;
         /// Compared aside: the dates of each differing record, read there.
         std::vector<TaskDates> dates;
+        /// Compared aside, when more records differ than a change names: what taking `tasks` as
+        /// the held block needs, made there — the shared copies in their order (those of records
+        /// that came back equal carried over), as the list to publish and as the copies by index,
+        /// and every record's dates, their lists numbered by
+        /// `listNumbers`, the date table's numbers when the comparison began.
+        std::shared_ptr<SharedTaskList> shared;
+        SharedTaskList copies;
+        std::vector<TaskDates> allDates;
+        QHash<QString, qint32> listNumbers;
     };
     /// Compares `tasks` with the published open to-dos by id and value, on a worker of the pool for
     /// a long list (the window's thread keeps drawing). `alsoRead`, when given, reads `tasks` there
@@ -248,6 +257,10 @@ private:
     bool assignInPlace(TaskChange::Part part, std::vector<TodoTask> incoming,
                        const std::vector<std::size_t>& differing, TaskChange& change,
                        const std::vector<TaskDates>* dates = nullptr);
+    /// Takes compared open to-dos (the held ids in their order, more differing than a change
+    /// names) as the held block, with the shared copies and dates made aside: the window's thread
+    /// swaps them in and the old records are freed on a worker. False when nothing was made aside.
+    bool takeComparedBlock(Compared& compared);
     /// The published list, made from the held records when none is kept.
     std::shared_ptr<const SharedTaskList> publishedList();
     /// The published list, copied first when someone else still holds it; null when none is kept.

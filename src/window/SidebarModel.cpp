@@ -11,11 +11,18 @@
 #include "stores/TodoStore.h"
 #include "window/MainWindowModel.h"
 
+#include <QPromise>
+#include <QThreadPool>
+
 #include <algorithm>
 
 namespace velto {
 
 namespace {
+
+/// From this many active to-dos a change that names none is counted on a worker: at 50k the count
+/// took the window's thread 15 to 35 ms.
+constexpr std::size_t countAsideFrom = 2048;
 
 QCoro::Task<> duplicateThrough(QPointer<TodoStore> todo, TaskList list)
 {
@@ -64,6 +71,7 @@ QString SidebarModel::GroupPrompt::id() const
 SidebarModel::SidebarModel(QObject* parent)
     : PageRowsModel(parent)
 {
+    connect(&m_countsDone, &QFutureWatcherBase::finished, this, &SidebarModel::countedAside);
 }
 
 SidebarModel::~SidebarModel() = default;
@@ -75,6 +83,7 @@ void SidebarModel::setTodo(TodoStore* todo)
     if (!rebind(this, m_todo, todo, &TodoStore::changed, &SidebarModel::storeChanged))
         return;
     m_keptCounts.clear();
+    m_countsAside.reset();
     rebuild();
     Q_EMIT servicesChanged();
 }
@@ -201,7 +210,8 @@ std::vector<SidebarModel::Row> SidebarModel::buildRows() const
                                                                                               : nullptr;
             },
             context);
-    } else {
+    } else if (!countAside(active, context)) {
+        m_countsAside.reset();
         m_keptCounts.recount(TaskRefSpan(active), context);
     }
     const std::vector<qsizetype> counts =
@@ -274,6 +284,67 @@ std::vector<SidebarModel::Row> SidebarModel::buildRows() const
     return rows;
 }
 
+/// What a recount on a worker reads, all of it its own (the store's shared immutable records), and
+/// the counts it gives back.
+struct SidebarModel::CountsAside {
+    quint64 revision = 0;
+    SharedTaskList records;
+    ScopeContext context;
+    ScopeRules::KeptCounts counts;
+    /// The to-dos the store's changes named since the worker began (each moved the kept counts).
+    QStringList namedSince;
+};
+
+bool SidebarModel::countAside(const TaskRefs& active, const ScopeContext& context) const
+{
+    // Only when counts that hold in this context are kept, to show meanwhile: the first count, or
+    // one for another day or rule, is taken here.
+    if (active.size() < countAsideFrom || !m_keptCounts.follows(context))
+        return false;
+    auto aside = std::make_shared<CountsAside>();
+    aside->revision = m_todo->revision();
+    aside->records.reserve(active.size());
+    for (const TodoTask* task : active) {
+        std::shared_ptr<const TodoTask> copy = m_todo->sharedTask(task);
+        if (!copy)
+            return false;
+        aside->records.push_back(std::move(copy));
+    }
+    aside->context = context;
+    // The worker reads nothing of the store's: the dates from the records.
+    aside->context.dates = nullptr;
+    aside->context.sortFor = {};
+    m_countsAside = aside;
+    auto promise = std::make_shared<QPromise<void>>();
+    QFuture<void> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, aside] {
+        const TaskRefs refs = refsOf(aside->records);
+        aside->counts.recount(TaskRefSpan(refs), aside->context);
+        promise->finish();
+    });
+    m_countsDone.setFuture(future);
+    return true;
+}
+
+void SidebarModel::countedAside()
+{
+    if (!m_countsAside || !m_countsDone.isFinished() || !m_todo)
+        return;
+    std::shared_ptr<CountsAside> aside = std::exchange(m_countsAside, nullptr);
+    // Counted for the records of the revision it began at; every change since named its to-dos
+    // (one that named none began another count), so those to-dos are counted again as they are now.
+    if (!aside->counts.follows(m_todo->scopeContext()))
+        m_keptCounts.clear();
+    else
+        std::swap(m_keptCounts, aside->counts);
+    m_changedIDs = aside->revision == m_todo->revision() ? QStringList() : std::move(aside->namedSince);
+    // The counts the rows showed meanwhile hold an entry per to-do: freed on a worker.
+    QThreadPool::globalInstance()->start([aside = std::move(aside)]() mutable { aside.reset(); });
+    rebuild();
+    m_changedIDs.reset();
+}
+
 void SidebarModel::classBegin()
 {
     m_settingUp = true;
@@ -290,6 +361,8 @@ void SidebarModel::storeChanged()
     if (m_settingUp)
         return;
     m_changedIDs = m_todo ? m_todo->changedTaskIDs() : std::nullopt;
+    if (m_countsAside && m_changedIDs)
+        m_countsAside->namedSince += *m_changedIDs;
     rebuild();
     m_changedIDs.reset();
 }

@@ -10,6 +10,7 @@
 #include "window/DetailPane.h"
 #include "window/MainWindowModel.h"
 
+#include <QFutureWatcher>
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QString>
@@ -21,6 +22,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -298,6 +300,16 @@ private:
     mutable ScopeRules::KeptCounts m_keptCounts;
     /// The store's change being followed names these to-dos only (none: count afresh).
     std::optional<QStringList> m_changedIDs;
+    /// A recount of a large account on a worker (countAside()), while the rows show the kept counts
+    /// moved by the changes named since.
+    struct CountsAside;
+    /// Starts counting `active` on a worker when the account is large and kept counts hold
+    /// meanwhile; false when the counts are to be taken here.
+    bool countAside(const TaskRefs& active, const ScopeContext& context) const;
+    /// The worker counted: its counts are taken, the changes named since applied to them.
+    void countedAside();
+    mutable std::shared_ptr<CountsAside> m_countsAside;
+    mutable QFutureWatcher<void> m_countsDone;
 
     std::optional<Editor> m_editor;
     std::optional<TaskList> m_sharing;

@@ -43,6 +43,8 @@ private Q_SLOTS:
     void rowsCompareTheirToDosByPointerFirst();
     void randomSequencesStayConsistent_data();
     void randomSequencesStayConsistent();
+    void rowsComparedAsideAreTakenWhileTheRowsCompareHold_data();
+    void rowsComparedAsideAreTakenWhileTheRowsCompareHold();
 };
 
 void tst_PageRowsModel::stepsFollowTheNewOrder_data()
@@ -333,6 +335,95 @@ void tst_PageRowsModel::randomSequencesStayConsistent()
         for (int i = 0; i < keys.size(); ++i)
             QCOMPARE(model.indexOf(keys[i]), i);
     }
+}
+
+
+void tst_PageRowsModel::rowsComparedAsideAreTakenWhileTheRowsCompareHold_data()
+{
+    // The rows held: a bar, the to-dos a … f, a spacer. Compared aside: new values for b, c and e.
+    // `meanwhile` happens between the copy and the taking: nothing, the caller changes a row
+    // compared as equal, or the new rows have another bar above (the rows compared sit lower).
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<int>("announced"); // signals; -1: any
+    QTest::newRow("nothing") << "" << 2;
+    QTest::newRow("a row changed") << "change d" << -1;
+    QTest::newRow("a row went") << "remove a" << -1;
+    QTest::newRow("another bar above") << "bar" << -1;
+    QTest::newRow("other keys") << "keys" << -1;
+}
+
+void tst_PageRowsModel::rowsComparedAsideAreTakenWhileTheRowsCompareHold()
+{
+    // Whatever happened meanwhile, the model ends holding the rows given, and what a view shows
+    // (its rows re-read at every signal) is those rows.
+    QFETCH(QString, meanwhile);
+    QFETCH(int, announced);
+    const QStringList middle{"a", "b", "c", "d", "e", "f"};
+    const auto rows = [&](const QStringList& keys, const QSet<QString>& changed, bool bar) {
+        std::vector<PageRow> out;
+        if (bar)
+            out.push_back(PageRow{QStringLiteral("shared"), QStringLiteral("shared"), {}, nullptr});
+        out.push_back(PageRow{QStringLiteral("sort"), QStringLiteral("sort"), {}, nullptr});
+        for (const QString& key : keys)
+            out.push_back(PageRow{key, QStringLiteral("task"),
+                                  {{QStringLiteral("v"), key + (changed.contains(key) ? "2" : "1")}}});
+        out.push_back(PageRow{QStringLiteral("spacer"), QStringLiteral("spacer"), {}, nullptr});
+        return out;
+    };
+    PageRowsModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setRows(rows(middle, {}, false));
+    // What a view shows: each row's values, read again when a signal names it.
+    QStringList shown;
+    const auto readAll = [&] {
+        shown.clear();
+        for (int i = 0; i < model.count(); ++i)
+            shown << model.values(*model.rowAt(i)).value(QStringLiteral("v")).toString();
+    };
+    readAll();
+    int changes = 0;
+    connect(&model, &QAbstractItemModel::dataChanged, &model, [&](const QModelIndex& from, const QModelIndex& to) {
+        ++changes;
+        for (int i = from.row(); i <= to.row(); ++i)
+            shown[i] = model.values(*model.rowAt(i)).value(QStringLiteral("v")).toString();
+    });
+    connect(&model, &QAbstractItemModel::rowsInserted, &model, readAll);
+    connect(&model, &QAbstractItemModel::rowsRemoved, &model, readAll);
+    connect(&model, &QAbstractItemModel::rowsMoved, &model, readAll);
+    connect(&model, &QAbstractItemModel::modelReset, &model, readAll);
+
+    // Aside: the section rows composed and compared with a copy of the rows held.
+    const std::vector<PageRow> held = model.rows();
+    const quint64 generation = model.generation();
+    const QSet<QString> changed{"b", "c", "e"};
+    QStringList keys = meanwhile == "keys" ? QStringList{"a", "b", "x", "d", "e", "f"} : middle;
+    std::vector<PageRow> composed = rows(keys, changed, false);
+    composed.erase(composed.begin());
+    composed.pop_back();
+    PageRowsModel::Comparison comparison = PageRowsModel::compare(held, 1, composed);
+    comparison.generation = generation;
+    QCOMPARE(comparison.sameKeys, meanwhile != "keys");
+
+    if (meanwhile == "change d") {
+        PageRow row = model.rows()[4];
+        row.values = {{QStringLiteral("v"), QStringLiteral("d meanwhile")}};
+        QVERIFY(model.placeRow(4, 4, row));
+    } else if (meanwhile == "remove a") {
+        QVERIFY(model.removeRowAt(1));
+    }
+    std::vector<PageRow> wanted = rows(keys, changed, meanwhile == "bar");
+    changes = 0;
+    model.setRows(wanted, comparison);
+
+    QCOMPARE(model.rows(), wanted);
+    for (std::size_t i = 0; i < wanted.size(); ++i)
+        QCOMPARE(model.indexOf(wanted[i].key), int(i));
+    QStringList expected;
+    for (const PageRow& row : wanted)
+        expected << row.values.value(QStringLiteral("v")).toString();
+    QCOMPARE(shown, expected);
+    if (announced >= 0)
+        QCOMPARE(changes, announced);
 }
 
 VELTO_TEST_MAIN(tst_PageRowsModel)

@@ -312,7 +312,8 @@ private Q_SLOTS:
         QTest::newRow("nothing, compared aside") << 3000 << 0 << false << -2 << true;
         QTest::newRow("one, compared aside") << 3000 << 1 << false << 1 << true;
         QTest::newRow("one more") << 3000 << 0 << true << 1 << false;
-        QTest::newRow("too many to name") << 5000 << 5000 << false << -1 << true;
+        // Taken as a block made aside: the records move to the reply's.
+        QTest::newRow("too many to name") << 5000 << 5000 << false << -1 << false;
     }
 
     void aReloadNamesOnlyWhatDiffers()
@@ -370,13 +371,16 @@ private Q_SLOTS:
     void aLargeReloadInPlaceReadsTheChangedRecordsDates_data()
     {
         QTest::addColumn<int>("count");
-        QTest::newRow("compared here") << 40;
-        QTest::newRow("compared aside") << 3000;
-        QTest::newRow("too many to name, compared aside") << 5000;
+        QTest::addColumn<bool>("inPlace");
+        QTest::newRow("compared here") << 40 << true;
+        QTest::newRow("compared aside") << 3000 << true;
+        // Taken as the block made aside, its dates read there.
+        QTest::newRow("too many to name, compared aside") << 5000 << false;
     }
     void aLargeReloadInPlaceReadsTheChangedRecordsDates()
     {
         QFETCH(int, count);
+        QFETCH(bool, inPlace);
         FakeBackend backend;
         StoreRig rig;
         const QString inTwoDays = isoFractional(rig.clock.currentDateTime().addDays(2));
@@ -414,7 +418,7 @@ private Q_SLOTS:
 
         backend.serveAccount(reply(true), json(R"({"lists": []})"));
         rig.load();
-        QCOMPARE(&rig->tasks().front(), first); // assigned in place
+        QCOMPARE(&rig->tasks().front() == first, inPlace);
         const auto ids = [&](const ListScope& scope) {
             QStringList out;
             for (const TodoTask* t : rig->openRefs(scope))
@@ -427,6 +431,49 @@ private Q_SLOTS:
         QCOMPARE(ids(ListScope::list("99")), QStringList({"5"}));
         QCOMPARE(ids(ListScope::today()), QStringList({"6"}));
         QCOMPARE(rig->openCounts(scopes), (std::vector<qsizetype>{3, 1, 1, 1, count - 1}));
+    }
+
+    // A reload that changes more records than a change names is taken as the block made aside:
+    // every shared copy is its record's, the copies of records that came back equal stay the same
+    // pointers, the list handed on is the one the copies make, and the next edit of one record
+    // changes that record alone, in place.
+    void aReloadTooLargeToNameTakesTheBlockMadeAside()
+    {
+        const int count = 5000;
+        const int retitled = 4500;
+        FakeBackend backend;
+        backend.serveAccount(account(count), json(R"({"lists": []})"));
+        StoreRig rig;
+        rig.load();
+        std::vector<std::shared_ptr<const TodoTask>> before;
+        for (const TodoTask& task : rig->tasks())
+            before.push_back(rig->sharedTask(&task));
+
+        backend.serveAccount(account(count, retitled), json(R"({"lists": []})"));
+        Announcements log(*rig.store, true);
+        rig.load();
+        QCOMPARE(log.seen.size(), std::size_t(1));
+        QVERIFY(!log.seen.front().change.known());
+        QCOMPARE(rig->tasks().size(), std::size_t(count));
+        for (int i = 0; i < count; ++i) {
+            const TodoTask& task = rig->tasks()[std::size_t(i)];
+            const std::shared_ptr<const TodoTask> copy = rig->sharedTask(&task);
+            QVERIFY(copy);
+            QCOMPARE(*copy, task);
+            QCOMPARE(copy == before[std::size_t(i)], i >= retitled);
+            QCOMPARE(rig->sharedTask(task.id.value), copy);
+        }
+        // The views and the id look-ups follow the new block.
+        QCOMPARE(ids(rig->activeRefs()), ids(rig->tasks()));
+        QCOMPARE(rig->record(QStringLiteral("4999")), &rig->tasks()[4998]);
+
+        // One edit afterwards names its record and leaves the others where they are.
+        const TodoTask* last = &rig->tasks().back();
+        Announcements edit(*rig.store, true);
+        rig->rename(rig->tasks()[10], QStringLiteral("Once more"));
+        QCOMPARE(edit.about(QStringLiteral("11")), QStringList{"open edited"});
+        QCOMPARE(&rig->tasks().back(), last);
+        QCOMPARE(rig->sharedTask(&rig->tasks()[10])->title.value_or(QString()), QStringLiteral("Once more"));
     }
 };
 

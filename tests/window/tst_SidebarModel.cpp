@@ -2,7 +2,9 @@
 #include "WindowFixture.h"
 #include "support/TestEnv.h"
 
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QtTest>
 
 using namespace velto;
@@ -201,6 +203,81 @@ private Q_SLOTS:
             Sidebar fresh(f);
             QCOMPARE(counts(s.model), counts(fresh.model));
         }
+        QVERIFY(f.store->editProblem().isEmpty());
+    }
+
+    // A reload that changes every to-do of a large account is counted on a worker; the rows keep
+    // the counts they had, moved by the edits made meanwhile, and then show the worker's counts with
+    // those edits counted again: the counts a sidebar made afresh shows.
+    void countsTakenAsideCountTheEditsMadeMeanwhile()
+    {
+        // More to-dos than a change names, so the reload names none.
+        const int count = 5000;
+        const auto account = [&](int round) {
+            QByteArray tasks = "{\"tasks\":[";
+            for (int i = 1; i <= count; ++i) {
+                // The second round retitles every to-do, moves most into one list and stars others.
+                const char* list = round == 0 ? (i % 3 == 0 ? "10" : i % 3 == 1 ? "11" : "20")
+                                              : (i % 5 == 0 ? "11" : "10");
+                const bool important = round == 0 ? i % 3 == 0 : i % 2 == 0;
+                tasks += QStringLiteral(R"(%1{"id":%2,"title":"To-do %2, round %3","list_id":%4,"important":%5})")
+                             .arg(i == 1 ? "" : ",")
+                             .arg(i)
+                             .arg(round)
+                             .arg(QLatin1String(list), important ? QStringLiteral("true") : QStringLiteral("false"))
+                             .toUtf8();
+            }
+            return tasks + "]}";
+        };
+        test::WindowFixture f;
+        f.service.on("GET", "/api/tasks", FakeReply::json(200, account(0)));
+        for (const char* id : {"7", "9"}) {
+            f.service.on("PATCH", QStringLiteral("/api/tasks/") + id,
+                         FakeReply::json(200, QByteArray(R"({"id":)") + id + "}"));
+            f.service.on("DELETE", QStringLiteral("/api/tasks/") + id, FakeReply::json(200, "{}"));
+        }
+        f.load();
+        Sidebar s(f);
+        const auto counts = [](const SidebarModel& model) {
+            QStringList out;
+            for (const auto& row : model.sidebarRows())
+                out << (row.pane ? row.pane->key() : row.title) + QLatin1Char('=') + QString::number(row.count);
+            return out;
+        };
+
+        // The worker's count waits behind a job that holds the pool's one thread until let go.
+        QThreadPool& pool = *QThreadPool::globalInstance();
+        const int threads = pool.maxThreadCount();
+        pool.setMaxThreadCount(1);
+        auto letGo = std::make_shared<QSemaphore>();
+        bool held = false;
+        const QMetaObject::Connection holding =
+            connect(f.store.get(), &TodoStore::tasksChanged, f.store.get(), [&] {
+                if (held)
+                    return;
+                held = true;
+                pool.start([letGo] { letGo->tryAcquire(1, 20000); });
+            });
+        f.service.on("GET", "/api/tasks", FakeReply::json(200, account(1)));
+        test::syncAwait(f.store->load());
+        disconnect(holding);
+        QVERIFY(held);
+        const QStringList before = counts(s.model);
+
+        // Meanwhile: to-do 7 is starred, to-do 9 goes (neither starred by the reload).
+        QVERIFY(!f.store->record(QStringLiteral("7"))->important.value_or(false));
+        QVERIFY(!f.store->record(QStringLiteral("9"))->important.value_or(false));
+        f.store->setImportant(*f.store->record(QStringLiteral("7")), true);
+        f.store->remove(*f.store->record(QStringLiteral("9")));
+        QCoreApplication::processEvents();
+        QVERIFY(counts(s.model) != before);
+        Sidebar fresh(f);
+        // Until the worker counted, the rows show the counts of the records before the reload.
+        QVERIFY(counts(s.model) != counts(fresh.model));
+
+        letGo->release();
+        pool.setMaxThreadCount(threads);
+        QTRY_COMPARE(counts(s.model), counts(fresh.model));
         QVERIFY(f.store->editProblem().isEmpty());
     }
 

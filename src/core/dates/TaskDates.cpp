@@ -121,6 +121,29 @@ void TaskDateTable::insert(Part part, std::span<const TodoTask> records, std::si
     r.count = records.size();
 }
 
+void TaskDateTable::numberedBy(const QHash<QString, qint32>& numbers, const TodoTask& task, TaskDates& dates)
+{
+    if (task.list_id)
+        dates.listSlot = numbers.value(task.list_id->value, TaskDates::unnumbered);
+}
+
+void TaskDateTable::adopt(Part part, std::span<const TodoTask> records, std::vector<TaskDates> dates)
+{
+    if (dates.size() != records.size()) {
+        invalidate(part);
+        return;
+    }
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (dates[i].listSlot == TaskDates::unnumbered && records[i].list_id)
+            dates[i] = numbered(records[i], dates[i]);
+    }
+    Range& r = range(part);
+    r.dates = std::move(dates);
+    r.first = records.data();
+    r.count = records.size();
+    r.valid = true;
+}
+
 void TaskDateTable::takeOpen(TaskDateTable&& made)
 {
     if (!m_slots.isEmpty())

@@ -90,6 +90,16 @@ public:
     /// list, so every number agrees. They serve as long as the vector they were read from, moved
     /// in, keeps its place; otherwise the next sync() reads them again.
     void takeOpen(TaskDateTable&& made);
+    /// The lists' numbers as they are now, for reading dates on another thread (numberedBy()).
+    /// A copy: the table goes on numbering lists, and a number never changes its list.
+    QHash<QString, qint32> listNumbers() const { return m_slots; }
+    /// `dates` (read by TaskDates::of()) with its list numbered as `numbers` (listNumbers()) say;
+    /// a list they do not know stays `unnumbered`, for the table to number (adopt()).
+    static void numberedBy(const QHash<QString, qint32>& numbers, const TodoTask& task, TaskDates& dates);
+    /// Takes `dates` as the dates of `records` (the part's vector, entry i those of record i), read
+    /// elsewhere and numbered by numberedBy(): the entries whose list the numbers did not know are
+    /// numbered here. A part whose vector was replaced by one read whole elsewhere is not read again.
+    void adopt(Part part, std::span<const TodoTask> records, std::vector<TaskDates> dates);
     /// How many lists were numbered so far: every `listSlot` of the table lies below it.
     qint32 listSlots() const { return qint32(m_slots.size()); }
     /// The number of the list with this id; `TaskDates::unnumbered` when no record of the table

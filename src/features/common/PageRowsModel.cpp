@@ -1,5 +1,7 @@
 #include "features/common/PageRowsModel.h"
 
+#include <QThreadPool>
+
 #include <algorithm>
 
 namespace velto {
@@ -50,8 +52,84 @@ QHash<int, QByteArray> PageRowsModel::roleNames() const
     return {{KeyRole, "rowKey"}, {KindRole, "rowKind"}, {ValuesRole, "rowValues"}};
 }
 
+PageRowsModel::Comparison PageRowsModel::compare(const std::vector<PageRow>& held, std::size_t offset,
+                                                 const std::vector<PageRow>& incoming)
+{
+    Comparison c;
+    c.offset = offset;
+    c.count = incoming.size();
+    if (offset > held.size() || held.size() - offset < incoming.size())
+        return c;
+    c.differs.resize(incoming.size());
+    for (std::size_t i = 0; i < incoming.size(); ++i) {
+        const PageRow& was = held[offset + i];
+        if (was.key != incoming[i].key)
+            return c;
+        c.differs[i] = !(was == incoming[i]);
+    }
+    c.sameKeys = true;
+    return c;
+}
+
+void PageRowsModel::setRows(std::vector<PageRow> rows, const Comparison& compared)
+{
+    const std::size_t size = m_rows.size();
+    const std::size_t first = compared.offset;
+    const std::size_t end = first + compared.count;
+    const bool holds = compared.sameKeys && compared.generation == m_generation && rows.size() == size &&
+                       end <= size && compared.differs.size() == compared.count &&
+                       [&] {
+                           for (std::size_t i = 0; i < size; ++i) {
+                               if ((i < first || i >= end) && rows[i].key != m_rows[i].key)
+                                   return false;
+                           }
+                           return true;
+                       }();
+    if (!holds) {
+        setRows(std::move(rows));
+        return;
+    }
+    ++m_generation;
+    // The rows compared aside: each takes its new row (one equal by value keeps the newer to-do
+    // pointer, as setRows() does), the ones that differ announced by runs. The keys stay, and so
+    // does the key index.
+    for (std::size_t i = first; i < end;) {
+        if (!compared.differs[i - first]) {
+            std::swap(m_rows[i], rows[i]);
+            ++i;
+            continue;
+        }
+        std::size_t last = i;
+        while (last < end && compared.differs[last - first]) {
+            std::swap(m_rows[last], rows[last]);
+            ++last;
+        }
+        Q_EMIT dataChanged(index(int(i)), index(int(last) - 1));
+        i = last;
+    }
+    // The few rows around them, compared here.
+    for (std::size_t i = 0; i < size; ++i) {
+        if (i >= first && i < end)
+            continue;
+        if (m_rows[i] == rows[i]) {
+            if (m_rows[i].task != rows[i].task)
+                std::swap(m_rows[i].task, rows[i].task);
+            continue;
+        }
+        std::swap(m_rows[i], rows[i]);
+        Q_EMIT dataChanged(index(int(i)), index(int(i)));
+    }
+    // What the rows held before: on a page of tens of thousands, freeing them here took longer
+    // than the rest.
+    if (rows.size() >= 1024) {
+        auto doomed = std::make_shared<std::vector<PageRow>>(std::move(rows));
+        QThreadPool::globalInstance()->start([doomed = std::move(doomed)]() mutable { doomed.reset(); });
+    }
+}
+
 void PageRowsModel::setRows(std::vector<PageRow> incoming)
 {
+    ++m_generation;
     // Most compositions bring the rows held, a few changed or one moved: those are settled row by
     // row before any key is hashed.
     if (applyInPlace(incoming))
@@ -256,6 +334,7 @@ void PageRowsModel::applyChanges(std::vector<PageRow>& rows)
 
 bool PageRowsModel::setRowTask(const QString& key, std::shared_ptr<const TodoTask> task)
 {
+    ++m_generation;
     const int found = indexOf(key);
     if (found < 0)
         return false;
@@ -278,6 +357,7 @@ void PageRowsModel::moveRow(std::size_t from, std::size_t to)
 
 bool PageRowsModel::placeRow(int from, int to, PageRow row)
 {
+    ++m_generation;
     if (from < 0 || from >= count() || to < 0 || to >= count() || m_rows[std::size_t(from)].key != row.key)
         return false;
     if (from != to)
@@ -294,6 +374,7 @@ bool PageRowsModel::placeRow(int from, int to, PageRow row)
 
 bool PageRowsModel::removeRowAt(int at)
 {
+    ++m_generation;
     if (at < 0 || at >= count())
         return false;
     beginRemoveRows({}, at, at);
@@ -306,6 +387,7 @@ bool PageRowsModel::removeRowAt(int at)
 
 bool PageRowsModel::insertRowAt(int at, PageRow row)
 {
+    ++m_generation;
     if (at < 0 || at > count())
         return false;
     const std::size_t hash = KeyIndex::hashOf(row.key);

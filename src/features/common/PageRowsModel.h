@@ -82,6 +82,27 @@ public:
     /// dropped. Rows whose to-do is the same pointer compare without reading the record; a row
     /// whose to-do is equal but another pointer takes the new pointer without a signal.
     void setRows(std::vector<PageRow> rows);
+    /// A step of setRows() worked out on another thread: rows composed there, `incoming`, compared
+    /// with a copy of the rows held (taken with generation()) from `offset` on, row by row.
+    struct Comparison {
+        quint64 generation = 0;
+        std::size_t offset = 0;
+        std::size_t count = 0;
+        /// Whether the rows compared have the held rows' keys, in their order.
+        bool sameKeys = false;
+        /// Per row compared: whether it differs from the held row (its values or to-do).
+        std::vector<bool> differs;
+    };
+    /// Compares `incoming` with `held[offset …]`; reads nothing else, so it may run on any thread.
+    static Comparison compare(const std::vector<PageRow>& held, std::size_t offset,
+                              const std::vector<PageRow>& incoming);
+    /// Counts the changes of the rows held: a comparison made against a copy holds while it is the same.
+    quint64 generation() const { return m_generation; }
+    /// setRows() of `rows` whose part from `compared.offset` was compared aside: when the rows held
+    /// are the ones compared and every other row keeps its key, that part is taken as it is, one
+    /// signal per run of differing rows, and no row is compared again here; otherwise setRows().
+    /// The rows given up are freed on a worker.
+    void setRows(std::vector<PageRow> rows, const Comparison& compared);
     /// Gives the row with `key` the to-do `task` without a signal (the caller announces the row,
     /// update()); false, and nothing changes, when no row has the key.
     bool setRowTask(const QString& key, std::shared_ptr<const TodoTask> task);
@@ -164,6 +185,7 @@ private:
     Describer m_describer;
     /// Key → row index of m_rows.
     KeyIndex m_index;
+    quint64 m_generation = 0;
 };
 
 } // namespace velto

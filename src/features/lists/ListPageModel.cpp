@@ -178,6 +178,12 @@ struct ListPageModel::Aside {
     std::vector<std::vector<std::uint32_t>> indexed;
     /// The rows of the sections, titles and to-dos, as buildRows() composes them.
     std::vector<PageRow> rows;
+    /// A copy of the rows the page held (of the model's generation `generation`), the sections'
+    /// rows from `lead` on, and `rows` compared with them.
+    std::vector<PageRow> held;
+    quint64 generation = 0;
+    std::size_t lead = 0;
+    PageRowsModel::Comparison comparison;
     bool failed = false;
 
     /// On the worker: sorts and groups, as openSections() does in place.
@@ -224,6 +230,10 @@ struct ListPageModel::Aside {
             section.tasks.clear();
         }
         records.clear();
+        // Most rows of a large change differ from the ones shown: telling which is done here too.
+        comparison = PageRowsModel::compare(held, lead, rows);
+        comparison.generation = generation;
+        held.clear();
     }
 };
 
@@ -866,9 +876,14 @@ void ListPageModel::composeRows()
 {
     ++m_composeTicket;
     m_aside.reset();
+    const PageRowsModel::Comparison* compared = m_composedComparison;
     std::vector<PageRow> rows = buildRows();
     const std::size_t composed = rows.size();
-    setRows(std::move(rows));
+    // Rows composed aside go where the rows they were compared with were.
+    if (compared && m_composedRows && std::size_t(m_kept.lead) == compared->offset)
+        setRows(std::move(rows), *compared);
+    else
+        setRows(std::move(rows));
     m_kept.rowsExact = std::size_t(count()) == composed;
 }
 
@@ -922,6 +937,9 @@ void ListPageModel::composeAside()
         aside->records.push_back(std::move(copy));
         aside->indices.push_back(std::uint32_t(task - base));
     }
+    aside->held = rows();
+    aside->generation = generation();
+    aside->lead = std::size_t(std::max(0, m_kept.lead));
     // The kept sections are of the records before this change; the rows keep showing those
     // records (their own copies) until the new sections come.
     m_kept = {};
@@ -979,8 +997,10 @@ void ListPageModel::composedAside()
             held->push_back(row.task);
     }
     m_composedRows = &aside->rows;
+    m_composedComparison = &aside->comparison;
     rebuild();
     m_composedRows = nullptr;
+    m_composedComparison = nullptr;
     QThreadPool::globalInstance()->start([held = std::move(held)]() mutable { held.reset(); });
 }
 

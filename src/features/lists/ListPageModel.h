@@ -465,6 +465,8 @@ private:
     QFutureWatcher<void> m_asideDone;
     /// While the rows are composed from sections that came back: their rows, composed aside too.
     mutable std::vector<PageRow>* m_composedRows = nullptr;
+    /// Meanwhile: those rows compared aside with the rows the page held then.
+    const PageRowsModel::Comparison* m_composedComparison = nullptr;
     /// Moves with every composition of the rows: a composition aside begun before is out of date.
     quint64 m_composeTicket = 0;
     /// Compositions aside overtaken by a change of the store in a row: past a few, the rows are
