@@ -48,7 +48,6 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-
 #include <chrono>
 #include <cstdio>
 #include <iostream>
