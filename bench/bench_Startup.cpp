@@ -17,15 +17,17 @@
 //
 // The person has used the program before: the first-run prompts (reminders, e-mail) were answered
 // then. Each run is a fresh process; the application quits at the first frame of the main screen
-// once the cached to-dos are in (VELTO_QUIT_AFTER_FIRST_FRAME=1) and reports when that was, its
-// resident memory at each stage of the start, and its peak. The window appears after the process
-// is spawned, so loading the libraries counts too.
+// once the cached to-dos are in (VELTO_QUIT_AFTER_FIRST_FRAME=1) and reports when that was, when
+// it reached each stage of the start and its resident memory there, and its peak. The window
+// appears after the process is spawned, so loading the libraries counts too.
 // Usage: bench_Startup [repetitions] [to-dos …]
 //        (VELTO_BENCH_HOME=folder: only write the cache of the first count there and print the
-//        stand-in's variables, so a profiler can start "bench_Startup --child app" against it)
+//        stand-in's variables, so a profiler can start "bench_Startup --child app" against it;
+//        VELTO_BENCH_SMAPS=file: a child writes its memory mappings there at the first frame)
 
 #include "BenchAccount.h"
 #include "app/Application.h"
+#include "app/RootModel.h"
 #include "core/api/APIClient.h"
 #include "core/api/PersistentCookieJar.h"
 #include "core/api/ServiceBackend.h"
@@ -45,6 +47,7 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -79,10 +82,10 @@ qint64 statusKiB(const QByteArray& key)
     return -1;
 }
 
-// One stage of a start: its resident memory, reported to the parent.
+// One stage of a start: its resident memory and when it was reached, reported to the parent.
 void reportStage(const char* stage)
 {
-    std::printf("rss %s %lld\n", stage, qlonglong(statusKiB("VmRSS")));
+    std::printf("rss %s %lld %lld\n", stage, qlonglong(statusKiB("VmRSS")), qlonglong(monotonicNanoseconds()));
     std::fflush(stdout);
 }
 
@@ -97,6 +100,13 @@ void reportAtQuit()
 {
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] {
         reportStage("first frame");
+        // VELTO_BENCH_SMAPS=file: the process's mappings at the first frame, to see where the
+        // resident memory lies (libraries, heap, the script engine's pages, the scene's buffers).
+        if (const QString to = qEnvironmentVariable("VELTO_BENCH_SMAPS"); !to.isEmpty()) {
+            QFile from(QStringLiteral("/proc/self/smaps")), copy(to);
+            if (from.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                copy.write(from.readAll());
+        }
         std::printf("frame %lld\nvmhwm %lld\n", qlonglong(monotonicNanoseconds()),
                     qlonglong(statusKiB("VmHWM")));
         std::fflush(stdout);
@@ -135,6 +145,13 @@ int runApplication(int argc, char* argv[])
     if (!application.start())
         return 1;
     reportStage("window description read");
+    // Connected after the window's own bindings: the mark comes once the main screen is built.
+    if (RootModel* root = application.root()) {
+        QObject::connect(root, &RootModel::screenChanged, root, [root] {
+            if (root->screen() == QLatin1String("main"))
+                reportStage("signed in, main window built");
+        });
+    }
     if (TodoStore* store = application.todo()) {
         QObject::connect(store, &TodoStore::restoringChanged, store, [store] {
             if (!store->restoring())
@@ -171,10 +188,16 @@ int runWindow(int argc, char* argv[], bool floor)
     return QApplication::exec();
 }
 
+struct Stage {
+    QByteArray name;
+    double mib = 0; // resident memory
+    double ms = 0;  // since the process was spawned
+};
+
 struct Run {
     double ms = 0;
     double mib = 0;
-    std::vector<std::pair<QByteArray, double>> stages; // resident MiB at each stage, in order
+    std::vector<Stage> stages; // in order
 };
 
 std::optional<Run> spawn(const QString& program, const QString& mode, const QProcessEnvironment& environment)
@@ -199,8 +222,11 @@ std::optional<Run> spawn(const QString& program, const QString& mode, const QPro
         } else if (line.startsWith("vmhwm ")) {
             run.mib = double(line.mid(6).toLongLong()) / 1024.0;
         } else if (line.startsWith("rss ")) {
-            const qsizetype last = line.lastIndexOf(' ');
-            run.stages.emplace_back(line.mid(4, last - 4), double(line.mid(last + 1).toLongLong()) / 1024.0);
+            // "rss <stage name> <KiB> <ns>"
+            const qsizetype at = line.lastIndexOf(' ');
+            const qsizetype kib = line.lastIndexOf(' ', at - 1);
+            run.stages.push_back({line.mid(4, kib - 4), double(line.mid(kib + 1, at - kib - 1).toLongLong()) / 1024.0,
+                                  double(line.mid(at + 1).toLongLong() - started) / 1e6});
         }
     }
     if (!framed)
@@ -297,7 +323,7 @@ int main(int argc, char* argv[])
             (void)spawn(program, mode, environment);
         std::vector<double> ms[3], mib[3];
         std::vector<QByteArray> stageNames;
-        std::map<QByteArray, std::vector<double>> stages;
+        std::map<QByteArray, std::vector<double>> stages, stageTimes;
         for (int i = 0; i < repetitions; ++i) {
             for (int m = 0; m < 3; ++m) {
                 const auto run = spawn(program, modes[m], environment);
@@ -306,10 +332,11 @@ int main(int argc, char* argv[])
                 ms[m].push_back(run->ms);
                 mib[m].push_back(run->mib);
                 if (m == 2) {
-                    for (const auto& [name, value] : run->stages) {
-                        if (!stages.count(name))
-                            stageNames.push_back(name);
-                        stages[name].push_back(value);
+                    for (const Stage& stage : run->stages) {
+                        if (!stages.count(stage.name))
+                            stageNames.push_back(stage.name);
+                        stages[stage.name].push_back(stage.mib);
+                        stageTimes[stage.name].push_back(stage.ms);
                     }
                 }
             }
@@ -324,10 +351,16 @@ int main(int argc, char* argv[])
                         labels[m], time[m].median, time[m].low, time[m].high, time[m].median / time[0].median,
                         memory[m].median, memory[m].low, memory[m].high, memory[m].median / memory[0].median);
         }
-        std::printf("  the application's resident memory by stage (median MiB):");
-        for (const QByteArray& name : stageNames)
-            std::printf("  %s %.1f", name.constData(), spread(stages[name]).median);
-        std::printf("\n");
+        // Stages that race (the cache read, the service's answer) are listed in their median order.
+        std::stable_sort(stageNames.begin(), stageNames.end(), [&stageTimes](const QByteArray& a, const QByteArray& b) {
+            return spread(stageTimes[a]).median < spread(stageTimes[b]).median;
+        });
+        std::printf("  the application by stage: time since spawned (ms), resident memory (MiB), medians\n");
+        for (const QByteArray& name : stageNames) {
+            const Spread at = spread(stageTimes[name]);
+            std::printf("    %-28s %7.1f ms [%7.1f, %7.1f]  %6.1f MiB\n", name.constData(), at.median, at.low,
+                        at.high, spread(stages[name]).median);
+        }
     }
     std::printf("\ntargets: start <= 2x the bare window at 10k; peak memory <= 1.6x at 10k, <= 3x at 50k\n");
     return 0;

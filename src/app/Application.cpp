@@ -156,13 +156,15 @@ bool Application::start(StartMode mode)
     connect(m_notifications.get(), &DesktopNotificationCenter::remindersOnChanged, this,
             &Application::followSession);
 
+    // The session is checked while the window is built: the service's answer comes through the
+    // event loop, so the window is there before it (the splash stays until it is decided), and
+    // the request is on its way meanwhile. Only the demo decides at once, before any frame, as it
+    // did when the window came first.
+    m_session->checkSession();
     if (mode == StartMode::window) {
         if (!buildWindow())
             return false;
     }
-    // The window is shown (or none is wanted): check the session (the splash stays until it is
-    // decided).
-    m_session->checkSession();
 
     // The shortcuts on the session bus; an open shortcut shows the window, also one that was
     // closed while the process stayed for the reminders, and brings it to the front. A shortcut
@@ -226,7 +228,9 @@ void Application::followSession()
     const bool signedIn = phase == SessionStore::PhaseKind::SignedIn;
     m_loginStart->follow(signedIn && m_notifications->remindersOn());
 
-    if (m_engine)
+    // A start with the window has it built in start(), right after the session check begins; its
+    // own model refreshes the stores.
+    if (m_engine || m_mode == StartMode::window)
         return;
     // Without a window nothing else loads the stores: they refresh here as the window would.
     if (signedIn) {

@@ -21,13 +21,14 @@ Item {
     property alias windowModel: windowModel
     property alias sidebarModel: sidebarModel
 
-    // Once the window has drawn its first frame, the search page is compiled in the background
-    // and the texts a search reads are folded while the window is idle: the first keystroke then
-    // only builds the page and compares.
+    // Once the window has drawn its first frame with this screen, the search page is compiled in
+    // the background and the texts a search reads are folded while the window is idle: the first
+    // keystroke then only builds the page and compares. Not while the splash still covers the
+    // screen: the last run's to-dos are still being read then, and the first rows wait for nothing.
     property Component searchPage: null
     Connections {
         target: main.Window.window
-        enabled: main.searchPage === null
+        enabled: main.searchPage === null && main.visible
         function onFrameSwapped() {
             main.searchPage = Qt.createComponent("qrc:/Velto/window/SearchResults.qml", Component.Asynchronous)
             windowModel.prepareSearch()

@@ -724,11 +724,13 @@ std::optional<std::vector<TodoTask>> readTodoTasksInParts(const QByteArray& byte
 
 std::vector<TodoTask> BytesCodec<std::vector<TodoTask>>::decode(const QByteArray& bytes)
 {
-    // A large list (a cache of some 12k to-dos and more) is read in parts side by side: at start
-    // the window waits for it. Smaller ones are not worth the threads and the copy.
-    constexpr qsizetype partlyFrom = 4 * 1024 * 1024;
+    // A list of some 3k to-dos and more is read in parts side by side: at start the window waits
+    // for it, and a 10k account read in one part finished well after the window was built. Smaller
+    // ones are not worth the threads. Up to eight parts: a 50k account reads in about three
+    // quarters of the time four parts take.
+    constexpr qsizetype partlyFrom = 1024 * 1024;
     const int parts =
-        bytes.size() < partlyFrom ? 1 : int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+        bytes.size() < partlyFrom ? 1 : int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
     if (auto tasks = readTodoTasksInParts(bytes, parts))
         return std::move(*tasks);
     return decodeJson<std::vector<TodoTask>>(parseJson(bytes));
