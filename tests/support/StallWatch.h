@@ -12,10 +12,24 @@
 
 namespace velto::test {
 
-/// A generous bound for a debug build on a machine shared with other work: a few frames. A text
-/// laid out whole held the thread for seconds (a title of 300,000 characters) to most of a minute
-/// (a million).
-inline constexpr qint64 stallBound = 500;
+/// How many times slower than the plain debug build this program runs: a build instrumented by
+/// AddressSanitizer checks every access to memory, and its allocations are slower too.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr qint64 instrumentedSlowdown = 4;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr qint64 instrumentedSlowdown = 4;
+#else
+inline constexpr qint64 instrumentedSlowdown = 1;
+#endif
+#else
+inline constexpr qint64 instrumentedSlowdown = 1;
+#endif
+
+/// A generous bound for a debug build on a machine shared with other work: a few frames (scaled in
+/// an instrumented build). A text laid out whole held the thread for seconds (a title of 300,000
+/// characters) to most of a minute (a million), far longer still when instrumented.
+inline constexpr qint64 stallBound = 500 * instrumentedSlowdown;
 
 /// `word` repeated to `length` UTF-16 units: a long text that wraps as prose does.
 inline QString wordsOf(qsizetype length, const QString& word)
