@@ -12,13 +12,15 @@
 
 namespace velto::test {
 
-/// How many times slower than the plain debug build this program runs: a build instrumented by
-/// AddressSanitizer checks every access to memory, and its allocations are slower too.
+/// How many times the plain debug build's time a stall may take here: a build instrumented by
+/// AddressSanitizer checks every access to memory and allocates more slowly (a window's stall
+/// of 1.4 to 2.5 s was measured there, on a machine busy building, where the plain build keeps
+/// within 0.5 s). A text laid out whole still stalls many times longer than the scaled bound.
 #if defined(__SANITIZE_ADDRESS__)
-inline constexpr qint64 instrumentedSlowdown = 4;
+inline constexpr qint64 instrumentedSlowdown = 8;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-inline constexpr qint64 instrumentedSlowdown = 4;
+inline constexpr qint64 instrumentedSlowdown = 8;
 #else
 inline constexpr qint64 instrumentedSlowdown = 1;
 #endif
