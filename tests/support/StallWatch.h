@@ -3,6 +3,8 @@
 // The longest time the window's thread did not come back to its event loop, for tests of texts
 // that must never hold the window, and the long texts they try.
 
+#include "support/Instrumented.h"
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
@@ -11,22 +13,6 @@
 #include <algorithm>
 
 namespace velto::test {
-
-/// How many times the plain debug build's time a stall may take here: a build instrumented by
-/// AddressSanitizer checks every access to memory and allocates more slowly (a window's stall
-/// of 1.4 to 2.5 s was measured there, on a machine busy building, where the plain build keeps
-/// within 0.5 s). A text laid out whole still stalls many times longer than the scaled bound.
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr qint64 instrumentedSlowdown = 8;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr qint64 instrumentedSlowdown = 8;
-#else
-inline constexpr qint64 instrumentedSlowdown = 1;
-#endif
-#else
-inline constexpr qint64 instrumentedSlowdown = 1;
-#endif
 
 /// A generous bound for a debug build on a machine shared with other work: a few frames (scaled in
 /// an instrumented build). A text laid out whole held the thread for seconds (a title of 300,000
