@@ -1,4 +1,5 @@
 // ctest-labels: ui dbus
+#include "support/Instrumented.h"
 #include "support/SyncAwait.h"
 #include "support/TestEnv.h"
 #include "support/WindowSteps.h"
@@ -119,7 +120,9 @@ private Q_SLOTS:
         } else {
             // What a later start sends: its link, or the bare scheme.
             LinkServer later(links.name());
-            QVERIFY(syncAwait(later.forward(way)));
+            // Both ends share this thread, and the window the link opens is built before the
+            // answer is read: an instrumented build takes longer over it.
+            QVERIFY(syncAwait(later.forward(way, LinkServer::defaultTimeout * instrumentedSlowdown)));
         }
         QTRY_VERIFY(app.window() && app.window()->isVisible());
         // The window shows the stores the background filled, not stores of its own.

@@ -21,6 +21,8 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTimer>
 #include <QtTest>
 
@@ -152,7 +154,11 @@ private Q_SLOTS:
         UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), false);
         const TodoTask task = app.todo()->tasks().front();
         const QString path = QStringLiteral("/api/tasks/") + task.id.value;
-        service.on("PATCH", path, FakeReply::json(200, "{}").after(800ms));
+        // The service's answer echoes the to-do, as it does: an answer that is no to-do would be
+        // a failed write, with its banner and reload.
+        const QByteArray echo =
+            QJsonDocument(QJsonObject{{QStringLiteral("id"), task.id.value}}).toJson(QJsonDocument::Compact);
+        service.on("PATCH", path, FakeReply::json(200, echo).after(800ms));
 
         app.todo()->setImportant(task, !task.important.value_or(false));
         QVERIFY(app.todo()->writesUnderWay());

@@ -59,6 +59,25 @@ QByteArray randomLetters(qsizetype count)
     return letters;
 }
 
+/// How a request awaited by `noteEnd` ended.
+struct Ending {
+    bool resumed = false;
+    std::optional<QNetworkReply::NetworkError> transportError;
+};
+
+/// Awaits `request` and notes how it ended, as a caller that goes on after a failure would.
+template <typename T>
+QCoro::Task<> noteEnd(QCoro::Task<T> request, std::shared_ptr<Ending> ending)
+{
+    try {
+        (void)co_await std::move(request);
+    } catch (const TransportError& error) {
+        ending->transportError = error.error();
+    } catch (...) {
+    }
+    ending->resumed = true;
+}
+
 } // namespace
 
 class tst_APIClient : public QObject {
@@ -426,6 +445,45 @@ private Q_SLOTS:
         const TransportError aborted = syncAwaitError<TransportError>(std::move(task));
         QCOMPARE(aborted.error(), QNetworkReply::OperationCanceledError);
         QVERIFY(!aborted.timedOut());
+    }
+
+    // A request under way when its client goes ends there and then, as on a lost connection:
+    // what awaited it goes on, rather than waiting for good with everything it holds.
+    void requestsUnderWayEndWhenTheirClientGoes_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("the pipeline") << QStringLiteral("send");
+        QTest::newRow("a download") << QStringLiteral("download");
+        QTest::newRow("a request for its status") << QStringLiteral("status");
+        QTest::newRow("several at once") << QStringLiteral("several");
+    }
+    void requestsUnderWayEndWhenTheirClientGoes()
+    {
+        QFETCH(QString, kind);
+        service().on("GET", "/api/slow", FakeReply::json(200, "{}").after(60s));
+        service().on("POST", "/api/slow", FakeReply::json(200, "{}").after(60s));
+
+        std::vector<std::shared_ptr<Ending>> endings;
+        std::vector<QCoro::Task<>> callers;
+        const auto start = [&](auto request) {
+            endings.push_back(std::make_shared<Ending>());
+            callers.push_back(noteEnd(std::move(request), endings.back()));
+        };
+        if (kind == QLatin1String("send") || kind == QLatin1String("several"))
+            start(client().get(Path{"api/slow"}));
+        if (kind == QLatin1String("download") || kind == QLatin1String("several"))
+            start(client().download(Path{"api/slow"}));
+        if (kind == QLatin1String("status") || kind == QLatin1String("several"))
+            start(client().sendForStatus(Path{"api/slow"}, Method::Post, "{}", "application/json"));
+        QTRY_COMPARE(service().requestCount(), int(endings.size()));
+        for (const auto& ending : endings)
+            QVERIFY(!ending->resumed);
+
+        m_client.reset();
+        for (const auto& ending : endings) {
+            QVERIFY(ending->resumed);
+            QCOMPARE(ending->transportError, std::optional(QNetworkReply::OperationCanceledError));
+        }
     }
 
     void replyCutOffIsATransportFailure()

@@ -10,14 +10,18 @@
 #include <QEvent>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QThreadPool>
 
 namespace velto::test {
 
-/// Runs `rounds` turns of the event loop without waiting: work queued for a later turn (a
-/// launched task, the next request of a line) goes on until it waits for something else.
+/// Runs `rounds` turns of the event loop: work queued for a later turn (a launched task, the next
+/// request of a line) goes on until it waits for something else. Work handed to the global pool's
+/// workers (a plan or a large reply's decoding) is waited for before each turn, so what awaits it
+/// resumes too, however slow the machine.
 inline void letQueuedWorkRun(int rounds = 16)
 {
     for (int round = 0; round < rounds; ++round) {
+        QThreadPool::globalInstance()->waitForDone(5000);
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -3,6 +3,8 @@
 // The longest time the window's thread did not come back to its event loop, for tests of texts
 // that must never hold the window, and the long texts they try.
 
+#include "support/Instrumented.h"
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
@@ -12,10 +14,10 @@
 
 namespace velto::test {
 
-/// A generous bound for a debug build on a machine shared with other work: a few frames. A text
-/// laid out whole held the thread for seconds (a title of 300,000 characters) to most of a minute
-/// (a million).
-inline constexpr qint64 stallBound = 500;
+/// A generous bound for a debug build on a machine shared with other work: a few frames (scaled in
+/// an instrumented build). A text laid out whole held the thread for seconds (a title of 300,000
+/// characters) to most of a minute (a million), far longer still when instrumented.
+inline constexpr qint64 stallBound = 500 * instrumentedSlowdown;
 
 /// `word` repeated to `length` UTF-16 units: a long text that wraps as prose does.
 inline QString wordsOf(qsizetype length, const QString& word)

@@ -125,6 +125,9 @@ private Q_SLOTS:
         settle();
         QVERIFY(banner->isVisible());
         shoot(window, QStringLiteral("failed-tick"));
+        // The banner goes before the window: the time it would stay is still running, and the
+        // test ends long before it is up.
+        app.todo()->dismissEditProblem();
         pick.reset();
         settle();
     }

@@ -192,6 +192,9 @@ private Q_SLOTS:
         shoot(window, QStringLiteral("long-titles-quick-add"));
         QTest::keyClick(window, Qt::Key_Escape);
         settle();
+        // The banner goes before the window: the time it would stay is still running, and the
+        // test ends long before it is up.
+        app.todo()->dismissEditProblem();
         pick.reset();
         settle();
     }

@@ -10,7 +10,6 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QSignalSpy>
-#include <QTimer>
 #include <QtTest>
 
 using namespace velto;
@@ -46,6 +45,11 @@ TaskList listWithID(const test::WindowFixture& f, const QString& id)
 
 class tst_MainWindowModel : public QObject {
     Q_OBJECT
+
+Q_SIGNALS:
+    /// What a refresh held open waits on: a signal of the test's own, which carries no private
+    /// tag (Qt's own signals pass theirs as null when queued, as a coroutine's wait queues them).
+    void gateOpened();
 
 private Q_SLOTS:
     void paneKeysReadBack_data()
@@ -322,13 +326,10 @@ private Q_SLOTS:
         MainWindowModel model(f.services());
         int refreshes = 0;
         bool open = false;
-        // A signal of our own to wait on (objectNameChanged carries Qt's private tag, passed as null).
-        QTimer gate;
-        gate.setSingleShot(true);
         model.setRefreshAction([&]() -> QCoro::Task<> {
             ++refreshes;
             while (!open)
-                co_await qCoro(&gate, &QTimer::timeout);
+                co_await qCoro(this, &tst_MainWindowModel::gateOpened);
         });
         model.shown();
         QTRY_COMPARE(refreshes, 1);
@@ -341,7 +342,7 @@ private Q_SLOTS:
 
         QSignalSpy refreshed(&model, &MainWindowModel::refreshed);
         open = true;
-        gate.start(0);
+        Q_EMIT gateOpened();
         QTRY_COMPARE(refreshed.count(), 2);
         Q_EMIT qApp->applicationStateChanged(Qt::ApplicationActive);
         QTRY_COMPARE(refreshes, 3);

@@ -2,6 +2,7 @@
 
 #include "core/router/AppRouter.h"
 #include "core/session/SessionStore.h"
+#include "core/session/SignInVerifier.h"
 #include "platform/AppEvents.h"
 #include "platform/CredentialStore.h"
 #include "platform/SystemSettings.h"
@@ -121,6 +122,9 @@ private Q_SLOTS:
         QVERIFY(!commands.importAvailable());
         commands.importTodos();
         QVERIFY(!router.hasPending());
+        // The sign-out's removal of the verifier is still on its way to the keyring: it lands
+        // before the keyring goes.
+        test::syncAwait(session.verifier().whenSaved());
         UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), false);
     }
 

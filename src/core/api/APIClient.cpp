@@ -85,7 +85,26 @@ APIClient::APIClient(QUrl baseURL, QNetworkCookieJar* cookies)
     }
 }
 
-APIClient::~APIClient() = default;
+// The replies still under way are broken off before the session goes: each awaiting request
+// resumes at once with TransportError(OperationCanceledError), as when the connection is lost,
+// while the client still stands. A reply the session simply deleted would never finish, and what
+// awaited it would stay suspended for good, holding everything its frames hold. A caller that
+// answers the failure with another request on this client, there and then, has it broken off too.
+APIClient::~APIClient()
+{
+    for (int round = 0; round < 8; ++round) {
+        bool broke = false;
+        const auto replies = m_session->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly);
+        for (QNetworkReply* reply : replies) {
+            if (!reply->isFinished()) {
+                reply->abort();
+                broke = true;
+            }
+        }
+        if (!broke)
+            break;
+    }
+}
 
 void APIClient::setTimeouts(std::chrono::milliseconds request, std::chrono::milliseconds download)
 {
