@@ -6,6 +6,7 @@
 #include "support/TestEnv.h"
 
 #include <QAccessible>
+#include <QGuiApplication>
 
 #include <cmath>
 
@@ -140,6 +141,26 @@ private Q_SLOTS:
             QCOMPARE(meta->implicitHeight(), std::max(11.0, probe->implicitHeight()));
         }
         QVERIFY2(shown.warnings.isEmpty(), qPrintable(shown.warnings.join('\n')));
+    }
+
+    // The line follows a change of the application's font, as its texts do.
+    void followsTheApplicationFont()
+    {
+        test::ComponentView shown;
+        QQuickItem* item = shown.show("import QtQuick\n"
+                                      "TaskMeta { width: 400 }\n",
+                                      QStringLiteral("qrc:/Velto/features/common/TaskMetaHost.qml"),
+                                      QSize(400, 100));
+        QVERIFY2(item, qPrintable(shown.error));
+        item->setProperty("pieces", pieces(1));
+        const qreal before = item->implicitWidth();
+        const QFont original = QGuiApplication::font();
+        QFont wide(QStringLiteral("DejaVu Sans Mono"));
+        QGuiApplication::setFont(wide);
+        const qreal after = item->implicitWidth();
+        QGuiApplication::setFont(original);
+        QVERIFY2(after > before, qPrintable(QStringLiteral("%1 → %2").arg(before).arg(after)));
+        QCOMPARE(item->implicitWidth(), before);
     }
 
     // A screen reader hears the pieces in order: each one's text, or its spoken label when it
