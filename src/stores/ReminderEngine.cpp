@@ -111,10 +111,13 @@ ReminderEngine::ReminderEngine(Clock* clock, NotificationCenter* center, QObject
         center = m_ownCenter.get();
     }
     m_center = center;
+    connect(this, &ReminderEngine::applyIdle, m_applyGate.get(), &ApplyGate::opened);
 }
 
 ReminderEngine::~ReminderEngine()
 {
+    // The applies waiting for their turn wake, find the engine gone and end.
+    Q_EMIT m_applyGate->opened();
     if (m_pendingResync)
         m_pendingResync->cancel();
 }
@@ -383,8 +386,9 @@ QCoro::Task<> ReminderEngine::applyIn(std::uint64_t generation, SharedTasks task
     const std::uint64_t ticket = ++m_latestApply;
     // One apply at a time: wait for the running one, which stops at its next step now that a newer
     // one is waiting. Of several waiting, only the latest goes on.
+    const std::shared_ptr<ApplyGate> gate = m_applyGate;
     while (self && self->m_applying)
-        co_await qCoro(self.data(), &ReminderEngine::applyIdle);
+        co_await qCoro(gate.get(), &ApplyGate::opened);
     const auto current = [&] {
         return self && self->m_generation == generation && self->m_latestApply == ticket && self->m_center;
     };

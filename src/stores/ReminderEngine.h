@@ -37,6 +37,16 @@ namespace velto {
 /// overtook stops at its next step (a plan worked out for it is dropped unseen). clearAll()
 /// (sign-out) starts a new generation; every step after an await checks it, so nothing of the old
 /// account is scheduled or counted afterwards. GUI thread only.
+/// Opened when the running apply ends, or when its engine goes. The applies waiting for their
+/// turn hold it, so it outlives the engine long enough to wake them: a wait on a signal of the
+/// engine itself would never end once the engine is gone.
+class ApplyGate : public QObject {
+    Q_OBJECT
+
+Q_SIGNALS:
+    void opened();
+};
+
 class ReminderEngine : public QObject {
     Q_OBJECT
     Q_PROPERTY(std::vector<velto::TodoTask> tasks READ tasks NOTIFY tasksChanged)
@@ -210,6 +220,7 @@ private:
     std::uint64_t m_generation = 0;
     std::uint64_t m_latestApply = 0;
     bool m_applying = false;
+    std::shared_ptr<ApplyGate> m_applyGate{new ApplyGate, [](ApplyGate* gate) { gate->deleteLater(); }};
     /// Request id to subject, for the notices added since the last clearAll() that are pending
     /// or may still show.
     QHash<QString, NoticeSubject> m_subjects;

@@ -314,6 +314,35 @@ private Q_SLOTS:
         QCOMPARE(rig.engine.nextReminder()->id, QStringLiteral("plan-2024-03-05"));
     }
 
+    void anApplyWaitingItsTurnEndsWhenTheEngineGoes()
+    {
+        FakeClock clock{Clock::Duration{0}, test::berlin("2024-03-05 10:00")};
+        FakeNotificationCenter center;
+        center.setPermission(NotificationPermission::authorized);
+        auto engine = std::make_unique<ReminderEngine>(&clock, &center);
+        center.holdAfter(3);
+        bool firstDone = false;
+        bool secondDone = false;
+        const std::vector<TodoTask> tasks{todo(QStringLiteral("1"), QStringLiteral("A"),
+                                               test::berlin("2024-03-05 15:00"),
+                                               test::berlin("2024-03-05 11:00"))};
+        launch([&]() -> QCoro::Task<> {
+            co_await engine->apply(tasks, {}, 8, 0);
+            firstDone = true;
+        });
+        QTRY_COMPARE(center.waiting(), 1);
+        launch([&]() -> QCoro::Task<> {
+            co_await engine->apply(tasks, {}, 8, 0);
+            secondDone = true;
+        });
+        QTest::qWait(10);
+        engine.reset();
+        center.release();
+        // The second waited for the first; neither may stay suspended once the engine is gone.
+        QTRY_VERIFY(firstDone);
+        QTRY_VERIFY(secondDone);
+    }
+
     void requestPermission_data()
     {
         QTest::addColumn<bool>("grant");
