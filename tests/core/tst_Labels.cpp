@@ -3,6 +3,11 @@
 
 #include "core/dates/Labels.h"
 
+#include <atomic>
+#include <thread>
+#include <utility>
+#include <vector>
+
 using namespace velto;
 
 namespace {
@@ -133,6 +138,36 @@ private Q_SLOTS:
         QFETCH(QDateTime, date);
         QFETCH(QString, expected);
         QCOMPARE(Labels::longDate(date, calendarFor(locale.toLatin1().constData())), expected);
+    }
+
+    // Rows are labelled on the window's thread and on workers at once, in whatever locales the
+    // calendars carry: each text is its own locale's, whichever thread asked first.
+    void localesTakenInTurnOnSeveralThreads()
+    {
+        const QDateTime date = utc("2024-12-12T11:00:00Z");
+        const std::vector<std::pair<const char*, QString>> expected{
+            {"en_US", QStringLiteral("Thursday, December 12")},
+            {"en_GB", QStringLiteral("Thursday, 12 December")},
+            {"de_DE", QStringLiteral("Donnerstag, 12. Dezember")},
+        };
+        std::atomic<int> wrong{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t) {
+            threads.emplace_back([&, t] {
+                for (int i = 0; i < 30; ++i) {
+                    const auto& [locale, text] = expected[std::size_t(t + i) % expected.size()];
+                    if (Labels::longDate(date, calendarFor(locale)) != text)
+                        ++wrong;
+                    if (Labels::dayAndMonth(date, calendarFor(locale)).isEmpty())
+                        ++wrong;
+                }
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        QCOMPARE(wrong.load(), 0);
+        QCOMPARE(Labels::dayAndMonth(date, calendarFor("en_US")), QStringLiteral("Dec 12"));
+        QCOMPARE(Labels::dayAndMonth(date, calendarFor("en_GB")), QStringLiteral("12 Dec"));
     }
 
     void invalidDateGivesNoText()

@@ -9,7 +9,9 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
 
 namespace velto {
 
@@ -43,14 +45,17 @@ struct FormatCloser {
 };
 using FormatPtr = std::unique_ptr<UDateFormat, FormatCloser>;
 
-// Formats bound to a locale and a skeleton. Making one costs far more than using it, so each is
-// made once per thread (ICU formats must not be shared between threads).
-UDateFormat* formatFor(const std::string& localeId, const char16_t* skeleton)
+// The locale's best pattern for `skeleton`, or an empty one when ICU has none. Opening a pattern
+// generator loads much of the locale's data, so each pattern is asked for once in the process and
+// kept for every thread (a pattern, unlike a format, is plain text).
+std::u16string patternFor(const std::string& localeId, const char16_t* skeleton)
 {
-    thread_local std::map<std::string, FormatPtr> formats;
+    static std::mutex guard;
+    static std::map<std::string, std::u16string> patterns;
     const std::string key = localeId + '|' + QString::fromUtf16(skeleton).toStdString();
-    if (auto it = formats.find(key); it != formats.end())
-        return it->second.get();
+    const std::lock_guard lock(guard);
+    if (auto it = patterns.find(key); it != patterns.end())
+        return it->second;
 
     UErrorCode status = U_ZERO_ERROR;
     UDateTimePatternGenerator* generator = udatpg_open(localeId.c_str(), &status);
@@ -60,15 +65,39 @@ UDateFormat* formatFor(const std::string& localeId, const char16_t* skeleton)
         length = udatpg_getBestPattern(generator, skeleton, -1, pattern, 128, &status);
     if (generator)
         udatpg_close(generator);
-    UDateFormat* format = nullptr;
-    if (U_SUCCESS(status) && status != U_STRING_NOT_TERMINATED_WARNING) {
-        // The formats see wall-clock dates placed on UTC (below), so their own zone is UTC.
-        format =
-            udat_open(UDAT_PATTERN, UDAT_PATTERN, localeId.c_str(), u"UTC", -1, pattern, length, &status);
+    std::u16string found;
+    if (U_SUCCESS(status) && status != U_STRING_NOT_TERMINATED_WARNING)
+        found.assign(pattern, std::size_t(length));
+    return patterns.emplace(key, std::move(found)).first->second;
+}
+
+// Formats bound to a locale and a skeleton. Making one costs far more than using it, so each is
+// made once per thread (ICU formats must not be shared between threads), from the shared pattern.
+UDateFormat* formatFor(const QLocale& locale, const char16_t* skeleton)
+{
+    // Rows ask for one locale over and over: its ICU name is worked out when it changes.
+    thread_local QLocale lastLocale(QLocale::C);
+    thread_local std::string lastId = icuLocaleId(lastLocale);
+    if (locale != lastLocale) {
+        lastId = icuLocaleId(locale);
+        lastLocale = locale;
     }
-    if (format && U_FAILURE(status)) {
-        udat_close(format);
-        format = nullptr;
+    thread_local std::map<std::pair<std::string, const char16_t*>, FormatPtr> formats;
+    const auto key = std::make_pair(lastId, skeleton);
+    if (auto it = formats.find(key); it != formats.end())
+        return it->second.get();
+
+    const std::u16string pattern = patternFor(lastId, skeleton);
+    UDateFormat* format = nullptr;
+    if (!pattern.empty()) {
+        UErrorCode status = U_ZERO_ERROR;
+        // The formats see wall-clock dates placed on UTC (below), so their own zone is UTC.
+        format = udat_open(UDAT_PATTERN, UDAT_PATTERN, lastId.c_str(), u"UTC", -1, pattern.data(),
+                           int32_t(pattern.size()), &status);
+        if (format && U_FAILURE(status)) {
+            udat_close(format);
+            format = nullptr;
+        }
     }
     return formats.emplace(key, FormatPtr(format)).first->second.get();
 }
@@ -81,7 +110,7 @@ QString formatDay(const QDateTime& date, const Calendar& calendar, const char16_
     const QDate day = calendar.dateOf(date);
     if (!day.isValid())
         return {};
-    if (UDateFormat* format = formatFor(icuLocaleId(calendar.locale()), skeleton)) {
+    if (UDateFormat* format = formatFor(calendar.locale(), skeleton)) {
         // Noon keeps the day the same whatever the format makes of the moment.
         const UDate moment = double(QDateTime(day, QTime(12, 0), Qt::UTC).toMSecsSinceEpoch());
         char16_t buffer[256];

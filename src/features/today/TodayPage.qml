@@ -56,10 +56,25 @@ Page {
         const entries = todayModel.contextMenu(taskId)
         if (entries.length === 0)
             return
-        taskMenu.taskId = taskId
-        taskMenu.entries = entries
-        page.popupAtRow(taskMenu)
+        // The menus are made the first time one is asked for: most starts open none.
+        if (!page.taskMenu)
+            page.taskMenu = taskMenuComponent.createObject(page)
+        page.menuTaskId = taskId
+        page.taskMenu.entries = entries
+        page.popupAtRow(page.taskMenu)
     }
+    property EntryMenu taskMenu: null
+    // The to-do or suggestion the task menu was opened for.
+    property string menuTaskId
+    function openPromiseMenu(promiseId: string) {
+        if (!page.promiseMenu)
+            page.promiseMenu = promiseMenuComponent.createObject(page)
+        page.menuPromiseId = promiseId
+        page.popupAtRow(page.promiseMenu)
+    }
+    property EntryMenu promiseMenu: null
+    // The promise the promise menu was opened for.
+    property string menuPromiseId
     // Asked for by the keyboard, a menu opens under the start of the current row; else at the
     // pointer.
     function popupAtRow(menu: EntryMenu) {
@@ -158,14 +173,27 @@ Page {
             view: list
         }
 
+        // One ring for the whole list, laid over the current row's card (rows are inset 16 on the
+        // sides and 4 above and below) while the list has the keyboard: a ring in every row would
+        // be made, hidden, for each row the page shows.
+        FocusRing {
+            id: rowRing
+            parent: list.currentItem
+            anchors {
+                leftMargin: 16 - rowRing.outset
+                rightMargin: 16 - rowRing.outset
+                topMargin: 4 - rowRing.outset
+                bottomMargin: 4 - rowRing.outset
+            }
+            radius: 16
+            shown: list.activeFocus && list.currentItem !== null
+        }
+
         delegate: TodayPageRow {
             width: ListView.view.width
             pageModel: todayModel
             onReplanClicked: page.openRedate()
-            onPromiseMenuRequested: (promiseId) => {
-                promiseMenu.promiseId = promiseId
-                page.popupAtRow(promiseMenu)
-            }
+            onPromiseMenuRequested: (promiseId) => page.openPromiseMenu(promiseId)
             onTaskMenuRequested: (taskId) => page.openTaskMenu(taskId)
         }
         // The last row scrolls clear of the bar at the bottom.
@@ -214,19 +242,23 @@ Page {
     }
 
     // The menu of a "Promised" row: "Add to calendar", "Mark as kept", "Dismiss".
-    EntryMenu {
-        id: promiseMenu
-        objectName: "promiseMenu"
-        property string promiseId
-        entries: todayModel.promiseCards.menuEntries()
-        onChosen: (entryId, arg) => todayModel.promiseCards.menuChosen(entryId, promiseMenu.promiseId)
+    Component {
+        id: promiseMenuComponent
+        EntryMenu {
+            objectName: "promiseMenu"
+            // The promise it acts on, as the page holds it.
+            readonly property string promiseId: page.menuPromiseId
+            entries: todayModel.promiseCards.menuEntries()
+            onChosen: (entryId, arg) => todayModel.promiseCards.menuChosen(entryId, page.menuPromiseId)
+        }
     }
 
-    EntryMenu {
-        id: taskMenu
-        objectName: "todayTaskMenu"
-        property string taskId
-        onChosen: (entryId, arg) => todayModel.rowAction(taskMenu.taskId, entryId, arg)
+    Component {
+        id: taskMenuComponent
+        EntryMenu {
+            objectName: "todayTaskMenu"
+            onChosen: (entryId, arg) => todayModel.rowAction(page.menuTaskId, entryId, arg)
+        }
     }
 
     // Why a promise's event did not reach the calendar.

@@ -128,12 +128,6 @@ Item {
         }
     }
 
-    FocusRing {
-        anchors.fill: root.rowKind === "task" ? taskLoader : loader
-        radius: 16
-        shown: root.ListView.isCurrentItem && root.ListView.view !== null && root.ListView.view.activeFocus
-    }
-
     Component {
         id: dateHeader
         Text {
