@@ -29,6 +29,7 @@
 #include "core/scopes/ListScope.h"
 #include "core/settings/AppSettings.h"
 #include "features/lists/ListPageModel.h"
+#include "features/today/TodayModel.h"
 #include "platform/UserDefaults.h"
 #include "stores/TodoStore.h"
 #include "window/MainWindowModel.h"
@@ -434,21 +435,48 @@ int runSize(int argc, char* argv[], int count, int repetitions)
             done = true;
         });
     };
-    const auto sameRecords = [&] { backend.open = store.tasks(); };
-    const auto everyRecordChanged = [&] {
+    // The pages a reload must reach, found before each turn (a search of the window's objects per
+    // event would weigh on the turn it times).
+    std::vector<const ListPageModel*> listPages;
+    std::vector<const TodayModel*> todayPages;
+    const auto findPages = [&] {
+        listPages.clear();
+        for (const ListPageModel* page : window->findChildren<ListPageModel*>())
+            listPages.push_back(page);
+        todayPages.clear();
+        for (const TodayModel* page : window->findChildren<TodayModel*>())
+            todayPages.push_back(page);
+    };
+    const auto sameRecords = [&] {
+        findPages();
         backend.open = store.tasks();
-        const QString mark = QStringLiteral(" #%1").arg(++reloads);
+    };
+    QString mark;
+    const auto everyRecordChanged = [&] {
+        findPages();
+        backend.open = store.tasks();
+        mark = QStringLiteral(" #%1").arg(++reloads);
         for (TodoTask& t : backend.open)
             t.title = t.title.value_or(QString()).section(QStringLiteral(" #"), 0, 0) + mark;
     };
     // A large page composes a change that names no to-do aside: the reload is done when every
     // list page shows the store's records, not only when the store took them.
     const auto pagesShowStore = [&] {
-        for (const ListPageModel* page : window->findChildren<ListPageModel*>()) {
+        for (const ListPageModel* page : listPages) {
             for (const PageRow& row : page->rows()) {
                 if (!row.task)
                     continue;
                 if (row.task != store.sharedTask(row.task->id.value))
+                    return false;
+                break;
+            }
+        }
+        // The Today page reads such a change aside too: its first to-do shows the reload's title.
+        for (const TodayModel* page : todayPages) {
+            for (const PageRow& row : page->rows()->rows()) {
+                if (!row.key.startsWith(QLatin1String("task-")))
+                    continue;
+                if (!mark.isEmpty() && !row.values.value(QStringLiteral("title")).toString().endsWith(mark))
                     return false;
                 break;
             }

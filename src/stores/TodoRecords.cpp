@@ -504,7 +504,7 @@ void TodoRecords::assignCompleted(std::vector<TodoTask> completed)
     announce(std::move(change));
 }
 
-std::shared_ptr<const SharedTaskList> TodoRecords::publishedList()
+std::shared_ptr<const SharedTaskList> TodoRecords::publishedList() const
 {
     if (!m_published) {
         auto list = std::make_shared<SharedTaskList>();

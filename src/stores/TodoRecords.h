@@ -159,6 +159,10 @@ public:
     /// while its record is unchanged: an edit or a load that changes the record replaces it, a load
     /// bringing an equal record keeps it. Null for an address the records do not hold.
     std::shared_ptr<const TodoTask> shared(const TodoTask* task) const;
+    /// The open to-dos as shared copies in their order (the list handed to the cache's writer and
+    /// the reminder engine), made from the held records when none is kept. No one changes it: a
+    /// worker may read it while the records change.
+    std::shared_ptr<const SharedTaskList> publishedList() const;
     TodoTask current(const TodoTask& task) const;
     bool isKnown(const TodoTask& task) const;
     bool canDelete(const TodoTask& task) const;
@@ -261,8 +265,6 @@ private:
     /// names) as the held block, with the shared copies and dates made aside: the window's thread
     /// swaps them in and the old records are freed on a worker. False when nothing was made aside.
     bool takeComparedBlock(Compared& compared);
-    /// The published list, made from the held records when none is kept.
-    std::shared_ptr<const SharedTaskList> publishedList();
     /// The published list, copied first when someone else still holds it; null when none is kept.
     SharedTaskList* publishedForChange();
     /// Brings the kept views to this change when they were taken at the revision before it;
@@ -313,7 +315,7 @@ private:
     /// writer and the reminder engine; kept in step by every change of `m_tasks` (one slot for a
     /// change of one record, copied first when the list is still held elsewhere), null after the
     /// block was replaced (made again when next written).
-    std::shared_ptr<SharedTaskList> m_published;
+    mutable std::shared_ptr<SharedTaskList> m_published;
     /// The encodings of the records last written to the "tasks" cache, used on its thread.
     std::shared_ptr<EncodedList<TodoTask>> m_encoded = std::make_shared<EncodedList<TodoTask>>();
     /// The to-dos the running edit changes (editingTasks()); none outside one.

@@ -195,6 +195,10 @@ public:
     /// made once and kept, the same pointer, until the record changes; null when not held. Rows
     /// keep these instead of copies, so an unchanged row is known by its pointer.
     std::shared_ptr<const TodoTask> sharedTask(const TodoTask* task) const { return m_todos.shared(task); }
+    /// The open to-dos as shared immutable copies, in the order of tasks(), as one list no one
+    /// changes: a worker reads it instead of a copy of every record (an edit made meanwhile
+    /// publishes another list).
+    std::shared_ptr<const SharedTaskList> publishedTasks() const { return m_todos.publishedList(); }
     /// sharedTask() of the held record with that id (open first, else completed); null when none.
     std::shared_ptr<const TodoTask> sharedTask(const QString& id) const
     {

@@ -15,6 +15,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace velto {
 
@@ -288,7 +289,9 @@ std::vector<SidebarModel::Row> SidebarModel::buildRows() const
 /// the counts it gives back.
 struct SidebarModel::CountsAside {
     quint64 revision = 0;
-    SharedTaskList records;
+    /// The store's published list of open to-dos, and the places in it of the active ones.
+    std::shared_ptr<const SharedTaskList> records;
+    std::vector<std::uint32_t> active;
     ScopeContext context;
     ScopeRules::KeptCounts counts;
     /// The to-dos the store's changes named since the worker began (each moved the kept counts).
@@ -303,12 +306,17 @@ bool SidebarModel::countAside(const TaskRefs& active, const ScopeContext& contex
         return false;
     auto aside = std::make_shared<CountsAside>();
     aside->revision = m_todo->revision();
-    aside->records.reserve(active.size());
+    // The list no one changes, with the active to-dos' places in it: no record is copied here.
+    aside->records = m_todo->publishedTasks();
+    const TodoTask* base = m_todo->tasks().data();
+    if (!aside->records || aside->records->size() != m_todo->tasks().size())
+        return false;
+    aside->active.reserve(active.size());
     for (const TodoTask* task : active) {
-        std::shared_ptr<const TodoTask> copy = m_todo->sharedTask(task);
-        if (!copy)
+        const auto place = std::size_t(task - base);
+        if (!(*aside->records)[place])
             return false;
-        aside->records.push_back(std::move(copy));
+        aside->active.push_back(std::uint32_t(place));
     }
     aside->context = context;
     // The worker reads nothing of the store's: the dates from the records.
@@ -319,7 +327,10 @@ bool SidebarModel::countAside(const TaskRefs& active, const ScopeContext& contex
     QFuture<void> future = promise->future();
     promise->start();
     QThreadPool::globalInstance()->start([promise, aside] {
-        const TaskRefs refs = refsOf(aside->records);
+        TaskRefs refs;
+        refs.reserve(aside->active.size());
+        for (const std::uint32_t place : aside->active)
+            refs.push_back((*aside->records)[place].get());
         aside->counts.recount(TaskRefSpan(refs), aside->context);
         promise->finish();
     });

@@ -62,8 +62,12 @@ struct Page {
     TodayModel model;
 
     explicit Page(const char* tasks = account)
+        : Page(json(tasks))
     {
-        backend.serveAccount(json(tasks), json(lists));
+    }
+    explicit Page(const Json& tasks)
+    {
+        backend.serveAccount(tasks, json(lists));
         rig.clock.setCurrentDateTime(now());
         rig.load();
         model.setClock(&rig.clock);
@@ -107,6 +111,7 @@ private Q_SLOTS:
     void quickAddStartsToday();
     void keptGroupsFollowEveryEdit_data();
     void keptGroupsFollowEveryEdit();
+    void aLargeReloadEndsAsAFreshPage();
 };
 
 void tst_TodayModel::composesThePageFromTheStore()
@@ -630,6 +635,119 @@ void tst_TodayModel::keptGroupsFollowEveryEdit()
     QTRY_VERIFY(page.backend.writes().size() >= 16);
     page.rig.load();
     QVERIFY(same("reloaded"));
+}
+
+// More open to-dos than the page reads in place; `round` changes every record (its title) and
+// which to-dos are in Today, due today, overdue or suggestions.
+Json largeAccount(int round)
+{
+    Json tasks = Json::array();
+    for (int i = 0; i < 4300; ++i) {
+        const int k = i + round;
+        Json t{{"id", i + 1},
+               {"title", QStringLiteral("t%1 r%2").arg(i).arg(round).toStdString()},
+               // Many share a creation time: ties in Today's order keep the store's order.
+               {"created_at", QStringLiteral("2025-06-01T08:%1:00.000Z").arg(i % 3, 2, 10, QLatin1Char('0')).toStdString()}};
+        if (k % 7 == 0)
+            t["in_my_day"] = true;
+        if (k % 11 == 0)
+            t["due_at"] = "2025-06-10T15:00:00.000Z";
+        else if (k % 13 == 0)
+            t["due_at"] = "2025-06-01T10:00:00.000Z";
+        if (k % 17 == 0) {
+            t["suggested"] = true;
+            t["auto_asked_of"] = k % 2 ? "you" : "others";
+        }
+        if (k % 5 == 0)
+            t["important"] = true;
+        tasks.push_back(t);
+    }
+    return Json{{"tasks", tasks}};
+}
+
+// A reload that changes every record of a large account is read on a worker: the page shows its
+// old rows until it shows exactly what a page made afresh shows. An edit made while the worker
+// runs shows at once, and what the worker read for the store before it is never taken.
+void tst_TodayModel::aLargeReloadEndsAsAFreshPage()
+{
+    Page page(largeAccount(0));
+    TodoStore& store = *page.rig.store;
+    QVERIFY(store.tasks().size() == 4300);
+    for (const char* id : {"1", "2", "3", "4", "5", "6", "8", "9", "10"})
+        page.acceptPatch(QString::fromLatin1(id));
+    const auto expandAll = [](TodayModel& model) {
+        model.toggleMore(QStringLiteral("day"));
+        model.toggleMore(QStringLiteral("suggested"));
+        model.toggleCopiedIn();
+    };
+    expandAll(page.model);
+    const auto fresh = [&] {
+        TodayModel model;
+        model.setClock(&page.rig.clock);
+        model.setStore(&store);
+        expandAll(model);
+        return model.rows()->rows();
+    };
+    const auto equal = [](const std::vector<PageRow>& a, const std::vector<PageRow>& b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const PageRow& x, const PageRow& y) {
+                   return x.key == y.key && x.kind == y.kind && x.values == y.values;
+               });
+    };
+    const auto same = [&] { return equal(page.rows().rows(), fresh()); };
+    const auto task = [&](const char* id) { return *page.rig.task(QString::fromLatin1(id)); };
+    QVERIFY(same());
+
+    // At each announcement of the store: the page shows the rows it showed before the reload or
+    // those of a fresh page, never a mix; once the store holds the new records, the old rows.
+    std::vector<PageRow> before;
+    bool neverAMix = true;
+    bool keptOldRows = false;
+    std::function<void()> meanwhile;
+    connect(&store, &TodoStore::changed, &page.model, [&] {
+        // The edit is queued as the second reload's records come, before the worker can end.
+        if (meanwhile && store.tasks().front().title == QStringLiteral("t0 r2"))
+            QMetaObject::invokeMethod(&page.model, std::exchange(meanwhile, {}), Qt::QueuedConnection);
+        const std::vector<PageRow> now = fresh();
+        const bool old = equal(page.rows().rows(), before);
+        neverAMix = neverAMix && (old || equal(page.rows().rows(), now));
+        keptOldRows = keptOldRows || (old && !equal(now, before));
+    });
+
+    // Every record changed: the old rows, then the fresh ones.
+    before = page.rows().rows();
+    page.backend.serveAccount(largeAccount(1), json(lists));
+    page.rig.load();
+    QTRY_VERIFY_WITH_TIMEOUT(same(), 10000);
+    QVERIFY(neverAMix);
+    QVERIFY(keptOldRows);
+    QVERIFY(!equal(page.rows().rows(), before));
+    // What came from the worker serves the next edit, followed by difference.
+    store.setInToday(task("2"), true);
+    QVERIFY(same());
+    store.rename(task("1"), QStringLiteral("renamed"));
+    QVERIFY(same());
+
+    // Every record changed again, and an edit comes before the worker ends: it shows at once, and
+    // what the worker read for the records before the edit never replaces it.
+    before = page.rows().rows();
+    keptOldRows = false;
+    bool editMade = false;
+    bool editShown = false;
+    meanwhile = [&] {
+        store.setInToday(task("4"), !task("4").in_my_day.value_or(false));
+        editMade = true;
+        editShown = same();
+    };
+    page.backend.serveAccount(largeAccount(2), json(lists));
+    page.rig.load();
+    QTRY_VERIFY_WITH_TIMEOUT(editMade, 10000);
+    QVERIFY(editShown);
+    QVERIFY(keptOldRows);
+    QTest::qWait(300);
+    QVERIFY(same());
+    QVERIFY(!equal(page.rows().rows(), before));
+    store.setImportant(task("8"), true);
+    QVERIFY(same());
 }
 
 VELTO_TEST_MAIN(tst_TodayModel)

@@ -13,7 +13,12 @@
 #include "stores/Mailboxes.h"
 #include "stores/TodoStore.h"
 
+#include <QPromise>
+#include <QThreadPool>
+
 #include <algorithm>
+#include <cstdint>
+#include <unordered_map>
 
 namespace velto {
 
@@ -49,6 +54,10 @@ bool todayBefore(const TodoTask* a, const TodoTask* b)
     return !TaskViews::todayOrder(*b, *a) && a < b;
 }
 
+/// From this many open to-dos on, a change that names none is read on a worker (as the store
+/// compares a reload there): below, reading in place is quicker than the hand-off.
+constexpr std::size_t readAsideFrom = 2048;
+
 void drop(TaskRefs& refs, const TodoTask* task)
 {
     const auto at = std::find(refs.begin(), refs.end(), task);
@@ -58,11 +67,62 @@ void drop(TaskRefs& refs, const TodoTask* task)
 
 } // namespace
 
+/// What a read on a worker reads, all of it its own (the store's published list of shared
+/// immutable records, which no one changes), and what it gives back: readStore()'s groups, each
+/// to-do by its index in the store's open to-dos.
+struct TodayModel::Aside {
+    const TodoStore* store = nullptr;
+    quint64 ticket = 0;
+    quint64 revision = 0;
+    quint64 addresses = 0;
+    std::shared_ptr<const SharedTaskList> records;
+    MailboxFilter filter;
+    ScopeContext context;
+
+    std::vector<std::uint32_t> today;
+    std::vector<std::uint32_t> askedOfMe;
+    std::vector<std::uint32_t> copiedInOn;
+    QSet<QString> stale;
+    bool failed = false;
+
+    /// On the worker: as readStore() does in place. The day's to-dos are sorted stably from the
+    /// store's order, so ties keep that order whatever the copies' addresses.
+    void read()
+    {
+        TaskRefs active;
+        active.reserve(records->size());
+        std::unordered_map<const TodoTask*, std::uint32_t> places;
+        places.reserve(records->size());
+        for (std::size_t k = 0; k < records->size(); ++k) {
+            const TodoTask* task = (*records)[k].get();
+            if (!task) {
+                failed = true;
+                return;
+            }
+            if (isSuggestion(*task, filter)) {
+                (copiedIn(*task) ? copiedInOn : askedOfMe).push_back(std::uint32_t(k));
+            } else if (isActive(*task, filter)) {
+                active.push_back(task);
+                places.emplace(task, std::uint32_t(k));
+            }
+        }
+        const TaskRefs day = TaskViews::todayRefs(active, context);
+        today.reserve(day.size());
+        for (const TodoTask* task : day)
+            today.push_back(places.at(task));
+        const TaskRefs overdue = TaskViews::staleRefs(active, context);
+        stale.reserve(qsizetype(overdue.size()));
+        for (const TodoTask* task : overdue)
+            stale.insert(task->id.value);
+    }
+};
+
 TodayModel::TodayModel(QObject* parent)
     : CardPageModel(parent)
     , m_cards(new PromiseCards({[this]() -> Clock& { return clock(); }, [this] { return calendar(); }}, this))
 {
     connect(m_cards, &PromiseCards::changed, this, &TodayModel::readDuePromises);
+    connect(&m_asideDone, &QFutureWatcherBase::finished, this, &TodayModel::readAsideDone);
     recompose();
 }
 
@@ -237,6 +297,8 @@ std::vector<PageRow> TodayModel::compose()
 void TodayModel::sourcesReplaced()
 {
     m_kept = Kept{};
+    ++m_readTicket;
+    m_aside.reset();
     CardPageModel::sourcesReplaced();
 }
 
@@ -250,6 +312,9 @@ bool TodayModel::keptHolds(const TodoStore& s, const ScopeContext& context) cons
 
 void TodayModel::readStore(const TodoStore& s, const ScopeContext& context)
 {
+    // What a worker reads meanwhile is of an older state, or of this one: not needed either way.
+    ++m_readTicket;
+    m_aside.reset();
     Kept kept;
     const MailboxFilter filter = filterOf(s);
     for (const TodoTask& task : s.tasks()) {
@@ -361,13 +426,103 @@ bool TodayModel::follow(const TodoStore& s, bool& touched)
 
 void TodayModel::followStore()
 {
+    ++m_readTicket;
     // A change that names no open to-do (the undo offer, a completed to-do's own record) leaves
     // the page as it is.
     bool touched = true;
-    if (const TodoStore* s = store(); s && !follow(*s, touched))
-        m_kept.valid = false;
+    if (const TodoStore* s = store(); s && !follow(*s, touched)) {
+        // The kept addresses may point into records gone: none is read again.
+        const bool shown = m_kept.valid || m_aside;
+        m_kept = Kept{};
+        // A large change that names nothing is read on a worker while the page shows the rows it
+        // has (those of the records before it: their own values, never a mix), if it showed the
+        // store's.
+        if (shown && !s->changedTaskIDs() && readsAside(*s) && readAside(*s)) {
+            m_asideOvertaken = 0;
+            return;
+        }
+    }
     if (touched)
         recompose();
+}
+
+bool TodayModel::readsAside(const TodoStore& s) const
+{
+    return s.loaded() && s.tasks().size() >= readAsideFrom;
+}
+
+bool TodayModel::readAside(const TodoStore& s)
+{
+    auto aside = std::make_shared<Aside>();
+    aside->records = s.publishedTasks();
+    if (!aside->records || aside->records->size() != s.tasks().size())
+        return false;
+    aside->store = &s;
+    aside->ticket = m_readTicket;
+    aside->revision = s.revision();
+    aside->addresses = s.addressRevision();
+    aside->filter = filterOf(s);
+    aside->context = s.scopeContext();
+    // The worker reads nothing of the store's: the dates from the records.
+    aside->context.dates = nullptr;
+    aside->context.sortFor = {};
+    m_aside = aside;
+    auto promise = std::make_shared<QPromise<void>>();
+    QFuture<void> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, aside] {
+        try {
+            aside->read();
+        } catch (...) {
+            aside->failed = true;
+        }
+        promise->finish();
+    });
+    m_asideDone.setFuture(future);
+    return true;
+}
+
+void TodayModel::readAsideDone()
+{
+    if (!m_aside || !m_asideDone.isFinished())
+        return;
+    const std::shared_ptr<Aside> aside = std::exchange(m_aside, nullptr);
+    const TodoStore* s = store();
+    if (!s || s != aside->store || aside->ticket != m_readTicket)
+        return;
+    const ScopeContext context = s->scopeContext();
+    const bool current = !aside->failed && aside->revision == s->revision() &&
+                         aside->addresses == s->addressRevision() &&
+                         aside->records->size() == s->tasks().size() &&
+                         aside->context.day().startOfTodayMsecs == context.day().startOfTodayMsecs &&
+                         aside->context.showDueInToday == context.showDueInToday;
+    if (!current) {
+        // Overtaken: read again for the store as it is now, in place after a few in a row.
+        if (!aside->failed && ++m_asideOvertaken < 3 && readsAside(*s) && readAside(*s))
+            return;
+        m_asideOvertaken = 0;
+        recompose();
+        return;
+    }
+    m_asideOvertaken = 0;
+    const TodoTask* base = s->tasks().data();
+    Kept kept;
+    for (auto [indices, refs] : {std::pair{&aside->today, &kept.today}, std::pair{&aside->askedOfMe, &kept.forMe},
+                                 std::pair{&aside->copiedInOn, &kept.copiedIn}}) {
+        refs->reserve(indices->size());
+        for (const std::uint32_t index : *indices)
+            refs->push_back(base + index);
+    }
+    kept.stale = std::move(aside->stale);
+    kept.valid = true;
+    kept.store = s;
+    kept.revision = aside->revision;
+    kept.addresses = aside->addresses;
+    kept.base = base;
+    kept.startOfToday = context.day().startOfTodayMsecs;
+    kept.showDueInToday = context.showDueInToday;
+    m_kept = std::move(kept);
+    recompose();
 }
 
 void TodayModel::composed()

@@ -6,11 +6,13 @@
 #include "features/common/PromiseCards.h"
 #include "stores/PromisesStore.h"
 
+#include <QFutureWatcher>
 #include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
 #include <vector>
 
 namespace velto {
@@ -31,7 +33,11 @@ class ScopeContext;
 /// between the store's changes. A change that names its to-dos updates only those: each leaves
 /// the groups it was in and joins, by binary search in Today's order, those it is in now, and the
 /// others follow the open part's shift. Anything else (a change that names nothing, records that
-/// moved without a shift, another day or Today rule) reads the store again.
+/// moved without a shift, another day or Today rule) reads the store again. On a large account a
+/// change that names nothing is read on a worker from the store's shared records: the page keeps
+/// the rows it shows until the worker ends, and takes what it read only if the store has not
+/// changed since (else reads it again); anything that composes the page meanwhile, an edit
+/// among them, reads the store in place and shows at once.
 class TodayModel : public CardPageModel {
     Q_OBJECT
     QML_ELEMENT
@@ -125,12 +131,20 @@ private:
         QSet<QString> stale;
     };
 
+    /// A read of the store on a worker: what it reads and what it gives back.
+    struct Aside;
+
     void readDuePromises();
     bool keptHolds(const TodoStore& store, const ScopeContext& context) const;
     void readStore(const TodoStore& store, const ScopeContext& context);
     /// Follows the store's last change by difference; false when it cannot (read again then).
     /// `touched` says whether any to-do the page may list was named.
     bool follow(const TodoStore& store, bool& touched);
+    /// Whether a change that names nothing is read on a worker (a large account).
+    bool readsAside(const TodoStore& store) const;
+    /// Hands the store's shared records to a worker; false when it cannot (read in place then).
+    bool readAside(const TodoStore& store);
+    void readAsideDone();
 
     QPointer<PromisesStore> m_promises;
     PromiseCards* m_cards;
@@ -141,6 +155,14 @@ private:
     bool m_showAllSuggested = false;
     bool m_showCopiedIn = false;
     Kept m_kept;
+    /// The read running on a worker, if any, and its end.
+    std::shared_ptr<Aside> m_aside;
+    QFutureWatcher<void> m_asideDone;
+    /// Moves with every change of the store and every read in place: a read aside begun before
+    /// is out of date.
+    quint64 m_readTicket = 0;
+    /// Reads aside overtaken by a change of the store in a row: past a few, read in place.
+    int m_asideOvertaken = 0;
 };
 
 } // namespace velto
