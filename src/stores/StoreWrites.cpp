@@ -202,6 +202,12 @@ void StoreWrites::reportFailure(const QString& sentence)
     }));
 }
 
+void StoreWrites::closeTimers()
+{
+    if (m_editProblemTimer)
+        std::exchange(m_editProblemTimer, std::nullopt)->cancel();
+}
+
 void StoreWrites::dismissEditProblem()
 {
     if (m_editProblemTimer) {

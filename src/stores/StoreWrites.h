@@ -74,6 +74,8 @@ public:
     void reportFailure(const QString& sentence);
     /// Takes the sentence away before its time.
     void dismissEditProblem();
+    /// Ends the sentence's wait on the clock without effect (the store is going).
+    void closeTimers();
 
     /// A new account begins: moves `account()` on and drops the requests still waiting.
     void signedOut();

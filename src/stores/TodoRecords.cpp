@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace velto {
 
@@ -1000,6 +1001,12 @@ void TodoRecords::undoLastCompletion()
     const TodoTask task = *m_justCompleted;
     closeUndoWindow();
     reopen(task);
+}
+
+void TodoRecords::closeTimers()
+{
+    if (m_undoTimer)
+        std::exchange(m_undoTimer, std::nullopt)->cancel();
 }
 
 void TodoRecords::closeUndoWindow()

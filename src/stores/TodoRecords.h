@@ -177,6 +177,8 @@ public:
     QCoro::Task<bool> removeAnswered(TodoTask task);
     QCoro::Task<> loadCompleted(bool force);
     void closeUndoWindow();
+    /// Ends the undo offer's wait on the clock without effect (the store is going).
+    void closeTimers();
 
     /// Puts a changed copy back: a completed one replaces its copy in `completed` (nothing when not
     /// held); an open one replaces its copy in `tasks` or is appended, then is written on.

@@ -82,7 +82,10 @@ TodoStore::~TodoStore()
 {
     if (m_restore.valid())
         m_restore.wait();
-    // The undo window's task holds the store weakly and ends without effect.
+    // The undo offer and a failed edit's sentence wait on the clock: their waits end now, without
+    // effect, rather than on a clock that may never reach them.
+    m_todos.closeTimers();
+    m_writes.closeTimers();
 }
 
 void TodoStore::restoreFromCache(bool tasksInBackground)

@@ -168,6 +168,31 @@ private Q_SLOTS:
         QTRY_COMPARE(rig->editProblem(), QString());
     }
 
+    void aStoreThatGoesLeavesNoTimerRunning()
+    {
+        // The undo offer and the sentence of a failed edit each wait on the clock; a store that
+        // goes while they are shown must not leave those waits behind, to end on a clock that may
+        // never reach them.
+        FakeBackend backend;
+        backend.serveAccount(json(account), json(accountLists));
+        StoreRig rig;
+        rig.load();
+        backend.refuse("PATCH", "/api/tasks/1");
+        rig->rename(*rig.task("1"), QStringLiteral("Buy oat milk"));
+        QTRY_VERIFY(!rig->editProblem().isEmpty());
+        QTRY_COMPARE(backend.loads(), 2);
+        rig->complete(*rig.task("5"));
+        QVERIFY(rig->justCompleted());
+        // The reminder engine's own debounce ends first: it belongs to the engine, not the store.
+        rig.clock.advance(ReminderEngine::resyncDelay);
+        QTest::qWait(20);
+        QVERIFY(rig.clock.pendingSleeps() >= 2);
+
+        letQueuedWorkRun();
+        rig.store.reset();
+        QCOMPARE(rig.clock.pendingSleeps(), 0);
+    }
+
     void aFailedStepOrFileEditSaysWhatWasNotSaved_data()
     {
         QTest::addColumn<QString>("edit");
