@@ -27,6 +27,18 @@ QCoro::Task<> loadCompletedThrough(QPointer<TodoStore> todo)
         co_await todo->loadCompleted(false);
 }
 
+/// What the store's search looks at besides a to-do itself: its categories and its steps.
+ScopeRules::SearchSources sourcesOf(const TodoStore& store)
+{
+    ScopeRules::SearchSources sources;
+    sources.categories = store.categories();
+    sources.stepsOf = [&steps = store.steps()](const FlexibleID& id) -> const std::vector<TaskStep>* {
+        const auto it = steps.find(id.value);
+        return it == steps.end() ? nullptr : &it->second;
+    };
+    return sources;
+}
+
 /// The folded texts kept for a store, told of every change that names its to-dos (just before the
 /// store's `changed`), so that after an edit only the edited to-dos' texts are checked again.
 struct FollowedTexts {
@@ -189,13 +201,7 @@ void SearchResultsModel::scan(Found& found, std::size_t until, std::size_t budge
     // What the store's own search looks at, with the to-dos' texts folded once and kept for the
     // store (a keystroke then compares plain texts), checked again at each revision of the store
     // (which every change of a to-do or of its steps makes).
-    const TaskStepsByID& steps = m_todo->steps();
-    ScopeRules::SearchSources sources;
-    sources.categories = m_todo->categories();
-    sources.stepsOf = [&steps](const FlexibleID& id) -> const std::vector<TaskStep>* {
-        const auto it = steps.find(id.value);
-        return it == steps.end() ? nullptr : &it->second;
-    };
+    ScopeRules::SearchSources sources = sourcesOf(*m_todo);
     ScopeRules::SearchTexts& texts = textsOf(*m_todo);
     texts.follow(m_todo->tasks(), m_todo->revision());
     sources.texts = &texts;
@@ -401,14 +407,7 @@ bool SearchResultsModel::followChange(Found& found, std::vector<RowEdit>& edits)
 
     // The few named to-dos are tested on their own texts: the texts kept for the store are
     // checked again at the next keystroke, which reads every to-do.
-    const TaskStepsByID& steps = m_todo->steps();
-    ScopeRules::SearchSources sources;
-    sources.categories = m_todo->categories();
-    sources.stepsOf = [&steps](const FlexibleID& id) -> const std::vector<TaskStep>* {
-        const auto it = steps.find(id.value);
-        return it == steps.end() ? nullptr : &it->second;
-    };
-    const ScopeRules::TaskMatcher matcher(found.query, sources);
+    const ScopeRules::TaskMatcher matcher(found.query, sourcesOf(*m_todo));
     if (matcher.isEmpty()) {
         found.complete = true;
         return true;
