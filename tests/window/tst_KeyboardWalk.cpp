@@ -77,6 +77,29 @@ QQuickItem* popupItemOf(QObject* popup)
     return at;
 }
 
+/// The texts of a menu's entries a person sees: each item inside the visible part of its list.
+QStringList shownEntries(QObject* menu)
+{
+    QStringList texts;
+    auto* list = menu->property("contentItem").value<QQuickItem*>();
+    QQuickItem* frame = popupItemOf(menu);
+    if (!list || !frame || !frame->isVisible())
+        return texts;
+    const QRectF seen = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()))
+                            .intersected(frame->mapRectToScene(frame->boundingRect()));
+    const int count = menu->property("count").toInt();
+    for (int i = 0; i < count; ++i) {
+        QQuickItem* item = nullptr;
+        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, i));
+        if (!item || !item->isVisible() || item->height() <= 0)
+            continue;
+        const QRectF at = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        if (seen.contains(at))
+            texts << (item->property("text").toString().isEmpty() ? QStringLiteral("—") : item->property("text").toString());
+    }
+    return texts;
+}
+
 } // namespace
 
 class tst_KeyboardWalk : public QObject {
@@ -507,6 +530,82 @@ private Q_SLOTS:
         } else {
             QFAIL("unknown effect");
         }
+    }
+
+    // A row's menu opened from the keyboard shows the first time every entry it shows later: the
+    // entries are the model's, all of them, however new the menu is.
+    void aRowMenuShowsEveryEntryTheFirstTime_data()
+    {
+        QTest::addColumn<QString>("pane");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+
+        const int none = Qt::NoModifier;
+        QTest::newRow("Today's to-do, Shift+F10") << "today" << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+        QTest::newRow("Today's event, Menu") << "today/event" << int(Qt::Key_Menu) << none;
+        QTest::newRow("Today's suggestion, Shift+F10") << "today/suggestion" << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+        QTest::newRow("Today's promise, Menu") << "today/promise" << int(Qt::Key_Menu) << none;
+        QTest::newRow("All, Shift+F10") << "scope:all" << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+        QTest::newRow("Planned, Menu") << "scope:planned" << int(Qt::Key_Menu) << none;
+        QTest::newRow("Promises, Shift+F10") << "promises/promise" << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+        QTest::newRow("search results, Menu") << "search/event" << int(Qt::Key_Menu) << none;
+    }
+
+    void aRowMenuShowsEveryEntryTheFirstTime()
+    {
+        QFETCH(QString, pane);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+
+        const QString kind = pane.contains(QLatin1Char('/')) ? pane.section(QLatin1Char('/'), 1) : QStringLiteral("task");
+        start();
+        if (pane.startsWith(QLatin1String("search")))
+            windowModel()->setQuery(QStringLiteral("the"));
+        else
+            windowModel()->setPaneKey(pane.section(QLatin1Char('/'), 0, 0));
+        QTRY_VERIFY(rows());
+        settle();
+        rows()->forceActiveFocus(Qt::TabFocusReason);
+        settle();
+        const auto isOfKind = [&](QQuickItem* row) {
+            if (!row)
+                return false;
+            if (kind == QLatin1String("event"))
+                return valuesOf(row).value(QStringLiteral("calendarCandidate")).toBool()
+                       || row->property("calendarCandidate").toBool();
+            return row->property("rowKind").toString() == kind || row->property("kind").toString() == kind
+                   || (kind == QLatin1String("task") && !row->property("taskId").toString().isEmpty());
+        };
+        for (int i = 0; i < 30 && !isOfKind(currentRow()); ++i)
+            this->key(Qt::Key_Down);
+        QVERIFY(isOfKind(currentRow()));
+        const QList<QObject*> popupsBefore = openPopups(window());
+
+        const auto openMenu = [&]() -> QObject* {
+            this->key(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+            if (!QTest::qWaitFor([&] { return openPopups(window()).size() == popupsBefore.size() + 1; }))
+                return nullptr;
+            QObject* menu = openPopups(window()).constLast();
+            return menu->inherits("QQuickMenu") ? menu : nullptr;
+        };
+        QPointer<QObject> menu = openMenu();
+        QVERIFY(menu);
+        // What a person sees once the menu has opened and laid out its entries.
+        settle();
+        const QStringList first = shownEntries(menu);
+        const int count = menu->property("count").toInt();
+        this->key(Qt::Key_Escape);
+        QTRY_VERIFY(!menu || !isOpen(menu));
+
+        menu = openMenu();
+        QVERIFY(menu);
+        settle();
+        const QStringList second = shownEntries(menu);
+        // Every entry shows, and the first opening showed the same ones.
+        QCOMPARE(second.size(), count);
+        QCOMPARE(first, second);
+        this->key(Qt::Key_Escape);
+        QTRY_VERIFY(!menu || !isOpen(menu));
     }
 
     void whatEachKeyDoesOnARow_data()
