@@ -5,6 +5,7 @@
 
 #include <coroutine>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace velto {
@@ -154,21 +155,30 @@ protected:
         auto* timer = new QTimer;
         timer->setSingleShot(true);
         timer->setTimerType(Qt::PreciseTimer);
-        QObject::connect(timer, &QTimer::timeout, timer, [this, timer, deadline, wake = std::move(wake)] {
+        // Whether the timer's own slot runs: the wake it calls disarms the timer there.
+        const auto firing = std::make_shared<bool>(false);
+        QObject::connect(timer, &QTimer::timeout, timer, [this, timer, deadline, firing, wake = std::move(wake)] {
             // A timer may fire a little early, and long waits exceed what one QTimer interval
             // holds: sleep again for what is left.
             if (now() < deadline) {
                 timer->start(interval(deadline));
                 return;
             }
+            *firing = true;
             wake(true);
         });
         timer->start(interval(deadline));
-        return [guard = QPointer<QTimer>(timer)] {
-            if (guard) {
-                guard->stop();
+        return [guard = QPointer<QTimer>(timer), firing] {
+            if (!guard)
+                return;
+            guard->stop();
+            // Inside its own slot the timer must outlive the call, and the event loop that
+            // called it runs the deletion; anywhere else (a cancelled sleep) it goes at once,
+            // since no event loop may turn again to delete it later.
+            if (*firing)
                 guard->deleteLater();
-            }
+            else
+                delete guard.data();
         };
     }
 

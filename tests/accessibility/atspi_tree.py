@@ -238,6 +238,14 @@ def start_app(app_path, tmp, display):
     env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
     env["QT_ACCESSIBILITY"] = "1"
     env.pop("WAYLAND_DISPLAY", None)
+    # Under AddressSanitizer the slow unwinder (which the suite's leak suppressions need) unwinds
+    # at every allocation through libgcc, under libgcc's lock of registered frames; Mesa's
+    # llvmpipe registers the frames of the code it compiles, and libgcc allocates while holding
+    # that lock: the render thread waits on itself at the first frames, and the window, shown
+    # but never answering, has no children on the bus. The walk reads no leak report of the
+    # application, so the application unwinds the fast way.
+    if "ASAN_OPTIONS" in env:
+        env["ASAN_OPTIONS"] += ":fast_unwind_on_malloc=1"
     log = open(os.path.join(tmp, "app.log"), "w")
     return subprocess.Popen([app_path, "-velto_demo_mode", "YES"], env=env,
                             stdout=log, stderr=subprocess.STDOUT)

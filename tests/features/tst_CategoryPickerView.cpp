@@ -7,6 +7,7 @@
 #include "support/ComponentView.h"
 #include "support/TestEnv.h"
 
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickStyle>
 
@@ -96,6 +97,11 @@ struct PickerView {
         for (const TaskCategory& c : world.rig->categories())
             out << c.name;
         return out;
+    }
+    /// The row of buttons the control made for a row's swipe, if it made them.
+    static QQuickItem* buttons(QQuickItem* row)
+    {
+        return row->property("swipe").value<QObject*>()->property("rightItem").value<QQuickItem*>();
     }
     /// How far the row's buttons show: -1 fully, 0 not at all.
     static double swipePosition(QQuickItem* row)
@@ -220,6 +226,12 @@ private Q_SLOTS:
         QCOMPARE(v.picker()->editingID(), QString());
         QCOMPARE(v.names(), QStringList({"Work", "Family", "Waiting"}));
         QVERIFY2(v.shown.warnings.isEmpty(), qPrintable(v.shown.warnings.join(QLatin1Char('\n'))));
+
+        // The buttons go with the sheet: the control leaves them without an owner.
+        const QPointer<QQuickItem> buttons = PickerView::buttons(v.row(QStringLiteral("Waiting")));
+        QVERIFY(buttons);
+        v.shown.host.reset();
+        QVERIFY(!buttons);
     }
 
     void aFullSwipeDeletesAtOnce()

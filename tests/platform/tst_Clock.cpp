@@ -7,12 +7,42 @@
 #include <QTimer>
 
 #include <memory>
+#include <utility>
 #include <vector>
+
+// The hooks Qt keeps for tools that follow its objects (made and destroyed).
+extern Q_CORE_EXPORT quintptr qtHookData[];
 
 using namespace velto;
 using namespace std::chrono_literals;
 
 namespace {
+
+// How many objects live now beyond those when it was made, counted through Qt's hooks: one
+// counter at a time, in the main thread.
+class LiveObjects {
+public:
+    LiveObjects() {
+        s_count = 0;
+        m_add = std::exchange(qtHookData[AddQObject], reinterpret_cast<quintptr>(&added));
+        m_remove = std::exchange(qtHookData[RemoveQObject], reinterpret_cast<quintptr>(&removed));
+    }
+    ~LiveObjects() {
+        qtHookData[AddQObject] = m_add;
+        qtHookData[RemoveQObject] = m_remove;
+    }
+    LiveObjects(const LiveObjects&) = delete;
+    LiveObjects& operator=(const LiveObjects&) = delete;
+    int count() const { return s_count; }
+
+private:
+    enum { AddQObject = 3, RemoveQObject = 4 };
+    static void added(QObject*) { ++s_count; }
+    static void removed(QObject*) { --s_count; }
+    static inline int s_count = 0;
+    quintptr m_add = 0;
+    quintptr m_remove = 0;
+};
 
 // What became of one sleep: not yet resumed, resumed elapsed, or resumed cancelled, and when.
 struct Outcome {
@@ -234,6 +264,28 @@ private Q_SLOTS:
         QTimer::singleShot(20, [token] { token.cancel(); });
         QTRY_COMPARE_WITH_TIMEOUT(cancelled.resumes, 1, 2000);
         QCOMPARE(cancelled.elapsed, false);
+    }
+
+    // A sleep cancelled where no event loop turns again (a command's last step, the end of a
+    // thread's work) leaves no timer behind: a deletion left to a later turn would never run.
+    void systemClockCancelledSleepLeavesNoTimer() {
+        LiveObjects live;
+        CancelToken token;
+        Outcome cancelled;
+        auto task = sleepAndRecord(Clock::system(), 60s, token, cancelled);
+        QCOMPARE(live.count(), 1); // the sleep's timer
+        token.cancel();
+        QCOMPARE(cancelled.resumes, 1);
+        QCOMPARE(cancelled.elapsed, false);
+        QCOMPARE(live.count(), 0);
+
+        // One that elapsed is deleted by the event loop that woke it.
+        Outcome slept;
+        auto other = sleepAndRecord(Clock::system(), 10ms, {}, slept);
+        QCOMPARE(live.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(slept.resumes, 1, 2000);
+        QVERIFY(slept.elapsed);
+        QTRY_COMPARE(live.count(), 0);
     }
 };
 
