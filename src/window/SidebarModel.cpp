@@ -211,6 +211,12 @@ std::vector<SidebarModel::Row> SidebarModel::buildRows() const
                                                                                               : nullptr;
             },
             context);
+    } else if (m_todo->restoring()) {
+        // The store is empty while the last run's to-dos are read from the cache, and the window
+        // waits for them: counts kept now would have those records counted aside, and the first
+        // frame show the empty store's counts. They are counted in place once taken.
+        m_countsAside.reset();
+        m_keptCounts.clear();
     } else if (!countAside(active, context)) {
         m_countsAside.reset();
         m_keptCounts.recount(TaskRefSpan(active), context);

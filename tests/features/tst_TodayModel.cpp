@@ -5,10 +5,13 @@
 
 #include "features/common/AddTaskSheetModel.h"
 #include "features/today/TodayModel.h"
+#include "core/cache/DiskCache.h"
 #include "stores/PromisesStore.h"
 #include "stores/StoreOpsHarness.h"
 
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <QThreadPool>
 
 using namespace velto;
 using namespace velto::test;
@@ -112,6 +115,7 @@ private Q_SLOTS:
     void keptGroupsFollowEveryEdit_data();
     void keptGroupsFollowEveryEdit();
     void aLargeReloadEndsAsAFreshPage();
+    void aLargeCacheShowsOnceItIsTaken();
 };
 
 void tst_TodayModel::composesThePageFromTheStore()
@@ -748,6 +752,43 @@ void tst_TodayModel::aLargeReloadEndsAsAFreshPage()
     QVERIFY(!equal(page.rows().rows(), before));
     store.setImportant(task("8"), true);
     QVERIFY(same());
+}
+
+// A start from a large cache: the window waits while the last run's to-dos are read, and the page
+// made meanwhile shows them as soon as they are taken, not its rows of the empty store while a
+// worker reads them.
+void tst_TodayModel::aLargeCacheShowsOnceItIsTaken()
+{
+    StoreRig rig;
+    rig.clock.setCurrentDateTime(now());
+    DiskCache::writeBytes(QStringLiteral("tasks"), QByteArray::fromStdString(largeAccount(0)["tasks"].dump()));
+    TodoStore::Services services{&rig.clock, &rig.engine, &rig.mailboxes};
+    services.restoreInBackground = true;
+    rig.store = std::make_unique<TodoStore>(services);
+    QVERIFY(rig.store->restoring());
+
+    // A read on a worker would wait behind a job that holds the pool's one thread.
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    const int threads = pool.maxThreadCount();
+    pool.setMaxThreadCount(1);
+    auto letGo = std::make_shared<QSemaphore>();
+    pool.start([letGo] { letGo->tryAcquire(1, 20000); });
+    TodayModel model;
+    model.setClock(&rig.clock);
+    model.setStore(rig.store.get());
+    const QStringList empty = keys(*model.rows());
+    QTRY_VERIFY(!rig.store->restoring());
+    QCOMPARE(rig.store->tasks().size(), std::size_t(4300));
+    const QStringList taken = keys(*model.rows());
+    letGo->release();
+    pool.setMaxThreadCount(threads);
+    DiskCache::remove(QStringLiteral("tasks"));
+
+    TodayModel fresh;
+    fresh.setClock(&rig.clock);
+    fresh.setStore(rig.store.get());
+    QVERIFY(keys(*fresh.rows()) != empty);
+    QCOMPARE(taken, keys(*fresh.rows()));
 }
 
 VELTO_TEST_MAIN(tst_TodayModel)

@@ -281,6 +281,52 @@ private Q_SLOTS:
         QVERIFY(f.store->editProblem().isEmpty());
     }
 
+    // A start from a large cache: the window waits while the last run's to-dos are read, and then
+    // shows their counts at once, not the empty store's while a worker counts them.
+    void theCountsOfACacheShowOnceItIsTaken()
+    {
+        QByteArray tasks = "[";
+        for (int i = 1; i <= 3000; ++i) {
+            tasks += QStringLiteral(R"(%1{"id":%2,"title":"To-do %2","important":%3})")
+                         .arg(i == 1 ? "" : ",")
+                         .arg(i)
+                         .arg(i % 3 == 0 ? "true" : "false")
+                         .toUtf8();
+        }
+        tasks += "]";
+        test::WindowFixture f;
+        DiskCache::writeBytes(QStringLiteral("tasks"), tasks);
+        TodoStore::Services services{&f.clock, &f.engine, &f.mailboxes};
+        services.restoreInBackground = true;
+        f.store = std::make_unique<TodoStore>(services);
+        QVERIFY(f.store->restoring());
+        const auto counts = [](const SidebarModel& model) {
+            QStringList out;
+            for (const auto& row : model.sidebarRows())
+                out << (row.pane ? row.pane->key() : row.title) + QLatin1Char('=') + QString::number(row.count);
+            return out;
+        };
+
+        // A count on a worker would wait behind a job that holds the pool's one thread.
+        QThreadPool& pool = *QThreadPool::globalInstance();
+        const int threads = pool.maxThreadCount();
+        pool.setMaxThreadCount(1);
+        auto letGo = std::make_shared<QSemaphore>();
+        pool.start([letGo] { letGo->tryAcquire(1, 20000); });
+        Sidebar s(f);
+        const QStringList empty = counts(s.model);
+        QTRY_VERIFY(!f.store->restoring());
+        QCOMPARE(f.store->tasks().size(), std::size_t(3000));
+        const QStringList taken = counts(s.model);
+        letGo->release();
+        pool.setMaxThreadCount(threads);
+
+        Sidebar fresh(f);
+        QVERIFY(counts(fresh.model) != empty);
+        QCOMPARE(taken, counts(fresh.model));
+        QTRY_COMPARE(counts(s.model), counts(fresh.model));
+    }
+
     void smartListRule_data()
     {
         QTest::addColumn<QStringList>("hidden");

@@ -166,8 +166,9 @@ struct ListPageModel::Aside {
     std::vector<TaskList> lists;
     std::vector<TaskList> sharedLists;
     std::vector<Person> people;
-    /// The active to-dos in the store's order, and the index of each in the store's open to-dos.
-    SharedTaskList records;
+    /// The store's published list of open to-dos (no one changes it), and the places in it of the
+    /// active to-dos, in the store's order.
+    std::shared_ptr<const SharedTaskList> records;
     std::vector<std::uint32_t> indices;
     /// The values of the to-do rows by section id (taskValues()), for every section there may be.
     QHash<QString, QVariantMap> values;
@@ -189,7 +190,10 @@ struct ListPageModel::Aside {
     /// On the worker: sorts and groups, as openSections() does in place.
     void compose()
     {
-        const TaskRefs active = refsOf(records);
+        TaskRefs active;
+        active.reserve(indices.size());
+        for (const std::uint32_t index : indices)
+            active.push_back((*records)[index].get());
         TaskRefs open = ScopeRules::openRefsIn(scope, TaskRefSpan(active), context);
         if (grouped) {
             const StoreDirectory directory{lists, sharedLists, people};
@@ -224,12 +228,12 @@ struct ListPageModel::Aside {
                 const auto at = std::lower_bound(places.begin(), places.end(), task,
                                                  [&](const auto& p, const TodoTask* t) { return less(p.first, t); });
                 indexed[s].push_back(indices[at->second]);
-                rows.push_back(openTaskRow(records[at->second], held.value()));
+                rows.push_back(openTaskRow((*records)[indices[at->second]], held.value()));
             }
-            // Nothing here may point into the copies once they go.
+            // Nothing here may point into the list once it goes.
             section.tasks.clear();
         }
-        records.clear();
+        records.reset();
         // Most rows of a large change differ from the ones shown: telling which is done here too.
         comparison = PageRowsModel::compare(held, lead, rows);
         comparison.generation = generation;
@@ -924,18 +928,22 @@ void ListPageModel::composeAside()
     }
     for (const QString& id : sectionIDs)
         aside->values.insert(id, taskValues(id, aside->draggable));
+    // The list no one changes, with the active to-dos' places in it: no record is copied here.
     const TaskRefs& active = m_store->activeRefs();
     const TodoTask* base = m_store->tasks().data();
-    aside->records.reserve(active.size());
+    aside->records = m_store->publishedTasks();
+    if (!aside->records || aside->records->size() != m_store->tasks().size()) {
+        rebuild();
+        return;
+    }
     aside->indices.reserve(active.size());
     for (const TodoTask* task : active) {
-        std::shared_ptr<const TodoTask> copy = m_store->sharedTask(task);
-        if (!copy) {
+        const auto place = std::size_t(task - base);
+        if (place >= aside->records->size() || !(*aside->records)[place]) {
             rebuild();
             return;
         }
-        aside->records.push_back(std::move(copy));
-        aside->indices.push_back(std::uint32_t(task - base));
+        aside->indices.push_back(std::uint32_t(place));
     }
     aside->held = rows();
     aside->generation = generation();

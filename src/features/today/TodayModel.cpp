@@ -333,6 +333,7 @@ void TodayModel::readStore(const TodoStore& s, const ScopeContext& context)
     kept.base = s.tasks().data();
     kept.startOfToday = context.day().startOfTodayMsecs;
     kept.showDueInToday = context.showDueInToday;
+    kept.whileRestoring = s.restoring();
     m_kept = std::move(kept);
 }
 
@@ -432,7 +433,10 @@ void TodayModel::followStore()
     bool touched = true;
     if (const TodoStore* s = store(); s && !follow(*s, touched)) {
         // The kept addresses may point into records gone: none is read again.
-        const bool shown = m_kept.valid || m_aside;
+        // Rows of the empty store read while the cache was read were never shown (the window
+        // waits for the cache): the records taken from it are read in place, so that the first
+        // frame shows them.
+        const bool shown = (m_kept.valid && !m_kept.whileRestoring) || m_aside;
         m_kept = Kept{};
         // A large change that names nothing is read on a worker while the page shows the rows it
         // has (those of the records before it: their own values, never a mix), if it showed the

@@ -121,6 +121,8 @@ private:
         const TodoTask* base = nullptr;
         qint64 startOfToday = 0;
         bool showDueInToday = true;
+        /// Read while the last run's to-dos were still read from the cache (the store empty).
+        bool whileRestoring = false;
         /// By address into the store's open to-dos: the day's to-dos in Today's order (ties by
         /// place in the store); the e-mail suggestions asked of the person, and those the person
         /// was copied in on, in the store's order.
