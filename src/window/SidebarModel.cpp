@@ -2,6 +2,7 @@
 #include "core/async/Rebind.h"
 
 #include "core/async/Launch.h"
+#include "core/async/Worker.h"
 #include "core/presentation/ScopeStyle.h"
 #include "core/presentation/StoreDirectory.h"
 #include "core/settings/AppSettings.h"
@@ -11,7 +12,6 @@
 #include "stores/TodoStore.h"
 #include "window/MainWindowModel.h"
 
-#include <QPromise>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -329,18 +329,13 @@ bool SidebarModel::countAside(const TaskRefs& active, const ScopeContext& contex
     aside->context.dates = nullptr;
     aside->context.sortFor = {};
     m_countsAside = aside;
-    auto promise = std::make_shared<QPromise<void>>();
-    QFuture<void> future = promise->future();
-    promise->start();
-    QThreadPool::globalInstance()->start([promise, aside] {
+    m_countsDone.setFuture(runOnWorker([aside] {
         TaskRefs refs;
         refs.reserve(aside->active.size());
         for (const std::uint32_t place : aside->active)
             refs.push_back((*aside->records)[place].get());
         aside->counts.recount(TaskRefSpan(refs), aside->context);
-        promise->finish();
-    });
-    m_countsDone.setFuture(future);
+    }));
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "features/lists/ListPageModel.h"
+#include "core/async/Worker.h"
 #include "features/lists/MoveSheetModel.h"
 
 #include "core/async/Launch.h"
@@ -22,7 +23,6 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QPromise>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -952,18 +952,13 @@ void ListPageModel::composeAside()
     // records (their own copies) until the new sections come.
     m_kept = {};
     m_aside = aside;
-    auto promise = std::make_shared<QPromise<void>>();
-    QFuture<void> future = promise->future();
-    promise->start();
-    QThreadPool::globalInstance()->start([promise, aside] {
+    m_asideDone.setFuture(runOnWorker([aside] {
         try {
             aside->compose();
         } catch (...) {
             aside->failed = true;
         }
-        promise->finish();
-    });
-    m_asideDone.setFuture(future);
+    }));
 }
 
 void ListPageModel::composedAside()

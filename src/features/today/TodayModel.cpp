@@ -1,6 +1,7 @@
 #include "features/today/TodayModel.h"
 
 #include "core/async/Rebind.h"
+#include "core/async/Worker.h"
 #include "core/dates/Labels.h"
 #include "core/model/Audience.h"
 #include "core/scopes/Ordering.h"
@@ -13,8 +14,6 @@
 #include "stores/Mailboxes.h"
 #include "stores/TodoStore.h"
 
-#include <QPromise>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <cstdint>
@@ -471,18 +470,13 @@ bool TodayModel::readAside(const TodoStore& s)
     aside->context.dates = nullptr;
     aside->context.sortFor = {};
     m_aside = aside;
-    auto promise = std::make_shared<QPromise<void>>();
-    QFuture<void> future = promise->future();
-    promise->start();
-    QThreadPool::globalInstance()->start([promise, aside] {
+    m_asideDone.setFuture(runOnWorker([aside] {
         try {
             aside->read();
         } catch (...) {
             aside->failed = true;
         }
-        promise->finish();
-    });
-    m_asideDone.setFuture(future);
+    }));
     return true;
 }
 
