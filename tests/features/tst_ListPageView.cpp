@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickImageProvider>
 #include <QQuickItem>
@@ -375,6 +376,8 @@ private Q_SLOTS:
                 items.push_back(child);
         }
         QVERIFY(row);
+        // A full drag takes the row off the page.
+        const QPointer<QQuickItem> shown = row;
         // On the title, left of the middle of the row.
         const QPoint start = row->mapToScene(QPointF(120, 20)).toPoint();
         QTest::mousePress(view.get(), Qt::LeftButton, {}, start);
@@ -385,9 +388,23 @@ private Q_SLOTS:
 
         QCOMPARE(opens.size(), opened ? 1 : 0);
         QCOMPARE(m_store->current(probe).in_my_day, std::optional<bool>(!leavesToday));
+        // The buttons a drag made go with the page: the control leaves them without an owner.
+        QPointer<QQuickItem> buttons;
+        if (shown) {
+            for (QQuickItem* item : shown->findChildren<QQuickItem*>()) {
+                const QVariant swipe = item->property("swipe");
+                if (item->property("taskId").toString() == id && swipe.isValid()) {
+                    if (QObject* control = swipe.value<QObject*>())
+                        buttons = control->property("leftItem").value<QQuickItem*>();
+                }
+            }
+        }
+        QCOMPARE(bool(buttons), dx > 0);
         if (leavesToday)
             page->rowAction(id, QStringLiteral("toggleToday"));
         settle();
+        view.reset();
+        QVERIFY(!buttons);
     }
 };
 
