@@ -88,6 +88,15 @@ struct Sidebar {
     }
 };
 
+/// Every row's key (or title) with its count, "key=count", in the sidebar's order.
+QStringList counts(const SidebarModel& model)
+{
+    QStringList out;
+    for (const auto& row : model.sidebarRows())
+        out << (row.pane ? row.pane->key() : row.title) + QLatin1Char('=') + QString::number(row.count);
+    return out;
+}
+
 } // namespace
 
 class tst_SidebarModel : public QObject {
@@ -163,12 +172,6 @@ private Q_SLOTS:
         f.service.on("POST", "/api/tasks", FakeReply::json(200, R"({"id":77,"title":"Buy milk","list_id":10})"));
         f.load();
         Sidebar s(f);
-        const auto counts = [](const SidebarModel& model) {
-            QStringList out;
-            for (const auto& row : model.sidebarRows())
-                out << (row.pane ? row.pane->key() : row.title) + QLatin1Char('=') + QString::number(row.count);
-            return out;
-        };
         const QDateTime now = f.clock.currentDateTime();
         for (const QString& step : steps) {
             const QString verb = step.section(QLatin1Char(':'), 0, 0);
@@ -238,12 +241,6 @@ private Q_SLOTS:
         }
         f.load();
         Sidebar s(f);
-        const auto counts = [](const SidebarModel& model) {
-            QStringList out;
-            for (const auto& row : model.sidebarRows())
-                out << (row.pane ? row.pane->key() : row.title) + QLatin1Char('=') + QString::number(row.count);
-            return out;
-        };
 
         // The worker's count waits behind a job that holds the pool's one thread until let go.
         QThreadPool& pool = *QThreadPool::globalInstance();
@@ -300,12 +297,6 @@ private Q_SLOTS:
         services.restoreInBackground = true;
         f.store = std::make_unique<TodoStore>(services);
         QVERIFY(f.store->restoring());
-        const auto counts = [](const SidebarModel& model) {
-            QStringList out;
-            for (const auto& row : model.sidebarRows())
-                out << (row.pane ? row.pane->key() : row.title) + QLatin1Char('=') + QString::number(row.count);
-            return out;
-        };
 
         // A count on a worker would wait behind a job that holds the pool's one thread.
         QThreadPool& pool = *QThreadPool::globalInstance();
