@@ -26,17 +26,15 @@ Item {
         const entries = results.contextMenu(taskId)
         if (entries.length === 0)
             return
-        // The menu is made the first time one is asked for: most searches open none.
-        if (!page.taskMenu)
-            page.taskMenu = taskMenuComponent.createObject(page)
         page.menuTaskId = taskId
-        page.taskMenu.entries = entries
+        // Made the first time one is asked for: most searches open none.
+        const menu = taskMenu.sheet()
+        menu.entries = entries
         if (list.activeFocus && list.currentItem)
-            page.taskMenu.popup(list.currentItem, 40, list.currentItem.height - 8)
+            menu.popup(list.currentItem, 40, list.currentItem.height - 8)
         else
-            page.taskMenu.popup()
+            menu.popup()
     }
-    property EntryMenu taskMenu: null
     // The result the menu was opened for.
     property string menuTaskId
 
@@ -166,9 +164,9 @@ Item {
         }
     }
 
-    Component {
-        id: taskMenuComponent
-        EntryMenu {
+    LazySheet {
+        id: taskMenu
+        sourceComponent: EntryMenu {
             objectName: "searchTaskMenu"
             onChosen: (entryId, arg) => results.rowAction(page.menuTaskId, entryId, arg)
         }

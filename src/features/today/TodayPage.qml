@@ -57,22 +57,17 @@ Page {
         if (entries.length === 0)
             return
         // The menus are made the first time one is asked for: most starts open none.
-        if (!page.taskMenu)
-            page.taskMenu = taskMenuComponent.createObject(page)
         page.menuTaskId = taskId
-        page.taskMenu.entries = entries
-        page.popupAtRow(page.taskMenu)
+        const menu = taskMenu.sheet()
+        menu.entries = entries
+        page.popupAtRow(menu)
     }
-    property EntryMenu taskMenu: null
     // The to-do or suggestion the task menu was opened for.
     property string menuTaskId
     function openPromiseMenu(promiseId: string) {
-        if (!page.promiseMenu)
-            page.promiseMenu = promiseMenuComponent.createObject(page)
         page.menuPromiseId = promiseId
-        page.popupAtRow(page.promiseMenu)
+        page.popupAtRow(promiseMenu.sheet())
     }
-    property EntryMenu promiseMenu: null
     // The promise the promise menu was opened for.
     property string menuPromiseId
     // Asked for by the keyboard, a menu opens under the start of the current row; else at the
@@ -242,9 +237,9 @@ Page {
     }
 
     // The menu of a "Promised" row: "Add to calendar", "Mark as kept", "Dismiss".
-    Component {
-        id: promiseMenuComponent
-        EntryMenu {
+    LazySheet {
+        id: promiseMenu
+        sourceComponent: EntryMenu {
             objectName: "promiseMenu"
             // The promise it acts on, as the page holds it.
             readonly property string promiseId: page.menuPromiseId
@@ -253,9 +248,9 @@ Page {
         }
     }
 
-    Component {
-        id: taskMenuComponent
-        EntryMenu {
+    LazySheet {
+        id: taskMenu
+        sourceComponent: EntryMenu {
             objectName: "todayTaskMenu"
             onChosen: (entryId, arg) => todayModel.rowAction(page.menuTaskId, entryId, arg)
         }
