@@ -2,7 +2,8 @@
 // ctest-env: LANG=en_US.UTF-8
 // Today's "Promised" rows on screen: each is the promise card of the promises page (the kept
 // circle, to whom, what, the due label, "They replied", the calendar line and the card's menu),
-// and each of its controls reaches the promise.
+// and each of its controls reaches the promise. On the promises page a drag shows the card's
+// "Dismiss" button, which goes with the page.
 #include "../stores/MailFixture.h"
 #include "support/ComponentView.h"
 #include "support/SyncAwait.h"
@@ -13,6 +14,7 @@
 #include "features/today/TodayModel.h"
 #include "stores/PromisesStore.h"
 
+#include <QPointer>
 #include <QQuickItem>
 #include <QtTest>
 
@@ -33,6 +35,22 @@ Item {
     height: 640
     TodayPage {
         id: page
+        anchors.fill: parent
+        promises: host.promises
+    }
+}
+)";
+
+const char* promisesHost = R"(
+import QtQuick
+import Velto
+
+Item {
+    id: host
+    property QtObject promises
+    width: 720
+    height: 640
+    PromisesPage {
         anchors.fill: parent
         promises: host.promises
     }
@@ -133,6 +151,49 @@ private Q_SLOTS:
         QTRY_COMPARE(mail.count("POST", "/api/commitments/p1/dismiss"), 1);
         QTRY_VERIFY(!shownItem(host, "promiseText"));
         QVERIFY2(shown.warnings.isEmpty(), qPrintable(shown.warnings.join('\n')));
+    }
+
+    // A drag short of a full swipe shows the card's "Dismiss" and dismisses nothing; the button
+    // the control made for it goes with the page (the control leaves it without an owner, and it
+    // would hold the whole page).
+    void aSwipedCardsButtonGoesWithThePage()
+    {
+        test::MailFixture mail;
+        Mailboxes mailboxes;
+        PromisesStore store{PromisesStore::Services{&mail.clock, &mail.engine, &mailboxes}};
+        mail.service.on("GET", "/api/commitments", FakeReply::json(200, R"({"commitments":[
+            {"id":"p1","recipient_name":"Ann","commitment_text":"Send the deck"}]})"));
+        test::syncAwait(store.load());
+        QCOMPARE(store.items().size(), std::size_t(1));
+
+        test::ComponentView shown;
+        QQuickItem* host = shown.show(promisesHost, QStringLiteral("qrc:/Velto/features/email/PromisesHost.qml"),
+                                      QSize(720, 640),
+                                      {{QStringLiteral("promises"), QVariant::fromValue<QObject*>(&store)}});
+        QVERIFY2(host, qPrintable(shown.error));
+        QTRY_VERIFY(shownItem(host, "promiseText"));
+        QQuickItem* card = shownItem(host, "promiseText");
+        while (card && !card->inherits("QQuickSwipeDelegate"))
+            card = card->parentItem();
+        QVERIFY(card);
+        QObject* swipe = card->property("swipe").value<QObject*>();
+        QVERIFY(swipe);
+        QVERIFY(!swipe->property("rightItem").value<QQuickItem*>());
+
+        // 100 points to the left, in 20 steps: past half the button, far short of the card.
+        const QPoint start = card->mapToScene(QPointF(card->width() * 0.75, card->height() / 2)).toPoint();
+        QTest::mousePress(&shown.view, Qt::LeftButton, {}, start);
+        for (int step = 1; step <= 20; ++step)
+            QTest::mouseMove(&shown.view, start - QPoint(100 * step / 20, 0), 5);
+        QTest::mouseRelease(&shown.view, Qt::LeftButton, {}, start - QPoint(100, 0), 5);
+        QTRY_COMPARE(swipe->property("position").toReal(), -1.0);
+        QCOMPARE(store.items().size(), std::size_t(1));
+
+        const QPointer<QQuickItem> buttons = swipe->property("rightItem").value<QQuickItem*>();
+        QVERIFY(buttons);
+        QVERIFY2(shown.warnings.isEmpty(), qPrintable(shown.warnings.join('\n')));
+        shown.host.reset();
+        QVERIFY(!buttons);
     }
 };
 

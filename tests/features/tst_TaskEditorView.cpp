@@ -21,6 +21,8 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickImageProvider>
@@ -175,41 +177,82 @@ private Q_SLOTS:
         QVERIFY2(warnings().isEmpty(), qPrintable(warnings().join(QLatin1Char('\n'))));
     }
 
-    // A mouse drag across a step's row shows its Delete button and deletes nothing: the step
-    // goes only when that button is clicked.
-    void aDragShowsAStepsDeleteButtonOnly()
+    void aDragShowsADeleteButtonOnly_data()
     {
-        auto view = show(QStringLiteral("3"));
-        QVERIFY(view);
-        const auto stepCount = [this] {
-            const auto it = m_store->steps().find(QStringLiteral("3"));
+        QTest::addColumn<QString>("row");
+        QTest::newRow("a step") << "stepRow";
+        QTest::newRow("a file") << "fileRow";
+    }
+    // A mouse drag across a step's or a file's row shows its Delete button and deletes nothing:
+    // the step or file goes only when that button is clicked. The button goes with the editor:
+    // the control makes it without an owner, and it would hold the whole editor.
+    void aDragShowsADeleteButtonOnly()
+    {
+        QFETCH(QString, row);
+        const QString taskID = QStringLiteral("3");
+        const auto task = [&] {
+            for (const TodoTask& t : m_store->tasks())
+                if (t.id.value == taskID)
+                    return t;
+            return TodoTask{};
+        };
+        // The file leaves the sample account again, whatever the outcome.
+        const auto detach = qScopeGuard([&] {
+            const auto it = m_store->files().find(taskID);
+            if (row == QLatin1String("fileRow") && it != m_store->files().end() && !it->second.empty())
+                m_store->deleteFile(it->second.back(), task());
+        });
+        if (row == QLatin1String("fileRow"))
+            QCOMPARE(test::syncAwait(m_store->addFile(task(), QStringLiteral("notes.txt"), QStringLiteral("text/plain"),
+                                                      QByteArrayLiteral("the agenda"))),
+                     std::optional<QString>());
+        const auto held = [&]() -> int {
+            if (row == QLatin1String("fileRow")) {
+                const auto it = m_store->files().find(taskID);
+                return it == m_store->files().end() ? 0 : int(it->second.size());
+            }
+            const auto it = m_store->steps().find(taskID);
             return it == m_store->steps().end() ? 0 : int(it->second.size());
         };
-        QTRY_VERIFY(stepCount() > 0);
-        const int before = stepCount();
-        QTest::qWait(100);
+        auto view = show(taskID);
+        QVERIFY(view);
+        QTRY_VERIFY(held() > 0);
+        const int before = held();
 
-        QList<QQuickItem*> rows;
-        std::function<void(QQuickItem*)> collectRows = [&](QQuickItem* item) {
-            if (item->inherits("QQuickSwipeDelegate") && item->isVisible())
-                rows << item;
+        // The rows of that kind on screen.
+        std::function<void(QQuickItem*, QList<QQuickItem*>&)> collectRows = [&](QQuickItem* item,
+                                                                               QList<QQuickItem*>& out) {
+            if (item->objectName() == row && item->isVisible())
+                out << item;
             for (QQuickItem* child : item->childItems())
-                collectRows(child);
+                collectRows(child, out);
         };
-        collectRows(view->contentItem());
-        QVERIFY(!rows.isEmpty());
-        QQuickItem* row = rows.front();
+        const auto rows = [&] {
+            QList<QQuickItem*> out;
+            collectRows(view->contentItem(), out);
+            return out;
+        };
+        QTRY_VERIFY(!rows().isEmpty());
+        QTest::qWait(100);
+        QQuickItem* shown = rows().front();
+        QObject* swipe = shown->property("swipe").value<QObject*>();
+        QVERIFY(swipe);
 
         // 100 px of a 440 px row: past the button's width, short of the whole row.
-        const QPoint start = row->mapToScene(QPointF(row->width() * 0.75, row->height() / 2)).toPoint();
+        const QPoint start = shown->mapToScene(QPointF(shown->width() * 0.75, shown->height() / 2)).toPoint();
         QTest::mousePress(view.get(), Qt::LeftButton, {}, start);
         for (int step = 1; step <= 20; ++step)
             QTest::mouseMove(view.get(), start - QPoint(100 * step / 20, 0), 5);
         QTest::mouseRelease(view.get(), Qt::LeftButton, {}, start - QPoint(100, 0), 5);
         QTest::qWait(600);
-        QCOMPARE(stepCount(), before);
-        QVERIFY2(row->property("swipe").value<QObject*>()->property("position").toReal() < -0.5,
-                 "the Delete button is not shown");
+        QCOMPARE(held(), before);
+        QVERIFY2(swipe->property("position").toReal() < -0.5, "the Delete button is not shown");
+
+        const QPointer<QQuickItem> button = swipe->property("rightItem").value<QQuickItem*>();
+        QVERIFY(button);
+        view.reset();
+        QVERIFY(!button);
+        QVERIFY2(warnings().isEmpty(), qPrintable(warnings().join(QLatin1Char('\n'))));
     }
 
     void calendarRowFollowsTheAppearance()

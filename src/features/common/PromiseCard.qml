@@ -9,7 +9,7 @@ import Velto
 // line of an event. A right click asks for its menu. The values and every rule come from
 // PromiseCards (`cards`); on a page that offers the swipe (`swipeModel`, the promises page's
 // model), a full swipe to the left dismisses it.
-SwipeDelegate {
+SwipeRow {
     id: root
 
     required property string promiseId

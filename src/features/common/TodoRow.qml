@@ -7,7 +7,7 @@ import QtQuick.Controls.Basic
 // opens the to-do, a drag swipes the row, a right click asks for its context menu. It holds no
 // state: the values come from the page, and every action goes to the page's model (check, reopen,
 // toggleImportant, open, addToCalendar, rowAction, swipeReleased). The caller insets it.
-SwipeDelegate {
+SwipeRow {
     id: root
 
     required property string taskId
@@ -44,13 +44,6 @@ SwipeDelegate {
     Accessible.onPressAction: root.pageModel.open(root.taskId)
     // A click, not a drag, opens the to-do; a drag swipes the row.
     onClicked: root.pageModel.open(root.taskId)
-    // The control makes its buttons without an owner and never deletes them (Qt 6.4): unset, at
-    // rest, it deletes them there and then. Done as the row goes, while it still stands.
-    Component.onDestruction: {
-        root.swipe.position = 0
-        root.swipe.left = null
-        root.swipe.right = null
-    }
     // The page's list takes the keys (RowKeys) and hands the current row's on to takeKey().
     focusPolicy: Qt.NoFocus
 

@@ -75,7 +75,7 @@ Popup {
                 // change of the count makes them afresh.
                 Repeater {
                     model: picker.categories.length
-                    delegate: SwipeDelegate {
+                    delegate: SwipeRow {
                         id: categoryRow
                         required property int index
                         readonly property var category: picker.categories[index] || ({})
@@ -104,13 +104,6 @@ Popup {
                                 categoryRow.swipe.close()
                         }
                         Component.onCompleted: follow()
-                        // The control makes its buttons without an owner and never deletes
-                        // them (Qt 6.4): unset, at rest, it deletes them there and then. Done
-                        // as the row goes, while it still stands.
-                        Component.onDestruction: {
-                            categoryRow.swipe.position = 0
-                            categoryRow.swipe.right = null
-                        }
                         // Asked to open or close in the turn of its own release, the control can
                         // stay where it is for good (Qt 6.4): the row follows the model once the
                         // control's own transition is over.

@@ -67,8 +67,9 @@ EditorSection {
 
     Repeater {
         model: section.editor.steps
-        delegate: SwipeDelegate {
+        delegate: SwipeRow {
             id: stepRow
+            objectName: "stepRow"
             required property var modelData
             Layout.fillWidth: true
             padding: 0

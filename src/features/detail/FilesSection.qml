@@ -21,8 +21,9 @@ EditorSection {
 
     Repeater {
         model: files.files
-        delegate: SwipeDelegate {
+        delegate: SwipeRow {
             id: fileRow
+            objectName: "fileRow"
             required property var modelData
             Layout.fillWidth: true
             padding: 0
