@@ -452,6 +452,138 @@ private Q_SLOTS:
         QTRY_VERIFY(!guard || !isOpen(guard));
     }
 
+    void reDatingFromTheKeyboardKeepsTheRingInTheSheet_data()
+    {
+        QTest::addColumn<bool>("twoCards");
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QString>("landsOn");
+        QTest::newRow("Tomorrow on the first card: the next card") << false << "first"
+                                                                   << "Tomorrow"
+                                                                   << "next card";
+        QTest::newRow("Next week on the last card: Move all") << false << "last"
+                                                              << "Next week"
+                                                              << "move all";
+        QTest::newRow("Tomorrow on the last of two: the first card") << true << "last"
+                                                                     << "Tomorrow"
+                                                                     << "first card";
+    }
+
+    // On "Needs a new date", a card re-dated with Tab and Space leaves the list, and the keyboard
+    // goes on, with its ring, to what takes the card's place: the next card's first choice, "Move
+    // all to tomorrow" after the last card, or the first card once that row has gone too.
+    void reDatingFromTheKeyboardKeepsTheRingInTheSheet()
+    {
+        QFETCH(bool, twoCards);
+        QFETCH(QString, card);
+        QFETCH(QString, choice);
+        QFETCH(QString, landsOn);
+
+        // A third to-do that needs a new date: the undated "Read the market report" got the
+        // dates of "Upload the passport copy", four days ago.
+        Demo::withState([](DemoState& state) {
+            const auto byID = [&](const char* id) {
+                return std::find_if(state.tasks.begin(), state.tasks.end(),
+                                    [&](const TodoTask& t) { return t.id.value == QLatin1String(id); });
+            };
+            const auto overdue = byID("8");
+            const auto undated = byID("12");
+            if (overdue != state.tasks.end() && undated != state.tasks.end()) {
+                undated->due_at = overdue->due_at;
+                undated->reminder_at = overdue->reminder_at;
+            }
+        });
+        start();
+        const QList<QObject*> before = openPopups(window());
+        QMetaObject::invokeMethod(page(), "openRedate");
+        QObject* sheet = nullptr;
+        QTRY_VERIFY(QTest::qWaitFor([&] {
+            for (QObject* p : openPopups(window())) {
+                if (!before.contains(p))
+                    sheet = p;
+            }
+            return sheet != nullptr;
+        }));
+        settle();
+        QQuickItem* inside = popupItemOf(sheet);
+        auto* list = sheet->property("contentItem").value<QQuickItem*>();
+        QVERIFY(inside && list);
+        QObject* sheetModel = nullptr;
+        for (QObject* child : sheet->findChildren<QObject*>()) {
+            if (child->inherits("velto::RedateSheetModel"))
+                sheetModel = child;
+        }
+        QVERIFY(sheetModel);
+
+        // The rows on screen of a kind, top to bottom (a row that left is gone once it faded).
+        const auto shownRows = [&](const QString& kind) {
+            QList<QQuickItem*> items;
+            collectItems(list, items);
+            QList<QQuickItem*> out;
+            for (QQuickItem* item : items) {
+                if (item->property("rowKind").toString() == kind)
+                    out << item;
+            }
+            std::sort(out.begin(), out.end(), [](QQuickItem* a, QQuickItem* b) { return a->y() < b->y(); });
+            return out;
+        };
+        // The control of a row a person can Tab to, with that text (any, when empty).
+        const auto control = [&](QQuickItem* row, const QString& text) -> QQuickItem* {
+            QList<QQuickItem*> items;
+            collectItems(row, items);
+            for (QQuickItem* item : items) {
+                if (item->activeFocusOnTab() && item->isVisible()
+                    && (text.isEmpty() || item->property("text").toString() == text))
+                    return item;
+            }
+            return nullptr;
+        };
+        const int cardsAtFirst = int(shownRows(QStringLiteral("card")).size());
+        QVERIFY2(cardsAtFirst >= 3, "the sample account has too few to-dos that need a new date");
+        if (twoCards) {
+            for (int i = 0; i < cardsAtFirst - 2; ++i) {
+                QMetaObject::invokeMethod(sheetModel, "tomorrow",
+                                          Q_ARG(QString, valuesOf(shownRows(QStringLiteral("card")).front())
+                                                             .value(QStringLiteral("taskId"))
+                                                             .toString()));
+                settle();
+            }
+        }
+        QTRY_COMPARE(shownRows(QStringLiteral("card")).size(), twoCards ? 2 : cardsAtFirst);
+
+        const QList<QQuickItem*> cards = shownRows(QStringLiteral("card"));
+        const int at = card == QLatin1String("first") ? 0 : int(cards.size()) - 1;
+        const QString redated = valuesOf(cards[at]).value(QStringLiteral("taskId")).toString();
+        QPointer<QQuickItem> expected;
+        if (landsOn == QLatin1String("next card"))
+            expected = control(cards[at + 1], QStringLiteral("Tomorrow"));
+        else if (landsOn == QLatin1String("move all"))
+            expected = control(shownRows(QStringLiteral("moveAll")).value(0), QString());
+        else
+            expected = control(cards.front(), QStringLiteral("Tomorrow"));
+        QVERIFY(expected);
+        QQuickItem* pressed = control(cards[at], choice);
+        QVERIFY(pressed);
+        QVERIFY(tabTo([&](QQuickItem* item) { return item == pressed; }));
+
+        key(Qt::Key_Space);
+        const auto cardIDs = [&] {
+            QStringList ids;
+            for (QQuickItem* row : shownRows(QStringLiteral("card")))
+                ids << valuesOf(row).value(QStringLiteral("taskId")).toString();
+            return ids;
+        };
+        QTRY_VERIFY(!cardIDs().contains(redated));
+        QVERIFY(isOpen(sheet));
+        QVERIFY(expected);
+        QVERIFY2(focused() == expected,
+                 qPrintable(QStringLiteral("the keyboard is on %1 \"%2\"")
+                                .arg(focused() ? QString::fromLatin1(focused()->metaObject()->className()) : QStringLiteral("nothing"),
+                                     focused() ? focused()->property("text").toString() : QString())));
+        QVERIFY(showsRing(focused()));
+        key(Qt::Key_Escape);
+    }
+
     void whatEachKeyDoesInTheSidebar_data()
     {
         QTest::addColumn<QString>("on");

@@ -21,6 +21,20 @@ CardSheet {
         onCloseRequested: sheet.close()
     }
 
+    // A decision on the row `from`, at `at`, was made while the keyboard was in that row: once the
+    // row has left, the keyboard goes on to the row that takes its place (the next card, or "Move
+    // all to tomorrow"), else to the first card, so its ring stays in the sheet.
+    function keyboardAfter(from: Item, at: int) {
+        const view = sheet.contentItem
+        // The list applies the removal now, not at its next frame, so the rows' indexes are new.
+        view.forceLayout()
+        if (view.count === 0)
+            return
+        const next = view.itemAtIndex(at < view.count ? at : 0)
+        if (next && next !== from)
+            next.takeKeyboard()
+    }
+
     // A pill-shaped choice; `quiet` is the subdued look.
     component Choice: Rectangle {
         id: choice
@@ -60,8 +74,31 @@ CardSheet {
 
     rowDelegate: Item {
         id: row
+        required property int index
         required property string rowKind
         required property var rowValues
+
+        // The row's first control takes the keyboard.
+        function takeKeyboard() {
+            if (loader.item)
+                loader.item.firstStop.forceActiveFocus(Qt.TabFocusReason)
+        }
+        // Whether the keyboard is on one of this row's controls.
+        function holdsKeyboard(): bool {
+            for (let at = row.Window.activeFocusItem; at; at = at.parent) {
+                if (at === row)
+                    return true
+            }
+            return false
+        }
+        // Runs a decision on this row's to-do; the keyboard that was in the row stays in the sheet.
+        function decide(decision: var) {
+            const keyed = row.holdsKeyboard()
+            const at = row.index
+            decision()
+            if (keyed)
+                sheet.keyboardAfter(row, at)
+        }
 
         width: ListView.view.width
         implicitHeight: loader.implicitHeight + 8
@@ -77,6 +114,7 @@ CardSheet {
         Component {
             id: card
             Rectangle {
+                readonly property Item firstStop: tomorrowChoice
                 implicitHeight: column.implicitHeight + 28
                 radius: 14
                 color: Theme.paper
@@ -110,18 +148,19 @@ CardSheet {
                     Row {
                         spacing: 8
                         Choice {
+                            id: tomorrowChoice
                             text: qsTr("Tomorrow")
-                            onClicked: sheetModel.tomorrow(row.rowValues.taskId)
+                            onClicked: row.decide(() => sheetModel.tomorrow(row.rowValues.taskId))
                         }
                         Choice {
                             text: qsTr("Next week")
-                            onClicked: sheetModel.nextWeek(row.rowValues.taskId)
+                            onClicked: row.decide(() => sheetModel.nextWeek(row.rowValues.taskId))
                         }
                         Choice {
                             visible: row.rowValues.canDelete
                             quiet: true
                             text: qsTr("Let it go")
-                            onClicked: sheetModel.letGo(row.rowValues.taskId)
+                            onClicked: row.decide(() => sheetModel.letGo(row.rowValues.taskId))
                         }
                     }
                 }
@@ -131,6 +170,8 @@ CardSheet {
         Component {
             id: moveAll
             Item {
+                id: moveAllButton
+                readonly property Item firstStop: moveAllButton
                 implicitHeight: moveText.implicitHeight + 20
                 Accessible.role: Accessible.Button
                 Accessible.name: moveText.text
