@@ -757,7 +757,7 @@ private Q_SLOTS:
         QTest::newRow("Shift+F10: the row's menu") << "scope:all" << int(Qt::Key_F10) << int(Qt::ShiftModifier) << "menu";
         QTest::newRow("F10 alone: nothing") << "scope:all" << int(Qt::Key_F10) << none << "stays";
         QTest::newRow("Today, Space: ticked off") << "today" << int(Qt::Key_Space) << none << "completed";
-        QTest::newRow("Today, Menu: Tomorrow and Not today") << "today" << int(Qt::Key_Menu) << none << "menu";
+        QTest::newRow("Today, Menu: Tomorrow") << "today" << int(Qt::Key_Menu) << none << "menu";
         QTest::newRow("Today, Delete: no deleting there") << "today" << int(Qt::Key_Delete) << none << "stays";
         QTest::newRow("Upcoming, Return: the inspector") << "upcoming" << int(Qt::Key_Return) << none << "inspected";
         QTest::newRow("Upcoming, Menu: no menu there") << "upcoming" << int(Qt::Key_Menu) << none << "stays";
