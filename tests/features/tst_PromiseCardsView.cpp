@@ -167,8 +167,8 @@ private Q_SLOTS:
         QCOMPARE(store.items().size(), std::size_t(1));
 
         test::ComponentView shown;
-        QQuickItem* host = shown.show(promisesHost, QStringLiteral("qrc:/Velto/features/email/PromisesHost.qml"),
-                                      QSize(720, 640),
+        const QString address = QStringLiteral("qrc:/Velto/features/email/PromisesHost.qml");
+        QQuickItem* host = shown.show(promisesHost, address, QSize(720, 640),
                                       {{QStringLiteral("promises"), QVariant::fromValue<QObject*>(&store)}});
         QVERIFY2(host, qPrintable(shown.error));
         QTRY_VERIFY(shownItem(host, "promiseText"));

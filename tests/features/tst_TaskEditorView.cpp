@@ -1,8 +1,8 @@
 // ctest-labels: ui
 // ctest-env: TZ=Europe/Berlin LANG=en_US.UTF-8
 // The editor's view in demo mode: TaskEditor.qml loads for sample to-dos without a QML warning,
-// its sheets and menus open without one, and pictures of it are written to the working folder
-// (TaskEditor-*.png) for review.
+// its sheets and menus open without one, a drag on a step or a file only shows its Delete button,
+// and pictures of it are written to the working folder (TaskEditor-*.png) for review.
 
 #include "support/SyncAwait.h"
 #include "support/TestEnv.h"
@@ -202,10 +202,11 @@ private Q_SLOTS:
             if (row == QLatin1String("fileRow") && it != m_store->files().end() && !it->second.empty())
                 m_store->deleteFile(it->second.back(), task());
         });
-        if (row == QLatin1String("fileRow"))
-            QCOMPARE(test::syncAwait(m_store->addFile(task(), QStringLiteral("notes.txt"), QStringLiteral("text/plain"),
-                                                      QByteArrayLiteral("the agenda"))),
-                     std::optional<QString>());
+        if (row == QLatin1String("fileRow")) {
+            const auto problem = test::syncAwait(m_store->addFile(task(), QStringLiteral("notes.txt"),
+                                                                  QStringLiteral("text/plain"), "the agenda"));
+            QCOMPARE(problem, std::optional<QString>());
+        }
         const auto held = [&]() -> int {
             if (row == QLatin1String("fileRow")) {
                 const auto it = m_store->files().find(taskID);

@@ -3,7 +3,8 @@
 // The window with the keyboard alone, in demo mode: every stop of the Tab chain shows the focus
 // ring; a to-do is added with quick add, opened and edited in the inspector and completed, the
 // sidebar shows each page it moves through and settings opens and closes, all by key events
-// only; and what each key does on the row a page's list is on.
+// only; what each key does on the row a page's list is on; and where the keyboard goes when a
+// card it re-dated leaves "Needs a new date".
 #include "support/TestEnv.h"
 #include "support/WindowSteps.h"
 
@@ -576,11 +577,13 @@ private Q_SLOTS:
         QTRY_VERIFY(!cardIDs().contains(redated));
         QVERIFY(isOpen(sheet));
         QVERIFY(expected);
-        QVERIFY2(focused() == expected,
-                 qPrintable(QStringLiteral("the keyboard is on %1 \"%2\"")
-                                .arg(focused() ? QString::fromLatin1(focused()->metaObject()->className()) : QStringLiteral("nothing"),
-                                     focused() ? focused()->property("text").toString() : QString())));
-        QVERIFY(showsRing(focused()));
+        QQuickItem* now = focused();
+        QVERIFY2(now == expected,
+                 qPrintable(now ? QStringLiteral("the keyboard is on %1 \"%2\"")
+                                      .arg(QString::fromLatin1(now->metaObject()->className()),
+                                           now->property("text").toString())
+                                : QStringLiteral("the keyboard is nowhere")));
+        QVERIFY(showsRing(now));
         key(Qt::Key_Escape);
     }
 
