@@ -201,6 +201,31 @@ private Q_SLOTS:
         expectNoWarnings();
     }
 
+    // A result's menu open when the search is cleared goes with the page it belongs to; the
+    // next search opens with none.
+    void aResultsMenuClosesWithTheSearch()
+    {
+        start();
+        windowModel()->setQuery(QStringLiteral("supplier"));
+        QQuickItem* page = nullptr;
+        QTRY_VERIFY((page = shown(window(), QStringLiteral("searchResults"))));
+        settle();
+        const QList<QObject*> before = openPopups(window());
+        auto* results = page->property("model").value<SearchResultsModel*>();
+        QVERIFY(results->rowValue(0, QStringLiteral("calendarCandidate")).toBool());
+        QMetaObject::invokeMethod(page, "openTaskMenu",
+                                  Q_ARG(QVariant, results->rowValue(0, QStringLiteral("taskId"))));
+        QTRY_COMPARE(openPopups(window()).size(), before.size() + 1);
+
+        windowModel()->setQuery(QString());
+        settle();
+        QCOMPARE(openPopups(window()).size(), before.size());
+        windowModel()->setQuery(QStringLiteral("supplier"));
+        settle();
+        QCOMPARE(openPopups(window()).size(), before.size());
+        expectNoWarnings();
+    }
+
     // A change of the store, made from the search page or elsewhere, leaves the view where it
     // was: the row at its top stays there, also when a row above it goes.
     void aChangeOfTheStoreKeepsThePlace_data()
