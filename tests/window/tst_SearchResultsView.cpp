@@ -172,7 +172,9 @@ private Q_SLOTS:
             return list->property("contentY").toReal() - list->property("originY").toReal();
         };
         const qreal top = position();
-        results->setIncludeDone(true);
+        auto* includeCompleted = findIn<QQuickItem>(window(), "includeCompleted");
+        click(window(), includeCompleted);
+        QTRY_VERIFY(results->includeDone());
         settle();
         list->setProperty("currentIndex", 5);
         QMetaObject::invokeMethod(list, "positionViewAtEnd");
@@ -193,7 +195,7 @@ private Q_SLOTS:
         QCOMPARE(shown(window(), QStringLiteral("searchResults")), page.data());
         QCOMPARE(findIn<QQuickItem>(window(), "detailPage")->property("item").value<QQuickItem*>(), page.data());
         QCOMPARE(results->includeDone(), false);
-        QCOMPARE(findIn<QQuickItem>(window(), "includeCompleted")->property("checked").toBool(), false);
+        QCOMPARE(includeCompleted->property("checked").toBool(), false);
         QCOMPARE(position(), top);
         QCOMPARE(list->property("currentIndex").toInt(), 0);
         QVERIFY(results->rowOf(renamed) >= 0);
