@@ -395,11 +395,22 @@ int runSize(int argc, char* argv[], int count, int repetitions)
         [&] { windowModel->setPaneKey(QStringLiteral("today")); });
 
     // ---- search keys --------------------------------------------------------------------------
+    // The first search of a run builds the search page, which is kept from then on: once per run.
+    run("search: first key, the page built", 1, [&] { windowModel->setQuery(QString()); },
+        [&] { windowModel->setQuery(QStringLiteral("b")); });
     run("search: first key", repetitions, [&] { windowModel->setQuery(QString()); },
         [&] { windowModel->setQuery(QStringLiteral("b")); });
     // The same page with no row to build: what the rows cost is the difference.
     run("search: first key, nothing found", repetitions, [&] { windowModel->setQuery(QString()); },
         [&] { windowModel->setQuery(QStringLiteral("§")); });
+    // The first key of a search other than the last one: few of the kept rows stay.
+    run("search: first key, another search before", repetitions,
+        [&] {
+            windowModel->setQuery(QStringLiteral("pl"));
+            rest(60);
+            windowModel->setQuery(QString());
+        },
+        [&] { windowModel->setQuery(QStringLiteral("b")); });
     run("search: second key", repetitions, [&] { windowModel->setQuery(QStringLiteral("b")); },
         [&] { windowModel->setQuery(QStringLiteral("bu")); });
     // A query typed over another: few of the rows shown stay.

@@ -95,9 +95,41 @@ Item {
             color: Theme.cream
             clip: true
 
+            // The page shown, for those that look it up by name: the search page while searching.
+            Item {
+                objectName: "detailPage"
+                readonly property Item item: windowModel.page === "search" ? searchPage.item : page.item
+            }
+
+            // The search page: built at the first search, then kept, hidden, between searches, so
+            // another search only changes its rows and reuses those of the last one.
+            Loader {
+                id: searchPage
+                anchors.fill: parent
+                visible: false
+                onLoaded: {
+                    item.openTask.connect((taskId) => Shell.taskPane.open(taskId))
+                    item.calendarRequested.connect((taskId) => windowModel.addToCalendar(taskId))
+                }
+                function show(query: string) {
+                    if (searchPage.item) {
+                        searchPage.item.query = query
+                        searchPage.item.active = true
+                    } else {
+                        searchPage.setSource("qrc:/Velto/window/SearchResults.qml", { query: query })
+                    }
+                    searchPage.visible = true
+                }
+                function hide() {
+                    searchPage.visible = false
+                    if (searchPage.item)
+                        searchPage.item.active = false
+                }
+            }
+
             Loader {
                 id: page
-                objectName: "detailPage"
+                objectName: "pageLoader"
                 anchors.fill: parent
                 onLoaded: {
                     // The requests a page cannot serve itself.
@@ -128,12 +160,16 @@ Item {
                 page.setSource(url, { scopeKey: scopeKey, store: App.todoStore, settings: App.appSettings })
             }
 
-            // The page is built anew for every page and scope, so each starts with fresh view state.
+            // The page is built anew for every page and scope, so each starts with fresh view state;
+            // the search page starts each search afresh itself.
             function reload() {
+                if (windowModel.page === "search") {
+                    page.source = ""
+                    searchPage.show(windowModel.query)
+                    return
+                }
+                searchPage.hide()
                 switch (windowModel.page) {
-                case "search":
-                    page.setSource("qrc:/Velto/window/SearchResults.qml", { query: windowModel.query })
-                    break
                 case "scope":
                     show(main.listPage, windowModel.pageScopeKey)
                     break
@@ -192,8 +228,8 @@ Item {
                 target: windowModel
                 function onPageChanged() { detail.reload() }
                 function onQueryChanged() {
-                    if (windowModel.page === "search" && page.item && page.item.hasOwnProperty("query"))
-                        page.item.query = windowModel.query
+                    if (windowModel.page === "search" && searchPage.item)
+                        searchPage.item.query = windowModel.query
                 }
             }
             Component.onCompleted: reload()

@@ -12,6 +12,20 @@ Item {
     objectName: "searchResults"
 
     property string query
+    // False while the window keeps the page, hidden, between searches: the rows stay as they were,
+    // for the next search to reuse, and nothing is searched. True again, the page starts another
+    // search as a new page would: the completed ones left out, at the first result, no menu open.
+    property bool active: true
+    onActiveChanged: {
+        if (!page.active) {
+            if (taskMenu.item)
+                taskMenu.item.close()
+            results.active = false
+            return
+        }
+        results.active = true
+        list.currentIndex = results.count > 0 ? 0 : -1
+    }
 
     // Requests for the window.
     signal openTask(string taskId)

@@ -165,8 +165,35 @@ void SearchResultsModel::setIncludeDone(bool include)
     m_includeDone = include;
     update(Pace::firstPage);
     Q_EMIT includeDoneChanged();
-    if (include)
+    if (include && m_active)
         launch([todo = m_todo] { return loadCompletedThrough(todo); });
+}
+
+void SearchResultsModel::setActive(bool active)
+{
+    if (active == m_active)
+        return;
+    m_active = active;
+    if (!active) {
+        // A slice of the results still to come stops here; the rows stay for the next search.
+        ++m_generation;
+        Q_EMIT activeChanged();
+        return;
+    }
+    // Another search: nothing of the last one holds (the store and the clock moved on meanwhile)
+    // but the rows' ids, which the results replace by difference. Every row that stays is read
+    // again.
+    m_found.reset();
+    m_content.clear();
+    m_since = QDateTime();
+    m_forgotten.clear();
+    m_forgotAll = true;
+    const bool includedDone = std::exchange(m_includeDone, false);
+    if (!update(Pace::restart))
+        Q_EMIT rowsReplaced();
+    if (includedDone)
+        Q_EMIT includeDoneChanged();
+    Q_EMIT activeChanged();
 }
 
 void SearchResultsModel::storeChanged()
@@ -263,10 +290,12 @@ void SearchResultsModel::fillLater()
     });
 }
 
-void SearchResultsModel::update(Pace pace)
+bool SearchResultsModel::update(Pace pace)
 {
     // A search under way for an earlier query or store stops here.
     ++m_generation;
+    if (!m_active)
+        return false;
 
     // The content kept was described for a moment: a minute later, or on another day, it may say
     // "Tomorrow" or miss an overdue date.
@@ -305,7 +334,7 @@ void SearchResultsModel::update(Pace pace)
             if (!edits.empty())
                 Q_EMIT resultsChanged();
             announceForgotten([this](const QString& id) { return foundRowOf(id); });
-            return;
+            return false;
         }
     }
     constexpr std::size_t all = std::numeric_limits<std::size_t>::max();
@@ -316,11 +345,13 @@ void SearchResultsModel::update(Pace pace)
             // in the same order (the open ones, then the completed ones).
             found.among = std::move(m_found->results);
         }
-        scan(found, pace == Pace::firstPage ? std::size_t(m_firstPage) : all, all);
+        const bool keystroke = pace == Pace::firstPage || pace == Pace::restart;
+        scan(found, keystroke ? std::size_t(m_firstPage) : all, all);
     }
-    if (!found.complete) {
+    if (!found.complete && pace != Pace::restart) {
         // Rows that start as the shown ones do may stay as they are, which only all the results
-        // tell; rows that start otherwise are shown anew, and the rest follow.
+        // tell; rows that start otherwise are shown anew, and the rest follow. Rows kept from an
+        // earlier search are shown anew whatever they start with.
         const auto shown = qsizetype(found.results.size());
         bool sameStart = m_resultIDs.size() >= shown;
         for (qsizetype row = 0; sameStart && row < shown; ++row)
@@ -335,6 +366,7 @@ void SearchResultsModel::update(Pace pace)
     m_found = std::move(found);
     if (!m_found->complete)
         fillLater();
+    bool replaced = false;
     if (ids != m_resultIDs) {
         // The rows change by difference, and the view builds only the rows that come: a
         // keystroke's results often keep many of the rows shown (a longer query keeps those that
@@ -348,14 +380,17 @@ void SearchResultsModel::update(Pace pace)
             m_forgotten.clear();
             endResetModel();
             Q_EMIT resultsChanged();
-            return;
+            return false;
         }
         Q_EMIT resultsChanged();
         // Only another search (a keystroke's pace) starts at the top again.
-        if (pace == Pace::firstPage)
+        if (pace == Pace::firstPage || pace == Pace::restart) {
             Q_EMIT rowsReplaced();
+            replaced = true;
+        }
     }
     announceForgotten([this](const QString& id) { return rowOf(id); });
+    return replaced;
 }
 
 void SearchResultsModel::announceForgotten(const std::function<int(const QString&)>& rowOfID)
@@ -609,9 +644,12 @@ QVariant SearchResultsModel::data(const QModelIndex& index, int role) const
         return id;
     if (role == CheckingRole)
         return m_checks && m_checks->isPending(id);
+    // A row of a to-do gone while the rows were kept unfollowed (a hidden page the window resized)
+    // reads as a blank one, of the roles' types, until the next search replaces it.
+    static const TaskRows::Content blank;
     const TaskRows::Content* row = content(id);
     if (!row)
-        return {};
+        row = &blank;
     switch (role) {
     case Qt::DisplayRole:
     case TitleRole:

@@ -41,6 +41,11 @@ class PendingChecks;
 /// by difference (the rows that stay are neither removed nor described again; a changed to-do's
 /// row says so with dataChanged). A keystroke says so with rowsReplaced(); a change of the store
 /// leaves the view where it is.
+///
+/// A page kept hidden between searches turns the model off (`active`): its rows stay as they were,
+/// so the view keeps what it built for them, and neither the query nor the store is followed. Turned
+/// on again, it starts a new search: the completed ones off, the query's results take the rows'
+/// place by difference (the view reuses the rows of the last search) and rowsReplaced() says so.
 class SearchResultsModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -49,6 +54,8 @@ class SearchResultsModel : public QAbstractListModel {
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
     /// Whether completed to-dos are searched too; off for every new search page.
     Q_PROPERTY(bool includeDone READ includeDone WRITE setIncludeDone NOTIFY includeDoneChanged)
+    /// Whether the rows follow the query and the store; on by default.
+    Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
     Q_PROPERTY(int count READ count NOTIFY resultsChanged)
     Q_PROPERTY(bool empty READ empty NOTIFY resultsChanged)
 
@@ -84,6 +91,10 @@ public:
     /// Turning it on fetches the completed to-dos unless they are loaded; the results follow when
     /// they arrive. Turning it off fetches nothing.
     void setIncludeDone(bool include);
+    bool active() const { return m_active; }
+    /// Off, the rows stay as they are and nothing is searched (a query or "Include completed" set
+    /// meanwhile is only kept); on again, a new search starts with the completed ones off.
+    void setActive(bool active);
     /// How many results a keystroke shows at once (64, more than a screen of rows).
     void setFirstPage(int rows) { m_firstPage = std::max(1, rows); }
 
@@ -122,6 +133,7 @@ Q_SIGNALS:
     void todoChanged();
     void queryChanged();
     void includeDoneChanged();
+    void activeChanged();
     void resultsChanged();
     /// A result asks for the editor of the to-do (the window's inspector).
     void openTaskRequested(const QString& taskId);
@@ -136,10 +148,12 @@ private:
     /// Drops the kept content of the results with these ids (none: of every result); update()
     /// announces the rows.
     void forget(const std::optional<QStringList>& taskIDs);
-    /// A keystroke's pace (the first page, the rest later), every result at once, or a change of
-    /// the store (every result, by re-checking only the to-dos it names when it names them).
-    enum class Pace { firstPage, whole, storeChange };
-    void update(Pace pace);
+    /// A keystroke's pace (the first page, the rest later), every result at once, a change of
+    /// the store (every result, by re-checking only the to-dos it names when it names them), or
+    /// another search over the rows of an earlier one (a keystroke's pace, whatever the rows).
+    enum class Pace { firstPage, whole, storeChange, restart };
+    /// True when it said rowsReplaced().
+    bool update(Pace pace);
     struct Found;
     /// A row that goes (`came` null) or comes, at `row` of the rows as the edits before it left them.
     struct RowEdit {
@@ -177,6 +191,7 @@ private:
     PendingChecks* m_checks = nullptr;
     QString m_query;
     bool m_includeDone = false;
+    bool m_active = true;
     /// The ids of the results, in order.
     QStringList m_resultIDs;
     /// The last results by address, valid while the store's revision is `revision`.

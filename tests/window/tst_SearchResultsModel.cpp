@@ -581,6 +581,86 @@ private Q_SLOTS:
         QCOMPARE(changes.back().at(0).toModelIndex().row(), s.results.rowOf(QStringLiteral("3")));
     }
 
+    // A page kept hidden between searches turns its model off: the rows stay as they were while
+    // the store, the clock and the query move on. Turned on, another search starts as on a fresh
+    // page (the completed ones left out, one rowsReplaced()): the rows become, by difference, those
+    // of a fresh search over the store as it is then, with what each shows now, and the rows that
+    // stay are not made again. "[rename id title]", "[delete id]" and "[a day later]" happen while
+    // the rows are kept.
+    void anotherSearchOverKeptRowsIsAFreshSearch_data()
+    {
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<bool>("includeDone");
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("query");
+        QTest::newRow("the same search") << "e" << false << "" << "e";
+        QTest::newRow("another search") << "o" << false << "" << "e";
+        QTest::newRow("nothing found before") << "zzz" << false << "" << "e";
+        QTest::newRow("nothing found now") << "e" << false << "" << "zzz";
+        QTest::newRow("a result renamed") << "budget" << false << "[rename 2 Budget review with Lisbon]" << "budget";
+        QTest::newRow("a result renamed out") << "e" << false << "[rename 2 Xyz]" << "e";
+        QTest::newRow("a result deleted") << "e" << false << "[delete 2]" << "e";
+        QTest::newRow("a day later") << "budget" << false << "[a day later]" << "budget";
+        QTest::newRow("with the completed ones before") << "e" << true << "" << "e";
+    }
+
+    void anotherSearchOverKeptRowsIsAFreshSearch()
+    {
+        QFETCH(QString, kept);
+        QFETCH(bool, includeDone);
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, query);
+        Search s(kept, includeDone);
+        s.results.setFirstPage(2);
+        QTest::qWait(20); // the rest of the results appended
+        Follower view(s.results);
+        const QStringList keptRows = view.ids;
+        const QList<int> keptMade = view.made;
+
+        Search fresh{QString()};
+        fresh.results.setClock(&s.clock);
+        s.results.setActive(false);
+        const QStringList words = meanwhile.mid(1, meanwhile.size() - 2).split(QLatin1Char(' '));
+        for (Search* search : {&s, &fresh}) {
+            TodoStore& store = search->store;
+            if (words.front() == QLatin1String("rename"))
+                store.rename(*TaskCards::find(store, words[1]), words.mid(2).join(QLatin1Char(' ')));
+            else if (words.front() == QLatin1String("delete"))
+                store.remove(*TaskCards::find(store, words[1]));
+        }
+        if (meanwhile == QLatin1String("[a day later]"))
+            s.clock.advance(std::chrono::hours(24));
+        s.results.setQuery(query);
+        QTest::qWait(20);
+        QCOMPARE(view.ids, keptRows);
+        QCOMPARE(s.ids(), keptRows);
+        // A kept row of a to-do gone meanwhile reads as a blank row of the roles' types.
+        for (const QString& id : keptRows) {
+            QCOMPARE(s.value(id, "title").typeId(), QMetaType::QString);
+            QCOMPARE(s.value(id, "completed").typeId(), QMetaType::Bool);
+        }
+
+        QSignalSpy replaced(&s.results, &SearchResultsModel::rowsReplaced);
+        QSignalSpy resets(&s.results, &QAbstractItemModel::modelReset);
+        s.results.setActive(true);
+        fresh.results.setQuery(query);
+        QCOMPARE(replaced.count(), 1);
+        QCOMPARE(s.results.includeDone(), false);
+        QCOMPARE(view.ids, s.ids());
+        QCOMPARE(view.ids, fresh.ids().mid(0, view.ids.size()));
+        QTRY_COMPARE(view.ids, fresh.ids());
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(replaced.count(), 1);
+        for (const QString& id : view.ids) {
+            QCOMPARE(view.titles[view.ids.indexOf(id)], fresh.value(id, "title").toString());
+            QCOMPARE(s.value(id, "meta"), fresh.value(id, "meta"));
+            // The rows of the first page that stay keep what the view made for them (the rest is
+            // appended again, as for any new page of results).
+            if (const int at = keptRows.indexOf(id); at >= 0 && at < 2 && view.ids.indexOf(id) == at && id != words.value(1))
+                QCOMPARE(view.madeOf(id), keptMade[at]);
+        }
+    }
+
     void resultsReadFollowTheClock()
     {
         // "Review the Q4 budget draft" is due tomorrow; a day later, a keystroke that keeps the

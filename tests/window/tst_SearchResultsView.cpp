@@ -15,6 +15,7 @@
 #include "window/MainWindowModel.h"
 #include "window/SearchResultsModel.h"
 
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
@@ -138,6 +139,92 @@ private Q_SLOTS:
                 results->rowCount() != before.size());
         QCOMPARE(position(), top);
         compareRowsShown(list, *results);
+        expectNoWarnings();
+    }
+
+    // The search page is built at the first search and kept, hidden, once the search is cleared;
+    // the next search shows it as a new page: the completed ones left out, from the top, the
+    // keyboard on its first row, every row showing its own result (a to-do renamed meanwhile
+    // included).
+    void anotherSearchStartsAsOnANewPage_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("next");
+        QTest::newRow("the same search") << "e" << "e";
+        QTest::newRow("another search") << "o" << "e";
+    }
+
+    void anotherSearchStartsAsOnANewPage()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, next);
+        start();
+        settle();
+        QVERIFY(!findIn<QQuickItem>(window(), "searchResults"));
+        windowModel()->setQuery(first);
+        QQuickItem* list = nullptr;
+        QTRY_VERIFY((list = shown(window(), QStringLiteral("searchRows"))));
+        QPointer<QQuickItem> page = shown(window(), QStringLiteral("searchResults"));
+        QVERIFY(page);
+        auto* results = list->property("model").value<SearchResultsModel*>();
+        settle();
+        const auto position = [list] {
+            return list->property("contentY").toReal() - list->property("originY").toReal();
+        };
+        const qreal top = position();
+        auto* includeCompleted = findIn<QQuickItem>(window(), "includeCompleted");
+        click(window(), includeCompleted);
+        QTRY_VERIFY(results->includeDone());
+        settle();
+        list->setProperty("currentIndex", 5);
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        settle();
+        QVERIFY(position() > top + 100);
+
+        windowModel()->setQuery(QString());
+        settle();
+        QVERIFY(page);
+        QVERIFY(!page->isVisible());
+        QVERIFY(!shown(window(), QStringLiteral("searchRows")));
+        const QString renamed = results->rowValue(0, QStringLiteral("taskId")).toString();
+        m_app->todo()->rename(*TaskCards::find(*m_app->todo(), renamed), QStringLiteral("Renamed meanwhile e o"));
+        settle();
+
+        windowModel()->setQuery(next);
+        settle();
+        QCOMPARE(shown(window(), QStringLiteral("searchResults")), page.data());
+        QCOMPARE(findIn<QQuickItem>(window(), "detailPage")->property("item").value<QQuickItem*>(), page.data());
+        QCOMPARE(results->includeDone(), false);
+        QCOMPARE(includeCompleted->property("checked").toBool(), false);
+        QCOMPARE(position(), top);
+        QCOMPARE(list->property("currentIndex").toInt(), 0);
+        QVERIFY(results->rowOf(renamed) >= 0);
+        compareRowsShown(list, *results);
+        expectNoWarnings();
+    }
+
+    // A result's menu open when the search is cleared goes with the page it belongs to; the
+    // next search opens with none.
+    void aResultsMenuClosesWithTheSearch()
+    {
+        start();
+        windowModel()->setQuery(QStringLiteral("supplier"));
+        QQuickItem* page = nullptr;
+        QTRY_VERIFY((page = shown(window(), QStringLiteral("searchResults"))));
+        settle();
+        const QList<QObject*> before = openPopups(window());
+        auto* results = page->property("model").value<SearchResultsModel*>();
+        QVERIFY(results->rowValue(0, QStringLiteral("calendarCandidate")).toBool());
+        QMetaObject::invokeMethod(page, "openTaskMenu",
+                                  Q_ARG(QVariant, results->rowValue(0, QStringLiteral("taskId"))));
+        QTRY_COMPARE(openPopups(window()).size(), before.size() + 1);
+
+        windowModel()->setQuery(QString());
+        settle();
+        QCOMPARE(openPopups(window()).size(), before.size());
+        windowModel()->setQuery(QStringLiteral("supplier"));
+        settle();
+        QCOMPARE(openPopups(window()).size(), before.size());
         expectNoWarnings();
     }
 
