@@ -530,6 +530,34 @@ private Q_SLOTS:
         }
     }
 
+    // The first requests wait until the stored cookies are in, then go out; several waiting at
+    // once all go.
+    void requestsWaitForTheStoredCookies()
+    {
+        service().on("GET", "/api/me", FakeReply::json(200, "{}"));
+        Gate keyring;
+        CredentialStore store(std::make_unique<SlowKeyring>(keyring));
+        PersistentCookieJar jar(store, service().baseUrl());
+        APIClient client(service().baseUrl(), &jar);
+        jar.startLoading();
+
+        std::vector<std::shared_ptr<Ending>> endings;
+        std::vector<QCoro::Task<>> callers;
+        for (int i = 0; i < 2; ++i) {
+            endings.push_back(std::make_shared<Ending>());
+            callers.push_back(noteEnd(client.get(Path{"api/me"}), endings.back()));
+        }
+        QTest::qWait(50);
+        QCOMPARE(service().requestCount(), 0);
+
+        keyring.open();
+        for (const auto& ending : endings) {
+            QTRY_VERIFY(ending->resumed);
+            QVERIFY(!ending->transportError);
+        }
+        QCOMPARE(service().requestCount(), 2);
+    }
+
     // A request still waiting for the stored cookies when its client goes ends there and then,
     // as one under way does, and sends nothing: the cookies arriving later wake nothing on the
     // gone client. A caller that tries again at once is broken off too.
