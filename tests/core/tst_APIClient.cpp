@@ -4,13 +4,17 @@
 #include "support/TestEnv.h"
 
 #include "core/api/APIClient.h"
+#include "core/api/PersistentCookieJar.h"
 #include "core/api/ServiceBackend.h"
 #include "core/model/TaskStep.h"
+#include "platform/CredentialStore.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRandomGenerator>
 #include <QTcpServer>
+
+#include <QCoro/QCoroSignal>
 
 using namespace velto;
 using namespace velto::test;
@@ -77,6 +81,46 @@ QCoro::Task<> noteEnd(QCoro::Task<T> request, std::shared_ptr<Ending> ending)
     }
     ending->resumed = true;
 }
+
+/// Asks for the signed-in account and notes how that ended in `first`; with `tryAgain`, a
+/// failed asking is repeated at once, noted in `again`.
+QCoro::Task<> askForMe(APIClient& client, bool tryAgain, std::shared_ptr<Ending> first,
+                       std::shared_ptr<Ending> again)
+{
+    const Path me{"api/me"};
+    co_await noteEnd(client.get(me), first);
+    if (tryAgain && first->transportError)
+        co_await noteEnd(client.get(me), again);
+}
+
+/// Opens once: what waits on it goes on.
+class Gate : public QObject {
+    Q_OBJECT
+public:
+    void open() { Q_EMIT opened(); }
+Q_SIGNALS:
+    void opened();
+};
+
+/// A keyring that answers a read (with nothing stored) only when its gate opens: the stored
+/// cookies stay on their way as long as a test needs.
+class SlowKeyring final : public CredentialBackend {
+public:
+    explicit SlowKeyring(Gate& gate)
+        : m_gate(gate)
+    {
+    }
+    QCoro::Task<std::optional<QString>> read(QString) override
+    {
+        co_await qCoro(&m_gate, &Gate::opened);
+        co_return std::nullopt;
+    }
+    QCoro::Task<> write(QString, QString) override { co_return; }
+    QCoro::Task<> remove(QString) override { co_return; }
+
+private:
+    Gate& m_gate;
+};
 
 } // namespace
 
@@ -484,6 +528,74 @@ private Q_SLOTS:
             QVERIFY(ending->resumed);
             QCOMPARE(ending->transportError, std::optional(QNetworkReply::OperationCanceledError));
         }
+    }
+
+    // The first requests wait until the stored cookies are in, then go out; several waiting at
+    // once all go.
+    void requestsWaitForTheStoredCookies()
+    {
+        service().on("GET", "/api/me", FakeReply::json(200, "{}"));
+        Gate keyring;
+        CredentialStore store(std::make_unique<SlowKeyring>(keyring));
+        PersistentCookieJar jar(store, service().baseUrl());
+        APIClient client(service().baseUrl(), &jar);
+        jar.startLoading();
+
+        std::vector<std::shared_ptr<Ending>> endings;
+        std::vector<QCoro::Task<>> callers;
+        for (int i = 0; i < 2; ++i) {
+            endings.push_back(std::make_shared<Ending>());
+            callers.push_back(noteEnd(client.get(Path{"api/me"}), endings.back()));
+        }
+        QTest::qWait(50);
+        QCOMPARE(service().requestCount(), 0);
+
+        keyring.open();
+        for (const auto& ending : endings) {
+            QTRY_VERIFY(ending->resumed);
+            QVERIFY(!ending->transportError);
+        }
+        QCOMPARE(service().requestCount(), 2);
+    }
+
+    // A request still waiting for the stored cookies when its client goes ends there and then,
+    // as one under way does, and sends nothing: the cookies arriving later wake nothing on the
+    // gone client. A caller that tries again at once is broken off too.
+    void requestsWaitingForTheStoredCookiesEndWhenTheirClientGoes_data()
+    {
+        QTest::addColumn<bool>("tryAgain");
+        QTest::newRow("a caller that gives up") << false;
+        QTest::newRow("a caller that tries again at once") << true;
+    }
+    void requestsWaitingForTheStoredCookiesEndWhenTheirClientGoes()
+    {
+        QFETCH(bool, tryAgain);
+        service().on("GET", "/api/me", FakeReply::json(200, "{}"));
+        Gate keyring;
+        CredentialStore store(std::make_unique<SlowKeyring>(keyring));
+        PersistentCookieJar jar(store, service().baseUrl());
+        auto client = std::make_unique<APIClient>(service().baseUrl(), &jar);
+        jar.startLoading();
+
+        auto first = std::make_shared<Ending>();
+        auto again = std::make_shared<Ending>();
+        const QCoro::Task<> caller = askForMe(*client, tryAgain, first, again);
+        QTest::qWait(50);
+        QVERIFY(jar.isLoading());
+        QVERIFY(!first->resumed);
+
+        client.reset();
+        QVERIFY(first->resumed);
+        QCOMPARE(first->transportError, std::optional(QNetworkReply::OperationCanceledError));
+        QCOMPARE(again->resumed, tryAgain);
+        if (tryAgain)
+            QCOMPARE(again->transportError, std::optional(QNetworkReply::OperationCanceledError));
+        QVERIFY(caller.isReady());
+
+        keyring.open();
+        QTRY_VERIFY(!jar.isLoading());
+        QTest::qWait(50);
+        QCOMPARE(service().requestCount(), 0);
     }
 
     void replyCutOffIsATransportFailure()

@@ -190,6 +190,10 @@ private Q_SLOTS:
 
         letQueuedWorkRun();
         rig.store.reset();
+        // A reply that came in after that (the completion's, the reload's) hands the engine the
+        // to-dos again, which starts its debounce anew: that one is the engine's too. The store's
+        // waits, seconds long, would still be there after it.
+        rig.clock.advance(ReminderEngine::resyncDelay);
         QCOMPARE(rig.clock.pendingSleeps(), 0);
     }
 
@@ -500,6 +504,8 @@ private Q_SLOTS:
         const int loadsAfter = backend.loads();
         (*rig)->setImportant(*rig->task("5"), true);
         QTRY_COMPARE(backend.loads(), loadsAfter + 1);
+        // The reload is answered once the service's state shows: it never took the write.
+        QTRY_VERIFY(rig->task("5") && !rig->task("5")->important.value_or(false));
         FakeBackend::settle();
         QCOMPARE(backend.loads(), loadsAfter + 1);
         // That reload was answered: the next accepted write reloads nothing.

@@ -9,6 +9,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/Workspace.h"
 #include "stores/TodoStore.h"
+#include "support/Instrumented.h"
 #include "support/QmlWarnings.h"
 
 #include <QDir>
@@ -86,6 +87,10 @@ T* findIn(QQuickWindow* window, const QString& name)
     return window->findChild<T*>(name);
 }
 
+/// How long a test waits for the window to show after a start. An instrumented build on a busy
+/// machine takes more than the plain build's five seconds to build the window.
+inline constexpr int windowShownWithinMs = 5000 * int(instrumentedSlowdown);
+
 /// Starts `app` signed in to the sample account; true once its main window shows the to-dos.
 inline bool startSignedIn(Application& app)
 {
@@ -93,7 +98,8 @@ inline bool startSignedIn(Application& app)
     if (!app.start())
         return false;
     const bool shown = QTest::qWaitFor(
-        [&app] { return app.root()->screen() == QLatin1String("main") && app.todo()->loaded(); });
+        [&app] { return app.root()->screen() == QLatin1String("main") && app.todo()->loaded(); },
+        windowShownWithinMs);
     settle();
     return shown;
 }
@@ -104,7 +110,7 @@ inline bool startAsReturningPerson(Application& app)
 {
     UserDefaults::standard().set(QStringLiteral("asked_reminders"), true);
     UserDefaults::standard().set(QStringLiteral("asked_email_scan"), true);
-    return startSignedIn(app) && QTest::qWaitForWindowExposed(app.window());
+    return startSignedIn(app) && QTest::qWaitForWindowExposed(app.window(), windowShownWithinMs);
 }
 
 /// With VELTO_SHOTS set to a folder, pictures of the window go there (for looking, not for

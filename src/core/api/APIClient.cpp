@@ -37,11 +37,65 @@ struct APIClient::Reply {
     QByteArray body;
 };
 
+// One request waiting for the stored cookies, in the frame of its cookiesReady(). It is resumed
+// either by the jar's loaded(), on a later turn of the event loop, or by the client's destructor,
+// there and then, broken off. Its coroutine ends as soon as it resumes, which deletes `context`,
+// the connection's receiver: with it go the connection and a call of it already queued, so a wait
+// is never resumed twice.
+struct APIClient::CookieWait {
+    explicit CookieWait(APIClient& client)
+        : client(client)
+    {
+    }
+    ~CookieWait() { std::erase(client.m_cookieWaits, this); }
+    CookieWait(const CookieWait&) = delete;
+    CookieWait& operator=(const CookieWait&) = delete;
+
+    APIClient& client;
+    QObject context;
+    std::coroutine_handle<> waiting;
+    bool brokenOff = false;
+};
+
+class APIClient::CookieWaitAwaiter {
+public:
+    CookieWaitAwaiter(PersistentCookieJar& jar, CookieWait& wait)
+        : m_jar(jar)
+        , m_wait(wait)
+    {
+    }
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> waiting)
+    {
+        m_wait.waiting = waiting;
+        m_wait.client.m_cookieWaits.push_back(&m_wait);
+        CookieWait* wait = &m_wait;
+        QObject::connect(
+            &m_jar, &PersistentCookieJar::loaded, &wait->context,
+            [wait] {
+                std::erase(wait->client.m_cookieWaits, wait);
+                wait->waiting.resume();
+            },
+            Qt::QueuedConnection);
+    }
+    void await_resume() const noexcept {}
+
+private:
+    PersistentCookieJar& m_jar;
+    CookieWait& m_wait;
+};
+
 namespace {
 
 struct DeleteLater {
     void operator()(QObject* o) const { o->deleteLater(); }
 };
+
+/// How a request ends when its client goes before it is answered: as on a lost connection.
+TransportError brokenOff()
+{
+    return TransportError(QNetworkReply::OperationCanceledError, QStringLiteral("Operation canceled"));
+}
 
 bool isSuccess(int status)
 {
@@ -90,8 +144,18 @@ APIClient::APIClient(QUrl baseURL, QNetworkCookieJar* cookies)
 // while the client still stands. A reply the session simply deleted would never finish, and what
 // awaited it would stay suspended for good, holding everything its frames hold. A caller that
 // answers the failure with another request on this client, there and then, has it broken off too.
+//
+// A request still waiting for the stored cookies is broken off the same way, before it sends
+// anything: resumed later by the jar, it would go on with a client that is gone.
 APIClient::~APIClient()
 {
+    m_goingAway = true;
+    while (!m_cookieWaits.empty()) {
+        CookieWait* wait = m_cookieWaits.front();
+        std::erase(m_cookieWaits, wait);
+        wait->brokenOff = true;
+        wait->waiting.resume();
+    }
     for (int round = 0; round < 8; ++round) {
         bool broke = false;
         const auto replies = m_session->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly);
@@ -134,10 +198,17 @@ std::optional<QUrl> APIClient::url(const Path& path) const
 
 QCoro::Task<> APIClient::cookiesReady()
 {
+    if (m_goingAway)
+        throw brokenOff();
     // The stored session cookie must be in the jar before the first request, or a start-up check
     // of the signed-in account would go out without it.
-    if (auto* jar = dynamic_cast<PersistentCookieJar*>(m_session->cookieJar()); jar && jar->isLoading())
-        co_await jar->whenLoaded();
+    auto* jar = dynamic_cast<PersistentCookieJar*>(m_session->cookieJar());
+    if (!jar || !jar->isLoading())
+        co_return;
+    CookieWait wait(*this);
+    co_await CookieWaitAwaiter(*jar, wait);
+    if (wait.brokenOff)
+        throw brokenOff();
 }
 
 QCoro::Task<APIClient::Reply> APIClient::transfer(QNetworkRequest request, Method method,

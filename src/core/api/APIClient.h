@@ -44,6 +44,7 @@
 #include <memory>
 #include <optional>
 #include <type_traits>
+#include <vector>
 
 class QNetworkAccessManager;
 class QNetworkCookieJar;
@@ -232,6 +233,8 @@ public:
 
 private:
     struct Reply;
+    struct CookieWait;
+    class CookieWaitAwaiter;
 
     static std::optional<QByteArray> jsonBody(const std::optional<Json>& body)
     {
@@ -252,6 +255,10 @@ private:
     std::unique_ptr<QNetworkAccessManager> m_session;
     std::chrono::milliseconds m_requestTimeout = defaultRequestTimeout;
     std::chrono::milliseconds m_downloadTimeout = defaultDownloadTimeout;
+    /// The requests waiting for the stored cookies; the destructor breaks them off.
+    std::vector<CookieWait*> m_cookieWaits;
+    /// Set while the client goes: a request started then is broken off before it is sent.
+    bool m_goingAway = false;
 };
 
 /// How the client decodes a 2xx body as `T`: in place, or on a worker from
