@@ -80,6 +80,15 @@ std::vector<TaskDates> datesOf(const std::vector<TodoTask>& tasks)
     return dates;
 }
 
+/// `tasks` as a list of shared copies, as the store hands them over.
+std::shared_ptr<const SharedTaskList> sharedCopies(const std::vector<TodoTask>& tasks)
+{
+    auto list = std::make_shared<SharedTaskList>();
+    for (const TodoTask& task : tasks)
+        list->push_back(std::make_shared<const TodoTask>(task));
+    return list;
+}
+
 /// "id @ time | title | body" with the body's lines joined by " / ".
 QStringList describe(const std::vector<PlannedReminder>& plan, const Calendar& calendar)
 {
@@ -287,6 +296,125 @@ private Q_SLOTS:
         QCOMPARE(ReminderPlanner::plan(TaskRefSpan(refs), table, promiseList, wall(now, tz), planHour, 0,
                                        calendar),
                  result);
+        // And with the candidates kept as the engine keeps them.
+        const auto shared = sharedCopies(taskList);
+        ReminderPlanner::Candidates candidates;
+        candidates.update(shared);
+        QCOMPARE(ReminderPlanner::plan(TaskRefSpan(refsOf(*shared)), std::span<const TaskDates>(dates),
+                                       candidates.flags(), promiseList, wall(now, tz), planHour, 0, calendar),
+                 result);
+    }
+
+    void aLargeAccountIsPlannedAlikeEveryWay()
+    {
+        // Hundreds of to-dos: the loops read each to-do's memory some places ahead of its turn, so
+        // a mistake there shows only past the first few. Every way of reading the dates and the
+        // candidates gives the plan read from the texts, which is full and holds day plans.
+        const QTimeZone tz = zoneNamed(QStringLiteral("Europe/Berlin"));
+        const Calendar calendar(tz, QLocale(QLocale::English));
+        const QDateTime now = wall(QStringLiteral("2024-03-05 10:00"), tz);
+        QRandomGenerator random(7);
+        std::vector<TodoTask> tasks;
+        for (int i = 0; i < 600; ++i) {
+            TodoTask t;
+            t.id = FlexibleID(QString::number(i));
+            t.title = i % 17 == 0 ? QStringLiteral(" ") : QStringLiteral("T%1").arg(i);
+            if (random.bounded(3) == 0)
+                t.due_at = isoFractional(now.addSecs(60 * random.bounded(-60 * 24 * 20, 60 * 24 * 20)));
+            if (random.bounded(4) == 0)
+                t.reminder_at = isoFractional(now.addSecs(60 * random.bounded(-60 * 24 * 5, 60 * 24 * 20)));
+            if (random.bounded(10) == 0)
+                t.in_my_day = true;
+            if (random.bounded(12) == 0)
+                t.suggested = true;
+            if (random.bounded(15) == 0)
+                t.completed_at = isoFractional(now);
+            tasks.push_back(t);
+        }
+        std::vector<Promise> promises;
+        for (int i = 0; i < 60; ++i)
+            promises.push_back(promiseFrom(QStringLiteral("p%1:P%1;d=%2")
+                                               .arg(i)
+                                               .arg(wall(QStringLiteral("2024-03-05 10:00"), tz)
+                                                        .addSecs(60 * random.bounded(-60 * 24 * 3, 60 * 24 * 9))
+                                                        .toString(QStringLiteral("yyyy-MM-dd HH:mm"))),
+                                           tz));
+
+        const auto expected = ReminderPlanner::plan(tasks, promises, now, 8, 0, calendar);
+        QCOMPARE(expected.size(), std::size_t(ReminderPlanner::maxReminders));
+        QVERIFY(std::any_of(expected.begin(), expected.end(),
+                            [](const PlannedReminder& r) { return r.category == ReminderPlanner::planCategory; }));
+
+        const TaskRefs refs = refsOf(tasks);
+        const std::vector<TaskDates> dates = datesOf(tasks);
+        QCOMPARE(ReminderPlanner::plan(TaskRefSpan(refs), std::span<const TaskDates>(dates), promises, now, 8, 0,
+                                       calendar),
+                 expected);
+        TaskDateTable table;
+        table.sync(TaskDateTable::Part::open, tasks);
+        QCOMPARE(ReminderPlanner::plan(TaskRefSpan(refs), table, promises, now, 8, 0, calendar), expected);
+        const auto shared = sharedCopies(tasks);
+        ReminderPlanner::Candidates candidates;
+        candidates.update(shared);
+        QCOMPARE(ReminderPlanner::plan(TaskRefSpan(refsOf(*shared)), std::span<const TaskDates>(dates),
+                                       candidates.flags(), promises, now, 8, 0, calendar),
+                 expected);
+    }
+
+    void candidatesFollowTheLists_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<int>("read"); // records read by the update after the edit
+
+        QTest::newRow("the same list again") << "same" << 0;
+        QTest::newRow("one record replaced") << "replace" << 1;
+        QTest::newRow("one taken out") << "take out" << 0;
+        QTest::newRow("one put in") << "put in" << 1;
+        QTest::newRow("the first and the last taken out") << "take out ends" << 0;
+        QTest::newRow("one put in and one replaced further on") << "put in, replace" << 2;
+        QTest::newRow("every record a new copy") << "copies" << 6;
+        QTest::newRow("emptied") << "empty" << 0;
+    }
+    void candidatesFollowTheLists()
+    {
+        // A: a candidate; B: blank title; C: suggested; D: completed; E, F: candidates.
+        QFETCH(QString, edit);
+        QFETCH(int, read);
+        const auto record = [](const QString& spec) {
+            return std::make_shared<const TodoTask>(taskFrom(spec, QTimeZone::utc()));
+        };
+        SharedTaskList list{record("a:A"), record("b: \t"), record("c:C;suggested"), record("d:D;done"),
+                            record("e:E"), record("f:F")};
+        ReminderPlanner::Candidates candidates;
+        candidates.update(std::make_shared<const SharedTaskList>(list));
+        QCOMPARE(candidates.lastRead(), std::size_t(6));
+        QCOMPARE(std::vector<std::uint8_t>(candidates.flags().begin(), candidates.flags().end()),
+                 (std::vector<std::uint8_t>{1, 0, 0, 0, 1, 1}));
+
+        if (edit == QLatin1String("replace")) {
+            list[4] = record("e:E;suggested");
+        } else if (edit == QLatin1String("take out")) {
+            list.erase(list.begin() + 2);
+        } else if (edit == QLatin1String("put in")) {
+            list.insert(list.begin() + 1, record("g:G"));
+        } else if (edit == QLatin1String("take out ends")) {
+            list.pop_back();
+            list.erase(list.begin());
+        } else if (edit == QLatin1String("put in, replace")) {
+            list.insert(list.begin() + 1, record("g: "));
+            list[3] = record("c:C");
+        } else if (edit == QLatin1String("copies")) {
+            for (auto& r : list)
+                r = std::make_shared<const TodoTask>(*r);
+        } else if (edit == QLatin1String("empty")) {
+            list.clear();
+        }
+        candidates.update(std::make_shared<const SharedTaskList>(list));
+        QCOMPARE(candidates.lastRead(), std::size_t(read));
+        std::vector<std::uint8_t> expected;
+        for (const auto& r : list)
+            expected.push_back(ReminderPlanner::isCandidate(*r) ? 1 : 0);
+        QCOMPARE(std::vector<std::uint8_t>(candidates.flags().begin(), candidates.flags().end()), expected);
     }
 
     void datesHandedOverAreTheOnesRead()
