@@ -288,10 +288,11 @@ int main(int argc, char* argv[])
         fromDates[count] = planDates.median;
     }
     if (fromTexts.count(10000) && fromTexts.count(100000))
-        std::printf("\ngrowth of the plan from 10k to 100k (ten times the to-dos): x%.1f from the texts, x%.1f "
-                    "from the table with kept candidates, x%.1f from the dates only\n",
-                    fromTexts[100000] / fromTexts[10000], fromTable[100000] / fromTable[10000],
-                    fromDates[100000] / fromDates[10000]);
+        std::printf(
+            "\ngrowth of the plan from 10k to 100k (ten times the to-dos): x%.1f from the texts, x%.1f "
+            "from the table with kept candidates, x%.1f from the dates only\n",
+            fromTexts[100000] / fromTexts[10000], fromTable[100000] / fromTable[10000],
+            fromDates[100000] / fromDates[10000]);
 
     benchEngine(repetitions, now);
     return 0;

@@ -85,9 +85,9 @@ QCoro::Task<PlanOutput<Now>> planAside(PlanInput input, LookUp lookUp)
             const std::span<const TaskDates> dates =
                 input.dates ? std::span<const TaskDates>(*input.dates) : std::span<const TaskDates>();
             input.candidates->update(input.tasks);
-            output->plan = ReminderPlanner::plan(TaskRefSpan(refs), dates, input.candidates->flags(),
-                                                 *input.promises, input.now, input.planHour, input.planMinute,
-                                                 input.calendar);
+            output->plan =
+                ReminderPlanner::plan(TaskRefSpan(refs), dates, input.candidates->flags(), *input.promises,
+                                      input.now, input.planHour, input.planMinute, input.calendar);
             output->badge = ReminderPlanner::badgeCount(TaskRefSpan(refs), dates, *input.promises, input.now,
                                                         input.badgeMode, input.calendar);
             output->watched = lookUp(refs, input.watched);
@@ -432,8 +432,8 @@ QCoro::Task<> ReminderEngine::applyIn(std::uint64_t generation, SharedTasks task
             watched.insert(subject.id);
     }
     const auto promised = std::make_shared<const std::vector<Promise>>(std::move(promises));
-    PlanInput input{tasks,    dates,      promised, m_clock->currentDateTime(),
-                    planHour, planMinute, calendar, AppSettings::storedBadgeMode(),
+    PlanInput input{tasks,    dates,       promised, m_clock->currentDateTime(),
+                    planHour, planMinute,  calendar, AppSettings::storedBadgeMode(),
                     watched,  m_candidates};
     PlanOutput<SubjectNow> worked;
     try {

@@ -246,6 +246,16 @@ private Q_SLOTS:
                            "task-1-early @ 2024-10-27 10:00 | Sunday | Due in 2 hours",
                            "task-1-due @ 2024-10-27 12:00 | Sunday | Due now"};
 
+        QTest::newRow("reminders at the plan time on the day the clocks change, the day after and later")
+            << berlin << QStringLiteral("2024-03-30 10:00")
+            << QStringList{"1:A;r=2024-03-31 08:00", "2:B;r=2024-04-01 08:00", "3:C;r=2024-04-01 08:30",
+                           "4:D;r=2024-04-10 08:00", "5:E;r=2024-04-10 08:01"}
+            << QStringList{} << 8
+            << QStringList{"plan-2024-03-30 @ 2024-03-31 08:00 | Today: 1 to do | A",
+                           "plan-2024-03-31 @ 2024-04-01 08:00 | Today: 2 to do | B / C",
+                           "task-3-do @ 2024-04-01 08:30 | C | Planned for now",
+                           "task-5-do @ 2024-04-10 08:01 | E | Planned for now"};
+
         // Plan ids are the local midnight written as a UTC date: east of UTC the date before.
         const QString tokyo = QStringLiteral("Asia/Tokyo");
         QTest::newRow("Tokyo: plan ids carry the UTC date of the local midnight")
@@ -333,22 +343,24 @@ private Q_SLOTS:
         }
         std::vector<Promise> promises;
         for (int i = 0; i < 60; ++i)
-            promises.push_back(promiseFrom(QStringLiteral("p%1:P%1;d=%2")
-                                               .arg(i)
-                                               .arg(wall(QStringLiteral("2024-03-05 10:00"), tz)
-                                                        .addSecs(60 * random.bounded(-60 * 24 * 3, 60 * 24 * 9))
-                                                        .toString(QStringLiteral("yyyy-MM-dd HH:mm"))),
-                                           tz));
+            promises.push_back(
+                promiseFrom(QStringLiteral("p%1:P%1;d=%2")
+                                .arg(i)
+                                .arg(wall(QStringLiteral("2024-03-05 10:00"), tz)
+                                         .addSecs(60 * random.bounded(-60 * 24 * 3, 60 * 24 * 9))
+                                         .toString(QStringLiteral("yyyy-MM-dd HH:mm"))),
+                            tz));
 
         const auto expected = ReminderPlanner::plan(tasks, promises, now, 8, 0, calendar);
         QCOMPARE(expected.size(), std::size_t(ReminderPlanner::maxReminders));
-        QVERIFY(std::any_of(expected.begin(), expected.end(),
-                            [](const PlannedReminder& r) { return r.category == ReminderPlanner::planCategory; }));
+        QVERIFY(std::any_of(expected.begin(), expected.end(), [](const PlannedReminder& r) {
+            return r.category == ReminderPlanner::planCategory;
+        }));
 
         const TaskRefs refs = refsOf(tasks);
         const std::vector<TaskDates> dates = datesOf(tasks);
-        QCOMPARE(ReminderPlanner::plan(TaskRefSpan(refs), std::span<const TaskDates>(dates), promises, now, 8, 0,
-                                       calendar),
+        QCOMPARE(ReminderPlanner::plan(TaskRefSpan(refs), std::span<const TaskDates>(dates), promises, now, 8,
+                                       0, calendar),
                  expected);
         TaskDateTable table;
         table.sync(TaskDateTable::Part::open, tasks);
@@ -383,8 +395,8 @@ private Q_SLOTS:
         const auto record = [](const QString& spec) {
             return std::make_shared<const TodoTask>(taskFrom(spec, QTimeZone::utc()));
         };
-        SharedTaskList list{record("a:A"), record("b: \t"), record("c:C;suggested"), record("d:D;done"),
-                            record("e:E"), record("f:F")};
+        SharedTaskList list{record("a:A"),      record("b: \t"), record("c:C;suggested"),
+                            record("d:D;done"), record("e:E"),   record("f:F")};
         ReminderPlanner::Candidates candidates;
         candidates.update(std::make_shared<const SharedTaskList>(list));
         QCOMPARE(candidates.lastRead(), std::size_t(6));
@@ -460,6 +472,21 @@ private Q_SLOTS:
             ReminderPlanner::plan({taskFrom(QStringLiteral("1:A;d=2024-03-31 12:00"), tz)}, {},
                                   wall(QStringLiteral("2024-03-30 12:00"), tz), 2, 30, calendar);
         QCOMPARE(spring.front().fireDate.toUTC(), QDateTime(QDate(2024, 3, 31), QTime(1, 0), Qt::UTC));
+    }
+
+    void eachPlanTakesItsOwnPlanTime()
+    {
+        // Plans made one after the other for the same day, each at its plan time.
+        const QTimeZone tz = zoneNamed(QStringLiteral("Europe/Berlin"));
+        const Calendar calendar(tz, QLocale(QLocale::English));
+        const QDateTime now = wall(QStringLiteral("2024-03-05 10:00"), tz);
+        const std::vector<TodoTask> tasks{taskFrom(QStringLiteral("1:A;myday"), tz)};
+        for (const auto& [hour, minute] :
+             {std::pair(18, 0), std::pair(18, 30), std::pair(19, 30), std::pair(18, 0)}) {
+            const auto result = ReminderPlanner::plan(tasks, {}, now, hour, minute, calendar);
+            QCOMPARE(result.size(), std::size_t(1));
+            QCOMPARE(result.front().fireDate, QDateTime(QDate(2024, 3, 5), QTime(hour, minute), tz));
+        }
     }
 
     void categoriesAndUserInfo()

@@ -610,9 +610,12 @@ private Q_SLOTS:
         // that replaces, takes out or puts in a record must be planned from the list as it is now.
         Rig rig;
         const auto shared = [](const TodoTask& t) { return std::make_shared<const TodoTask>(t); };
-        const auto a = shared(todo(QStringLiteral("a"), QStringLiteral("A"), test::berlin("2024-03-05 15:00")));
-        const auto b = shared(todo(QStringLiteral("b"), QStringLiteral("B"), test::berlin("2024-03-05 16:00")));
-        const auto c = shared(todo(QStringLiteral("c"), QStringLiteral("C"), test::berlin("2024-03-05 17:00")));
+        const auto a =
+            shared(todo(QStringLiteral("a"), QStringLiteral("A"), test::berlin("2024-03-05 15:00")));
+        const auto b =
+            shared(todo(QStringLiteral("b"), QStringLiteral("B"), test::berlin("2024-03-05 16:00")));
+        const auto c =
+            shared(todo(QStringLiteral("c"), QStringLiteral("C"), test::berlin("2024-03-05 17:00")));
         TodoTask suggested = *a;
         suggested.suggested = true;
         TodoTask blank = *b;
@@ -621,7 +624,8 @@ private Q_SLOTS:
         const std::vector<std::pair<SharedTaskList, QStringList>> steps{
             {{a, b}, {"task-a-early", "task-b-early", "task-a-due", "task-b-due"}},
             {{shared(suggested), b}, {"task-b-early", "task-b-due"}},
-            {{a, c, b}, {"task-a-early", "task-b-early", "task-a-due", "task-c-early", "task-b-due", "task-c-due"}},
+            {{a, c, b},
+             {"task-a-early", "task-b-early", "task-a-due", "task-c-early", "task-b-due", "task-c-due"}},
             {{a, shared(blank)}, {"task-a-early", "task-a-due"}},
             {{b, a}, {"task-a-early", "task-b-early", "task-a-due", "task-b-due"}},
             {{}, {}},

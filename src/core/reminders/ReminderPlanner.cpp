@@ -5,6 +5,7 @@
 #include "platform/Calendar.h"
 
 #include <QCoreApplication>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <array>
@@ -172,6 +173,70 @@ struct Day {
     int overdue = 0;
     /// The first three to-dos on the day, in the store's order: the plan names them.
     std::array<const TodoTask*, 3> named{};
+};
+
+/// The moments of the coming days that the plans rest on, in a calendar's zone: they change once a
+/// day, so a re-plan after an edit takes them from the plan before it.
+struct Week {
+    struct Times {
+        bool known = false; ///< the day's start and the next day's start exist
+        qint64 start = 0;
+        qint64 end = 0;
+        QDateTime dayStart;
+        QDateTime fire; ///< the plan time; invalid when it does not exist
+    };
+
+    QTimeZone zone;
+    QDate today;
+    int planHour = -1;
+    int planMinute = -1;
+    qint64 todayStart = 0;
+    std::array<Times, planDays> days;
+
+    /// The days from `today` on at planHour:planMinute in `calendar`, worked out anew only when one
+    /// of those changed since the last plan made on this thread.
+    static const Week& of(const Calendar& calendar, QDate today, int planHour, int planMinute)
+    {
+        thread_local Week last;
+        if (last.today.isValid() && last.today == today && last.planHour == planHour &&
+            last.planMinute == planMinute && last.zone == calendar.timeZone())
+            return last;
+        last = Week();
+        last.zone = calendar.timeZone();
+        last.today = today;
+        last.planHour = planHour;
+        last.planMinute = planMinute;
+        // Each day's end is the next one's start: every start is worked out once.
+        QDateTime start = calendar.startOfDay(today);
+        last.todayStart = start.toMSecsSinceEpoch();
+        for (int offset = 0; offset < planDays && today.isValid(); ++offset) {
+            const QDate date = today.addDays(offset);
+            Times& day = last.days[std::size_t(offset)];
+            day.dayStart = std::move(start);
+            start = calendar.startOfDay(date.addDays(1));
+            if (!day.dayStart.isValid() || !start.isValid())
+                continue;
+            day.known = true;
+            day.start = day.dayStart.toMSecsSinceEpoch();
+            day.end = start.toMSecsSinceEpoch();
+            day.fire = calendar.atTime(date, QTime(planHour, planMinute, 0));
+        }
+        return last;
+    }
+
+    /// Whether `at` lies on one of the days at the plan time, hour and minute: from the days' own
+    /// moments when it falls on one of 24 hours (whose clocks do not change: no zone changes its
+    /// offset twice within two days), else a zone look-up.
+    bool atPlanTime(qint64 at, const Calendar& calendar) const
+    {
+        constexpr qint64 msecsPerDay = 24 * 3600 * 1000;
+        for (const Times& day : days) {
+            if (day.known && at >= day.start && at < day.end && day.end - day.start == msecsPerDay)
+                return (at - day.start) / 60000 == planHour * 60 + planMinute;
+        }
+        const QTime time = calendar.timeOf(QDateTime::fromMSecsSinceEpoch(at, Qt::UTC));
+        return time.hour() == planHour && time.minute() == planMinute;
+    }
 };
 
 PlannedReminder taskReminder(const TodoTask& task, const char* suffix, qint64 at, const QString& body,
@@ -387,25 +452,20 @@ std::vector<PlannedReminder> planWith(TaskRefSpan tasks, Source& source, const s
     // Today and the six days after it: which get a plan if anything is on them.
     std::array<Day, planDays> days;
     const QDate today = calendar.dateOf(now);
-    // Each day's end is the next one's start: every start is worked out once.
-    QDateTime start = calendar.startOfDay(today);
-    const qint64 todayStart = start.toMSecsSinceEpoch();
+    const Week& week = Week::of(calendar, today, planHour, planMinute);
+    const qint64 todayStart = week.todayStart;
     qint64 firstStart = std::numeric_limits<qint64>::max();
     qint64 lastEnd = std::numeric_limits<qint64>::min();
     for (int offset = 0; offset < planDays && today.isValid(); ++offset) {
-        const QDate date = today.addDays(offset);
+        const Week::Times& times = week.days[std::size_t(offset)];
+        if (!times.known || !times.fire.isValid() || times.fire <= now)
+            continue;
         Day& day = days[std::size_t(offset)];
-        day.dayStart = std::move(start);
-        start = calendar.startOfDay(date.addDays(1));
-        const QDateTime& nextDay = start;
-        if (!day.dayStart.isValid() || !nextDay.isValid())
-            continue;
-        day.fire = calendar.atTime(date, QTime(planHour, planMinute, 0));
-        if (!day.fire.isValid() || day.fire <= now)
-            continue;
         day.open = true;
-        day.start = day.dayStart.toMSecsSinceEpoch();
-        day.end = nextDay.toMSecsSinceEpoch();
+        day.start = times.start;
+        day.end = times.end;
+        day.dayStart = times.dayStart;
+        day.fire = times.fire;
         firstStart = std::min(firstStart, day.start);
         lastEnd = std::max(lastEnd, day.end);
     }
@@ -438,9 +498,8 @@ std::vector<PlannedReminder> planWith(TaskRefSpan tasks, Source& source, const s
             continue;
         if (dates.hasReminder() && dates.reminder > nowMs && earliest.admits(dates.reminder)) {
             // A reminder at the plan time is told by that day's plan instead. Only asked of an
-            // entry that would be kept: the wall-clock time costs a zone look-up.
-            const QTime at = calendar.timeOf(utc(dates.reminder));
-            if (at.hour() != planHour || at.minute() != planMinute)
+            // entry that would be kept: beyond the coming days it costs a zone look-up.
+            if (!week.atPlanTime(dates.reminder, calendar))
                 earliest.offer(Kind::taskReminder, dates.reminder, i);
         }
         if (dates.hasDue()) {
@@ -584,8 +643,9 @@ std::vector<PlannedReminder> plan(TaskRefSpan tasks, std::span<const TaskDates> 
 }
 
 std::vector<PlannedReminder> plan(TaskRefSpan tasks, std::span<const TaskDates> dates,
-                                  std::span<const std::uint8_t> candidates, const std::vector<Promise>& promises,
-                                  const QDateTime& now, int planHour, int planMinute, const Calendar& calendar)
+                                  std::span<const std::uint8_t> candidates,
+                                  const std::vector<Promise>& promises, const QDateTime& now, int planHour,
+                                  int planMinute, const Calendar& calendar)
 {
     if (!aligned(tasks, dates))
         return plan(tasks, promises, now, planHour, planMinute, calendar);

@@ -99,8 +99,9 @@ private:
 /// Candidates::flags()): then only the records of the kept entries and the days' named to-dos
 /// are read. `candidates` of another length than `tasks` is not used.
 std::vector<PlannedReminder> plan(TaskRefSpan tasks, std::span<const TaskDates> dates,
-                                  std::span<const std::uint8_t> candidates, const std::vector<Promise>& promises,
-                                  const QDateTime& now, int planHour, int planMinute, const Calendar& calendar);
+                                  std::span<const std::uint8_t> candidates,
+                                  const std::vector<Promise>& promises, const QDateTime& now, int planHour,
+                                  int planMinute, const Calendar& calendar);
 /// The same reading the dates of the to-dos `table` holds (those at its records' addresses) from
 /// it, and those of any other from the record.
 std::vector<PlannedReminder> plan(TaskRefSpan tasks, const TaskDateTable& table,
