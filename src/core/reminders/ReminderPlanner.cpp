@@ -84,6 +84,13 @@ constexpr std::size_t readAhead = 16;
         __builtin_prefetch(task->reminder_at->constData());
 }
 
+/// Asks for the characters of the due date of `promise`.
+[[gnu::always_inline]] inline void askForDueText(const Promise& promise)
+{
+    if (promise.due_at)
+        __builtin_prefetch(promise.due_at->constData());
+}
+
 /// What the planner reads of a to-do's dates, read from its texts: the reminder, the due date and
 /// whether it is in My Day (the rest stay none).
 TaskDates momentsOf(const TodoTask& task)
@@ -166,8 +173,8 @@ struct Day {
     bool open = false; ///< the day exists and its plan time lies ahead
     qint64 start = 0;
     qint64 end = 0;
-    QDateTime dayStart;
     QDateTime fire;
+    QString planID;
     int taskCount = 0;
     int promiseCount = 0;
     int overdue = 0;
@@ -182,9 +189,12 @@ struct Week {
         bool known = false; ///< the day's start and the next day's start exist
         qint64 start = 0;
         qint64 end = 0;
-        QDateTime dayStart;
         QDateTime fire; ///< the plan time; invalid when it does not exist
+        /// The id of the day's plan: its local midnight written as a UTC date.
+        QString planID;
     };
+    /// How many days from today on a reminder's wall-clock time is read from the days' starts.
+    static constexpr int startsKnown = 35;
 
     QTimeZone zone;
     QDate today;
@@ -192,6 +202,9 @@ struct Week {
     int planMinute = -1;
     qint64 todayStart = 0;
     std::array<Times, planDays> days;
+    /// The starts of today and the days after it (startsKnown + 1 of them, the last one ending the
+    /// range); empty when one of them does not exist.
+    std::vector<qint64> starts;
 
     /// The days from `today` on at planHour:planMinute in `calendar`, worked out anew only when one
     /// of those changed since the last plan made on this thread.
@@ -206,33 +219,46 @@ struct Week {
         last.today = today;
         last.planHour = planHour;
         last.planMinute = planMinute;
+        last.todayStart = calendar.startOfDay(today).toMSecsSinceEpoch();
+        if (!today.isValid())
+            return last;
         // Each day's end is the next one's start: every start is worked out once.
-        QDateTime start = calendar.startOfDay(today);
-        last.todayStart = start.toMSecsSinceEpoch();
-        for (int offset = 0; offset < planDays && today.isValid(); ++offset) {
-            const QDate date = today.addDays(offset);
+        std::vector<QDateTime> starts;
+        starts.reserve(startsKnown + 1);
+        for (int offset = 0; offset <= startsKnown; ++offset)
+            starts.push_back(calendar.startOfDay(today.addDays(offset)));
+        for (int offset = 0; offset < planDays; ++offset) {
             Times& day = last.days[std::size_t(offset)];
-            day.dayStart = std::move(start);
-            start = calendar.startOfDay(date.addDays(1));
-            if (!day.dayStart.isValid() || !start.isValid())
+            const QDateTime& dayStart = starts[std::size_t(offset)];
+            const QDateTime& nextDay = starts[std::size_t(offset) + 1];
+            if (!dayStart.isValid() || !nextDay.isValid())
                 continue;
             day.known = true;
-            day.start = day.dayStart.toMSecsSinceEpoch();
-            day.end = start.toMSecsSinceEpoch();
-            day.fire = calendar.atTime(date, QTime(planHour, planMinute, 0));
+            day.start = dayStart.toMSecsSinceEpoch();
+            day.end = nextDay.toMSecsSinceEpoch();
+            day.fire = calendar.atTime(today.addDays(offset), QTime(planHour, planMinute, 0));
+            // East of UTC the local midnight lies on the date before.
+            day.planID = QStringLiteral("plan-") +
+                         dayStart.toUTC().date().toString(QStringLiteral("yyyy-MM-dd"));
+        }
+        if (std::all_of(starts.begin(), starts.end(), [](const QDateTime& start) { return start.isValid(); })) {
+            for (const QDateTime& start : starts)
+                last.starts.push_back(start.toMSecsSinceEpoch());
         }
         return last;
     }
 
-    /// Whether `at` lies on one of the days at the plan time, hour and minute: from the days' own
-    /// moments when it falls on one of 24 hours (whose clocks do not change: no zone changes its
-    /// offset twice within two days), else a zone look-up.
+    /// Whether the wall-clock time of `at` is the plan time, hour and minute: from the days' starts
+    /// when it falls on one of them of 24 hours (whose clocks do not change: no zone changes its
+    /// offset twice within two days), else from a zone look-up.
     bool atPlanTime(qint64 at, const Calendar& calendar) const
     {
         constexpr qint64 msecsPerDay = 24 * 3600 * 1000;
-        for (const Times& day : days) {
-            if (day.known && at >= day.start && at < day.end && day.end - day.start == msecsPerDay)
-                return (at - day.start) / 60000 == planHour * 60 + planMinute;
+        if (!starts.empty() && at >= starts.front() && at < starts.back()) {
+            const auto next = std::upper_bound(starts.begin(), starts.end(), at);
+            const qint64 start = *(next - 1);
+            if (*next - start == msecsPerDay)
+                return (at - start) / 60000 == planHour * 60 + planMinute;
         }
         const QTime time = calendar.timeOf(QDateTime::fromMSecsSinceEpoch(at, Qt::UTC));
         return time.hour() == planHour && time.minute() == planMinute;
@@ -283,10 +309,7 @@ PlannedReminder dayPlan(const Day& day)
     const int n = day.taskCount + day.promiseCount;
     const QString title =
         n == 0 ? tr("Today") : QCoreApplication::translate("ReminderPlanner", "Today: %1 to do").arg(n);
-    // The day's local midnight written as a UTC date: east of UTC that is the date before.
-    const QString id =
-        QStringLiteral("plan-") + day.dayStart.toUTC().date().toString(QStringLiteral("yyyy-MM-dd"));
-    return PlannedReminder{id,
+    return PlannedReminder{day.planID,
                            day.fire,
                            title,
                            lines.join(QLatin1Char('\n')),
@@ -464,8 +487,8 @@ std::vector<PlannedReminder> planWith(TaskRefSpan tasks, Source& source, const s
         day.open = true;
         day.start = times.start;
         day.end = times.end;
-        day.dayStart = times.dayStart;
         day.fire = times.fire;
+        day.planID = times.planID;
         firstStart = std::min(firstStart, day.start);
         lastEnd = std::max(lastEnd, day.end);
     }
@@ -528,6 +551,8 @@ std::vector<PlannedReminder> planWith(TaskRefSpan tasks, Source& source, const s
 
     // Promises: each one's due time, and the number due on each day.
     for (std::size_t i = 0; i < promises.size(); ++i) {
+        if (const std::size_t near = i + readAhead / 2; near < promises.size())
+            askForDueText(promises[near]);
         const Promise& p = promises[i];
         const std::optional<qint64> due = serverDateMsecs(p.due_at);
         if (!due)
