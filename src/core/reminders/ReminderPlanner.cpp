@@ -241,7 +241,8 @@ struct Week {
             day.planID = QStringLiteral("plan-") +
                          dayStart.toUTC().date().toString(QStringLiteral("yyyy-MM-dd"));
         }
-        if (std::all_of(starts.begin(), starts.end(), [](const QDateTime& start) { return start.isValid(); })) {
+        const auto exists = [](const QDateTime& start) { return start.isValid(); };
+        if (std::all_of(starts.begin(), starts.end(), exists)) {
             for (const QDateTime& start : starts)
                 last.starts.push_back(start.toMSecsSinceEpoch());
         }
