@@ -126,10 +126,10 @@ struct Slot {
     std::uint32_t index;
 };
 
-bool earlier(const Slot& a, const Slot& b)
-{
+/// A function object, not a function: the heap's steps take it in as their own code.
+constexpr auto earlier = [](const Slot& a, const Slot& b) {
     return a.at != b.at ? a.at < b.at : a.order < b.order;
-}
+};
 
 /// The earliest maxReminders entries offered so far, as a heap whose top is the latest of them.
 /// Entries are offered in the order of generation, so a newcomer at the same moment as the top
@@ -269,8 +269,13 @@ struct Week {
 PlannedReminder taskReminder(const TodoTask& task, const char* suffix, qint64 at, const QString& body,
                              bool timeSensitive)
 {
-    const QString id = task.id.value;
-    return PlannedReminder{QStringLiteral("task-") + id + QLatin1String(suffix),
+    const QString& id = task.id.value;
+    // The request id made in one piece: one allocation per entry of the plan.
+    const QLatin1String tail(suffix);
+    QString requestID;
+    requestID.reserve(5 + id.size() + tail.size());
+    requestID.append(QLatin1String("task-")).append(id).append(tail);
+    return PlannedReminder{std::move(requestID),
                            utc(at),
                            trimmed(task.title),
                            body,
