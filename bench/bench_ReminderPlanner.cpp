@@ -1,14 +1,19 @@
-// The reminder planner over generated accounts of 5k to 100k open to-dos with a tenth as many
-// promises, each figure next to its baseline, one stable sort by date of the same candidates, run
-// interleaved with it (baseline, planner, baseline, planner, …) so both see the same machine:
+// The reminder planner over generated accounts of 1k to 100k open to-dos with a tenth as many
+// promises, each figure next to its baseline, one stable sort by date of the same candidates (the
+// open to-dos and the dated promises), run interleaved with it (baseline, planner, baseline,
+// planner, …) so both see the same machine:
 //   - the planner reading each to-do's date texts, against the sort reading them as well;
-//   - the planner reading the dates a store's table read already, against the sort of those.
+//   - the planner as the engine runs it, with the dates a store's table read already and which
+//     to-dos are candidates kept from the previous plan, against the sort of the table's dates;
+//     and with the dates alone (every record that may add something read).
+// Promises have no table: their dates are read from the texts everywhere, baselines included.
 // Medians with quartiles, the ratio of the medians, and how the plan's time grows from 10k to 100k
 // (linear: ×10). Last, the reminder engine at 50k: the window thread's time per hand-over of the
 // open to-dos, for the hand-over itself and for the re-plan that follows it, with the longest
 // stretch the thread spent without returning to its event loop (a timer ticking every millisecond
 // marks its turns).
-// Usage: bench_ReminderPlanner [repetitions]
+// Usage: bench_ReminderPlanner [repetitions]   (BENCH_PLANNER_SIZES=10000,100000 to choose the sizes;
+// BENCH_PLANNER_SIZES=0 leaves out all but the engine)
 
 #include "BenchAccount.h"
 #include "core/dates/TaskDates.h"
@@ -157,7 +162,16 @@ int main(int argc, char* argv[])
 
     std::map<int, double> fromTexts;
     std::map<int, double> fromTable;
-    for (const int count : {5000, 10000, 50000, 100000}) {
+    std::map<int, double> fromDates;
+    std::vector<int> sizes{1000, 5000, 10000, 50000, 100000};
+    if (const QString chosen = qEnvironmentVariable("BENCH_PLANNER_SIZES"); !chosen.isEmpty()) {
+        sizes.clear();
+        for (const QString& size : chosen.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            if (const int n = size.trimmed().toInt(); n > 0)
+                sizes.push_back(n);
+        }
+    }
+    for (const int count : sizes) {
         const Account account = generate(count, now);
         const std::vector<Promise> promises = promisesFor(count / 10, now);
         const TaskRefs refs = refsOf(account.tasks);
@@ -169,15 +183,24 @@ int main(int argc, char* argv[])
         for (const TodoTask& t : account.tasks)
             dates.push_back(*table.find(&t));
 
+        // Which to-dos are candidates, as the engine keeps them from one plan to the next: the
+        // records as they are (shared copies that own nothing), read once here as the table is.
+        auto shared = std::make_shared<SharedTaskList>();
+        shared->reserve(account.tasks.size());
+        for (const TodoTask& t : account.tasks)
+            shared->push_back(std::shared_ptr<const TodoTask>(std::shared_ptr<const void>(), &t));
+        ReminderPlanner::Candidates candidates;
+        candidates.update(shared);
+
         // The baselines: one stable sort of the same candidates by their date (the reminder, else
-        // the due date), read from the texts or taken from the table.
+        // the due date), read from the texts or taken from the table, the dated promises with them.
         struct Dated {
-            const TodoTask* task;
+            const void* item;
             QDateTime at;
         };
         const auto sortFromTexts = [&] {
             std::vector<Dated> dated;
-            dated.reserve(account.tasks.size());
+            dated.reserve(account.tasks.size() + promises.size());
             for (const TodoTask& t : account.tasks) {
                 if (t.completed_at || t.suggested.value_or(false))
                     continue;
@@ -186,22 +209,30 @@ int main(int argc, char* argv[])
                     at = parseServerDate(t.due_at);
                 dated.push_back(Dated{&t, at.value_or(QDateTime())});
             }
+            for (const Promise& p : promises) {
+                if (const std::optional<QDateTime> at = parseServerDate(p.due_at))
+                    dated.push_back(Dated{&p, *at});
+            }
             std::stable_sort(dated.begin(), dated.end(),
                              [](const Dated& a, const Dated& b) { return a.at < b.at; });
             return dated.size();
         };
         struct Keyed {
-            const TodoTask* task;
+            const void* item;
             qint64 at;
         };
         const auto sortFromTable = [&] {
             std::vector<Keyed> keyed;
-            keyed.reserve(account.tasks.size());
+            keyed.reserve(account.tasks.size() + promises.size());
             for (std::size_t i = 0; i < account.tasks.size(); ++i) {
                 const TodoTask& t = account.tasks[i];
                 if (t.completed_at || t.suggested.value_or(false))
                     continue;
                 keyed.push_back(Keyed{&t, dates[i].date()});
+            }
+            for (const Promise& p : promises) {
+                if (const std::optional<qint64> at = serverDateMsecs(p.due_at))
+                    keyed.push_back(Keyed{&p, *at});
             }
             std::stable_sort(keyed.begin(), keyed.end(),
                              [](const Keyed& a, const Keyed& b) { return a.at < b.at; });
@@ -221,6 +252,12 @@ int main(int argc, char* argv[])
              {"sort, table", sortFromTable},
              {"plan, table",
               [&] {
+                  return ReminderPlanner::plan(TaskRefSpan(refs), std::span<const TaskDates>(dates),
+                                               candidates.flags(), promises, now, 8, 0, calendar)
+                      .size();
+              }},
+             {"plan, dates only",
+              [&] {
                   return ReminderPlanner::plan(TaskRefSpan(refs), std::span<const TaskDates>(dates), promises,
                                                now, 8, 0, calendar)
                       .size();
@@ -234,6 +271,7 @@ int main(int argc, char* argv[])
         const Spread sortTable = spread(samples["sort, table"]);
         const Spread planTexts = spread(samples["plan, texts"]);
         const Spread planTable = spread(samples["plan, table"]);
+        const Spread planDates = spread(samples["plan, dates only"]);
         std::printf("\n== %d open to-dos, %zu promises (%d rounds; median [quartiles])\n", count,
                     promises.size(), repetitions);
         std::printf(" dates read from the texts\n");
@@ -242,14 +280,19 @@ int main(int argc, char* argv[])
         printRow("badge count (today)", spread(samples["badge, texts"]), sortTexts);
         std::printf(" dates from the store's table\n");
         printBaseline("baseline: one stable sort", sortTable);
-        printRow("plan", planTable, sortTable);
+        printRow("plan (kept candidates)", planTable, sortTable);
+        printRow("plan (dates only)", planDates, sortTable);
         printRow("badge count (today)", spread(samples["badge, table"]), sortTable);
         fromTexts[count] = planTexts.median;
         fromTable[count] = planTable.median;
+        fromDates[count] = planDates.median;
     }
-    std::printf("\ngrowth of the plan from 10k to 100k (ten times the to-dos): x%.1f from the texts, x%.1f "
-                "from the table\n",
-                fromTexts[100000] / fromTexts[10000], fromTable[100000] / fromTable[10000]);
+    if (fromTexts.count(10000) && fromTexts.count(100000))
+        std::printf(
+            "\ngrowth of the plan from 10k to 100k (ten times the to-dos): x%.1f from the texts, x%.1f "
+            "from the table with kept candidates, x%.1f from the dates only\n",
+            fromTexts[100000] / fromTexts[10000], fromTable[100000] / fromTable[10000],
+            fromDates[100000] / fromDates[10000]);
 
     benchEngine(repetitions, now);
     return 0;

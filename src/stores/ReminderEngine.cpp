@@ -57,6 +57,9 @@ struct PlanInput {
     BadgeMode badgeMode = BadgeMode::off;
     /// The to-dos the engine's notices are about.
     QSet<QString> watched;
+    /// Which to-dos the planner considers, as of the previous plan: brought in step with `tasks`
+    /// on the worker. Applies run one at a time, so one worker at a time uses it.
+    std::shared_ptr<ReminderPlanner::Candidates> candidates;
 };
 
 template <typename Now>
@@ -81,8 +84,10 @@ QCoro::Task<PlanOutput<Now>> planAside(PlanInput input, LookUp lookUp)
             const TaskRefs refs = refsOf(*input.tasks);
             const std::span<const TaskDates> dates =
                 input.dates ? std::span<const TaskDates>(*input.dates) : std::span<const TaskDates>();
-            output->plan = ReminderPlanner::plan(TaskRefSpan(refs), dates, *input.promises, input.now,
-                                                 input.planHour, input.planMinute, input.calendar);
+            input.candidates->update(input.tasks);
+            output->plan =
+                ReminderPlanner::plan(TaskRefSpan(refs), dates, input.candidates->flags(), *input.promises,
+                                      input.now, input.planHour, input.planMinute, input.calendar);
             output->badge = ReminderPlanner::badgeCount(TaskRefSpan(refs), dates, *input.promises, input.now,
                                                         input.badgeMode, input.calendar);
             output->watched = lookUp(refs, input.watched);
@@ -427,9 +432,9 @@ QCoro::Task<> ReminderEngine::applyIn(std::uint64_t generation, SharedTasks task
             watched.insert(subject.id);
     }
     const auto promised = std::make_shared<const std::vector<Promise>>(std::move(promises));
-    PlanInput input{tasks,    dates,      promised, m_clock->currentDateTime(),
-                    planHour, planMinute, calendar, AppSettings::storedBadgeMode(),
-                    watched};
+    PlanInput input{tasks,    dates,       promised, m_clock->currentDateTime(),
+                    planHour, planMinute,  calendar, AppSettings::storedBadgeMode(),
+                    watched,  m_candidates};
     PlanOutput<SubjectNow> worked;
     try {
         worked = co_await planAside<SubjectNow>(std::move(input), &ReminderEngine::tasksNow);
@@ -609,6 +614,8 @@ void ReminderEngine::withdrawSettled(const SharedTasks& tasks, const QHash<QStri
 QCoro::Task<> ReminderEngine::clearAll()
 {
     ++m_generation;
+    // The old account's records go with the answers kept for them.
+    m_candidates = std::make_shared<ReminderPlanner::Candidates>();
     if (!m_tasks->empty()) {
         m_tasks = std::make_shared<const SharedTaskList>();
         Q_EMIT tasksChanged();

@@ -215,6 +215,10 @@ private:
     /// The dates of `m_tasks` when the hand-over brought them; else null.
     SharedDates m_dates;
     std::vector<Promise> m_promises;
+    /// Which of the to-dos last planned the planner considers, kept for the next plan (on the
+    /// worker of the running apply only).
+    std::shared_ptr<ReminderPlanner::Candidates> m_candidates =
+        std::make_shared<ReminderPlanner::Candidates>();
     std::optional<CancelToken> m_pendingResync;
     int m_replanCount = 0;
     std::uint64_t m_generation = 0;

@@ -80,6 +80,15 @@ std::vector<TaskDates> datesOf(const std::vector<TodoTask>& tasks)
     return dates;
 }
 
+/// `tasks` as a list of shared copies, as the store hands them over.
+std::shared_ptr<const SharedTaskList> sharedCopies(const std::vector<TodoTask>& tasks)
+{
+    auto list = std::make_shared<SharedTaskList>();
+    for (const TodoTask& task : tasks)
+        list->push_back(std::make_shared<const TodoTask>(task));
+    return list;
+}
+
 /// "id @ time | title | body" with the body's lines joined by " / ".
 QStringList describe(const std::vector<PlannedReminder>& plan, const Calendar& calendar)
 {
@@ -237,6 +246,16 @@ private Q_SLOTS:
                            "task-1-early @ 2024-10-27 10:00 | Sunday | Due in 2 hours",
                            "task-1-due @ 2024-10-27 12:00 | Sunday | Due now"};
 
+        QTest::newRow("reminders at the plan time on the day the clocks change, the day after and later")
+            << berlin << QStringLiteral("2024-03-30 10:00")
+            << QStringList{"1:A;r=2024-03-31 08:00", "2:B;r=2024-04-01 08:00", "3:C;r=2024-04-01 08:30",
+                           "4:D;r=2024-04-10 08:00", "5:E;r=2024-04-10 08:01"}
+            << QStringList{} << 8
+            << QStringList{"plan-2024-03-30 @ 2024-03-31 08:00 | Today: 1 to do | A",
+                           "plan-2024-03-31 @ 2024-04-01 08:00 | Today: 2 to do | B / C",
+                           "task-3-do @ 2024-04-01 08:30 | C | Planned for now",
+                           "task-5-do @ 2024-04-10 08:01 | E | Planned for now"};
+
         // Plan ids are the local midnight written as a UTC date: east of UTC the date before.
         const QString tokyo = QStringLiteral("Asia/Tokyo");
         QTest::newRow("Tokyo: plan ids carry the UTC date of the local midnight")
@@ -287,6 +306,127 @@ private Q_SLOTS:
         QCOMPARE(ReminderPlanner::plan(TaskRefSpan(refs), table, promiseList, wall(now, tz), planHour, 0,
                                        calendar),
                  result);
+        // And with the candidates kept as the engine keeps them.
+        const auto shared = sharedCopies(taskList);
+        ReminderPlanner::Candidates candidates;
+        candidates.update(shared);
+        QCOMPARE(ReminderPlanner::plan(TaskRefSpan(refsOf(*shared)), std::span<const TaskDates>(dates),
+                                       candidates.flags(), promiseList, wall(now, tz), planHour, 0, calendar),
+                 result);
+    }
+
+    void aLargeAccountIsPlannedAlikeEveryWay()
+    {
+        // Hundreds of to-dos: the loops read each to-do's memory some places ahead of its turn, so
+        // a mistake there shows only past the first few. Every way of reading the dates and the
+        // candidates gives the plan read from the texts, which is full and holds day plans.
+        const QTimeZone tz = zoneNamed(QStringLiteral("Europe/Berlin"));
+        const Calendar calendar(tz, QLocale(QLocale::English));
+        const QDateTime now = wall(QStringLiteral("2024-03-05 10:00"), tz);
+        QRandomGenerator random(7);
+        std::vector<TodoTask> tasks;
+        for (int i = 0; i < 600; ++i) {
+            TodoTask t;
+            t.id = FlexibleID(QString::number(i));
+            t.title = i % 17 == 0 ? QStringLiteral(" ") : QStringLiteral("T%1").arg(i);
+            if (random.bounded(3) == 0)
+                t.due_at = isoFractional(now.addSecs(60 * random.bounded(-60 * 24 * 20, 60 * 24 * 20)));
+            if (random.bounded(4) == 0)
+                t.reminder_at = isoFractional(now.addSecs(60 * random.bounded(-60 * 24 * 5, 60 * 24 * 20)));
+            if (random.bounded(10) == 0)
+                t.in_my_day = true;
+            if (random.bounded(12) == 0)
+                t.suggested = true;
+            if (random.bounded(15) == 0)
+                t.completed_at = isoFractional(now);
+            tasks.push_back(t);
+        }
+        std::vector<Promise> promises;
+        for (int i = 0; i < 60; ++i)
+            promises.push_back(
+                promiseFrom(QStringLiteral("p%1:P%1;d=%2")
+                                .arg(i)
+                                .arg(wall(QStringLiteral("2024-03-05 10:00"), tz)
+                                         .addSecs(60 * random.bounded(-60 * 24 * 3, 60 * 24 * 9))
+                                         .toString(QStringLiteral("yyyy-MM-dd HH:mm"))),
+                            tz));
+
+        const auto expected = ReminderPlanner::plan(tasks, promises, now, 8, 0, calendar);
+        QCOMPARE(expected.size(), std::size_t(ReminderPlanner::maxReminders));
+        QVERIFY(std::any_of(expected.begin(), expected.end(), [](const PlannedReminder& r) {
+            return r.category == ReminderPlanner::planCategory;
+        }));
+
+        const TaskRefs refs = refsOf(tasks);
+        const std::vector<TaskDates> dates = datesOf(tasks);
+        QCOMPARE(ReminderPlanner::plan(TaskRefSpan(refs), std::span<const TaskDates>(dates), promises, now, 8,
+                                       0, calendar),
+                 expected);
+        TaskDateTable table;
+        table.sync(TaskDateTable::Part::open, tasks);
+        QCOMPARE(ReminderPlanner::plan(TaskRefSpan(refs), table, promises, now, 8, 0, calendar), expected);
+        const auto shared = sharedCopies(tasks);
+        ReminderPlanner::Candidates candidates;
+        candidates.update(shared);
+        QCOMPARE(ReminderPlanner::plan(TaskRefSpan(refsOf(*shared)), std::span<const TaskDates>(dates),
+                                       candidates.flags(), promises, now, 8, 0, calendar),
+                 expected);
+    }
+
+    void candidatesFollowTheLists_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<int>("read"); // records read by the update after the edit
+
+        QTest::newRow("the same list again") << "same" << 0;
+        QTest::newRow("one record replaced") << "replace" << 1;
+        QTest::newRow("one taken out") << "take out" << 0;
+        QTest::newRow("one put in") << "put in" << 1;
+        QTest::newRow("the first and the last taken out") << "take out ends" << 0;
+        QTest::newRow("one put in and one replaced further on") << "put in, replace" << 2;
+        QTest::newRow("every record a new copy") << "copies" << 6;
+        QTest::newRow("emptied") << "empty" << 0;
+    }
+    void candidatesFollowTheLists()
+    {
+        // A: a candidate; B: blank title; C: suggested; D: completed; E, F: candidates.
+        QFETCH(QString, edit);
+        QFETCH(int, read);
+        const auto record = [](const QString& spec) {
+            return std::make_shared<const TodoTask>(taskFrom(spec, QTimeZone::utc()));
+        };
+        SharedTaskList list{record("a:A"),      record("b: \t"), record("c:C;suggested"),
+                            record("d:D;done"), record("e:E"),   record("f:F")};
+        ReminderPlanner::Candidates candidates;
+        candidates.update(std::make_shared<const SharedTaskList>(list));
+        QCOMPARE(candidates.lastRead(), std::size_t(6));
+        QCOMPARE(std::vector<std::uint8_t>(candidates.flags().begin(), candidates.flags().end()),
+                 (std::vector<std::uint8_t>{1, 0, 0, 0, 1, 1}));
+
+        if (edit == QLatin1String("replace")) {
+            list[4] = record("e:E;suggested");
+        } else if (edit == QLatin1String("take out")) {
+            list.erase(list.begin() + 2);
+        } else if (edit == QLatin1String("put in")) {
+            list.insert(list.begin() + 1, record("g:G"));
+        } else if (edit == QLatin1String("take out ends")) {
+            list.pop_back();
+            list.erase(list.begin());
+        } else if (edit == QLatin1String("put in, replace")) {
+            list.insert(list.begin() + 1, record("g: "));
+            list[3] = record("c:C");
+        } else if (edit == QLatin1String("copies")) {
+            for (auto& r : list)
+                r = std::make_shared<const TodoTask>(*r);
+        } else if (edit == QLatin1String("empty")) {
+            list.clear();
+        }
+        candidates.update(std::make_shared<const SharedTaskList>(list));
+        QCOMPARE(candidates.lastRead(), std::size_t(read));
+        std::vector<std::uint8_t> expected;
+        for (const auto& r : list)
+            expected.push_back(ReminderPlanner::isCandidate(*r) ? 1 : 0);
+        QCOMPARE(std::vector<std::uint8_t>(candidates.flags().begin(), candidates.flags().end()), expected);
     }
 
     void datesHandedOverAreTheOnesRead()
@@ -332,6 +472,21 @@ private Q_SLOTS:
             ReminderPlanner::plan({taskFrom(QStringLiteral("1:A;d=2024-03-31 12:00"), tz)}, {},
                                   wall(QStringLiteral("2024-03-30 12:00"), tz), 2, 30, calendar);
         QCOMPARE(spring.front().fireDate.toUTC(), QDateTime(QDate(2024, 3, 31), QTime(1, 0), Qt::UTC));
+    }
+
+    void eachPlanTakesItsOwnPlanTime()
+    {
+        // Plans made one after the other for the same day, each at its plan time.
+        const QTimeZone tz = zoneNamed(QStringLiteral("Europe/Berlin"));
+        const Calendar calendar(tz, QLocale(QLocale::English));
+        const QDateTime now = wall(QStringLiteral("2024-03-05 10:00"), tz);
+        const std::vector<TodoTask> tasks{taskFrom(QStringLiteral("1:A;myday"), tz)};
+        for (const auto& [hour, minute] :
+             {std::pair(18, 0), std::pair(18, 30), std::pair(19, 30), std::pair(18, 0)}) {
+            const auto result = ReminderPlanner::plan(tasks, {}, now, hour, minute, calendar);
+            QCOMPARE(result.size(), std::size_t(1));
+            QCOMPARE(result.front().fireDate, QDateTime(QDate(2024, 3, 5), QTime(hour, minute), tz));
+        }
     }
 
     void categoriesAndUserInfo()

@@ -604,6 +604,44 @@ private Q_SLOTS:
         QCOMPARE(pendingIDs(rig.center), (QStringList{"task-1-early", "task-1-due"}));
     }
 
+    void eachHandOverIsPlannedFromItsOwnRecords()
+    {
+        // The engine keeps, from one plan to the next, which records it plans for at all: an edit
+        // that replaces, takes out or puts in a record must be planned from the list as it is now.
+        Rig rig;
+        const auto shared = [](const TodoTask& t) { return std::make_shared<const TodoTask>(t); };
+        const auto a =
+            shared(todo(QStringLiteral("a"), QStringLiteral("A"), test::berlin("2024-03-05 15:00")));
+        const auto b =
+            shared(todo(QStringLiteral("b"), QStringLiteral("B"), test::berlin("2024-03-05 16:00")));
+        const auto c =
+            shared(todo(QStringLiteral("c"), QStringLiteral("C"), test::berlin("2024-03-05 17:00")));
+        TodoTask suggested = *a;
+        suggested.suggested = true;
+        TodoTask blank = *b;
+        blank.title = QStringLiteral("  ");
+
+        const std::vector<std::pair<SharedTaskList, QStringList>> steps{
+            {{a, b}, {"task-a-early", "task-b-early", "task-a-due", "task-b-due"}},
+            {{shared(suggested), b}, {"task-b-early", "task-b-due"}},
+            {{a, c, b},
+             {"task-a-early", "task-b-early", "task-a-due", "task-c-early", "task-b-due", "task-c-due"}},
+            {{a, shared(blank)}, {"task-a-early", "task-a-due"}},
+            {{b, a}, {"task-a-early", "task-b-early", "task-a-due", "task-b-due"}},
+            {{}, {}},
+        };
+        for (const auto& [list, expected] : steps) {
+            auto dates = std::make_shared<std::vector<TaskDates>>();
+            for (const auto& record : list)
+                dates->push_back(TaskDates::of(*record));
+            const int before = int(rig.applied.count());
+            rig.engine.setTasks(std::make_shared<const SharedTaskList>(list), dates);
+            rig.clock.advance(ReminderEngine::resyncDelay);
+            QTRY_COMPARE(rig.applied.count(), before + 1);
+            QCOMPARE(pendingIDs(rig.center), expected);
+        }
+    }
+
     void aNewerHandOverWinsOverAPlanUnderWay()
     {
         // The first plan is worked out when the second apply comes: its result is dropped unseen.

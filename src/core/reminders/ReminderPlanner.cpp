@@ -5,6 +5,7 @@
 #include "platform/Calendar.h"
 
 #include <QCoreApplication>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <array>
@@ -29,14 +30,15 @@ QString trimmed(const Text& text)
 
 /// Whether trimming `text` would leave anything, without making the trimmed copy: QString::trimmed()
 /// takes away what QChar::isSpace() calls white space, the same test as here.
-bool hasVisibleText(const OptionalText& text)
+template <typename Text>
+bool hasVisibleText(const Text& text)
 {
     if (!text)
         return false;
     return std::any_of(text->cbegin(), text->cend(), [](QChar c) { return !c.isSpace(); });
 }
 
-bool isCandidate(const TodoTask& task)
+bool candidate(const TodoTask& task)
 {
     return !task.completed_at && !task.suggested.value_or(false) && hasVisibleText(task.title);
 }
@@ -44,10 +46,13 @@ bool isCandidate(const TodoTask& task)
 /// How many to-dos ahead the loops ask for the records they will read. The records of a large
 /// account lie far apart in memory, and reading them one after the other waits for each in turn;
 /// asked for ahead, they arrive together.
+///
+/// The helpers that ask are inlined where they are used: GCC counts a function that only asks for
+/// memory as one without effects and drops calls to it (and to a function that only calls it).
 constexpr std::size_t readAhead = 16;
 
-/// Asks for the parts of `task` that isCandidate() reads (a hint: nothing is read now).
-void askForCandidate(const TodoTask* task)
+/// Asks for the parts of `task` that candidate() reads (a hint: nothing is read now).
+[[gnu::always_inline]] inline void askForCandidate(const TodoTask* task)
 {
     __builtin_prefetch(&task->title);
     __builtin_prefetch(&task->completed_at);
@@ -56,10 +61,34 @@ void askForCandidate(const TodoTask* task)
 }
 
 /// Asks for the characters of the title of `task`, whose record was asked for earlier.
-void askForTitle(const TodoTask* task)
+[[gnu::always_inline]] inline void askForTitle(const TodoTask* task)
 {
     if (task->title)
         __builtin_prefetch(task->title->constData());
+}
+
+/// Asks for the parts of `task` that momentsOf() reads in the record itself.
+[[gnu::always_inline]] inline void askForDateFields(const TodoTask* task)
+{
+    __builtin_prefetch(&task->due_at);
+    __builtin_prefetch(&task->reminder_at + 1);
+    __builtin_prefetch(&task->in_my_day);
+}
+
+/// Asks for the characters of the date texts of `task`, whose record was asked for earlier.
+[[gnu::always_inline]] inline void askForDateTexts(const TodoTask* task)
+{
+    if (task->due_at)
+        __builtin_prefetch(task->due_at->constData());
+    if (task->reminder_at)
+        __builtin_prefetch(task->reminder_at->constData());
+}
+
+/// Asks for the characters of the due date of `promise`.
+[[gnu::always_inline]] inline void askForDueText(const Promise& promise)
+{
+    if (promise.due_at)
+        __builtin_prefetch(promise.due_at->constData());
 }
 
 /// What the planner reads of a to-do's dates, read from its texts: the reminder, the due date and
@@ -97,10 +126,10 @@ struct Slot {
     std::uint32_t index;
 };
 
-bool earlier(const Slot& a, const Slot& b)
-{
+/// A function object, not a function: the heap's steps take it in as their own code.
+constexpr auto earlier = [](const Slot& a, const Slot& b) {
     return a.at != b.at ? a.at < b.at : a.order < b.order;
-}
+};
 
 /// The earliest maxReminders entries offered so far, as a heap whose top is the latest of them.
 /// Entries are offered in the order of generation, so a newcomer at the same moment as the top
@@ -144,8 +173,8 @@ struct Day {
     bool open = false; ///< the day exists and its plan time lies ahead
     qint64 start = 0;
     qint64 end = 0;
-    QDateTime dayStart;
     QDateTime fire;
+    QString planID;
     int taskCount = 0;
     int promiseCount = 0;
     int overdue = 0;
@@ -153,11 +182,100 @@ struct Day {
     std::array<const TodoTask*, 3> named{};
 };
 
+/// The moments of the coming days that the plans rest on, in a calendar's zone: they change once a
+/// day, so a re-plan after an edit takes them from the plan before it.
+struct Week {
+    struct Times {
+        bool known = false; ///< the day's start and the next day's start exist
+        qint64 start = 0;
+        qint64 end = 0;
+        QDateTime fire; ///< the plan time; invalid when it does not exist
+        /// The id of the day's plan: its local midnight written as a UTC date.
+        QString planID;
+    };
+    /// How many days from today on a reminder's wall-clock time is read from the days' starts.
+    static constexpr int startsKnown = 35;
+
+    QTimeZone zone;
+    QDate today;
+    int planHour = -1;
+    int planMinute = -1;
+    qint64 todayStart = 0;
+    std::array<Times, planDays> days;
+    /// The starts of today and the days after it (startsKnown + 1 of them, the last one ending the
+    /// range); empty when one of them does not exist.
+    std::vector<qint64> starts;
+
+    /// The days from `today` on at planHour:planMinute in `calendar`, worked out anew only when one
+    /// of those changed since the last plan made on this thread.
+    static const Week& of(const Calendar& calendar, QDate today, int planHour, int planMinute)
+    {
+        thread_local Week last;
+        if (last.today.isValid() && last.today == today && last.planHour == planHour &&
+            last.planMinute == planMinute && last.zone == calendar.timeZone())
+            return last;
+        last = Week();
+        last.zone = calendar.timeZone();
+        last.today = today;
+        last.planHour = planHour;
+        last.planMinute = planMinute;
+        last.todayStart = calendar.startOfDay(today).toMSecsSinceEpoch();
+        if (!today.isValid())
+            return last;
+        // Each day's end is the next one's start: every start is worked out once.
+        std::vector<QDateTime> starts;
+        starts.reserve(startsKnown + 1);
+        for (int offset = 0; offset <= startsKnown; ++offset)
+            starts.push_back(calendar.startOfDay(today.addDays(offset)));
+        for (int offset = 0; offset < planDays; ++offset) {
+            Times& day = last.days[std::size_t(offset)];
+            const QDateTime& dayStart = starts[std::size_t(offset)];
+            const QDateTime& nextDay = starts[std::size_t(offset) + 1];
+            if (!dayStart.isValid() || !nextDay.isValid())
+                continue;
+            day.known = true;
+            day.start = dayStart.toMSecsSinceEpoch();
+            day.end = nextDay.toMSecsSinceEpoch();
+            day.fire = calendar.atTime(today.addDays(offset), QTime(planHour, planMinute, 0));
+            // East of UTC the local midnight lies on the date before.
+            day.planID = QStringLiteral("plan-") +
+                         dayStart.toUTC().date().toString(QStringLiteral("yyyy-MM-dd"));
+        }
+        const auto exists = [](const QDateTime& start) { return start.isValid(); };
+        if (std::all_of(starts.begin(), starts.end(), exists)) {
+            for (const QDateTime& start : starts)
+                last.starts.push_back(start.toMSecsSinceEpoch());
+        }
+        return last;
+    }
+
+    /// Whether the wall-clock time of `at` is the plan time, hour and minute: from the days' starts
+    /// when it falls on one of them of 24 hours (whose clocks do not change: no zone changes its
+    /// offset twice within two days), else from a zone look-up.
+    bool atPlanTime(qint64 at, const Calendar& calendar) const
+    {
+        constexpr qint64 msecsPerDay = 24 * 3600 * 1000;
+        if (!starts.empty() && at >= starts.front() && at < starts.back()) {
+            const auto next = std::upper_bound(starts.begin(), starts.end(), at);
+            const qint64 start = *(next - 1);
+            if (*next - start == msecsPerDay)
+                return (at - start) / 60000 == planHour * 60 + planMinute;
+        }
+        const QTime time = calendar.timeOf(QDateTime::fromMSecsSinceEpoch(at, Qt::UTC));
+        return time.hour() == planHour && time.minute() == planMinute;
+    }
+};
+
 PlannedReminder taskReminder(const TodoTask& task, const char* suffix, qint64 at, const QString& body,
                              bool timeSensitive)
 {
-    const QString id = task.id.value;
-    return PlannedReminder{QStringLiteral("task-") + id + QLatin1String(suffix),
+    const QString& id = task.id.value;
+    // The request id made in one piece: one allocation per entry of the plan.
+    const QLatin1String tail(suffix);
+    QString requestID;
+    requestID.reserve(5 + id.size() + tail.size());
+    requestID.append(QLatin1String("task-")).append(id).append(tail);
+    return PlannedReminder{std::move(requestID),
                            utc(at),
                            trimmed(task.title),
                            body,
@@ -197,10 +315,7 @@ PlannedReminder dayPlan(const Day& day)
     const int n = day.taskCount + day.promiseCount;
     const QString title =
         n == 0 ? tr("Today") : QCoreApplication::translate("ReminderPlanner", "Today: %1 to do").arg(n);
-    // The day's local midnight written as a UTC date: east of UTC that is the date before.
-    const QString id =
-        QStringLiteral("plan-") + day.dayStart.toUTC().date().toString(QStringLiteral("yyyy-MM-dd"));
-    return PlannedReminder{id,
+    return PlannedReminder{day.planID,
                            day.fire,
                            title,
                            lines.join(QLatin1Char('\n')),
@@ -209,33 +324,177 @@ PlannedReminder dayPlan(const Day& day)
                            {{QStringLiteral("kind"), QStringLiteral("plan")}}};
 }
 
-/// The plan, with `datesOf(i, task)` giving the dates of `tasks[i]`.
-template <typename DatesOf>
-std::vector<PlannedReminder>
-planWith(TaskRefSpan tasks, DatesOf datesOf, const std::vector<Promise>& promises, const QDateTime& now,
-         int planHour, int planMinute, const Calendar& calendar, bool readAheadOfDates = false)
+/// The to-dos' dates read from their texts, each a few to-dos ahead of its turn. The records of a
+/// large account lie far apart in memory, and so do their date texts: each to-do's are asked for
+/// in stages (the record's date fields, then the texts they point to, then, once its dates are
+/// read, the parts candidate() reads if it may add something, then its title), so that its
+/// memory has arrived by its turn and the loop does not wait for one record after the other.
+class DatesFromTexts {
+public:
+    explicit DatesFromTexts(TaskRefSpan tasks)
+        : m_tasks(tasks)
+    {
+    }
+
+    /// Called with i = 0, 1, 2, … in turn, each before dates(i); `mayAdd(dates)` tells whether a
+    /// to-do with those dates may add anything to the plan.
+    template <typename MayAdd>
+    void ahead(std::size_t i, const MayAdd& mayAdd)
+    {
+        const std::size_t n = m_tasks.size();
+        if (i == 0) {
+            // The to-dos the stages below never reach ahead of them go through each stage now.
+            for (std::size_t j = 0; j < std::min(n, fieldsAhead); ++j)
+                askForDateFields(m_tasks[j]);
+            for (std::size_t j = 0; j < std::min(n, textsAhead); ++j)
+                askForDateTexts(m_tasks[j]);
+            for (std::size_t j = 0; j < std::min(n, datesAhead); ++j)
+                read(j, mayAdd);
+            for (std::size_t j = 0; j < std::min(n, titleAhead); ++j)
+                askForTitleIf(j, mayAdd);
+        }
+        if (const std::size_t j = i + fieldsAhead; j < n)
+            askForDateFields(m_tasks[j]);
+        if (const std::size_t j = i + textsAhead; j < n)
+            askForDateTexts(m_tasks[j]);
+        if (const std::size_t j = i + datesAhead; j < n)
+            read(j, mayAdd);
+        if (const std::size_t j = i + titleAhead; j < n)
+            askForTitleIf(j, mayAdd);
+    }
+
+    /// The dates of `tasks[i]`, read by ahead().
+    const TaskDates& dates(std::size_t i) const { return m_read[i % ring]; }
+    bool considers(std::size_t, const TodoTask& task) const { return candidate(task); }
+
+private:
+    static constexpr std::size_t titleAhead = readAhead / 4;
+    static constexpr std::size_t datesAhead = readAhead / 2;
+    static constexpr std::size_t textsAhead = readAhead;
+    static constexpr std::size_t fieldsAhead = readAhead * 3 / 2;
+    /// The dates read and not used yet: those of the to-do in turn up to datesAhead places on.
+    static constexpr std::size_t ring = readAhead;
+    static_assert(ring > datesAhead && datesAhead > titleAhead);
+
+    template <typename MayAdd>
+    void read(std::size_t j, const MayAdd& mayAdd)
+    {
+        TaskDates& dates = m_read[j % ring];
+        dates = momentsOf(*m_tasks[j]);
+        if (mayAdd(dates))
+            askForCandidate(m_tasks[j]);
+    }
+    template <typename MayAdd>
+    void askForTitleIf(std::size_t j, const MayAdd& mayAdd)
+    {
+        if (mayAdd(m_read[j % ring]))
+            askForTitle(m_tasks[j]);
+    }
+
+    TaskRefSpan m_tasks;
+    std::array<TaskDates, ring> m_read{};
+};
+
+/// The to-dos' dates read already (a store's table, aligned with the to-dos): only the records of
+/// to-dos whose dates may add something are asked for ahead, the others are never read.
+class DatesHeld {
+public:
+    DatesHeld(TaskRefSpan tasks, std::span<const TaskDates> dates)
+        : m_tasks(tasks)
+        , m_dates(dates)
+    {
+    }
+
+    template <typename MayAdd>
+    [[gnu::always_inline]] void ahead(std::size_t i, const MayAdd& mayAdd) const
+    {
+        if (const std::size_t far = i + readAhead; far < m_tasks.size() && mayAdd(m_dates[far]))
+            askForCandidate(m_tasks[far]);
+        if (const std::size_t near = i + readAhead / 2; near < m_tasks.size() && mayAdd(m_dates[near]))
+            askForTitle(m_tasks[near]);
+    }
+    const TaskDates& dates(std::size_t i) const { return m_dates[i]; }
+    bool considers(std::size_t, const TodoTask& task) const { return candidate(task); }
+
+private:
+    TaskRefSpan m_tasks;
+    std::span<const TaskDates> m_dates;
+};
+
+/// The to-dos' dates and whether each is a candidate, both known already: no record is read but
+/// those of the entries written out and of the to-dos a day's plan names. Nothing to ask ahead.
+class DatesAndCandidatesHeld {
+public:
+    DatesAndCandidatesHeld(std::span<const TaskDates> dates, std::span<const std::uint8_t> candidates)
+        : m_dates(dates)
+        , m_candidates(candidates)
+    {
+    }
+
+    template <typename MayAdd>
+    void ahead(std::size_t, const MayAdd&) const
+    {
+    }
+    const TaskDates& dates(std::size_t i) const { return m_dates[i]; }
+    bool considers(std::size_t i, const TodoTask&) const { return m_candidates[i] != 0; }
+
+private:
+    std::span<const TaskDates> m_dates;
+    std::span<const std::uint8_t> m_candidates;
+};
+
+/// The dates a table holds for the to-dos at its records' addresses, read from the texts for any
+/// other to-do. Nothing is asked for ahead: a look-up already reads the record's address.
+class DatesLookedUp {
+public:
+    DatesLookedUp(TaskRefSpan tasks, const TaskDateTable& table)
+        : m_tasks(tasks)
+        , m_table(table)
+    {
+    }
+
+    template <typename MayAdd>
+    void ahead(std::size_t, const MayAdd&) const
+    {
+    }
+    TaskDates dates(std::size_t i) const
+    {
+        const TaskDates* held = m_table.find(m_tasks[i]);
+        return held ? *held : momentsOf(*m_tasks[i]);
+    }
+    bool considers(std::size_t, const TodoTask& task) const { return candidate(task); }
+
+private:
+    TaskRefSpan m_tasks;
+    const TaskDateTable& m_table;
+};
+
+/// The plan, with `source` giving the dates of the to-dos and whether each is a candidate
+/// (DatesFromTexts, DatesHeld, DatesAndCandidatesHeld or DatesLookedUp).
+template <typename Source>
+std::vector<PlannedReminder> planWith(TaskRefSpan tasks, Source& source, const std::vector<Promise>& promises,
+                                      const QDateTime& now, int planHour, int planMinute,
+                                      const Calendar& calendar)
 {
     const qint64 nowMs = now.toMSecsSinceEpoch();
 
     // Today and the six days after it: which get a plan if anything is on them.
     std::array<Day, planDays> days;
     const QDate today = calendar.dateOf(now);
-    const qint64 todayStart = calendar.startOfDay(today).toMSecsSinceEpoch();
+    const Week& week = Week::of(calendar, today, planHour, planMinute);
+    const qint64 todayStart = week.todayStart;
     qint64 firstStart = std::numeric_limits<qint64>::max();
     qint64 lastEnd = std::numeric_limits<qint64>::min();
     for (int offset = 0; offset < planDays && today.isValid(); ++offset) {
-        const QDate date = today.addDays(offset);
+        const Week::Times& times = week.days[std::size_t(offset)];
+        if (!times.known || !times.fire.isValid() || times.fire <= now)
+            continue;
         Day& day = days[std::size_t(offset)];
-        day.dayStart = calendar.startOfDay(date);
-        const QDateTime nextDay = calendar.startOfDay(date.addDays(1));
-        if (!day.dayStart.isValid() || !nextDay.isValid())
-            continue;
-        day.fire = calendar.atTime(date, QTime(planHour, planMinute, 0));
-        if (!day.fire.isValid() || day.fire <= now)
-            continue;
         day.open = true;
-        day.start = day.dayStart.toMSecsSinceEpoch();
-        day.end = nextDay.toMSecsSinceEpoch();
+        day.start = times.start;
+        day.end = times.end;
+        day.fire = times.fire;
+        day.planID = times.planID;
         firstStart = std::min(firstStart, day.start);
         lastEnd = std::max(lastEnd, day.end);
     }
@@ -247,37 +506,29 @@ planWith(TaskRefSpan tasks, DatesOf datesOf, const std::vector<Promise>& promise
     // first: with dates read already, the records of the many that add nothing (undated, a date
     // long past or beyond the kept ones) are not read at all.
     int overdue = 0;
-    // With the dates read already, a to-do whose dates may add something is known ahead.
+    // Whether a to-do with these dates adds anything: to a day (My Day, a date within the week),
+    // to the overdue, or an entry the plan would keep now. The sources ask ahead of its turn for
+    // the record of a to-do that adds something then: the kept entries only get earlier, so one
+    // that adds nothing then adds nothing in its turn either.
     const auto mayAdd = [&](const TaskDates& dates) {
         return dates.has(TaskDates::inMyDay) || within(dates.reminder, firstStart, lastEnd) ||
-               within(dates.due, firstStart, lastEnd) || dates.reminder > nowMs ||
-               (dates.hasDue() && (dates.due < todayStart || dates.due > nowMs));
+               within(dates.due, firstStart, lastEnd) ||
+               (dates.hasReminder() && dates.reminder > nowMs && earliest.admits(dates.reminder)) ||
+               (dates.hasDue() &&
+                (dates.due < todayStart ||
+                 (dates.due > nowMs && earliest.admits(dates.due - earlyWarningSeconds * 1000))));
     };
     for (std::size_t i = 0; i < tasks.size(); ++i) {
-        if (readAheadOfDates) {
-            if (const std::size_t far = i + readAhead;
-                far < tasks.size() && mayAdd(datesOf(far, *tasks[far])))
-                askForCandidate(tasks[far]);
-            if (const std::size_t near = i + readAhead / 2;
-                near < tasks.size() && mayAdd(datesOf(near, *tasks[near])))
-                askForTitle(tasks[near]);
-        }
+        source.ahead(i, mayAdd);
         const TodoTask& task = *tasks[i];
-        const TaskDates dates = datesOf(i, task);
+        const TaskDates dates = source.dates(i);
         const bool myDay = dates.has(TaskDates::inMyDay);
-        const bool adds =
-            myDay || within(dates.reminder, firstStart, lastEnd) || within(dates.due, firstStart, lastEnd) ||
-            (dates.hasReminder() && dates.reminder > nowMs && earliest.admits(dates.reminder)) ||
-            (dates.hasDue() &&
-             (dates.due < todayStart ||
-              (dates.due > nowMs && earliest.admits(dates.due - earlyWarningSeconds * 1000))));
-        if (!adds || !isCandidate(task))
+        if (!mayAdd(dates) || !source.considers(i, task))
             continue;
         if (dates.hasReminder() && dates.reminder > nowMs && earliest.admits(dates.reminder)) {
             // A reminder at the plan time is told by that day's plan instead. Only asked of an
-            // entry that would be kept: the wall-clock time costs a zone look-up.
-            const QTime at = calendar.timeOf(utc(dates.reminder));
-            if (at.hour() != planHour || at.minute() != planMinute)
+            // entry that would be kept: beyond the coming days it costs a zone look-up.
+            if (!week.atPlanTime(dates.reminder, calendar))
                 earliest.offer(Kind::taskReminder, dates.reminder, i);
         }
         if (dates.hasDue()) {
@@ -306,6 +557,8 @@ planWith(TaskRefSpan tasks, DatesOf datesOf, const std::vector<Promise>& promise
 
     // Promises: each one's due time, and the number due on each day.
     for (std::size_t i = 0; i < promises.size(); ++i) {
+        if (const std::size_t near = i + readAhead / 2; near < promises.size())
+            askForDueText(promises[near]);
         const Promise& p = promises[i];
         const std::optional<qint64> due = serverDateMsecs(p.due_at);
         if (!due)
@@ -314,7 +567,7 @@ planWith(TaskRefSpan tasks, DatesOf datesOf, const std::vector<Promise>& promise
             if (day.open && within(*due, day.start, day.end))
                 ++day.promiseCount;
         }
-        if (*due > nowMs && earliest.admits(*due) && !trimmed(p.commitment_text).isEmpty())
+        if (*due > nowMs && earliest.admits(*due) && hasVisibleText(p.commitment_text))
             earliest.offer(Kind::promiseDue, *due, i);
     }
 
@@ -331,18 +584,25 @@ planWith(TaskRefSpan tasks, DatesOf datesOf, const std::vector<Promise>& promise
         overdueTold = true;
     }
 
-    // Earliest first, cut to the cap already: only the kept entries are written out.
+    // Earliest first, cut to the cap already: only the kept entries are written out, their bodies
+    // translated once and shared.
+    const std::vector<Slot> kept = earliest.take();
     std::vector<PlannedReminder> out;
-    for (const Slot& slot : earliest.take()) {
+    out.reserve(kept.size());
+    const bool any = !kept.empty();
+    const QString plannedForNow = any ? tr("Planned for now") : QString();
+    const QString dueSoon = any ? tr("Due in 2 hours") : QString();
+    const QString dueNow = any ? tr("Due now") : QString();
+    for (const Slot& slot : kept) {
         switch (slot.kind) {
         case Kind::taskReminder:
-            out.push_back(taskReminder(*tasks[slot.index], "-do", slot.at, tr("Planned for now"), false));
+            out.push_back(taskReminder(*tasks[slot.index], "-do", slot.at, plannedForNow, false));
             break;
         case Kind::taskWarning:
-            out.push_back(taskReminder(*tasks[slot.index], "-early", slot.at, tr("Due in 2 hours"), true));
+            out.push_back(taskReminder(*tasks[slot.index], "-early", slot.at, dueSoon, true));
             break;
         case Kind::taskDue:
-            out.push_back(taskReminder(*tasks[slot.index], "-due", slot.at, tr("Due now"), true));
+            out.push_back(taskReminder(*tasks[slot.index], "-due", slot.at, dueNow, true));
             break;
         case Kind::promiseDue:
             out.push_back(promiseReminder(promises[slot.index], slot.at));
@@ -399,7 +659,8 @@ std::vector<PlannedReminder> plan(TaskRefSpan tasks, const std::vector<Promise>&
                                   const QDateTime& now, int planHour, int planMinute,
                                   const Calendar& calendar)
 {
-    return planWith(tasks, fromTexts, promises, now, planHour, planMinute, calendar);
+    DatesFromTexts source(tasks);
+    return planWith(tasks, source, promises, now, planHour, planMinute, calendar);
 }
 
 std::vector<PlannedReminder> plan(TaskRefSpan tasks, std::span<const TaskDates> dates,
@@ -408,22 +669,67 @@ std::vector<PlannedReminder> plan(TaskRefSpan tasks, std::span<const TaskDates> 
 {
     if (!aligned(tasks, dates))
         return plan(tasks, promises, now, planHour, planMinute, calendar);
-    return planWith(
-        tasks, [dates](std::size_t i, const TodoTask&) { return dates[i]; }, promises, now, planHour,
-        planMinute, calendar, true);
+    DatesHeld source(tasks, dates);
+    return planWith(tasks, source, promises, now, planHour, planMinute, calendar);
+}
+
+std::vector<PlannedReminder> plan(TaskRefSpan tasks, std::span<const TaskDates> dates,
+                                  std::span<const std::uint8_t> candidates,
+                                  const std::vector<Promise>& promises, const QDateTime& now, int planHour,
+                                  int planMinute, const Calendar& calendar)
+{
+    if (!aligned(tasks, dates))
+        return plan(tasks, promises, now, planHour, planMinute, calendar);
+    if (candidates.size() != tasks.size())
+        return plan(tasks, dates, promises, now, planHour, planMinute, calendar);
+    DatesAndCandidatesHeld source(dates, candidates);
+    return planWith(tasks, source, promises, now, planHour, planMinute, calendar);
 }
 
 std::vector<PlannedReminder> plan(TaskRefSpan tasks, const TaskDateTable& table,
                                   const std::vector<Promise>& promises, const QDateTime& now, int planHour,
                                   int planMinute, const Calendar& calendar)
 {
-    return planWith(
-        tasks,
-        [&table](std::size_t, const TodoTask& task) {
-            const TaskDates* held = table.find(&task);
-            return held ? *held : momentsOf(task);
-        },
-        promises, now, planHour, planMinute, calendar);
+    DatesLookedUp source(tasks, table);
+    return planWith(tasks, source, promises, now, planHour, planMinute, calendar);
+}
+
+bool isCandidate(const TodoTask& task)
+{
+    return candidate(task);
+}
+
+void Candidates::update(std::shared_ptr<const SharedTaskList> tasks)
+{
+    static const SharedTaskList none;
+    const SharedTaskList& now = *tasks;
+    const SharedTaskList& before = m_tasks ? *m_tasks : none;
+    std::vector<std::uint8_t> flags;
+    flags.reserve(now.size());
+    m_read = 0;
+    // The two lists side by side: an edit replaces, takes out or puts in a record here and there,
+    // and the records around it follow in the same order.
+    std::size_t j = 0;
+    for (std::size_t i = 0; i < now.size(); ++i) {
+        const TodoTask* record = now[i].get();
+        if (j < before.size() && before[j].get() == record) {
+            flags.push_back(m_flags[j++]);
+            continue;
+        }
+        if (j + 1 < before.size() && before[j + 1].get() == record) { // one taken out
+            flags.push_back(m_flags[j + 1]);
+            j += 2;
+            continue;
+        }
+        flags.push_back(record && candidate(*record) ? 1 : 0);
+        ++m_read;
+        // Put in when the previous list goes on with the next record; else it replaced one.
+        const bool putIn = j < before.size() && i + 1 < now.size() && now[i + 1].get() == before[j].get();
+        if (!putIn)
+            ++j;
+    }
+    m_tasks = std::move(tasks);
+    m_flags = std::move(flags);
 }
 
 int badgeCount(TaskRefSpan tasks, std::span<const TaskDates> dates, const std::vector<Promise>& promises,

@@ -10,6 +10,8 @@
 #include <QMap>
 #include <QString>
 
+#include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -68,6 +70,36 @@ std::vector<PlannedReminder> plan(TaskRefSpan tasks, const std::vector<Promise>&
 /// dates add nothing to the plan are not read at all. `dates` of another length than `tasks` is
 /// not used: the dates are read from the records then.
 std::vector<PlannedReminder> plan(TaskRefSpan tasks, std::span<const TaskDates> dates,
+                                  const std::vector<Promise>& promises, const QDateTime& now, int planHour,
+                                  int planMinute, const Calendar& calendar);
+/// Whether the planner plans anything for `task` at all: open, not suggested, with a title that is
+/// not blank.
+bool isCandidate(const TodoTask& task);
+
+/// isCandidate() of each to-do of the lists handed over one after the other, kept from one list
+/// to the next: a record the previous list held as well (the same shared copy) keeps its answer,
+/// so after an edit only the records it changed are read. Records are immutable, and the previous
+/// list is held until the next one comes, so an address kept is never that of another record.
+class Candidates {
+public:
+    /// Brings the answers in step with `tasks` (never null): flags()[i] for (*tasks)[i].
+    void update(std::shared_ptr<const SharedTaskList> tasks);
+    /// 1 for a candidate, 0 for any other to-do, aligned with the last list.
+    std::span<const std::uint8_t> flags() const { return m_flags; }
+    /// How many records the last update() read; the others kept their answer.
+    std::size_t lastRead() const { return m_read; }
+
+private:
+    std::shared_ptr<const SharedTaskList> m_tasks;
+    std::vector<std::uint8_t> m_flags;
+    std::size_t m_read = 0;
+};
+
+/// The same with whether each to-do is a candidate known as well (`candidates[i]` for `tasks[i]`,
+/// Candidates::flags()): then only the records of the kept entries and the days' named to-dos
+/// are read. `candidates` of another length than `tasks` is not used.
+std::vector<PlannedReminder> plan(TaskRefSpan tasks, std::span<const TaskDates> dates,
+                                  std::span<const std::uint8_t> candidates,
                                   const std::vector<Promise>& promises, const QDateTime& now, int planHour,
                                   int planMinute, const Calendar& calendar);
 /// The same reading the dates of the to-dos `table` holds (those at its records' addresses) from
