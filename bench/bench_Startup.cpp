@@ -59,6 +59,7 @@
 #include <iostream>
 #include <map>
 #include <set>
+#include <span>
 #include <time.h>
 
 using namespace velto;
@@ -382,6 +383,12 @@ int main(int argc, char* argv[])
         script(service, account);
         for (const char* name : {"XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
             environment.insert(QString::fromLatin1(name), home.filePath(QString::fromLatin1(name)));
+        // A runtime folder of its own: the link server listens there, and a program (or another
+        // bench) running meanwhile under the same user would otherwise hold the links.
+        const QString runtime = home.filePath(QStringLiteral("XDG_RUNTIME_DIR"));
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
         const auto programOf = [&](int kind) { return kind == 3 ? other : program; };
 
         // One run of each to warm the file cache, not counted; then the kinds alternate.
@@ -390,8 +397,11 @@ int main(int argc, char* argv[])
         std::vector<double> ms[4], mib[4], threadCpu[4], processCpu[4];
         std::vector<QByteArray> stageNames;
         std::map<QByteArray, std::vector<double>> stages, stageTimes;
+        // The two builds' runs are kept apart by a window's run, as the stand-in may still be
+        // sending the last run's to-dos (it quits at its first frame, before they came).
+        const int fourKinds[] = {0, 2, 1, 3}, threeKinds[] = {0, 1, 2};
         for (int i = 0; i < repetitions; ++i) {
-            for (int m = 0; m < kinds; ++m) {
+            for (const int m : kinds == 4 ? std::span<const int>(fourKinds) : std::span<const int>(threeKinds)) {
                 const auto run = spawn(programOf(m), modes[m], environment);
                 if (!run)
                     return 1;
