@@ -38,6 +38,7 @@
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTimer>
@@ -211,6 +212,24 @@ bool Application::buildWindow()
     m_engine->load(QUrl(QStringLiteral("qrc:/Velto/app/Main.qml")));
     if (m_engine->rootObjects().isEmpty())
         return false;
+    // A returning person (the last run's to-dos are being read) most likely sees the main screen
+    // once the service has answered the session check. Its description, and every type it uses,
+    // is read meanwhile on the engine's loader thread, while this thread shows the splash and
+    // waits for the answer; the screen's loader then finds it read. Not before the root window:
+    // the splash would wait for it. A start that ends signed out has only read it for nothing.
+    // The Today page, where the window opens, is read by its address too, so it comes along.
+    if (m_todo && m_todo->restoring() && m_root && m_root->screen() != QLatin1String("main")) {
+        for (const char* address : {"qrc:/Velto/window/MainWindow.qml", "qrc:/Velto/features/today/TodayPage.qml"}) {
+            m_mainScreen.push_back(std::make_unique<QQmlComponent>(m_engine.get(), QUrl(QString::fromLatin1(address)),
+                                                                   QQmlComponent::Asynchronous));
+        }
+        // Once a screen is chosen the loaders hold what they use (the window's bindings follow
+        // the change before this does); a sign-in screen lets the main screen's types go.
+        connect(m_root.get(), &RootModel::screenChanged, this, [this] {
+            if (m_root->screen() != QLatin1String("splash"))
+                m_mainScreen.clear();
+        });
+    }
     quitAfterFirstMainFrameIfAsked(window(), m_root.get());
     ReturnPressesButtons::install(window());
     PasteLimit::install(window());

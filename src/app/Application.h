@@ -6,8 +6,10 @@
 
 #include <future>
 #include <memory>
+#include <vector>
 
 class QQmlApplicationEngine;
+class QQmlComponent;
 class QQuickWindow;
 class QTimer;
 
@@ -126,6 +128,8 @@ private:
     // Reads the system's font configuration while the window's description loads.
     std::future<void> m_fonts;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
+    // The main screen's descriptions, read ahead on the engine's loader thread (see buildWindow()).
+    std::vector<std::unique_ptr<QQmlComponent>> m_mainScreen;
     std::unique_ptr<ShortcutsBus> m_shortcuts;
 };
 
