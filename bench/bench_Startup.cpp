@@ -23,7 +23,12 @@
 // Usage: bench_Startup [repetitions] [to-dos …]
 //        (VELTO_BENCH_HOME=folder: only write the cache of the first count there and print the
 //        stand-in's variables, so a profiler can start "bench_Startup --child app" against it;
-//        VELTO_BENCH_SMAPS=file: a child writes its memory mappings there at the first frame)
+//        VELTO_BENCH_SMAPS=file: a child writes its memory mappings there at the first frame;
+//        VELTO_BENCH_OBJECTS=file: a child writes there how many objects of each class its windows
+//        hold at the first frame;
+//        VELTO_BENCH_OTHER=program: another build of this bench whose application runs as a fourth
+//        kind of run, interleaved with the others, to compare two builds of the program on the
+//        same machine at the same moment)
 
 #include "BenchAccount.h"
 #include "app/Application.h"
@@ -41,6 +46,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QQuickItem>
 #include <QFile>
 #include <QProcess>
 #include <QQmlApplicationEngine>
@@ -52,6 +58,9 @@
 #include <cstdio>
 #include <iostream>
 #include <map>
+#include <set>
+#include <span>
+#include <time.h>
 
 using namespace velto;
 using namespace velto::bench;
@@ -89,6 +98,51 @@ void reportStage(const char* stage)
     std::fflush(stdout);
 }
 
+// CPU time in nanoseconds: of the calling thread, or of the whole process.
+qint64 cpuNanoseconds(clockid_t clock)
+{
+    timespec at{};
+    clock_gettime(clock, &at);
+    return qint64(at.tv_sec) * 1000000000 + at.tv_nsec;
+}
+
+// Every object the windows hold, by class: their items (a visual child need not be an object
+// child) and the objects under those.
+void writeObjectCounts(const QString& to)
+{
+    std::set<const QObject*> seen;
+    std::map<QByteArray, int> counts;
+    std::vector<const QObject*> open;
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        open.push_back(window);
+        if (auto* quick = qobject_cast<QQuickWindow*>(window))
+            open.push_back(quick->contentItem());
+    }
+    while (!open.empty()) {
+        const QObject* object = open.back();
+        open.pop_back();
+        if (!object || !seen.insert(object).second)
+            continue;
+        ++counts[object->metaObject()->className()];
+        for (const QObject* child : object->children())
+            open.push_back(child);
+        if (auto* item = qobject_cast<const QQuickItem*>(object)) {
+            for (const QQuickItem* child : item->childItems())
+                open.push_back(child);
+        }
+    }
+    std::vector<std::pair<int, QByteArray>> sorted;
+    for (const auto& [name, count] : counts)
+        sorted.emplace_back(count, name);
+    std::sort(sorted.rbegin(), sorted.rend());
+    QFile file(to);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    file.write(QByteArray::number(qsizetype(seen.size())) + " objects\n");
+    for (const auto& [count, name] : sorted)
+        file.write(QByteArray::number(count).rightJustified(6) + ' ' + name + '\n');
+}
+
 void nameTheApplication()
 {
     QCoreApplication::setApplicationName(QStringLiteral("velto-todo"));
@@ -107,8 +161,11 @@ void reportAtQuit()
             if (from.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly | QIODevice::Truncate))
                 copy.write(from.readAll());
         }
-        std::printf("frame %lld\nvmhwm %lld\n", qlonglong(monotonicNanoseconds()),
-                    qlonglong(statusKiB("VmHWM")));
+        if (const QString to = qEnvironmentVariable("VELTO_BENCH_OBJECTS"); !to.isEmpty())
+            writeObjectCounts(to);
+        std::printf("frame %lld\nvmhwm %lld\ncpu %lld %lld\n", qlonglong(monotonicNanoseconds()),
+                    qlonglong(statusKiB("VmHWM")), qlonglong(cpuNanoseconds(CLOCK_THREAD_CPUTIME_ID)),
+                    qlonglong(cpuNanoseconds(CLOCK_PROCESS_CPUTIME_ID)));
         std::fflush(stdout);
     });
 }
@@ -197,6 +254,8 @@ struct Stage {
 struct Run {
     double ms = 0;
     double mib = 0;
+    double threadCpuMs = 0; // the window's thread's CPU time until the first frame
+    double processCpuMs = 0; // every thread's
     std::vector<Stage> stages; // in order
 };
 
@@ -219,6 +278,10 @@ std::optional<Run> spawn(const QString& program, const QString& mode, const QPro
         if (line.startsWith("frame ")) {
             run.ms = double(line.mid(6).toLongLong() - started) / 1e6;
             framed = true;
+        } else if (line.startsWith("cpu ")) {
+            const QList<QByteArray> times = line.mid(4).split(' ');
+            run.threadCpuMs = double(times.value(0).toLongLong()) / 1e6;
+            run.processCpuMs = double(times.value(1).toLongLong()) / 1e6;
         } else if (line.startsWith("vmhwm ")) {
             run.mib = double(line.mid(6).toLongLong()) / 1024.0;
         } else if (line.startsWith("rss ")) {
@@ -307,9 +370,12 @@ int main(int argc, char* argv[])
     std::printf("start-up to the first painted main window with the cached to-dos; platform %s; every figure "
                 "the median [quartiles] of %d interleaved runs\n",
                 qPrintable(qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("default"))), repetitions);
-    const QString modes[] = {QStringLiteral("bare"), QStringLiteral("floor"), QStringLiteral("app")};
+    // With another build to compare, its application is a fourth kind of run.
+    const QString other = qEnvironmentVariable("VELTO_BENCH_OTHER");
+    const int kinds = other.isEmpty() ? 3 : 4;
+    const QString modes[] = {QStringLiteral("bare"), QStringLiteral("floor"), QStringLiteral("app"), QStringLiteral("app")};
     const char* labels[] = {"bare ApplicationWindow (baseline)", "the first screen in plain items, no data",
-                            "the application, from the cache"};
+                            "the application, from the cache", "the other build's application"};
     for (const int count : counts) {
         const QDir home(temporary.filePath(QString::number(count)));
         const Account account = generate(count, QDateTime::currentDateTimeUtc());
@@ -317,20 +383,32 @@ int main(int argc, char* argv[])
         script(service, account);
         for (const char* name : {"XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
             environment.insert(QString::fromLatin1(name), home.filePath(QString::fromLatin1(name)));
+        // A runtime folder of its own: the link server listens there, and a program (or another
+        // bench) running meanwhile under the same user would otherwise hold the links.
+        const QString runtime = home.filePath(QStringLiteral("XDG_RUNTIME_DIR"));
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        const auto programOf = [&](int kind) { return kind == 3 ? other : program; };
 
-        // One run of each to warm the file cache, not counted; then the three alternate.
-        for (const QString& mode : modes)
-            (void)spawn(program, mode, environment);
-        std::vector<double> ms[3], mib[3];
+        // One run of each to warm the file cache, not counted; then the kinds alternate.
+        for (int m = 0; m < kinds; ++m)
+            (void)spawn(programOf(m), modes[m], environment);
+        std::vector<double> ms[4], mib[4], threadCpu[4], processCpu[4];
         std::vector<QByteArray> stageNames;
         std::map<QByteArray, std::vector<double>> stages, stageTimes;
+        // The two builds' runs are kept apart by a window's run, as the stand-in may still be
+        // sending the last run's to-dos (it quits at its first frame, before they came).
+        const int fourKinds[] = {0, 2, 1, 3}, threeKinds[] = {0, 1, 2};
         for (int i = 0; i < repetitions; ++i) {
-            for (int m = 0; m < 3; ++m) {
-                const auto run = spawn(program, modes[m], environment);
+            for (const int m : kinds == 4 ? std::span<const int>(fourKinds) : std::span<const int>(threeKinds)) {
+                const auto run = spawn(programOf(m), modes[m], environment);
                 if (!run)
                     return 1;
                 ms[m].push_back(run->ms);
                 mib[m].push_back(run->mib);
+                threadCpu[m].push_back(run->threadCpuMs);
+                processCpu[m].push_back(run->processCpuMs);
                 if (m == 2) {
                     for (const Stage& stage : run->stages) {
                         if (!stages.count(stage.name))
@@ -343,13 +421,22 @@ int main(int argc, char* argv[])
         }
         std::printf("\n== %d to-dos (cache %.1f MB)\n", count,
                     double(QFile(*DiskCache::url(QStringLiteral("tasks"))).size()) / 1e6);
-        Spread time[3], memory[3];
-        for (int m = 0; m < 3; ++m) {
+        Spread time[4], memory[4];
+        for (int m = 0; m < kinds; ++m) {
             time[m] = spread(ms[m]);
             memory[m] = spread(mib[m]);
             std::printf("%-42s %7.1f ms [%7.1f, %7.1f] %5.2fx   peak %6.1f MiB [%6.1f, %6.1f] %5.2fx\n",
                         labels[m], time[m].median, time[m].low, time[m].high, time[m].median / time[0].median,
                         memory[m].median, memory[m].low, memory[m].high, memory[m].median / memory[0].median);
+        }
+        // CPU time is steadier than wall time on a busy machine: the window's thread's, and every
+        // thread's, until the first frame.
+        std::printf("  CPU until the first frame, window's thread / all threads (ms), medians [quartiles]\n");
+        for (int m = 0; m < kinds; ++m) {
+            const Spread thread = spread(threadCpu[m]), process = spread(processCpu[m]);
+            std::printf("    %-40s %7.1f [%7.1f, %7.1f] %5.2fx   %7.1f [%7.1f, %7.1f] %5.2fx\n", labels[m],
+                        thread.median, thread.low, thread.high, thread.median / spread(threadCpu[0]).median,
+                        process.median, process.low, process.high, process.median / spread(processCpu[0]).median);
         }
         // Stages that race (the cache read, the service's answer) are listed in their median order.
         std::stable_sort(stageNames.begin(), stageNames.end(), [&stageTimes](const QByteArray& a, const QByteArray& b) {

@@ -38,6 +38,7 @@
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTimer>
@@ -57,6 +58,9 @@ namespace {
 /// under a second; a service that does not answer is not waited for longer).
 constexpr std::chrono::milliseconds pendingWritesBound{5'000};
 
+/// The root window's description.
+constexpr const char* rootWindowAddress = "qrc:/Velto/app/Main.qml";
+
 } // namespace
 
 
@@ -75,6 +79,10 @@ bool Application::start(StartMode mode)
     // The first text the window lays out would read the system's font configuration on this
     // thread, a few milliseconds; a worker reads it meanwhile (the font database is guarded).
     m_fonts = std::async(std::launch::async, [] { (void)QFontDatabase::families(); });
+    // The window's engine reads the root window's description on its loader thread while this
+    // one builds the long-lived objects below.
+    if (mode == StartMode::window)
+        prepareEngine();
 
     // The notification engine first: the desktop's centre, the categories, the permission, and
     // the badge as it was when the program last ran.
@@ -115,7 +123,6 @@ bool Application::start(StartMode mode)
     m_root->setRestoring(m_todo->restoring());
     connect(m_todo.get(), &TodoStore::restoringChanged, m_root.get(),
             [this] { m_root->setRestoring(m_todo->restoring()); });
-
     // The promises store hands its promises to the engine itself, at every load and change.
     m_session->setNotificationClearer([] { return ReminderEngine::shared().clearAll(); });
 
@@ -179,17 +186,32 @@ bool Application::start(StartMode mode)
     return true;
 }
 
-bool Application::buildWindow()
+void Application::prepareEngine()
 {
     if (m_engine)
-        return !m_engine->rootObjects().isEmpty();
-    // The window's own model refreshes from now on.
-    m_refreshTicker.reset();
-
+        return;
     chooseQuickStyle();
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/"));
     m_engine->addImageProvider(QLatin1String(IconProvider::providerName), new IconProvider);
+    m_rootReadAhead = std::make_unique<QQmlComponent>(m_engine.get(), QUrl(QString::fromLatin1(rootWindowAddress)),
+                                                      QQmlComponent::Asynchronous);
+}
+
+void Application::readAhead(const QString& address)
+{
+    m_readAhead.push_back(std::make_unique<QQmlComponent>(m_engine.get(), QUrl(address), QQmlComponent::Asynchronous));
+}
+
+bool Application::buildWindow()
+{
+    if (m_windowLoaded)
+        return window() != nullptr;
+    m_windowLoaded = true;
+    // The window's own model refreshes from now on.
+    m_refreshTicker.reset();
+
+    prepareEngine();
     ThemeSingleton::use(*m_engine, *m_theme);
     m_appObjects = std::make_unique<AppObjects>(AppObjects::Objects{
         .sessionStore = m_session.get(),
@@ -208,9 +230,27 @@ bool Application::buildWindow()
     });
     ShellObjects::use(*m_engine, *m_shellObjects);
 
-    m_engine->load(QUrl(QStringLiteral("qrc:/Velto/app/Main.qml")));
+    m_engine->load(QUrl(QString::fromLatin1(rootWindowAddress)));
+    m_rootReadAhead.reset();
     if (m_engine->rootObjects().isEmpty())
         return false;
+    // A returning person (the last run's to-dos are being read) most likely sees the main screen
+    // once the service has answered the session check. Its description, and every type it uses,
+    // is read meanwhile on the engine's loader thread, while this thread shows the splash and waits
+    // for the answer; the screen's loader then finds it read. Not before the root window is
+    // loaded: the root window would wait for it. The Today page, where the window opens, is read
+    // by its address too, so it comes along. A start that ends signed out has only read them for
+    // nothing.
+    if (m_todo && m_todo->restoring() && m_root && m_root->screen() != QLatin1String("main")) {
+        readAhead(QStringLiteral("qrc:/Velto/window/MainWindow.qml"));
+        readAhead(QStringLiteral("qrc:/Velto/features/today/TodayPage.qml"));
+        // Once a screen is chosen the loaders hold what they use (the window's bindings follow
+        // the change before this does); a sign-in screen lets the main screen's types go.
+        connect(m_root.get(), &RootModel::screenChanged, this, [this] {
+            if (m_root->screen() != QLatin1String("splash"))
+                m_readAhead.clear();
+        });
+    }
     quitAfterFirstMainFrameIfAsked(window(), m_root.get());
     ReturnPressesButtons::install(window());
     PasteLimit::install(window());

@@ -6,8 +6,10 @@
 
 #include <future>
 #include <memory>
+#include <vector>
 
 class QQmlApplicationEngine;
+class QQmlComponent;
 class QQuickWindow;
 class QTimer;
 
@@ -100,6 +102,11 @@ public:
 private:
     /// Loads the root view. False when it could not be loaded.
     bool buildWindow();
+    /// Makes the window's engine, once, and starts reading the root window's description.
+    void prepareEngine();
+    /// Starts reading the description at `address` (and every type it uses) on the engine's loader
+    /// thread, kept until a screen is chosen.
+    void readAhead(const QString& address);
     /// Loads the stores while no window does it (started in the background).
     void refreshWithoutWindow();
     void followSession();
@@ -126,6 +133,12 @@ private:
     // Reads the system's font configuration while the window's description loads.
     std::future<void> m_fonts;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
+    // Descriptions read ahead on the engine's loader thread: the root window's until it is
+    // loaded, the main screen's until a screen is chosen (see start()).
+    std::unique_ptr<QQmlComponent> m_rootReadAhead;
+    std::vector<std::unique_ptr<QQmlComponent>> m_readAhead;
+    // Whether the root window's load was tried (it is tried once).
+    bool m_windowLoaded = false;
     std::unique_ptr<ShortcutsBus> m_shortcuts;
 };
 

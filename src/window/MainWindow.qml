@@ -184,42 +184,45 @@ Item {
                 }
             }
 
-            // Why the last hand-over to the calendar did not happen.
-            Rectangle {
-                objectName: "calendarProblem"
-                visible: windowModel.calendarProblem.length > 0
+            // Why the last hand-over to the calendar did not happen; built only while there is
+            // something to say.
+            Loader {
+                active: windowModel.calendarProblem.length > 0
                 z: 5
                 anchors {
                     horizontalCenter: parent.horizontalCenter
                     bottom: parent.bottom
                     bottomMargin: 90
                 }
-                width: Math.min(parent.width - 32, problemRow.implicitWidth + 28)
-                height: problemRow.implicitHeight + 20
-                radius: 12
-                color: Theme.paper
-                border.color: Theme.line
-                Accessible.role: Accessible.AlertMessage
-                Accessible.name: windowModel.calendarProblem
+                sourceComponent: Rectangle {
+                    objectName: "calendarProblem"
+                    width: Math.min(detail.width - 32, problemRow.implicitWidth + 28)
+                    height: problemRow.implicitHeight + 20
+                    radius: 12
+                    color: Theme.paper
+                    border.color: Theme.line
+                    Accessible.role: Accessible.AlertMessage
+                    Accessible.name: windowModel.calendarProblem
 
-                Row {
-                    id: problemRow
-                    anchors.centerIn: parent
-                    spacing: 12
-                    Label {
-                        width: Math.min(implicitWidth, detail.width - 110)
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: windowModel.calendarProblem
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        color: Theme.navy
-                    }
-                    Button {
-                        FocusRing { shown: parent.visualFocus; radius: 6 }
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: qsTr("OK")
-                        flat: true
-                        onClicked: windowModel.dismissCalendarProblem()
+                    Row {
+                        id: problemRow
+                        anchors.centerIn: parent
+                        spacing: 12
+                        Label {
+                            width: Math.min(implicitWidth, detail.width - 110)
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: windowModel.calendarProblem
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            color: Theme.navy
+                        }
+                        Button {
+                            FocusRing { shown: parent.visualFocus; radius: 6 }
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: qsTr("OK")
+                            flat: true
+                            onClicked: windowModel.dismissCalendarProblem()
+                        }
                     }
                 }
             }

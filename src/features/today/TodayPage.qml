@@ -205,15 +205,19 @@ Page {
         }
     }
 
-    // Pull to refresh.
-    PullRefresh {
-        objectName: "pullRefresh"
+    // Pull to refresh. The indicator is built once the list is pulled down past its top (as far
+    // as the indicator shows from) or a refresh runs: most starts never pull.
+    Loader {
         anchors.horizontalCenter: list.horizontalCenter
         y: list.y + 8
         z: 2
-        flickable: list
-        refreshing: page.refreshing
-        onPulled: page.refreshRequested()
+        active: page.refreshing || list.contentY < list.originY - list.topMargin - 4
+        sourceComponent: PullRefresh {
+            objectName: "pullRefresh"
+            flickable: list
+            refreshing: page.refreshing
+            onPulled: page.refreshRequested()
+        }
     }
 
     Column {
@@ -256,17 +260,21 @@ Page {
         }
     }
 
-    // Why a promise's event did not reach the calendar.
-    CalendarProblemBanner {
-        objectName: "promiseCalendarProblem"
+    // Why a promise's event did not reach the calendar; built only while there is something to
+    // say.
+    Loader {
         z: 5
         anchors {
             horizontalCenter: parent.horizontalCenter
             bottom: bottomBar.top
             bottomMargin: 12
         }
-        maxWidth: parent.width - 32
-        cards: todayModel.promiseCards
+        active: todayModel.promiseCards.calendarProblem !== ""
+        sourceComponent: CalendarProblemBanner {
+            objectName: "promiseCalendarProblem"
+            maxWidth: list.width - 32
+            cards: todayModel.promiseCards
+        }
     }
 
     LazySheet {
