@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 #include <QHash>
+#include <QMutex>
 #include <QPainter>
 #include <QQuickWindow>
 #include <QTextLine>
@@ -21,10 +22,13 @@ QString textOf(const QVariantMap& piece, const char* key)
 }
 
 /// A symbol in a tint at a size in device pixels, drawn once per process: the rows of a page
-/// repeat the same few symbols in the same few tints.
+/// repeat the same few symbols in the same few tints. Painting runs on each window's render
+/// thread, so two windows drawing at once share this under a lock.
 QImage symbolImage(const QString& symbol, const QColor& color, int pixels)
 {
+    static QMutex lock;
     static QHash<QString, QImage> drawn;
+    const QMutexLocker locked(&lock);
     const QString key = symbol + QLatin1Char('|') + color.name(QColor::HexRgb) + QLatin1Char('|')
                       + QString::number(pixels);
     auto found = drawn.constFind(key);
