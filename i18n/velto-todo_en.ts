@@ -5,7 +5,7 @@
     <name>AddBar</name>
     <message>
         <location filename="../src/features/common/AddBar.qml" line="+13"/>
-        <location line="+42"/>
+        <location line="+45"/>
         <source>New to-do</source>
         <translation type="unfinished"></translation>
     </message>
@@ -13,12 +13,13 @@
 <context>
     <name>AddTaskSheet</name>
     <message>
-        <location filename="../src/features/common/AddTaskSheet.qml" line="+47"/>
+        <location filename="../src/features/common/AddTaskSheet.qml" line="+49"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="-16"/>
+        <location line="+32"/>
         <source>New to-do</source>
         <translation type="unfinished"></translation>
     </message>
@@ -28,12 +29,17 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+117"/>
+        <location line="+124"/>
         <source>What needs doing?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+42"/>
+        <location line="+8"/>
+        <source>To-do</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+46"/>
         <source>When</source>
         <translation type="unfinished"></translation>
     </message>
@@ -44,12 +50,12 @@
     </message>
     <message>
         <location line="+15"/>
-        <location line="+68"/>
+        <location line="+72"/>
         <source>Remove deadline</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+21"/>
         <source>Add deadline</source>
         <translation type="unfinished"></translation>
     </message>
@@ -65,7 +71,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/features/common/AddTaskSheetModel.cpp" line="+167"/>
+        <location filename="../src/features/common/AddTaskSheetModel.cpp" line="+178"/>
         <location line="+6"/>
         <source>Tasks</source>
         <translation type="unfinished"></translation>
@@ -95,7 +101,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location filename="../src/core/model/TitleLength.cpp" line="+46"/>
         <source>A to-do&apos;s title can have at most %1 characters.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -183,12 +189,12 @@ remembered for you.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+18"/>
         <source>Continue with Google</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>Sign in with a demo account</source>
         <translation type="unfinished"></translation>
     </message>
@@ -213,7 +219,12 @@ remembered for you.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+43"/>
+        <location line="+40"/>
+        <source>Signing in</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
         <source>Finish signing in in your browser.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -228,7 +239,7 @@ remembered for you.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
@@ -285,7 +296,7 @@ remembered for you.</source>
 <context>
     <name>CalendarProblemBanner</name>
     <message>
-        <location filename="../src/features/common/CalendarProblemBanner.qml" line="+38"/>
+        <location filename="../src/features/common/CalendarProblemBanner.qml" line="+41"/>
         <source>OK</source>
         <translation type="unfinished"></translation>
     </message>
@@ -293,7 +304,7 @@ remembered for you.</source>
 <context>
     <name>CardSheet</name>
     <message>
-        <location filename="../src/features/today/CardSheet.qml" line="+56"/>
+        <location filename="../src/features/today/CardSheet.qml" line="+59"/>
         <source>Done</source>
         <translation type="unfinished"></translation>
     </message>
@@ -301,7 +312,7 @@ remembered for you.</source>
 <context>
     <name>CategoryChips</name>
     <message>
-        <location filename="../src/features/common/CategoryChips.cpp" line="+16"/>
+        <location filename="../src/features/common/CategoryChips.cpp" line="+17"/>
         <source>+%1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -309,17 +320,17 @@ remembered for you.</source>
 <context>
     <name>CategoryPickerSheet</name>
     <message>
-        <location filename="../src/features/detail/CategoryPickerSheet.qml" line="+50"/>
+        <location filename="../src/features/detail/CategoryPickerSheet.qml" line="+52"/>
         <source>Categories</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Done</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+163"/>
+        <location line="+165"/>
         <source>Swipe a category to rename or delete it.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -331,7 +342,7 @@ remembered for you.</source>
     <message>
         <location line="+7"/>
         <location line="+1"/>
-        <location line="+72"/>
+        <location line="+77"/>
         <location line="+1"/>
         <source>Name</source>
         <translation type="unfinished"></translation>
@@ -361,7 +372,65 @@ remembered for you.</source>
     <name>CheckCircle</name>
     <message>
         <location filename="../src/features/common/CheckCircle.qml" line="+16"/>
-        <source>Done</source>
+        <source>Mark as done</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Important</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ColorPalette</name>
+    <message>
+        <location filename="../src/core/theme/ColorPalette.cpp" line="+21"/>
+        <source>Gold</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Red</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Orange</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Green</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Teal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Blue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Indigo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Purple</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Pink</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Slate</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -373,7 +442,7 @@ remembered for you.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+49"/>
+        <location line="+51"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
@@ -381,12 +450,12 @@ remembered for you.</source>
 <context>
     <name>DatePickSheet</name>
     <message>
-        <location filename="../src/features/detail/DatePickSheet.qml" line="+45"/>
+        <location filename="../src/features/detail/DatePickSheet.qml" line="+47"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+15"/>
         <source>Set</source>
         <translation type="unfinished"></translation>
     </message>
@@ -394,17 +463,17 @@ remembered for you.</source>
 <context>
     <name>DateTimePicker</name>
     <message>
-        <location filename="../src/features/detail/DateTimePicker.qml" line="+25"/>
+        <location filename="../src/features/detail/DateTimePicker.qml" line="+26"/>
         <source>Previous month</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Next month</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+56"/>
+        <location line="+68"/>
         <source>Time</source>
         <translation type="unfinished"></translation>
     </message>
@@ -427,12 +496,12 @@ remembered for you.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Delete list</source>
         <translation type="unfinished"></translation>
     </message>
@@ -445,7 +514,7 @@ remembered for you.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+52"/>
+        <location line="+53"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
@@ -469,11 +538,16 @@ remembered for you.</source>
         <source>Sign in</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <location line="+9"/>
+        <source>Signing in</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DesktopNotificationCenter</name>
     <message>
-        <location filename="../src/platform/DesktopNotificationCenter.cpp" line="+269"/>
+        <location filename="../src/platform/DesktopNotificationCenter.cpp" line="+275"/>
         <source>Open</source>
         <translation type="unfinished"></translation>
     </message>
@@ -483,6 +557,19 @@ remembered for you.</source>
     <message>
         <location filename="../src/features/common/DoneCircle.qml" line="+13"/>
         <source>Mark as not done</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DoneHeader</name>
+    <message>
+        <location filename="../src/features/lists/DoneHeader.qml" line="+18"/>
+        <source>Expanded</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Collapsed</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -510,7 +597,7 @@ remembered for you.</source>
 <context>
     <name>EditorPlanSection</name>
     <message>
-        <location filename="../src/features/detail/EditorPlanSection.qml" line="+171"/>
+        <location filename="../src/features/detail/EditorPlanSection.qml" line="+181"/>
         <source>Categories</source>
         <translation type="unfinished"></translation>
     </message>
@@ -531,13 +618,13 @@ remembered for you.</source>
 <context>
     <name>EditorTitleSection</name>
     <message>
-        <location filename="../src/features/detail/EditorTitleSection.qml" line="+35"/>
-        <location line="+7"/>
+        <location filename="../src/features/detail/EditorTitleSection.qml" line="+38"/>
+        <location line="+8"/>
         <source>To-do</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+39"/>
         <source>Mark step as not done</source>
         <translation type="unfinished"></translation>
     </message>
@@ -547,12 +634,12 @@ remembered for you.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+26"/>
         <source>Step options</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+18"/>
         <source>Rename</source>
         <translation type="unfinished"></translation>
     </message>
@@ -575,7 +662,12 @@ remembered for you.</source>
 <context>
     <name>EditorValueRow</name>
     <message>
-        <location filename="../src/features/detail/EditorValueRow.qml" line="+61"/>
+        <location filename="../src/features/detail/EditorValueRow.qml" line="+26"/>
+        <source>Overdue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+44"/>
         <source>Remove</source>
         <translation type="unfinished"></translation>
     </message>
@@ -583,7 +675,7 @@ remembered for you.</source>
 <context>
     <name>EmailFactsModel</name>
     <message>
-        <location filename="../src/features/common/EmailFactsModel.cpp" line="+30"/>
+        <location filename="../src/features/common/EmailFactsModel.cpp" line="+33"/>
         <source>From email</source>
         <translation type="unfinished"></translation>
     </message>
@@ -601,7 +693,7 @@ remembered for you.</source>
 <context>
     <name>EmailScanPrompt</name>
     <message>
-        <location filename="../src/features/email/EmailScanPrompt.qml" line="+62"/>
+        <location filename="../src/features/email/EmailScanPrompt.qml" line="+64"/>
         <source>To-dos from your email</source>
         <translation type="unfinished"></translation>
     </message>
@@ -631,17 +723,20 @@ remembered for you.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+32"/>
+        <location line="+3"/>
         <source>Connect Google mailbox</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="-3"/>
+        <location line="+3"/>
         <source>Turn on</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="+19"/>
+        <location line="+3"/>
         <source>Not now</source>
         <translation type="unfinished"></translation>
     </message>
@@ -649,18 +744,29 @@ remembered for you.</source>
 <context>
     <name>FilesSection</name>
     <message>
-        <location filename="../src/features/detail/FilesSection.qml" line="+76"/>
+        <location filename="../src/features/detail/FilesSection.qml" line="+71"/>
+        <source>Opening</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>Delete</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+39"/>
-        <location line="+35"/>
+        <location line="+21"/>
+        <location line="+24"/>
+        <location line="+36"/>
         <source>Add file</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-20"/>
+        <location line="-27"/>
+        <source>Uploading</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
         <source>From Files</source>
         <translation type="unfinished"></translation>
     </message>
@@ -688,7 +794,7 @@ remembered for you.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
@@ -701,12 +807,12 @@ remembered for you.</source>
 <context>
     <name>ImportSheet</name>
     <message>
-        <location filename="../src/features/settings/ImportSheet.qml" line="+85"/>
+        <location filename="../src/features/settings/ImportSheet.qml" line="+87"/>
         <source>Import to-dos</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+63"/>
+        <location line="+64"/>
         <source>Bring your to-dos over</source>
         <translation type="unfinished"></translation>
     </message>
@@ -737,12 +843,17 @@ remembered for you.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>Continue with Microsoft</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+29"/>
+        <source>Waiting</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Finish at Microsoft in your browser.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -762,7 +873,12 @@ remembered for you.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+20"/>
+        <source>Importing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>Copying your to-dos</source>
         <translation type="unfinished"></translation>
     </message>
@@ -813,7 +929,7 @@ remembered for you.</source>
 <context>
     <name>Labels</name>
     <message>
-        <location filename="../src/core/dates/Labels.cpp" line="+113"/>
+        <location filename="../src/core/dates/Labels.cpp" line="+142"/>
         <source>Today</source>
         <translation type="unfinished"></translation>
     </message>
@@ -864,7 +980,7 @@ remembered for you.</source>
 <context>
     <name>ListEditorSheet</name>
     <message>
-        <location filename="../src/features/lists/ListEditorSheet.qml" line="+140"/>
+        <location filename="../src/features/lists/ListEditorSheet.qml" line="+173"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
@@ -879,50 +995,59 @@ remembered for you.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
         <source>List name</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+17"/>
         <source>Colour</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+43"/>
+        <location line="+49"/>
         <source>Background</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+52"/>
+        <location line="+58"/>
+        <location line="+10"/>
         <source>Group</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-9"/>
         <source>Lists with the same group name are shown together.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>None</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ListEditorSheetModel</name>
+    <message>
+        <location filename="../src/core/model/TitleLength.cpp" line="+11"/>
+        <source>A list&apos;s name can have at most %1 characters.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
     <name>ListPage</name>
     <message>
-        <location filename="../src/features/lists/ListPage.qml" line="+129"/>
+        <location filename="../src/features/lists/ListPage.qml" line="+142"/>
         <source>List options</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+17"/>
         <source>Done</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+112"/>
+        <location line="+120"/>
         <source>Delete this to-do?</source>
         <translation type="unfinished"></translation>
     </message>
@@ -978,7 +1103,7 @@ remembered for you.</source>
 <context>
     <name>MailboxSwitch</name>
     <message>
-        <location filename="../src/features/email/MailboxSwitch.qml" line="+27"/>
+        <location filename="../src/features/email/MailboxSwitch.qml" line="+28"/>
         <source>Email shown</source>
         <translation type="unfinished"></translation>
     </message>
@@ -991,13 +1116,13 @@ remembered for you.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+67"/>
+        <location line="+68"/>
         <source>Connect</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+37"/>
-        <location line="+71"/>
+        <location line="+38"/>
+        <location line="+72"/>
         <source>Remove this email</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1023,7 +1148,7 @@ remembered for you.</source>
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../src/window/MainWindow.qml" line="+158"/>
+        <location filename="../src/window/MainWindow.qml" line="+222"/>
         <source>OK</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1031,12 +1156,12 @@ remembered for you.</source>
 <context>
     <name>MoveSheet</name>
     <message>
-        <location filename="../src/features/lists/MoveSheet.qml" line="+16"/>
+        <location filename="../src/features/lists/MoveSheet.qml" line="+18"/>
         <source>Move to</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+18"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1044,17 +1169,22 @@ remembered for you.</source>
 <context>
     <name>PeopleSheet</name>
     <message>
-        <location filename="../src/features/people/PeopleSheet.qml" line="+48"/>
+        <location filename="../src/features/people/PeopleSheet.qml" line="+50"/>
         <source>People</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+13"/>
         <source>Done</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+96"/>
+        <location line="+46"/>
+        <source>Loading</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+51"/>
         <source>Accept</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1074,14 +1204,14 @@ remembered for you.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+65"/>
+        <location line="+66"/>
         <location line="+3"/>
-        <location line="+200"/>
+        <location line="+216"/>
         <source>Remove</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-177"/>
+        <location line="-193"/>
         <source>Invite someone</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1126,7 +1256,7 @@ remembered for you.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+18"/>
         <source>Withdraw</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1147,7 +1277,7 @@ remembered for you.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+23"/>
         <source>Open the invitation</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1157,7 +1287,7 @@ remembered for you.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1165,7 +1295,7 @@ remembered for you.</source>
 <context>
     <name>PromiseCard</name>
     <message>
-        <location filename="../src/features/common/PromiseCard.qml" line="+127"/>
+        <location filename="../src/features/common/PromiseCard.qml" line="+132"/>
         <source>Mark as kept</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1178,7 +1308,7 @@ remembered for you.</source>
 <context>
     <name>PromisesPage</name>
     <message>
-        <location filename="../src/features/email/PromisesPage.qml" line="+21"/>
+        <location filename="../src/features/email/PromisesPage.qml" line="+31"/>
         <source>Promises</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1199,7 +1329,7 @@ remembered for you.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+95"/>
+        <location line="+138"/>
         <source>Tomorrow</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1217,7 +1347,12 @@ remembered for you.</source>
 <context>
     <name>ReminderPlanner</name>
     <message>
-        <location filename="../src/core/reminders/ReminderPlanner.cpp" line="+174"/>
+        <location filename="../src/core/reminders/ReminderPlanner.cpp" line="+286"/>
+        <source>A promise is due</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>You promised %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1238,14 +1373,35 @@ remembered for you.</source>
     </message>
     <message>
         <location line="+4"/>
+        <source>Today</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Today: %1 to do</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+280"/>
+        <source>Planned for now</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Due in 2 hours</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Due now</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
     <name>ReminderPrompt</name>
     <message>
-        <location filename="../src/features/reminders/ReminderPrompt.qml" line="+42"/>
+        <location filename="../src/features/reminders/ReminderPrompt.qml" line="+30"/>
+        <location line="+15"/>
         <source>Reminders that reach you</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1256,11 +1412,13 @@ remembered for you.</source>
     </message>
     <message>
         <location line="+16"/>
+        <location line="+3"/>
         <source>Turn on reminders</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="+22"/>
+        <location line="+3"/>
         <source>Not now</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1268,7 +1426,7 @@ remembered for you.</source>
 <context>
     <name>RepeatCustomSheet</name>
     <message>
-        <location filename="../src/features/detail/RepeatCustomSheet.qml" line="+37"/>
+        <location filename="../src/features/detail/RepeatCustomSheet.qml" line="+39"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1278,7 +1436,7 @@ remembered for you.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Set</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1438,7 +1596,7 @@ remembered for you.</source>
 <context>
     <name>SearchResults</name>
     <message>
-        <location filename="../src/window/SearchResults.qml" line="+52"/>
+        <location filename="../src/window/SearchResults.qml" line="+103"/>
         <source>Search</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1448,7 +1606,7 @@ remembered for you.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+13"/>
         <source>Nothing found</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1461,7 +1619,7 @@ remembered for you.</source>
 <context>
     <name>SelectionBar</name>
     <message>
-        <location filename="../src/features/lists/SelectionBar.qml" line="+92"/>
+        <location filename="../src/features/lists/SelectionBar.qml" line="+96"/>
         <source>Done</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1523,17 +1681,18 @@ remembered for you.</source>
 <context>
     <name>SettingsSheet</name>
     <message>
-        <location filename="../src/features/settings/SettingsSheet.qml" line="+56"/>
+        <location filename="../src/features/settings/SettingsSheet.qml" line="+30"/>
+        <location line="+30"/>
         <source>Settings</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+13"/>
         <source>Done</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+37"/>
         <source>Reminders</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1548,7 +1707,7 @@ remembered for you.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>Turn on reminders</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1573,7 +1732,7 @@ remembered for you.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>Connect Google mailbox</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1678,7 +1837,7 @@ remembered for you.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>People</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1693,7 +1852,7 @@ remembered for you.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>Sign out</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1703,12 +1862,17 @@ remembered for you.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>Delete account</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+46"/>
+        <location line="+5"/>
+        <source>Deleting account</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+42"/>
         <source>Version</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1731,12 +1895,12 @@ remembered for you.</source>
 <context>
     <name>ShareListSheet</name>
     <message>
-        <location filename="../src/features/people/ShareListSheet.qml" line="+68"/>
+        <location filename="../src/features/people/ShareListSheet.qml" line="+71"/>
         <source>Done</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+63"/>
+        <location line="+64"/>
         <source>Share this list with</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1746,7 +1910,7 @@ remembered for you.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+45"/>
         <source>Share this list</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1791,12 +1955,12 @@ remembered for you.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+9"/>
         <source>Leave the list</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1837,18 +2001,25 @@ remembered for you.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+79"/>
+        <location line="+18"/>
+        <source>Search</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+47"/>
+        <location line="+18"/>
         <source>New to-do</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+81"/>
+        <location line="+76"/>
+        <location line="+16"/>
         <source>New list</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="+10"/>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>Settings</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1856,7 +2027,17 @@ remembered for you.</source>
 <context>
     <name>SidebarRow</name>
     <message>
-        <location filename="../src/window/SidebarRow.qml" line="+185"/>
+        <location filename="../src/window/SidebarRow.qml" line="+101"/>
+        <source>Expanded</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Collapsed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+102"/>
         <source>Shared</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1869,7 +2050,12 @@ remembered for you.</source>
 <context>
     <name>SortBar</name>
     <message>
-        <location filename="../src/features/lists/SortBar.qml" line="+58"/>
+        <location filename="../src/features/lists/SortBar.qml" line="+26"/>
+        <source>Reverse the order</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+34"/>
         <source>Remove sorting</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1895,7 +2081,7 @@ remembered for you.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location line="+40"/>
         <source>Dismiss</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1908,12 +2094,12 @@ remembered for you.</source>
 <context>
     <name>SuggestionSheet</name>
     <message>
-        <location filename="../src/features/email/SuggestionSheet.qml" line="+49"/>
+        <location filename="../src/features/email/SuggestionSheet.qml" line="+51"/>
         <source>Suggestion</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+13"/>
         <source>Done</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1949,56 +2135,61 @@ remembered for you.</source>
 <context>
     <name>TaskEditor</name>
     <message>
-        <location filename="../src/features/detail/TaskEditor.qml" line="+63"/>
+        <location filename="../src/features/detail/TaskEditor.qml" line="+35"/>
+        <source>To-do details</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+40"/>
         <source>Close</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+30"/>
         <source>Done</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+57"/>
-        <location line="+5"/>
+        <location line="+58"/>
+        <location line="+6"/>
         <source>Add note</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+30"/>
         <source>Duplicate</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+12"/>
-        <location line="+142"/>
+        <location line="+14"/>
+        <location line="+163"/>
         <source>Delete</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-90"/>
+        <location line="-109"/>
         <source>Rename step</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+28"/>
         <location line="+2"/>
         <source>Step</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+21"/>
-        <location line="+38"/>
+        <location line="+34"/>
+        <location line="+40"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-25"/>
+        <location line="-26"/>
         <source>Save</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+23"/>
         <source>Delete this to-do?</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2057,6 +2248,14 @@ remembered for you.</source>
     </message>
 </context>
 <context>
+    <name>TaskRows</name>
+    <message>
+        <location filename="../src/features/common/TaskRows.cpp" line="+92"/>
+        <source>Overdue: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>TaskSections</name>
     <message>
         <location filename="../src/core/presentation/TaskSection.cpp" line="+65"/>
@@ -2097,7 +2296,7 @@ remembered for you.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+73"/>
+        <location line="+105"/>
         <source>Suggestions</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2158,7 +2357,8 @@ remembered for you.</source>
 <context>
     <name>UndoToast</name>
     <message>
-        <location filename="../src/features/common/UndoToast.qml" line="+64"/>
+        <location filename="../src/features/common/UndoToast.qml" line="+48"/>
+        <location line="+19"/>
         <source>Done</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2171,7 +2371,7 @@ remembered for you.</source>
 <context>
     <name>UpcomingPage</name>
     <message>
-        <location filename="../src/features/upcoming/UpcomingPage.qml" line="+30"/>
+        <location filename="../src/features/upcoming/UpcomingPage.qml" line="+45"/>
         <source>Upcoming</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2226,9 +2426,17 @@ remembered for you.</source>
     </message>
 </context>
 <context>
+    <name>velto::CardPageModel</name>
+    <message>
+        <location filename="../src/features/common/CardPageModel.cpp" line="+95"/>
+        <source>Add to calendar</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>velto::CategoryPickerModel</name>
     <message>
-        <location filename="../src/features/detail/CategoryPickerModel.cpp" line="+224"/>
+        <location filename="../src/features/detail/CategoryPickerModel.cpp" line="+225"/>
         <location line="+16"/>
         <source>Delete</source>
         <translation type="unfinished"></translation>
@@ -2405,7 +2613,12 @@ remembered for you.</source>
 <context>
     <name>velto::ListEditorSheetModel</name>
     <message>
-        <location filename="../src/features/lists/ListEditorSheetModel.cpp" line="+145"/>
+        <location filename="../src/features/lists/ListEditorSheetModel.cpp" line="+62"/>
+        <source>A group&apos;s name can have at most %1 characters.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+105"/>
         <source>Edit list</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2415,12 +2628,22 @@ remembered for you.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+58"/>
+        <location line="+24"/>
+        <source>This name is too long to edit here.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>This group&apos;s name is too long to edit here.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+62"/>
         <source>No background</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+80"/>
+        <location line="+84"/>
         <source>The list could not be saved. Check your connection and try again.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2428,7 +2651,7 @@ remembered for you.</source>
 <context>
     <name>velto::ListPageModel</name>
     <message>
-        <location filename="../src/features/lists/ListPageModel.cpp" line="+64"/>
+        <location filename="../src/features/lists/ListPageModel.cpp" line="+72"/>
         <source>Clear for today</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2498,7 +2721,7 @@ remembered for you.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+402"/>
+        <location line="+557"/>
         <source>Shared with %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2514,34 +2737,34 @@ remembered for you.</source>
     </message>
     <message>
         <location line="+9"/>
-        <location line="+639"/>
+        <location line="+786"/>
         <source>Remove from Today</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-636"/>
-        <location line="+636"/>
+        <location line="-783"/>
+        <location line="+783"/>
         <source>Add to Today</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-634"/>
+        <location line="-781"/>
         <source>Move</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="+8"/>
-        <location line="+638"/>
+        <location line="+785"/>
         <source>Delete</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-586"/>
+        <location line="-733"/>
         <source>Sorted by %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
-        <location line="+39"/>
+        <location line="+46"/>
         <source>Completed %n</source>
         <translation>
             <numerusform>Completed %n</numerusform>
@@ -2549,7 +2772,7 @@ remembered for you.</source>
         </translation>
     </message>
     <message numerus="yes">
-        <location line="+261"/>
+        <location line="+401"/>
         <source>%n selected</source>
         <translation>
             <numerusform>%n selected</numerusform>
@@ -2688,7 +2911,7 @@ remembered for you.</source>
 <context>
     <name>velto::MailboxSwitchModel</name>
     <message>
-        <location filename="../src/features/email/MailboxSwitchModel.cpp" line="+38"/>
+        <location filename="../src/features/email/MailboxSwitchModel.cpp" line="+39"/>
         <location line="+9"/>
         <location line="+9"/>
         <source>All emails</source>
@@ -2698,7 +2921,7 @@ remembered for you.</source>
 <context>
     <name>velto::MailboxesSectionModel</name>
     <message>
-        <location filename="../src/features/email/MailboxesSectionModel.cpp" line="+46"/>
+        <location filename="../src/features/email/MailboxesSectionModel.cpp" line="+47"/>
         <source>Needs to be connected again</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2708,7 +2931,7 @@ remembered for you.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>Options for %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2760,7 +2983,7 @@ Its to-dos and promises stay in the app, under no email. Its new mail is no long
 <context>
     <name>velto::PeopleSheetModel</name>
     <message>
-        <location filename="../src/features/people/PeopleSheetModel.cpp" line="+44"/>
+        <location filename="../src/features/people/PeopleSheetModel.cpp" line="+70"/>
         <source>Work with me in Velto To Do. Open this link to accept.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2852,16 +3075,21 @@ Its to-dos and promises stay in the app, under no email. Its new mail is no long
         <source>Once you accept, you see each other&apos;s name and email address, and can share lists and assign to-dos. Nothing of yours is shown until you share it.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <location line="+6"/>
+        <source>An invitation link can have at most %1 characters.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>velto::PromiseCards</name>
     <message>
-        <location filename="../src/features/common/PromiseCards.cpp" line="+97"/>
+        <location filename="../src/features/common/PromiseCards.cpp" line="+98"/>
         <source>To %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+144"/>
+        <location line="+145"/>
         <source>Add to calendar</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2897,7 +3125,7 @@ Its to-dos and promises stay in the app, under no email. Its new mail is no long
 <context>
     <name>velto::ReminderEngine</name>
     <message>
-        <location filename="../src/stores/ReminderEngine.cpp" line="+131"/>
+        <location filename="../src/stores/ReminderEngine.cpp" line="+139"/>
         <source>Done</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2912,7 +3140,7 @@ Its to-dos and promises stay in the app, under no email. Its new mail is no long
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+333"/>
+        <location line="+349"/>
         <source>%1 assigned this to you.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2923,38 +3151,18 @@ Its to-dos and promises stay in the app, under no email. Its new mail is no long
     </message>
 </context>
 <context>
-    <name>velto::ReminderPlanner</name>
-    <message>
-        <location filename="../src/core/reminders/ReminderPlanner.cpp" line="-26"/>
-        <source>A promise is due</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+26"/>
-        <source>Today</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+140"/>
-        <source>Planned for now</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Due in 2 hours</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Due now</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
     <name>velto::RepeatCustomSheetModel</name>
     <message>
         <location filename="../src/features/detail/RepeatCustomSheetModel.cpp" line="+74"/>
         <source>Every %1 %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>velto::SearchResultsModel</name>
+    <message>
+        <location filename="../src/window/SearchResultsModel.cpp" line="+768"/>
+        <source>Add to calendar</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3004,7 +3212,7 @@ Its to-dos and promises stay in the app, under no email. Its new mail is no long
 <context>
     <name>velto::ShareListSheetModel</name>
     <message>
-        <location filename="../src/features/people/ShareListSheetModel.cpp" line="+131"/>
+        <location filename="../src/features/people/ShareListSheetModel.cpp" line="+132"/>
         <source>Owner</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3018,7 +3226,7 @@ Its to-dos and promises stay in the app, under no email. Its new mail is no long
 <context>
     <name>velto::SidebarModel</name>
     <message>
-        <location filename="../src/window/SidebarModel.cpp" line="+218"/>
+        <location filename="../src/window/SidebarModel.cpp" line="+236"/>
         <source>Today</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3043,7 +3251,7 @@ Its to-dos and promises stay in the app, under no email. Its new mail is no long
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+183"/>
+        <location line="+251"/>
         <source>Edit list</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3113,7 +3321,7 @@ Its to-dos and promises stay in the app, under no email. Its new mail is no long
 <context>
     <name>velto::SuggestionSheetModel</name>
     <message>
-        <location filename="../src/features/email/SuggestionSheetModel.cpp" line="+117"/>
+        <location filename="../src/features/email/SuggestionSheetModel.cpp" line="+118"/>
         <source>Suggested date: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3174,15 +3382,40 @@ Its to-dos and promises stay in the app, under no email. Its new mail is no long
 <context>
     <name>velto::TaskEditorModel</name>
     <message>
-        <location filename="../src/features/detail/TaskEditorModel.cpp" line="+227"/>
+        <location filename="../src/features/detail/TaskEditorModel.cpp" line="+246"/>
         <location line="+7"/>
-        <location line="+599"/>
+        <location line="+656"/>
         <location line="+7"/>
         <source>Tasks</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-429"/>
+        <location line="-621"/>
+        <source>This title is too long to edit here.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>These notes are too long to edit here.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Notes can have at most %1 characters here.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>A step can have at most %1 characters.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+26"/>
+        <source>This step is too long to edit here.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+148"/>
         <source>Add step</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3192,7 +3425,7 @@ Its to-dos and promises stay in the app, under no email. Its new mail is no long
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+82"/>
+        <location line="+83"/>
         <source>Added to Today</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3362,6 +3595,29 @@ Its to-dos and promises stay in the app, under no email. Its new mail is no long
     </message>
 </context>
 <context>
+    <name>velto::TaskRows</name>
+    <message>
+        <location filename="../src/features/common/TaskRows.cpp" line="-9"/>
+        <source>Untitled to-do</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Important</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Done</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Not done</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>velto::TodayLayout</name>
     <message>
         <location filename="../src/features/today/TodayLayout.cpp" line="-35"/>
@@ -3401,21 +3657,34 @@ Its to-dos and promises stay in the app, under no email. Its new mail is no long
     </message>
 </context>
 <context>
+    <name>velto::TodayModel</name>
+    <message>
+        <location filename="../src/features/today/TodayModel.cpp" line="+216"/>
+        <source>Add to my list</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Dismiss</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>velto::TodoStore</name>
     <message>
-        <location filename="../src/stores/ListRecords.cpp" line="+402"/>
+        <location filename="../src/stores/ListRecords.cpp" line="+471"/>
         <source>%1 copy</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/stores/StoreWrites.cpp" line="+75"/>
-        <location filename="../src/stores/TaskParts.cpp" line="+29"/>
-        <location line="+8"/>
+        <location filename="../src/stores/StoreWrites.cpp" line="+144"/>
+        <location filename="../src/stores/TaskParts.cpp" line="+31"/>
+        <location line="+10"/>
         <source>Untitled</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+13"/>
         <source>“%1” was not marked done. Check your connection and try again.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3455,7 +3724,7 @@ Its to-dos and promises stay in the app, under no email. Its new mail is no long
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/stores/TaskParts.cpp" line="-6"/>
+        <location filename="../src/stores/TaskParts.cpp" line="-7"/>
         <source>The step “%1” was not deleted. Check your connection and try again.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3465,12 +3734,12 @@ Its to-dos and promises stay in the app, under no email. Its new mail is no long
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+8"/>
         <source>The file “%1” was not deleted. Check your connection and try again.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+355"/>
+        <location line="+451"/>
         <source>Your file storage is full.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3485,12 +3754,12 @@ Its to-dos and promises stay in the app, under no email. Its new mail is no long
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/stores/TodoRecords.cpp" line="+1147"/>
+        <location filename="../src/stores/TodoRecords.cpp" line="+1365"/>
         <source>The new order was not saved. Check your connection and try again.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/stores/TodoStore.cpp" line="+778"/>
+        <location filename="../src/stores/TodoStore.cpp" line="+800"/>
         <source>The files of one to-do can be 25 MB together.</source>
         <translation type="unfinished"></translation>
     </message>

@@ -17,11 +17,6 @@ namespace velto::ReminderPlanner {
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("ReminderPlanner", text);
-}
-
 template <typename Text>
 QString trimmed(const Text& text)
 {
@@ -288,7 +283,7 @@ PlannedReminder promiseReminder(const Promise& p, qint64 at)
 {
     const QString who = p.who();
     const QString title = who.isEmpty()
-                              ? tr("A promise is due")
+                              ? QCoreApplication::translate("ReminderPlanner", "A promise is due")
                               : QCoreApplication::translate("ReminderPlanner", "You promised %1").arg(who);
     const QString id = p.id.value;
     return PlannedReminder{QStringLiteral("promise-") + id + QStringLiteral("-due"),
@@ -313,8 +308,9 @@ PlannedReminder dayPlan(const Day& day)
         lines << QCoreApplication::translate("ReminderPlanner", "Needs a new date: %1").arg(day.overdue);
 
     const int n = day.taskCount + day.promiseCount;
-    const QString title =
-        n == 0 ? tr("Today") : QCoreApplication::translate("ReminderPlanner", "Today: %1 to do").arg(n);
+    const QString title = n == 0
+                              ? QCoreApplication::translate("ReminderPlanner", "Today")
+                              : QCoreApplication::translate("ReminderPlanner", "Today: %1 to do").arg(n);
     return PlannedReminder{day.planID,
                            day.fire,
                            title,
@@ -590,9 +586,13 @@ std::vector<PlannedReminder> planWith(TaskRefSpan tasks, Source& source, const s
     std::vector<PlannedReminder> out;
     out.reserve(kept.size());
     const bool any = !kept.empty();
-    const QString plannedForNow = any ? tr("Planned for now") : QString();
-    const QString dueSoon = any ? tr("Due in 2 hours") : QString();
-    const QString dueNow = any ? tr("Due now") : QString();
+    // Under the planner's one context, the one its other texts are listed under for translators.
+    const auto text = [any](const char* source) {
+        return any ? QCoreApplication::translate("ReminderPlanner", source) : QString();
+    };
+    const QString plannedForNow = text(QT_TRANSLATE_NOOP("ReminderPlanner", "Planned for now"));
+    const QString dueSoon = text(QT_TRANSLATE_NOOP("ReminderPlanner", "Due in 2 hours"));
+    const QString dueNow = text(QT_TRANSLATE_NOOP("ReminderPlanner", "Due now"));
     for (const Slot& slot : kept) {
         switch (slot.kind) {
         case Kind::taskReminder:
