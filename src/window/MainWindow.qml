@@ -21,16 +21,18 @@ Item {
     property alias windowModel: windowModel
     property alias sidebarModel: sidebarModel
 
-    // Once the window has drawn its first frame with this screen, the search page is compiled in
-    // the background and the texts a search reads are folded while the window is idle: the first
-    // keystroke then only builds the page and compares. Not while the splash still covers the
-    // screen: the last run's to-dos are still being read then, and the first rows wait for nothing.
-    property Component searchPage: null
+    // Once the window has drawn its first frame with this screen, the search page is built, empty
+    // and hidden, a little per frame, and the texts a search reads are folded while the window is
+    // idle: the first keystroke then only fills the rows and compares. Not while the splash still
+    // covers the screen: the last run's to-dos are still being read then, and the first rows wait
+    // for nothing.
+    property bool searchPrepared: false
     Connections {
         target: main.Window.window
-        enabled: main.searchPage === null && main.visible
+        enabled: !main.searchPrepared && main.visible
         function onFrameSwapped() {
-            main.searchPage = Qt.createComponent("qrc:/Velto/window/SearchResults.qml", Component.Asynchronous)
+            main.searchPrepared = true
+            searchPage.prepare()
             windowModel.prepareSearch()
         }
     }
@@ -111,7 +113,16 @@ Item {
                     item.openTask.connect((taskId) => Shell.taskPane.open(taskId))
                     item.calendarRequested.connect((taskId) => windowModel.addToCalendar(taskId))
                 }
+                // Built in the background, inactive and with no query, for the first search.
+                function prepare() {
+                    if (searchPage.status !== Loader.Null)
+                        return
+                    searchPage.asynchronous = true
+                    searchPage.setSource("qrc:/Velto/window/SearchResults.qml", { query: "", active: false })
+                }
                 function show(query: string) {
+                    // A search that comes while the page is still being built finishes it now.
+                    searchPage.asynchronous = false
                     if (searchPage.item) {
                         searchPage.item.query = query
                         searchPage.item.active = true

@@ -56,6 +56,8 @@ Item {
         id: results
         todo: App.todoStore
         query: page.query
+        // As the page starts; its changes afterwards are made in order by the page's handler.
+        active: page.active
         onOpenTaskRequested: (taskId) => page.openTask(taskId)
         onCalendarRequested: (taskId) => page.calendarRequested(taskId)
         // Another search's results start at the top, as a new page of results does. The view

@@ -142,7 +142,8 @@ private Q_SLOTS:
         expectNoWarnings();
     }
 
-    // The search page is built at the first search and kept, hidden, once the search is cleared;
+    // The search page is built, hidden, while the window is idle after its first frame; the first
+    // search shows that page, and it is kept, hidden, once the search is cleared;
     // the next search shows it as a new page: the completed ones left out, from the top, the
     // keyboard on its first row, every row showing its own result (a to-do renamed meanwhile
     // included).
@@ -160,12 +161,15 @@ private Q_SLOTS:
         QFETCH(QString, next);
         start();
         settle();
-        QVERIFY(!findIn<QQuickItem>(window(), "searchResults"));
+        QQuickItem* prepared = nullptr;
+        QTRY_VERIFY((prepared = findIn<QQuickItem>(window(), "searchResults")));
+        QVERIFY(!prepared->isVisible());
+        QCOMPARE(prepared->property("active").toBool(), false);
         windowModel()->setQuery(first);
         QQuickItem* list = nullptr;
         QTRY_VERIFY((list = shown(window(), QStringLiteral("searchRows"))));
         QPointer<QQuickItem> page = shown(window(), QStringLiteral("searchResults"));
-        QVERIFY(page);
+        QCOMPARE(page.data(), prepared);
         auto* results = list->property("model").value<SearchResultsModel*>();
         settle();
         const auto position = [list] {
