@@ -59,10 +59,70 @@ private slots:
         }
     }
 
+    // Each optional owns its value: a copy, an assignment or a move between any two states gives
+    // the source's value, and a later change of one leaves the other as it was.
+    void copiesAndMovesOwnTheirValue_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        for (int from = 0; from < 4; ++from) {
+            for (int to = 0; to < 4; ++to)
+                QTest::addRow("%d onto %d", from, to) << from << to;
+        }
+    }
+    void copiesAndMovesOwnTheirValue()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        const auto read = [](const OptionalText& v) { return std::optional<QString>(v); };
+
+        OptionalText source = state(from);
+        const OptionalText copied(source);
+        OptionalText assigned = state(to);
+        assigned = source;
+        QCOMPARE(read(copied), reference(from));
+        QCOMPARE(read(assigned), reference(from));
+        source = QStringLiteral("changed");
+        QCOMPARE(read(copied), reference(from));
+        QCOMPARE(read(assigned), reference(from));
+        source.reset();
+        QCOMPARE(read(assigned), reference(from));
+
+        OptionalText moved = state(to);
+        OptionalText from2 = assigned;
+        moved = std::move(from2);
+        QCOMPARE(read(moved), reference(from));
+        QVERIFY(!from2.has_value()); // a moved-from one is absent
+        OptionalText constructed(std::move(moved));
+        QCOMPARE(read(constructed), reference(from));
+
+        OptionalText& self = assigned;
+        assigned = self;
+        QCOMPARE(read(assigned), reference(from));
+
+        OptionalText emplaced = state(to);
+        if (const std::optional<QString> value = reference(from))
+            QCOMPARE(emplaced.emplace(*value), *value);
+        else
+            emplaced.reset();
+        QCOMPARE(read(emplaced), reference(from));
+
+        // Records copy their fields the same way.
+        TodoTask task;
+        task.title = state(from);
+        task.list_id = reference(from) ? std::optional(FlexibleID(*reference(from))) : std::nullopt;
+        const TodoTask copy = task;
+        task.title = QStringLiteral("changed");
+        task.list_id.reset();
+        QCOMPARE(read(copy.title), reference(from));
+        QCOMPARE(copy.list_id.has_value(), reference(from).has_value());
+    }
+
     void givenEmptyValuesStayGiven()
     {
         OptionalText text;
         QVERIFY(!text && text == std::nullopt);
+        QVERIFY(text->isNull()); // an absent text reads as a null one, never as garbage
         QVERIFY_THROWS_EXCEPTION(std::bad_optional_access, (void)text.value());
         text = QString();
         QVERIFY(text.has_value());
