@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QMutex>
 #include <QString>
 
 #include <compare>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <concepts>
 #include <optional>
 #include <type_traits>
@@ -38,7 +42,9 @@ struct AbsentState<QString> {
 /// empty string for a null one), as the records have always read.
 ///
 /// A copy copies the value into a block of its own; assigning to a present one assigns in place.
-/// It moves as its pointer, so records holding it still move as bytes.
+/// It moves as its pointer, so records holding it still move as bytes. An optional of a lasting
+/// value (lasting(): one of LastingValues, kept unchanged for the program's life) holds no block:
+/// it and its copies read that value, and assigning to it gives it a block of its own.
 template <typename T>
 class CompactOptional {
     using State = AbsentState<T>;
@@ -54,46 +60,57 @@ public:
                  (!std::same_as<std::remove_cvref_t<U>, std::nullopt_t>) &&
                  (!std::same_as<std::remove_cvref_t<U>, std::optional<T>>)
     CompactOptional(U&& value)
-        : m_value(new T(State::present(T(std::forward<U>(value)))))
+        : m_bits(own(new T(State::present(T(std::forward<U>(value))))))
     {
     }
     CompactOptional(const std::optional<T>& value)
     {
         if (value)
-            m_value = new T(State::present(*value));
+            m_bits = own(new T(State::present(*value)));
     }
     CompactOptional(std::optional<T>&& value)
     {
         if (value)
-            m_value = new T(State::present(std::move(*value)));
+            m_bits = own(new T(State::present(std::move(*value))));
     }
     CompactOptional(const CompactOptional& other)
-        : m_value(other.m_value ? new T(*other.m_value) : nullptr)
+        : m_bits(other.isLasting() || !other.m_bits ? other.m_bits : own(new T(*other.get())))
     {
     }
     CompactOptional(CompactOptional&& other) noexcept
-        : m_value(std::exchange(other.m_value, nullptr))
+        : m_bits(std::exchange(other.m_bits, 0))
     {
     }
-    ~CompactOptional() { delete m_value; }
+    ~CompactOptional() { drop(); }
+
+    /// An optional reading `value`, which must stay alive and unchanged for the program's life
+    /// (LastingValues keeps such values) and be a present() one.
+    static CompactOptional lasting(const T& value) noexcept
+    {
+        CompactOptional made;
+        made.m_bits = reinterpret_cast<std::uintptr_t>(&value) | lastingBit;
+        return made;
+    }
 
     CompactOptional& operator=(const CompactOptional& other)
     {
         if (this == &other)
             return *this;
-        if (!other.m_value)
-            reset();
-        else if (m_value)
-            *m_value = *other.m_value;
-        else
-            m_value = new T(*other.m_value);
+        if (!other.m_bits || other.isLasting()) {
+            drop();
+            m_bits = other.m_bits;
+        } else if (m_bits && !isLasting()) {
+            *get() = *other.get();
+        } else {
+            m_bits = own(new T(*other.get()));
+        }
         return *this;
     }
     CompactOptional& operator=(CompactOptional&& other) noexcept
     {
         if (this != &other) {
-            delete m_value;
-            m_value = std::exchange(other.m_value, nullptr);
+            drop();
+            m_bits = std::exchange(other.m_bits, 0);
         }
         return *this;
     }
@@ -103,77 +120,136 @@ public:
         return *this;
     }
 
-    bool has_value() const noexcept { return m_value != nullptr; }
+    bool has_value() const noexcept { return m_bits != 0; }
     explicit operator bool() const noexcept { return has_value(); }
 
     /// An absent one reads as the value's absent state (a null string), as std::optional's
     /// disengaged value never could be read.
-    const T& operator*() const& noexcept { return m_value ? *m_value : absentValue(); }
+    const T& operator*() const& noexcept { return m_bits ? *get() : absentValue(); }
     const T* operator->() const noexcept { return &**this; }
     const T& value() const&
     {
-        if (!m_value)
+        if (!m_bits)
             throw std::bad_optional_access();
-        return *m_value;
+        return *get();
     }
     template <typename U>
     T value_or(U&& fallback) const&
     {
-        return m_value ? *m_value : static_cast<T>(std::forward<U>(fallback));
+        return m_bits ? *get() : static_cast<T>(std::forward<U>(fallback));
     }
 
     void reset() noexcept
     {
-        delete m_value;
-        m_value = nullptr;
+        drop();
+        m_bits = 0;
     }
     template <typename... Args>
     const T& emplace(Args&&... args)
     {
         T made = State::present(T(std::forward<Args>(args)...));
-        if (m_value)
-            *m_value = std::move(made);
-        else
-            m_value = new T(std::move(made));
-        return *m_value;
+        if (m_bits && !isLasting()) {
+            *get() = std::move(made);
+        } else {
+            m_bits = own(new T(std::move(made)));
+        }
+        return *get();
     }
 
     operator std::optional<T>() const
     {
-        if (!m_value)
+        if (!m_bits)
             return std::nullopt;
-        return *m_value;
+        return *get();
     }
 
     friend bool operator==(const CompactOptional& a, const CompactOptional& b)
     {
-        return a.has_value() == b.has_value() && (!a.has_value() || *a.m_value == *b.m_value);
+        return a.has_value() == b.has_value() && (!a.has_value() || *a.get() == *b.get());
     }
     friend bool operator==(const CompactOptional& a, std::nullopt_t) noexcept { return !a.has_value(); }
     friend bool operator==(const CompactOptional& a, const std::optional<T>& b)
     {
-        return a.has_value() == b.has_value() && (!a.has_value() || *a.m_value == *b);
+        return a.has_value() == b.has_value() && (!a.has_value() || *a.get() == *b);
     }
-    friend bool operator==(const CompactOptional& a, const T& b) { return a.has_value() && *a.m_value == b; }
+    friend bool operator==(const CompactOptional& a, const T& b) { return a.has_value() && *a.get() == b; }
 
     /// Ordered as std::optional: absent before any value.
     friend bool operator<(const CompactOptional& a, const CompactOptional& b)
     {
         if (!b.has_value())
             return false;
-        return !a.has_value() || *a.m_value < *b.m_value;
+        return !a.has_value() || *a.get() < *b.get();
     }
 
 private:
+    // The low bit of the pointer marks a lasting value, which is not ours to delete.
+    static constexpr std::uintptr_t lastingBit = 1;
+    static_assert(alignof(T) > 1);
+
+    static std::uintptr_t own(T* value) noexcept { return reinterpret_cast<std::uintptr_t>(value); }
+    bool isLasting() const noexcept { return (m_bits & lastingBit) != 0; }
+    T* get() const noexcept { return reinterpret_cast<T*>(m_bits & ~lastingBit); }
+    void drop() noexcept
+    {
+        if (m_bits && !isLasting())
+            delete get();
+    }
+
     static const T& absentValue() noexcept
     {
         static const T absent = State::absent();
         return absent;
     }
 
-    // Null when absent; a present value is always one present() gave. No mutable access to it is
-    // handed out, so a value is only ever replaced through the members above.
-    T* m_value = nullptr;
+    // 0 when absent, else the address of a present() value: our own block, or a lasting value
+    // (lastingBit set). No mutable access to it is handed out, so a value is only ever replaced
+    // through the members above, and a lasting one never.
+    std::uintptr_t m_bits = 0;
+};
+
+/// Values many records repeat (a list's id, a person, a sender, a rule), each kept once for the
+/// program's life, so that the optionals holding one need no block of their own: the records of a
+/// large account name a few dozen lists and people tens of thousands of times. Bounded in number and
+/// length, so a stream of distinct values cannot grow it without end; past the bounds a value gets
+/// a plain optional. Safe to use from any thread.
+template <typename T>
+class LastingValues {
+public:
+    static constexpr std::size_t maxValues = 4096;
+
+    /// An optional of `value`: a lasting one when `value` is short enough (`length` counts its
+    /// characters) and there is room, else a plain one.
+    static CompactOptional<T> of(T value, qsizetype length)
+    {
+        constexpr qsizetype maxLength = 128;
+        if (length > maxLength)
+            return CompactOptional<T>(std::move(value));
+        Table& table = instance();
+        QMutexLocker lock(&table.mutex);
+        if (const auto it = table.values.find(value); it != table.values.end())
+            return CompactOptional<T>::lasting(*it->second);
+        if (table.values.size() >= maxValues)
+            return CompactOptional<T>(std::move(value));
+        // The key and the kept value are the same text: made present once, shared by both.
+        T kept = *CompactOptional<T>(std::move(value));
+        auto made = std::make_unique<const T>(kept);
+        const T& lasting = *made;
+        table.values.emplace(std::move(kept), std::move(made));
+        return CompactOptional<T>::lasting(lasting);
+    }
+
+private:
+    struct Table {
+        QMutex mutex;
+        std::unordered_map<T, std::unique_ptr<const T>> values;
+    };
+    // Never destroyed: optionals in objects that outlive the statics still read their values.
+    static Table& instance()
+    {
+        static Table* table = new Table;
+        return *table;
+    }
 };
 
 /// An optional text of a record, one pointer wide: a to-do holds about thirty.
