@@ -28,7 +28,11 @@
 //        hold at the first frame;
 //        VELTO_BENCH_OTHER=program: another build of this bench whose application runs as a fourth
 //        kind of run, interleaved with the others, to compare two builds of the program on the
-//        same machine at the same moment)
+//        same machine at the same moment;
+//        VELTO_BENCH_SETTLE=seconds: a fourth kind of run, the application left running until that
+//        long after the stand-in's to-dos were loaded — the reload compared, the published list,
+//        the cache written, the search's texts folded — for its peak over that life and what it
+//        holds at the end)
 
 #include "BenchAccount.h"
 #include "app/Application.h"
@@ -47,11 +51,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QQuickItem>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -61,6 +67,8 @@
 #include <set>
 #include <span>
 #include <time.h>
+
+#include <malloc.h>
 
 using namespace velto;
 using namespace velto::bench;
@@ -91,10 +99,14 @@ qint64 statusKiB(const QByteArray& key)
     return -1;
 }
 
-// One stage of a start: its resident memory and when it was reached, reported to the parent.
+// One stage of a start: its resident memory and when it was reached, reported to the parent, and
+// the allocator's heap: the bytes in use and the bytes it holds free (freed, not given back).
 void reportStage(const char* stage)
 {
     std::printf("rss %s %lld %lld\n", stage, qlonglong(statusKiB("VmRSS")), qlonglong(monotonicNanoseconds()));
+    const struct mallinfo2 heap = mallinfo2();
+    std::printf("heap %s %lld %lld\n", stage, qlonglong((heap.uordblks + heap.hblkhd) / 1024),
+                qlonglong(heap.fordblks / 1024));
     std::fflush(stdout);
 }
 
@@ -195,7 +207,10 @@ int runApplication(int argc, char* argv[])
     APIClient client(QUrl(qEnvironmentVariable(serviceVariable)), &jar);
     ServiceBackend service(client);
     TodoAPI::PickBackend pick(service);
-    reportAtQuit();
+    // Settled: the run ends a while after the stand-in's to-dos were loaded, not at the first frame.
+    const double settle = qEnvironmentVariable("VELTO_BENCH_SETTLE").toDouble();
+    if (settle <= 0)
+        reportAtQuit();
     reportStage("application object");
     Application application;
     application.receiveLinks(links);
@@ -214,6 +229,20 @@ int runApplication(int argc, char* argv[])
             if (!store->restoring())
                 reportStage("cache decoded and taken");
         });
+        if (settle > 0) {
+            QObject::connect(store, &TodoStore::loadedChanged, store, [store, settle] {
+                if (!store->loaded())
+                    return;
+                reportStage("loaded from the service");
+                QTimer::singleShot(int(settle * 1000), store, [] {
+                    reportStage("settled");
+                    std::printf("frame %lld\nvmhwm %lld\n", qlonglong(monotonicNanoseconds()),
+                                qlonglong(statusKiB("VmHWM")));
+                    std::fflush(stdout);
+                    QCoreApplication::quit();
+                });
+            });
+        }
     }
     return QApplication::exec();
 }
@@ -249,6 +278,8 @@ struct Stage {
     QByteArray name;
     double mib = 0; // resident memory
     double ms = 0;  // since the process was spawned
+    double heapMib = 0; // the allocator's bytes in use
+    double freeMib = 0; // the allocator's free bytes, not given back to the system
 };
 
 struct Run {
@@ -259,22 +290,36 @@ struct Run {
     std::vector<Stage> stages; // in order
 };
 
-std::optional<Run> spawn(const QString& program, const QString& mode, const QProcessEnvironment& environment)
+// With `serve`, the stand-in answers while the run lasts (this thread's event loop turns); else
+// it is not asked before the first frame, and this thread only waits.
+std::optional<Run> spawn(const QString& program, const QString& mode, const QProcessEnvironment& environment,
+                         bool serve = false)
 {
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::SeparateChannels);
     const qint64 started = monotonicNanoseconds();
     process.start(program, {QStringLiteral("--child"), mode});
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0) {
+    bool finished = false;
+    if (serve) {
+        QEventLoop loop;
+        QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+        if (process.state() != QProcess::NotRunning)
+            loop.exec();
+        finished = process.state() == QProcess::NotRunning;
+    } else {
+        finished = process.waitForFinished(120000);
+    }
+    if (!finished || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         std::fprintf(stderr, "%s run failed: %s\n", qPrintable(mode),
                      process.readAllStandardError().right(2000).constData());
         return std::nullopt;
     }
     Run run;
     bool framed = false;
-    for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
+    const QByteArray output = process.readAllStandardOutput();
+    for (const QByteArray& line : output.split('\n')) {
         if (line.startsWith("frame ")) {
             run.ms = double(line.mid(6).toLongLong() - started) / 1e6;
             framed = true;
@@ -290,10 +335,23 @@ std::optional<Run> spawn(const QString& program, const QString& mode, const QPro
             const qsizetype kib = line.lastIndexOf(' ', at - 1);
             run.stages.push_back({line.mid(4, kib - 4), double(line.mid(kib + 1, at - kib - 1).toLongLong()) / 1024.0,
                                   double(line.mid(at + 1).toLongLong() - started) / 1e6});
+        } else if (line.startsWith("heap ")) {
+            // "heap <stage name> <KiB in use> <KiB free>", after the stage's "rss" line
+            const qsizetype at = line.lastIndexOf(' ');
+            const qsizetype kib = line.lastIndexOf(' ', at - 1);
+            const QByteArray name = line.mid(5, kib - 5);
+            for (Stage& stage : run.stages) {
+                if (stage.name == name) {
+                    stage.heapMib = double(line.mid(kib + 1, at - kib - 1).toLongLong()) / 1024.0;
+                    stage.freeMib = double(line.mid(at + 1).toLongLong()) / 1024.0;
+                }
+            }
         }
     }
-    if (!framed)
+    if (!framed) {
+        std::fprintf(stderr, "%s run ended without its frame: %s\n", qPrintable(mode), output.right(2000).constData());
         return std::nullopt;
+    }
     return run;
 }
 
@@ -370,61 +428,101 @@ int main(int argc, char* argv[])
     std::printf("start-up to the first painted main window with the cached to-dos; platform %s; every figure "
                 "the median [quartiles] of %d interleaved runs\n",
                 qPrintable(qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("default"))), repetitions);
-    // With another build to compare, its application is a fourth kind of run.
+    // The kinds of run: the bare window, the floor, the application; with another build to compare,
+    // its application (3); with a time to settle, the application left running that long (4).
     const QString other = qEnvironmentVariable("VELTO_BENCH_OTHER");
-    const int kinds = other.isEmpty() ? 3 : 4;
-    const QString modes[] = {QStringLiteral("bare"), QStringLiteral("floor"), QStringLiteral("app"), QStringLiteral("app")};
+    const QString settle = qEnvironmentVariable("VELTO_BENCH_SETTLE");
+    // The two builds' runs are kept apart by a window's run, as the stand-in may still be sending
+    // the last run's to-dos (it quits at its first frame, before they came).
+    std::vector<int> order = other.isEmpty() ? std::vector<int>{0, 1, 2} : std::vector<int>{0, 2, 1, 3};
+    if (settle.toDouble() > 0)
+        order.push_back(4);
+    std::vector<int> shown = order;
+    std::sort(shown.begin(), shown.end());
+    const QString modes[] = {QStringLiteral("bare"), QStringLiteral("floor"), QStringLiteral("app"),
+                             QStringLiteral("app"), QStringLiteral("app")};
     const char* labels[] = {"bare ApplicationWindow (baseline)", "the first screen in plain items, no data",
-                            "the application, from the cache", "the other build's application"};
+                            "the application, from the cache", "the other build's application",
+                            "the application, settled"};
+    // Only the settled runs read the variable; they quit on their own, not at the first frame.
+    environment.remove(QStringLiteral("VELTO_BENCH_SETTLE"));
+    QProcessEnvironment settledEnvironment = environment;
+    settledEnvironment.remove(QStringLiteral("VELTO_QUIT_AFTER_FIRST_FRAME"));
+    settledEnvironment.insert(QStringLiteral("VELTO_BENCH_SETTLE"), settle);
     for (const int count : counts) {
         const QDir home(temporary.filePath(QString::number(count)));
         const Account account = generate(count, QDateTime::currentDateTimeUtc());
         prepareHome(home, account);
         script(service, account);
-        for (const char* name : {"XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
+        for (const char* name : {"XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"}) {
             environment.insert(QString::fromLatin1(name), home.filePath(QString::fromLatin1(name)));
+            settledEnvironment.insert(QString::fromLatin1(name), home.filePath(QString::fromLatin1(name)));
+        }
         // A runtime folder of its own: the link server listens there, and a program (or another
         // bench) running meanwhile under the same user would otherwise hold the links.
         const QString runtime = home.filePath(QStringLiteral("XDG_RUNTIME_DIR"));
         QDir().mkpath(runtime);
         QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        settledEnvironment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
         const auto programOf = [&](int kind) { return kind == 3 ? other : program; };
 
         // One run of each to warm the file cache, not counted; then the kinds alternate.
-        for (int m = 0; m < kinds; ++m)
-            (void)spawn(programOf(m), modes[m], environment);
-        std::vector<double> ms[4], mib[4], threadCpu[4], processCpu[4];
+        for (const int m : order) {
+            if (m != 4)
+                (void)spawn(programOf(m), modes[m], environment);
+        }
+        std::vector<double> ms[5], mib[5], threadCpu[5], processCpu[5];
+        std::vector<double> settledMib, settledHeap, settledFree, loadedMs;
         std::vector<QByteArray> stageNames;
-        std::map<QByteArray, std::vector<double>> stages, stageTimes;
-        // The two builds' runs are kept apart by a window's run, as the stand-in may still be
-        // sending the last run's to-dos (it quits at its first frame, before they came).
-        const int fourKinds[] = {0, 2, 1, 3}, threeKinds[] = {0, 1, 2};
+        std::map<QByteArray, std::vector<double>> stages, stageTimes, stageHeaps, stageFrees;
         for (int i = 0; i < repetitions; ++i) {
-            for (const int m : kinds == 4 ? std::span<const int>(fourKinds) : std::span<const int>(threeKinds)) {
-                const auto run = spawn(programOf(m), modes[m], environment);
+            for (const int m : order) {
+                const auto run = spawn(programOf(m), modes[m], m == 4 ? settledEnvironment : environment, m == 4);
                 if (!run)
                     return 1;
                 ms[m].push_back(run->ms);
                 mib[m].push_back(run->mib);
                 threadCpu[m].push_back(run->threadCpuMs);
                 processCpu[m].push_back(run->processCpuMs);
+                if (m == 4) {
+                    for (const Stage& stage : run->stages) {
+                        if (stage.name == "settled") {
+                            settledMib.push_back(stage.mib);
+                            settledHeap.push_back(stage.heapMib);
+                            settledFree.push_back(stage.freeMib);
+                        } else if (stage.name == "loaded from the service") {
+                            loadedMs.push_back(stage.ms);
+                        }
+                    }
+                    continue;
+                }
                 if (m == 2) {
                     for (const Stage& stage : run->stages) {
                         if (!stages.count(stage.name))
                             stageNames.push_back(stage.name);
                         stages[stage.name].push_back(stage.mib);
                         stageTimes[stage.name].push_back(stage.ms);
+                        stageHeaps[stage.name].push_back(stage.heapMib);
+                        stageFrees[stage.name].push_back(stage.freeMib);
                     }
                 }
             }
         }
         std::printf("\n== %d to-dos (cache %.1f MB)\n", count,
                     double(QFile(*DiskCache::url(QStringLiteral("tasks"))).size()) / 1e6);
-        Spread time[4], memory[4];
-        for (int m = 0; m < kinds; ++m) {
+        Spread time[5], memory[5];
+        for (const int m : shown) {
             time[m] = spread(ms[m]);
             memory[m] = spread(mib[m]);
+            if (m == 4) {
+                std::printf("%-42s %6.1f s after loading              peak %6.1f MiB [%6.1f, %6.1f] %5.2fx\n"
+                            "%-42s %6.1f MiB resident at its end, heap %6.1f, free %5.1f; loaded at %.0f ms\n",
+                            labels[m], settle.toDouble(), memory[m].median, memory[m].low, memory[m].high,
+                            memory[m].median / memory[0].median, "", spread(settledMib).median,
+                            spread(settledHeap).median, spread(settledFree).median, spread(loadedMs).median);
+                continue;
+            }
             std::printf("%-42s %7.1f ms [%7.1f, %7.1f] %5.2fx   peak %6.1f MiB [%6.1f, %6.1f] %5.2fx\n",
                         labels[m], time[m].median, time[m].low, time[m].high, time[m].median / time[0].median,
                         memory[m].median, memory[m].low, memory[m].high, memory[m].median / memory[0].median);
@@ -432,7 +530,9 @@ int main(int argc, char* argv[])
         // CPU time is steadier than wall time on a busy machine: the window's thread's, and every
         // thread's, until the first frame.
         std::printf("  CPU until the first frame, window's thread / all threads (ms), medians [quartiles]\n");
-        for (int m = 0; m < kinds; ++m) {
+        for (const int m : shown) {
+            if (m == 4)
+                continue;
             const Spread thread = spread(threadCpu[m]), process = spread(processCpu[m]);
             std::printf("    %-40s %7.1f [%7.1f, %7.1f] %5.2fx   %7.1f [%7.1f, %7.1f] %5.2fx\n", labels[m],
                         thread.median, thread.low, thread.high, thread.median / spread(threadCpu[0]).median,
@@ -442,11 +542,13 @@ int main(int argc, char* argv[])
         std::stable_sort(stageNames.begin(), stageNames.end(), [&stageTimes](const QByteArray& a, const QByteArray& b) {
             return spread(stageTimes[a]).median < spread(stageTimes[b]).median;
         });
-        std::printf("  the application by stage: time since spawned (ms), resident memory (MiB), medians\n");
+        std::printf("  the application by stage: time since spawned (ms), resident memory (MiB), the heap in use "
+                    "and held free (MiB), medians\n");
         for (const QByteArray& name : stageNames) {
             const Spread at = spread(stageTimes[name]);
-            std::printf("    %-28s %7.1f ms [%7.1f, %7.1f]  %6.1f MiB\n", name.constData(), at.median, at.low,
-                        at.high, spread(stages[name]).median);
+            std::printf("    %-28s %7.1f ms [%7.1f, %7.1f]  %6.1f MiB  heap %6.1f, free %5.1f\n", name.constData(),
+                        at.median, at.low, at.high, spread(stages[name]).median, spread(stageHeaps[name]).median,
+                        spread(stageFrees[name]).median);
         }
     }
     std::printf("\ntargets: start <= 2x the bare window at 10k; peak memory <= 1.6x at 10k, <= 3x at 50k\n");

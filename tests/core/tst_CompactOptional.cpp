@@ -59,10 +59,137 @@ private slots:
         }
     }
 
+    // Each optional owns its value: a copy, an assignment or a move between any two states gives
+    // the source's value, and a later change of one leaves the other as it was.
+    void copiesAndMovesOwnTheirValue_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        for (int from = 0; from < 4; ++from) {
+            for (int to = 0; to < 4; ++to)
+                QTest::addRow("%d onto %d", from, to) << from << to;
+        }
+    }
+    void copiesAndMovesOwnTheirValue()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        const auto read = [](const OptionalText& v) { return std::optional<QString>(v); };
+
+        OptionalText source = state(from);
+        const OptionalText copied(source);
+        OptionalText assigned = state(to);
+        assigned = source;
+        QCOMPARE(read(copied), reference(from));
+        QCOMPARE(read(assigned), reference(from));
+        source = QStringLiteral("changed");
+        QCOMPARE(read(copied), reference(from));
+        QCOMPARE(read(assigned), reference(from));
+        source.reset();
+        QCOMPARE(read(assigned), reference(from));
+
+        OptionalText moved = state(to);
+        OptionalText from2 = assigned;
+        moved = std::move(from2);
+        QCOMPARE(read(moved), reference(from));
+        QVERIFY(!from2.has_value()); // a moved-from one is absent
+        OptionalText constructed(std::move(moved));
+        QCOMPARE(read(constructed), reference(from));
+
+        OptionalText& self = assigned;
+        assigned = self;
+        QCOMPARE(read(assigned), reference(from));
+
+        OptionalText emplaced = state(to);
+        if (const std::optional<QString> value = reference(from))
+            QCOMPARE(emplaced.emplace(*value), *value);
+        else
+            emplaced.reset();
+        QCOMPARE(read(emplaced), reference(from));
+
+        // Records copy their fields the same way.
+        TodoTask task;
+        task.title = state(from);
+        task.list_id = reference(from) ? std::optional(FlexibleID(*reference(from))) : std::nullopt;
+        const TodoTask copy = task;
+        task.title = QStringLiteral("changed");
+        task.list_id.reset();
+        QCOMPARE(read(copy.title), reference(from));
+        QCOMPARE(copy.list_id.has_value(), reference(from).has_value());
+    }
+
+    // A value many records repeat is kept once: every optional of it reads the one value, and
+    // changing or dropping one of them leaves the others and the kept value as they were.
+    void lastingValuesAreSharedAndNeverChanged()
+    {
+        const QString list = QStringLiteral("list-lasting-1");
+        const OptionalText a = LastingValues<QString>::of(list, list.size());
+        OptionalText b = LastingValues<QString>::of(QString(list), list.size());
+        QCOMPARE(std::optional<QString>(a), std::optional(list));
+        QCOMPARE(&*a, &*b);
+        OptionalText copy = b;
+        QCOMPARE(&*copy, &*a);
+        copy = QStringLiteral("changed");
+        b.emplace(QStringLiteral("changed too"));
+        QCOMPARE(*a, list);
+        QCOMPARE(*LastingValues<QString>::of(list, list.size()), list);
+        {
+            OptionalText dropped = a;
+            dropped.reset();
+        }
+        OptionalText assigned = QStringLiteral("own");
+        assigned = a;
+        QCOMPARE(&*assigned, &*a);
+        assigned = std::move(copy);
+        QCOMPARE(*assigned, QStringLiteral("changed"));
+        QCOMPARE(*a, list);
+
+        // Given empty, it stays given.
+        const OptionalText empty = LastingValues<QString>::of(QString(), 0);
+        QVERIFY(empty.has_value() && empty->isEmpty());
+
+        // Long values are not kept: each optional has its own.
+        const QString longText(200, u'x');
+        const OptionalText long1 = LastingValues<QString>::of(longText, longText.size());
+        const OptionalText long2 = LastingValues<QString>::of(longText, longText.size());
+        QCOMPARE(*long1, longText);
+        QVERIFY(&*long1 != &*long2);
+    }
+
+    // The reader of to-do lists gives the references and texts that repeat as lasting values, in
+    // every part of a list read side by side; a change of one record touches no other.
+    void readRecordsShareTheirRepeatedValues()
+    {
+        QByteArray list = "[";
+        for (int i = 0; i < 400; ++i) {
+            list += (i ? "," : "") + QByteArray(R"({"id":)") + QByteArray::number(i) +
+                    R"(,"list_id":"L7","owner_id":5,"repeat":"daily","title":"t"})";
+        }
+        list += "]";
+        int parts = 0;
+        auto tasks = readTodoTasksInParts(list, 4, &parts);
+        QVERIFY(tasks);
+        QCOMPARE(parts, 4);
+        std::vector<TodoTask>& read = *tasks;
+        QCOMPARE(read.size(), std::size_t(400));
+        QCOMPARE(read.front().list_id->value, QStringLiteral("L7"));
+        QCOMPARE(read.back().owner_id->value, QStringLiteral("5"));
+        QCOMPARE(&*read.front().list_id, &*read.back().list_id);
+        QCOMPARE(&*read.front().owner_id, &*read.back().owner_id);
+        QCOMPARE(&*read.front().repeat, &*read.back().repeat);
+        read.front().list_id = FlexibleID(QStringLiteral("L8"));
+        read.front().repeat.reset();
+        QCOMPARE(read.back().list_id->value, QStringLiteral("L7"));
+        QCOMPARE(*read.back().repeat, QStringLiteral("daily"));
+        const TodoTask copy = read[1];
+        QCOMPARE(&*copy.list_id, &*read.back().list_id);
+    }
+
     void givenEmptyValuesStayGiven()
     {
         OptionalText text;
         QVERIFY(!text && text == std::nullopt);
+        QVERIFY(text->isNull()); // an absent text reads as a null one, never as garbage
         QVERIFY_THROWS_EXCEPTION(std::bad_optional_access, (void)text.value());
         text = QString();
         QVERIFY(text.has_value());

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QMutex>
 #include <QString>
 
 #include <compare>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <concepts>
 #include <optional>
 #include <type_traits>
@@ -10,16 +14,15 @@
 
 namespace velto {
 
-/// How a type marks "no value" in its own state, so an optional of it needs no flag of its own.
-/// A specialisation provides isAbsent(), absent() and present(): present() turns a value that
-/// happens to look absent into an equal-looking one that is not (an empty string for a null one),
-/// so a value that was given always reads back as given.
+/// How a type looks when absent, for an optional of it. A specialisation provides absent() and
+/// present(): absent() is what an absent optional reads as (a null string), present() turns a value
+/// that happens to look absent into an equal-looking one that is not (an empty string for a null
+/// one), so a value that was given always reads back as given.
 template <typename T>
 struct AbsentState;
 
 template <>
 struct AbsentState<QString> {
-    static bool isAbsent(const QString& v) noexcept { return v.isNull(); }
     static QString absent() noexcept { return {}; }
     static QString present(QString v)
     {
@@ -29,11 +32,19 @@ struct AbsentState<QString> {
     }
 };
 
-/// std::optional's interface over a value whose own state can say "absent" (a null QString):
-/// a quarter smaller than std::optional<QString>, which adds a flag and its padding to every
-/// field. Records with many optional texts (a to-do has about thirty) keep tens of thousands of
-/// them, so the flag is worth saving. Reading and assigning work as with std::optional, and it
-/// converts both ways; a given value is never mistaken for an absent one (AbsentState::present).
+/// std::optional's interface in the room of one pointer: a present value lives in a block of its
+/// own, an absent one costs nothing more. A to-do holds about thirty optional texts and ids and most
+/// of them are absent on most to-dos, so an account of tens of thousands of to-dos keeps a few
+/// hundred thousand of them: as values with a flag each (std::optional<QString>, 32 bytes) or in
+/// the value's own null state (24) they were most of a record's size. Reading and assigning work as
+/// with std::optional, and it converts both ways. A given value is never mistaken for an absent one,
+/// and one that looks absent reads back as the equal-looking present one (AbsentState::present: an
+/// empty string for a null one), as the records have always read.
+///
+/// A copy copies the value into a block of its own; assigning to a present one assigns in place.
+/// It moves as its pointer, so records holding it still move as bytes. An optional of a lasting
+/// value (lasting(): one of LastingValues, kept unchanged for the program's life) holds no block:
+/// it and its copies read that value, and assigning to it gives it a block of its own.
 template <typename T>
 class CompactOptional {
     using State = AbsentState<T>;
@@ -49,85 +60,199 @@ public:
                  (!std::same_as<std::remove_cvref_t<U>, std::nullopt_t>) &&
                  (!std::same_as<std::remove_cvref_t<U>, std::optional<T>>)
     CompactOptional(U&& value)
-        : m_value(State::present(T(std::forward<U>(value))))
+        : m_bits(own(new T(State::present(T(std::forward<U>(value))))))
     {
     }
     CompactOptional(const std::optional<T>& value)
     {
         if (value)
-            m_value = State::present(*value);
+            m_bits = own(new T(State::present(*value)));
     }
     CompactOptional(std::optional<T>&& value)
     {
         if (value)
-            m_value = State::present(std::move(*value));
+            m_bits = own(new T(State::present(std::move(*value))));
+    }
+    CompactOptional(const CompactOptional& other)
+        : m_bits(other.isLasting() || !other.m_bits ? other.m_bits : own(new T(*other.get())))
+    {
+    }
+    CompactOptional(CompactOptional&& other) noexcept
+        : m_bits(std::exchange(other.m_bits, 0))
+    {
+    }
+    ~CompactOptional() { drop(); }
+
+    /// An optional reading `value`, which must stay alive and unchanged for the program's life
+    /// (LastingValues keeps such values) and be a present() one.
+    static CompactOptional lasting(const T& value) noexcept
+    {
+        CompactOptional made;
+        made.m_bits = reinterpret_cast<std::uintptr_t>(&value) | lastingBit;
+        return made;
     }
 
+    CompactOptional& operator=(const CompactOptional& other)
+    {
+        if (this == &other)
+            return *this;
+        if (!other.m_bits || other.isLasting()) {
+            drop();
+            m_bits = other.m_bits;
+        } else if (m_bits && !isLasting()) {
+            *get() = *other.get();
+        } else {
+            m_bits = own(new T(*other.get()));
+        }
+        return *this;
+    }
+    CompactOptional& operator=(CompactOptional&& other) noexcept
+    {
+        if (this != &other) {
+            drop();
+            m_bits = std::exchange(other.m_bits, 0);
+        }
+        return *this;
+    }
     CompactOptional& operator=(std::nullopt_t) noexcept
     {
         reset();
         return *this;
     }
 
-    bool has_value() const noexcept { return !State::isAbsent(m_value); }
+    bool has_value() const noexcept { return m_bits != 0; }
     explicit operator bool() const noexcept { return has_value(); }
 
-    const T& operator*() const& noexcept { return m_value; }
-    const T* operator->() const noexcept { return &m_value; }
+    /// An absent one reads as the value's absent state (a null string), as std::optional's
+    /// disengaged value never could be read.
+    const T& operator*() const& noexcept { return m_bits ? *get() : absentValue(); }
+    const T* operator->() const noexcept { return &**this; }
     const T& value() const&
     {
-        if (!has_value())
+        if (!m_bits)
             throw std::bad_optional_access();
-        return m_value;
+        return *get();
     }
     template <typename U>
     T value_or(U&& fallback) const&
     {
-        return has_value() ? m_value : static_cast<T>(std::forward<U>(fallback));
+        return m_bits ? *get() : static_cast<T>(std::forward<U>(fallback));
     }
 
-    void reset() noexcept { m_value = State::absent(); }
+    void reset() noexcept
+    {
+        drop();
+        m_bits = 0;
+    }
     template <typename... Args>
     const T& emplace(Args&&... args)
     {
-        m_value = State::present(T(std::forward<Args>(args)...));
-        return m_value;
+        T made = State::present(T(std::forward<Args>(args)...));
+        if (m_bits && !isLasting()) {
+            *get() = std::move(made);
+        } else {
+            m_bits = own(new T(std::move(made)));
+        }
+        return *get();
     }
 
     operator std::optional<T>() const
     {
-        if (!has_value())
+        if (!m_bits)
             return std::nullopt;
-        return m_value;
+        return *get();
     }
 
     friend bool operator==(const CompactOptional& a, const CompactOptional& b)
     {
-        return a.has_value() == b.has_value() && (!a.has_value() || a.m_value == b.m_value);
+        return a.has_value() == b.has_value() && (!a.has_value() || *a.get() == *b.get());
     }
     friend bool operator==(const CompactOptional& a, std::nullopt_t) noexcept { return !a.has_value(); }
     friend bool operator==(const CompactOptional& a, const std::optional<T>& b)
     {
-        return a.has_value() == b.has_value() && (!a.has_value() || a.m_value == *b);
+        return a.has_value() == b.has_value() && (!a.has_value() || *a.get() == *b);
     }
-    friend bool operator==(const CompactOptional& a, const T& b) { return a.has_value() && a.m_value == b; }
+    friend bool operator==(const CompactOptional& a, const T& b) { return a.has_value() && *a.get() == b; }
 
     /// Ordered as std::optional: absent before any value.
     friend bool operator<(const CompactOptional& a, const CompactOptional& b)
     {
         if (!b.has_value())
             return false;
-        return !a.has_value() || a.m_value < b.m_value;
+        return !a.has_value() || *a.get() < *b.get();
     }
 
 private:
-    // Absent when State::isAbsent(); only present() values are stored otherwise. No mutable
-    // access to it is handed out: writing an absent-looking value through it would lose the
-    // difference between "empty" and "not there".
-    T m_value{};
+    // The low bit of the pointer marks a lasting value, which is not ours to delete.
+    static constexpr std::uintptr_t lastingBit = 1;
+    static_assert(alignof(T) > 1);
+
+    static std::uintptr_t own(T* value) noexcept { return reinterpret_cast<std::uintptr_t>(value); }
+    bool isLasting() const noexcept { return (m_bits & lastingBit) != 0; }
+    T* get() const noexcept { return reinterpret_cast<T*>(m_bits & ~lastingBit); }
+    void drop() noexcept
+    {
+        if (m_bits && !isLasting())
+            delete get();
+    }
+
+    static const T& absentValue() noexcept
+    {
+        static const T absent = State::absent();
+        return absent;
+    }
+
+    // 0 when absent, else the address of a present() value: our own block, or a lasting value
+    // (lastingBit set). No mutable access to it is handed out, so a value is only ever replaced
+    // through the members above, and a lasting one never.
+    std::uintptr_t m_bits = 0;
 };
 
-/// An optional text of a record, without std::optional's flag: a to-do holds about thirty.
+/// Values many records repeat (a list's id, a person, a sender, a rule), each kept once for the
+/// program's life, so that the optionals holding one need no block of their own: the records of a
+/// large account name a few dozen lists and people tens of thousands of times. Bounded in number and
+/// length, so a stream of distinct values cannot grow it without end; past the bounds a value gets
+/// a plain optional. Safe to use from any thread.
+template <typename T>
+class LastingValues {
+public:
+    static constexpr std::size_t maxValues = 4096;
+
+    /// An optional of `value`: a lasting one when `value` is short enough (`length` counts its
+    /// characters) and there is room, else a plain one.
+    static CompactOptional<T> of(T value, qsizetype length)
+    {
+        constexpr qsizetype maxLength = 128;
+        if (length > maxLength)
+            return CompactOptional<T>(std::move(value));
+        Table& table = instance();
+        QMutexLocker lock(&table.mutex);
+        if (const auto it = table.values.find(value); it != table.values.end())
+            return CompactOptional<T>::lasting(*it->second);
+        if (table.values.size() >= maxValues)
+            return CompactOptional<T>(std::move(value));
+        // The key and the kept value are the same text: made present once, shared by both.
+        T kept = *CompactOptional<T>(std::move(value));
+        auto made = std::make_unique<const T>(kept);
+        const T& lasting = *made;
+        table.values.emplace(std::move(kept), std::move(made));
+        return CompactOptional<T>::lasting(lasting);
+    }
+
+private:
+    struct Table {
+        QMutex mutex;
+        std::unordered_map<T, std::unique_ptr<const T>> values;
+    };
+    // Never destroyed: optionals in objects that outlive the statics still read their values.
+    static Table& instance()
+    {
+        static Table* table = new Table;
+        return *table;
+    }
+};
+
+/// An optional text of a record, one pointer wide: a to-do holds about thirty.
 using OptionalText = CompactOptional<QString>;
 
 } // namespace velto

@@ -27,10 +27,9 @@ struct FlexibleID {
     friend bool operator<(const FlexibleID& a, const FlexibleID& b) { return a.value < b.value; }
 };
 
-// An id's absent state is a null text, so an optional id needs no flag of its own.
+// An absent id reads as a null text; a given one never does.
 template <>
 struct AbsentState<FlexibleID> {
-    static bool isAbsent(const FlexibleID& id) noexcept { return id.value.isNull(); }
     static FlexibleID absent() noexcept { return {}; }
     static FlexibleID present(FlexibleID id)
     {
@@ -39,7 +38,7 @@ struct AbsentState<FlexibleID> {
     }
 };
 
-/// An optional id of a record, without std::optional's flag.
+/// An optional id of a record, one pointer wide.
 using OptionalID = CompactOptional<FlexibleID>;
 
 inline size_t qHash(const FlexibleID& id, size_t seed = 0) noexcept

@@ -373,34 +373,58 @@ private:
 
     QString takeText() const { return QString::fromUtf8(m_string->data(), qsizetype(m_string->size())); }
 
-    /// takeText() for a field whose values repeat: equal values share one string's data. Ten
-    /// thousand to-dos name a few dozen lists, people and senders; each copy of such a value
-    /// would cost an allocation of its own for the life of the records.
-    QString takeRepeatedText()
+    /// takeText() for a field whose values repeat, as the record's optional: equal values share
+    /// one lasting value (LastingValues). Ten thousand to-dos name a few dozen lists, people and
+    /// senders; each copy of such a value would cost a string and a block of its own for the life
+    /// of the records.
+    OptionalText takeRepeatedText()
     {
         if (m_string->size() > maxRepeatedBytes)
             return takeText();
         if (const auto it = m_repeated.find(*m_string); it != m_repeated.end())
             return it->second;
         QString text = takeText();
+        const qsizetype length = text.size();
+        OptionalText kept = LastingValues<QString>::of(std::move(text), length);
         if (m_repeated.size() < maxRepeatedValues)
-            m_repeated.emplace(*m_string, text);
-        return text;
+            m_repeated.emplace(*m_string, kept);
+        return kept;
     }
 
-    std::optional<FlexibleID> idValue(Scalar type, bool repeated = false)
+    std::optional<FlexibleID> idValue(Scalar type)
     {
         if (type == Scalar::String)
-            return FlexibleID(repeated ? takeRepeatedText() : takeText());
+            return FlexibleID(takeText());
+        if (type == Scalar::Int || type == Scalar::Unsigned)
+            return FlexibleID(QString::number(qlonglong(m_int)));
+        return std::nullopt;
+    }
+
+    /// idValue() of a reference to a list, a person or a mailbox: its values repeat, so equal
+    /// ones share a lasting id, as takeRepeatedText() does.
+    std::optional<OptionalID> refValue(Scalar type)
+    {
+        const auto lasting = [](QString text) {
+            const qsizetype length = text.size();
+            return LastingValues<FlexibleID>::of(FlexibleID(std::move(text)), length);
+        };
+        if (type == Scalar::String) {
+            if (m_string->size() > maxRepeatedBytes)
+                return OptionalID(FlexibleID(takeText()));
+            if (const auto it = m_repeatedRefs.find(*m_string); it != m_repeatedRefs.end())
+                return it->second;
+            OptionalID kept = lasting(takeText());
+            if (m_repeatedRefs.size() < maxRepeatedValues)
+                m_repeatedRefs.emplace(*m_string, kept);
+            return kept;
+        }
         if (type == Scalar::Int || type == Scalar::Unsigned) {
-            if (!repeated)
-                return FlexibleID(QString::number(qlonglong(m_int)));
             if (const auto it = m_repeatedNumbers.find(m_int); it != m_repeatedNumbers.end())
-                return FlexibleID(it->second);
-            QString text = QString::number(qlonglong(m_int));
+                return it->second;
+            OptionalID kept = lasting(QString::number(qlonglong(m_int)));
             if (m_repeatedNumbers.size() < maxRepeatedValues)
-                m_repeatedNumbers.emplace(m_int, text);
-            return FlexibleID(std::move(text));
+                m_repeatedNumbers.emplace(m_int, kept);
+            return kept;
         }
         return std::nullopt;
     }
@@ -446,7 +470,7 @@ private:
                 (m_task->*m_field.ref).reset();
                 return true;
             }
-            if (auto id = idValue(type, m_field.repeated)) {
+            if (auto id = refValue(type)) {
                 m_task->*m_field.ref = std::move(*id);
                 return true;
             }
@@ -601,8 +625,9 @@ private:
     // the table without end.
     static constexpr std::size_t maxRepeatedBytes = 128;
     static constexpr std::size_t maxRepeatedValues = 4096;
-    std::unordered_map<std::string, QString> m_repeated;
-    std::unordered_map<std::int64_t, QString> m_repeatedNumbers;
+    std::unordered_map<std::string, OptionalText> m_repeated;
+    std::unordered_map<std::string, OptionalID> m_repeatedRefs;
+    std::unordered_map<std::int64_t, OptionalID> m_repeatedNumbers;
 
     json m_captured;
     std::optional<nlohmann::detail::json_sax_dom_parser<json>> m_capture;
