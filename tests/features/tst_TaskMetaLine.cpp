@@ -27,6 +27,14 @@ QVariantList pieces(int count)
     return list;
 }
 
+// A meta line of its own, 400 px wide.
+QQuickItem* showAlone(test::ComponentView& shown)
+{
+    return shown.show("import QtQuick\n"
+                      "TaskMeta { width: 400 }\n",
+                      QStringLiteral("qrc:/Velto/features/common/TaskMetaHost.qml"), QSize(400, 100));
+}
+
 // The lines drawn: bands of rows of the view's pixels inside the meta line that hold anything
 // of the tint (pieces are 3 px apart and never touch). Read from what is on screen, not from the
 // item's own idea of its layout.
@@ -147,10 +155,7 @@ private Q_SLOTS:
     void followsTheApplicationFont()
     {
         test::ComponentView shown;
-        QQuickItem* item = shown.show("import QtQuick\n"
-                                      "TaskMeta { width: 400 }\n",
-                                      QStringLiteral("qrc:/Velto/features/common/TaskMetaHost.qml"),
-                                      QSize(400, 100));
+        QQuickItem* item = showAlone(shown);
         QVERIFY2(item, qPrintable(shown.error));
         item->setProperty("pieces", pieces(1));
         const qreal before = item->implicitWidth();
@@ -168,10 +173,7 @@ private Q_SLOTS:
     void spokenInOrder()
     {
         test::ComponentView shown;
-        QQuickItem* item = shown.show("import QtQuick\n"
-                                      "TaskMeta { width: 400 }\n",
-                                      QStringLiteral("qrc:/Velto/features/common/TaskMetaHost.qml"),
-                                      QSize(400, 100));
+        QQuickItem* item = showAlone(shown);
         QVERIFY2(item, qPrintable(shown.error));
         QVariantList list = pieces(2);
         list << QVariantMap{{QStringLiteral("id"), QStringLiteral("note")},
