@@ -160,6 +160,23 @@ inline QList<QObject*> openPopups(QQuickWindow* window)
     return out;
 }
 
+/// The popup that opens among those not in `before`, waited for (ten seconds, longer in an
+/// instrumented build); null when none opens in time.
+inline QObject* popupOpenedSince(QQuickWindow* window, const QList<QObject*>& before)
+{
+    QObject* opened = nullptr;
+    (void)QTest::qWaitFor(
+        [&] {
+            for (QObject* p : openPopups(window)) {
+                if (!before.contains(p))
+                    opened = p;
+            }
+            return opened != nullptr;
+        },
+        10000 * int(instrumentedSlowdown));
+    return opened;
+}
+
 /// The item called `name` that is on screen.
 inline QQuickItem* shown(QQuickWindow* window, const QString& name)
 {

@@ -418,14 +418,8 @@ private Q_SLOTS:
         } else {
             QMetaObject::invokeMethod(page(), sheet == QLatin1String("suggestions") ? "openSuggestions" : "openRedate");
         }
-        QObject* opened = nullptr;
-        QTRY_VERIFY(QTest::qWaitFor([&] {
-            for (QObject* p : openPopups(window())) {
-                if (!before.contains(p))
-                    opened = p;
-            }
-            return opened != nullptr;
-        }));
+        QObject* opened = popupOpenedSince(window(), before);
+        QVERIFY(opened);
         settle();
         QQuickItem* inside = popupItemOf(opened);
         QVERIFY(inside);
@@ -497,14 +491,8 @@ private Q_SLOTS:
         start();
         const QList<QObject*> before = openPopups(window());
         QMetaObject::invokeMethod(page(), "openRedate");
-        QObject* sheet = nullptr;
-        QTRY_VERIFY(QTest::qWaitFor([&] {
-            for (QObject* p : openPopups(window())) {
-                if (!before.contains(p))
-                    sheet = p;
-            }
-            return sheet != nullptr;
-        }));
+        QObject* sheet = popupOpenedSince(window(), before);
+        QVERIFY(sheet);
         settle();
         QQuickItem* inside = popupItemOf(sheet);
         auto* list = sheet->property("contentItem").value<QQuickItem*>();

@@ -100,14 +100,7 @@ class tst_WindowWalk : public QObject {
     {
         const QList<QObject*> before = openPopups(window());
         open();
-        QObject* found = nullptr;
-        (void)QTest::qWaitFor([&] {
-            for (QObject* p : openPopups(window())) {
-                if (!before.contains(p))
-                    found = p;
-            }
-            return found != nullptr;
-        });
+        QObject* found = popupOpenedSince(window(), before);
         settle();
         if (found) {
             picture(what);
