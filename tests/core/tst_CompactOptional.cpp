@@ -9,6 +9,8 @@
 
 #include <QtTest>
 
+#include <thread>
+
 using namespace velto;
 
 namespace {
@@ -116,6 +118,50 @@ private slots:
         task.list_id.reset();
         QCOMPARE(read(copy.title), reference(from));
         QCOMPARE(copy.list_id.has_value(), reference(from).has_value());
+    }
+
+    // Copies share one counted block: a copy reads the very value, and writing through one of them
+    // (emplace, assignment, reset) gives that one its own block and leaves every other copy as it was,
+    // also when the copies are made and dropped on several threads at once.
+    void copiesShareTheirBlockUntilOneIsWritten()
+    {
+        OptionalText source = QStringLiteral("shared");
+        OptionalText copy = source;
+        QCOMPARE(&*copy, &*source);
+        const QString* before = &*source;
+        source.emplace(QStringLiteral("written"));
+        QCOMPARE(*copy, QStringLiteral("shared"));
+        QCOMPARE(*source, QStringLiteral("written"));
+        QCOMPARE(&*copy, before);
+        // Alone again, it writes in place.
+        const QString* alone = &*source;
+        source.emplace(QStringLiteral("again"));
+        QCOMPARE(&*source, alone);
+
+        OptionalText third = copy;
+        copy.reset();
+        QCOMPARE(*third, QStringLiteral("shared"));
+        copy = third;
+        third = QStringLiteral("other");
+        QCOMPARE(*copy, QStringLiteral("shared"));
+
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t) {
+            threads.emplace_back([&copy] {
+                for (int i = 0; i < 20000; ++i) {
+                    OptionalText mine = copy;
+                    OptionalText other;
+                    other = mine;
+                    if (*other != QStringLiteral("shared"))
+                        std::abort();
+                }
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        QCOMPARE(*copy, QStringLiteral("shared"));
+        copy.emplace(QStringLiteral("alone")); // the count came back to one: writes in place
+        QCOMPARE(&*copy, before);
     }
 
     // A value many records repeat is kept once: every optional of it reads the one value, and

@@ -3,6 +3,8 @@
 #include <QMutex>
 #include <QString>
 
+#include <atomic>
+
 #include <compare>
 #include <cstdint>
 #include <memory>
@@ -41,10 +43,14 @@ struct AbsentState<QString> {
 /// and one that looks absent reads back as the equal-looking present one (AbsentState::present: an
 /// empty string for a null one), as the records have always read.
 ///
-/// A copy copies the value into a block of its own; assigning to a present one assigns in place.
-/// It moves as its pointer, so records holding it still move as bytes. An optional of a lasting
-/// value (lasting(): one of LastingValues, kept unchanged for the program's life) holds no block:
-/// it and its copies read that value, and assigning to it gives it a block of its own.
+/// Copies share the block, counted, as QString shares its text: copying a record (the store
+/// publishes shared copies of every record on each load) costs a count per present field, not an
+/// allocation. Assigning gives the optional the other's block; emplace() writes in place only into
+/// a block nobody else reads, else into a new one, so a copy never sees another's change. The count
+/// is atomic, so copies may live on different threads, as the records' shared copies do. It moves as
+/// its pointer, so records holding it still move as bytes. An optional of a lasting value
+/// (lasting(): one of LastingValues, kept unchanged for the program's life) holds no block: it and
+/// its copies read that value, and assigning to it gives it a block of its own.
 template <typename T>
 class CompactOptional {
     using State = AbsentState<T>;
@@ -60,22 +66,23 @@ public:
                  (!std::same_as<std::remove_cvref_t<U>, std::nullopt_t>) &&
                  (!std::same_as<std::remove_cvref_t<U>, std::optional<T>>)
     CompactOptional(U&& value)
-        : m_bits(own(new T(State::present(T(std::forward<U>(value))))))
+        : m_bits(own(new Block(State::present(T(std::forward<U>(value))))))
     {
     }
     CompactOptional(const std::optional<T>& value)
     {
         if (value)
-            m_bits = own(new T(State::present(*value)));
+            m_bits = own(new Block(State::present(*value)));
     }
     CompactOptional(std::optional<T>&& value)
     {
         if (value)
-            m_bits = own(new T(State::present(std::move(*value))));
+            m_bits = own(new Block(State::present(std::move(*value))));
     }
-    CompactOptional(const CompactOptional& other)
-        : m_bits(other.isLasting() || !other.m_bits ? other.m_bits : own(new T(*other.get())))
+    CompactOptional(const CompactOptional& other) noexcept
+        : m_bits(other.m_bits)
     {
+        hold();
     }
     CompactOptional(CompactOptional&& other) noexcept
         : m_bits(std::exchange(other.m_bits, 0))
@@ -92,18 +99,14 @@ public:
         return made;
     }
 
-    CompactOptional& operator=(const CompactOptional& other)
+    CompactOptional& operator=(const CompactOptional& other) noexcept
     {
-        if (this == &other)
+        if (m_bits == other.m_bits)
             return *this;
-        if (!other.m_bits || other.isLasting()) {
-            drop();
-            m_bits = other.m_bits;
-        } else if (m_bits && !isLasting()) {
-            *get() = *other.get();
-        } else {
-            m_bits = own(new T(*other.get()));
-        }
+        const std::uintptr_t kept = m_bits;
+        m_bits = other.m_bits;
+        hold();
+        release(kept);
         return *this;
     }
     CompactOptional& operator=(CompactOptional&& other) noexcept
@@ -148,10 +151,12 @@ public:
     const T& emplace(Args&&... args)
     {
         T made = State::present(T(std::forward<Args>(args)...));
-        if (m_bits && !isLasting()) {
-            *get() = std::move(made);
+        if (isOwnedAlone()) {
+            block()->value = std::move(made);
         } else {
-            m_bits = own(new T(std::move(made)));
+            const std::uintptr_t kept = m_bits;
+            m_bits = own(new Block(std::move(made)));
+            release(kept);
         }
         return *get();
     }
@@ -187,14 +192,49 @@ private:
     static constexpr std::uintptr_t lastingBit = 1;
     static_assert(alignof(T) > 1);
 
-    static std::uintptr_t own(T* value) noexcept { return reinterpret_cast<std::uintptr_t>(value); }
+    // A present value of our own, with the number of optionals sharing it.
+    struct Block {
+        explicit Block(T&& made)
+            : value(std::move(made))
+        {
+        }
+        explicit Block(const T& made)
+            : value(made)
+        {
+        }
+        T value;
+        std::atomic<int> holders{1};
+    };
+    static_assert(alignof(Block) > 1);
+
+    static std::uintptr_t own(Block* made) noexcept { return reinterpret_cast<std::uintptr_t>(made); }
     bool isLasting() const noexcept { return (m_bits & lastingBit) != 0; }
-    T* get() const noexcept { return reinterpret_cast<T*>(m_bits & ~lastingBit); }
-    void drop() noexcept
+    bool isOwned() const noexcept { return m_bits && !isLasting(); }
+    Block* block() const noexcept { return reinterpret_cast<Block*>(m_bits); }
+    bool isOwnedAlone() const noexcept
     {
-        if (m_bits && !isLasting())
-            delete get();
+        return isOwned() && block()->holders.load(std::memory_order_acquire) == 1;
     }
+    const T* get() const noexcept
+    {
+        if (isLasting())
+            return reinterpret_cast<const T*>(m_bits & ~lastingBit);
+        return &block()->value;
+    }
+    void hold() const noexcept
+    {
+        if (isOwned())
+            block()->holders.fetch_add(1, std::memory_order_relaxed);
+    }
+    static void release(std::uintptr_t bits) noexcept
+    {
+        if (!bits || (bits & lastingBit))
+            return;
+        Block* shared = reinterpret_cast<Block*>(bits);
+        if (shared->holders.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete shared;
+    }
+    void drop() noexcept { release(m_bits); }
 
     static const T& absentValue() noexcept
     {
@@ -202,9 +242,9 @@ private:
         return absent;
     }
 
-    // 0 when absent, else the address of a present() value: our own block, or a lasting value
-    // (lastingBit set). No mutable access to it is handed out, so a value is only ever replaced
-    // through the members above, and a lasting one never.
+    // 0 when absent, else the address of a present() value's place: a block (maybe shared), or a
+    // lasting value (lastingBit set). No mutable access to it is handed out, so a value is only
+    // ever replaced through the members above, a shared one or a lasting one never.
     std::uintptr_t m_bits = 0;
 };
 
