@@ -112,6 +112,8 @@ Item {
                 onLoaded: {
                     item.openTask.connect((taskId) => Shell.taskPane.open(taskId))
                     item.calendarRequested.connect((taskId) => windowModel.addToCalendar(taskId))
+                    if (!item.active)
+                        item.warmUp()
                 }
                 // Built in the background, inactive and with no query, for the first search.
                 function prepare() {

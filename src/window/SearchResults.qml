@@ -52,6 +52,12 @@ Item {
     // The result the menu was opened for.
     property string menuTaskId
 
+    // Built ahead and hidden, before any search: a screen of rows is built while the window is
+    // idle, for the first keystroke to reuse.
+    function warmUp(): void {
+        results.warmUp(Math.max(24, Math.ceil(list.height / 40) + 1))
+    }
+
     SearchResultsModel {
         id: results
         todo: App.todoStore

@@ -196,6 +196,37 @@ void SearchResultsModel::setActive(bool active)
     Q_EMIT activeChanged();
 }
 
+void SearchResultsModel::warmUp(int rows)
+{
+    // Rows of a search are what the next one reuses already.
+    if (m_active || !m_todo || (!m_warmRows && !m_resultIDs.isEmpty()))
+        return;
+    m_warmRows = true;
+    // A couple of rows a frame: building a row takes a millisecond or two, a screen of them at
+    // once is the stall this avoids. The store may change between two slices (the service's
+    // reply after a start from the cache): the rows are any open to-dos, each once.
+    constexpr qsizetype slice = 2;
+    const TaskRefs& open = m_todo->activeRefs();
+    QStringList added;
+    for (std::size_t i = 0; i < open.size() && m_resultIDs.size() + added.size() < rows && added.size() < slice; ++i) {
+        const QString& id = open[i]->id.value;
+        if (!m_resultIDs.contains(id) && !added.contains(id))
+            added.append(id);
+    }
+    if (added.isEmpty())
+        return;
+    const int from = int(m_resultIDs.size());
+    beginInsertRows({}, from, from + int(added.size()) - 1);
+    m_resultIDs.append(added);
+    endInsertRows();
+    Q_EMIT resultsChanged();
+    if (m_resultIDs.size() < rows) {
+        constexpr int frame = 16;
+        // warmUp() itself stops once the page is on (its rows are then a search's).
+        QTimer::singleShot(frame, this, [this, rows] { warmUp(rows); });
+    }
+}
+
 void SearchResultsModel::storeChanged()
 {
     // When only some to-dos changed, the other rows' content still holds.
@@ -296,6 +327,7 @@ bool SearchResultsModel::update(Pace pace)
     ++m_generation;
     if (!m_active)
         return false;
+    m_warmRows = false;
 
     // The content kept was described for a moment: a minute later, or on another day, it may say
     // "Tomorrow" or miss an overdue date.

@@ -97,6 +97,12 @@ public:
     void setActive(bool active);
     /// How many results a keystroke shows at once (64, more than a screen of rows).
     void setFirstPage(int rows) { m_firstPage = std::max(1, rows); }
+    /// A page built ahead, hidden, before any search: gives it the first `rows` open to-dos as
+    /// rows, a couple a frame, so the view builds its rows while the window is idle and the first
+    /// keystroke reuses them as a later one reuses the last search's rows (building a screen of
+    /// rows at once was most of that keystroke). Nothing while on, over a search's rows, or past
+    /// `rows`.
+    Q_INVOKABLE void warmUp(int rows);
 
     int count() const { return int(m_resultIDs.size()); }
     bool empty() const { return m_resultIDs.empty(); }
@@ -225,6 +231,8 @@ private:
     /// Rows whose content was dropped since the last update, to announce.
     QStringList m_forgotten;
     bool m_forgotAll = false;
+    /// Whether the rows are those warmUp() gave a page built ahead, not a search's.
+    bool m_warmRows = false;
 };
 
 } // namespace velto

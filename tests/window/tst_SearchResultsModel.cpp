@@ -661,6 +661,45 @@ private Q_SLOTS:
         }
     }
 
+    // A page built ahead, hidden, gets open to-dos as rows a couple at a time, each once, up to the
+    // number asked for, and the first search takes their place as it takes a last search's; once
+    // a search ran, or while the page is on, warming up adds nothing.
+    void aPageBuiltAheadWarmsUpItsRows()
+    {
+        Search s{QString()};
+        const TaskRefs& open = s.store.activeRefs();
+        QVERIFY(open.size() >= 6);
+        s.results.warmUp(5);
+        QCOMPARE(s.results.rowCount(), 0); // on: nothing
+        s.results.setActive(false);
+        Follower view(s.results);
+        s.results.warmUp(5);
+        QCOMPARE(view.ids.size(), 2); // a couple at once, the rest a frame later
+        // The store changes between two slices: the rows stay distinct open to-dos.
+        s.store.rename(*open[1], QStringLiteral("Renamed while warming"));
+        QTRY_COMPARE(view.ids.size(), 5);
+        QTest::qWait(60);
+        QCOMPARE(view.ids.size(), 5);
+        QCOMPARE(QSet<QString>(view.ids.begin(), view.ids.end()).size(), 5);
+        for (const QString& id : view.ids)
+            QVERIFY(s.store.record(id));
+
+        Search fresh{QStringLiteral("e")};
+        QSignalSpy replaced(&s.results, &SearchResultsModel::rowsReplaced);
+        QSignalSpy resets(&s.results, &QAbstractItemModel::modelReset);
+        s.results.setQuery(QStringLiteral("e"));
+        s.results.setActive(true);
+        QCOMPARE(replaced.count(), 1);
+        QTRY_COMPARE(view.ids, fresh.ids());
+        QCOMPARE(resets.count(), 0);
+
+        s.results.setActive(false);
+        const QStringList kept = view.ids;
+        s.results.warmUp(kept.size() + 10);
+        QTest::qWait(60);
+        QCOMPARE(view.ids, kept); // the last search's rows are what the next one reuses
+    }
+
     void resultsReadFollowTheClock()
     {
         // "Review the Q4 budget draft" is due tomorrow; a day later, a keystroke that keeps the

@@ -207,6 +207,39 @@ private Q_SLOTS:
         expectNoWarnings();
     }
 
+    // The page built ahead builds a screen of rows while hidden, and the first search draws its
+    // results in those rows instead of building new ones.
+    void theFirstSearchReusesTheRowsBuiltAhead()
+    {
+        start();
+        settle();
+        QQuickItem* prepared = nullptr;
+        QTRY_VERIFY((prepared = findIn<QQuickItem>(window(), "searchResults")));
+        auto* list = findIn<QQuickItem>(window(), "searchRows");
+        QVERIFY(list);
+        auto* results = list->property("model").value<SearchResultsModel*>();
+        QTRY_VERIFY(results->rowCount() >= 4);
+        settle();
+        QVERIFY(!prepared->isVisible());
+        QSet<QQuickItem*> built;
+        for (int row = 0; row < results->rowCount(); ++row) {
+            if (QQuickItem* item = rowAt(list, row))
+                built.insert(item);
+        }
+        QVERIFY(built.size() >= 4);
+
+        windowModel()->setQuery(QStringLiteral("e"));
+        QTRY_VERIFY(shown(window(), QStringLiteral("searchRows")));
+        settle();
+        QVERIFY(results->rowCount() > 0);
+        int reused = 0;
+        for (int row = 0; row < results->rowCount(); ++row)
+            reused += built.contains(rowAt(list, row)) ? 1 : 0;
+        QCOMPARE(reused, std::min(int(built.size()), results->rowCount()));
+        compareRowsShown(list, *results);
+        expectNoWarnings();
+    }
+
     // A result's menu open when the search is cleared goes with the page it belongs to; the
     // next search opens with none.
     void aResultsMenuClosesWithTheSearch()
