@@ -12,8 +12,10 @@
 // server listening, the service's own client with the cookie jar read from the keyring (or the
 // file that stands in for one), the same Application object. The service is a local stand-in
 // (tests/support/FakeService, on 127.0.0.1) that answers the session check with the person, the
-// to-dos and the lists with what the cache holds, and everything else as not found. The program's
-// own binary cannot be used: its service address is fixed when it is built.
+// to-dos and the lists with what the cache holds (a second later, as a service's list of that
+// size over a network comes after a start from the cache draws: what is timed is that start, and
+// the reload has benches of its own), and everything else as not found. The program's own binary
+// cannot be used: its service address is fixed when it is built.
 //
 // The person has used the program before: the first-run prompts (reminders, e-mail) were answered
 // then. Each run is a fresh process; the application quits at the first frame of the main screen
@@ -361,15 +363,19 @@ void script(test::FakeService& service, const Account& account)
     service.on(QStringLiteral("GET"), QStringLiteral("/api/me"),
                test::FakeReply::json(
                    200, R"({"id":"5","email":"me@example.com","displayName":"Me","hasMailbox":true})"));
+    // On the loopback the lists would come within milliseconds, in the middle of the start.
+    constexpr std::chrono::milliseconds serviceDelay{1000};
     Json tasks = Json::object();
     tasks["tasks"] = encodeJson(account.tasks);
-    service.on(QStringLiteral("GET"), QStringLiteral("/api/tasks"),
-               test::FakeReply::json(200, jsonBytes(tasks)));
+    test::FakeReply tasksReply = test::FakeReply::json(200, jsonBytes(tasks));
+    tasksReply.delay = serviceDelay;
+    service.on(QStringLiteral("GET"), QStringLiteral("/api/tasks"), tasksReply);
     Json lists = Json::object();
     lists["lists"] = encodeJson(account.lists);
     lists["me"] = "5";
-    service.on(QStringLiteral("GET"), QStringLiteral("/api/tasks/lists"),
-               test::FakeReply::json(200, jsonBytes(lists)));
+    test::FakeReply listsReply = test::FakeReply::json(200, jsonBytes(lists));
+    listsReply.delay = serviceDelay;
+    service.on(QStringLiteral("GET"), QStringLiteral("/api/tasks/lists"), listsReply);
 }
 
 // One home per count: the cache, the settings and the data folders.

@@ -196,6 +196,14 @@ void FakeService::handle(const httplib::Request& req, httplib::Response& res)
             res.headers.emplace(name.toStdString(), value.toStdString());
     }
     std::string body = reply.body.toStdString();
+    // The library compresses a JSON body on its own when the client accepts it, with brotli at its
+    // slowest setting: some 1 MB a second. A large account's reply (tens of MB) then kept a server
+    // thread busy for seconds after its client had gone, and a few such replies held up every
+    // request behind them (a start-up's session check waited 5-18 s). Small replies stay
+    // compressed, so the client's decoding is still exercised.
+    constexpr std::size_t largestCompressed = 256 * 1024;
+    if (!reply.gzip && body.size() > largestCompressed && contentType == "application/json")
+        contentType = "application/json; charset=utf-8";
     if (reply.gzip) {
         body = gzipOf(body);
         res.set_header("Content-Encoding", "gzip");
