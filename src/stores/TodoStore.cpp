@@ -11,6 +11,7 @@
 #include "core/scopes/TaskViews.h"
 #include "core/settings/AppSettings.h"
 #include "platform/Calendar.h"
+#include "platform/HeapTrim.h"
 #include "platform/UserDefaults.h"
 #include "stores/AssignmentNotice.h"
 #include "stores/Feedback.h"
@@ -205,6 +206,10 @@ QCoro::Task<bool> TodoStore::loadAnswered()
         // The held to-dos are now the reply's.
         m_parts.takeStepsOf(m_todos.tasks());
         m_todos.assignLoaded(true);
+        // The reply, its decode and the records it replaced are freed on workers and the cache
+        // writer meanwhile, between records that stay: a large account's reload leaves tens of
+        // MB free but resident unless they are given back.
+        HeapTrim::soon();
         if (me()) {
             // The check announces before it remembers: a sign-out meanwhile must find the
             // remembered ids gone for good.
@@ -276,6 +281,8 @@ void TodoStore::signedOut()
 
     DiskCache::remove(tasksCache);
     m_todos.forgetEncoding();
+    // Every record of the account that left was freed.
+    HeapTrim::soon();
     DiskCache::remove(listsCache);
     DiskCache::remove(sharingCache);
     UserDefaults::standard().remove(QString::fromLatin1(AssignmentNotice::seenKey));
