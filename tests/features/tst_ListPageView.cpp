@@ -105,6 +105,52 @@ QList<TitledRow> titledRows(QQuickItem* root)
     return rows;
 }
 
+// The part of `item` that shows, in the coordinates of `within`: its rectangle cut by each item
+// from its parent up to `within` that clips its children.
+QRectF shownPart(QQuickItem* item, QQuickItem* within)
+{
+    QRectF shown = item->mapRectToItem(within, item->boundingRect());
+    for (QQuickItem* clipper = item->parentItem(); clipper; clipper = clipper->parentItem()) {
+        if (clipper->clip())
+            shown &= clipper->mapRectToItem(within, clipper->clipRect());
+        if (clipper == within)
+            break;
+    }
+    return shown;
+}
+
+// The swipe control of the to-do `taskId` under `item`.
+QQuickItem* swipeControl(QQuickItem* item, const QString& taskId)
+{
+    for (QQuickItem* child : item->findChildren<QQuickItem*>()) {
+        if (child->property("taskId").toString() == taskId && child->inherits("QQuickSwipeDelegate"))
+            return child;
+    }
+    return nullptr;
+}
+
+// A swiped row's card and its buttons show within the row: what slides aside is cut at its edges
+// rather than drawn over the page's margin.
+bool staysInItsRow(QQuickItem* control, QString* out)
+{
+    const QRectF bounds(0, 0, control->width(), control->height());
+    QList<QQuickItem*> parts{control->property("contentItem").value<QQuickItem*>()};
+    if (QObject* swipe = control->property("swipe").value<QObject*>()) {
+        for (const char* side : {"leftItem", "rightItem"}) {
+            if (auto* buttons = swipe->property(side).value<QQuickItem*>(); buttons && buttons->isVisible())
+                parts << buttons;
+        }
+    }
+    for (QQuickItem* part : parts) {
+        const QRectF shown = shownPart(part, control);
+        if (!bounds.contains(shown)) {
+            QDebug(out) << part << "shows at" << shown << "outside its row" << bounds;
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 class tst_ListPageView : public QObject {
@@ -337,7 +383,7 @@ private Q_SLOTS:
     }
 
     // With a mouse: a click opens the to-do, a short drag shows the swipe buttons, a long one runs
-    // the first leading action.
+    // the first leading action. While it is swiped the row shows nothing outside its card.
     void rowsSwipeWithTheMouse_data()
     {
         QTest::addColumn<int>("dx");
@@ -345,6 +391,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("leavesToday");
         QTest::newRow("click") << 0 << true << false;
         QTest::newRow("short drag") << 120 << false << false;
+        QTest::newRow("short drag to the left") << -120 << false << false;
         QTest::newRow("full drag") << 500 << false << true;
     }
     void rowsSwipeWithTheMouse()
@@ -381,10 +428,23 @@ private Q_SLOTS:
         // On the title, left of the middle of the row.
         const QPoint start = row->mapToScene(QPointF(120, 20)).toPoint();
         QTest::mousePress(view.get(), Qt::LeftButton, {}, start);
-        for (int step = 1; step <= 20 && dx > 0; ++step)
+        for (int step = 1; step <= 20 && dx != 0; ++step)
             QTest::mouseMove(view.get(), start + QPoint(dx * step / 20, 0), 5);
+        QString outside;
+        if (dx != 0) {
+            QQuickItem* control = swipeControl(row, id);
+            QVERIFY(control);
+            QVERIFY(control->property("swipe").value<QObject*>()->property("position").toReal() != 0);
+            QVERIFY2(staysInItsRow(control, &outside), qPrintable(outside));
+        }
         QTest::mouseRelease(view.get(), Qt::LeftButton, {}, start + QPoint(dx, 0), 5);
         settle();
+        if (shown && dx != 0 && !leavesToday) {
+            QQuickItem* control = swipeControl(shown, id);
+            QVERIFY(control);
+            QVERIFY(control->property("swipe").value<QObject*>()->property("position").toReal() != 0);
+            QVERIFY2(staysInItsRow(control, &outside), qPrintable(outside));
+        }
 
         QCOMPARE(opens.size(), opened ? 1 : 0);
         QCOMPARE(m_store->current(probe).in_my_day, std::optional<bool>(!leavesToday));
@@ -395,11 +455,11 @@ private Q_SLOTS:
                 const QVariant swipe = item->property("swipe");
                 if (item->property("taskId").toString() == id && swipe.isValid()) {
                     if (QObject* control = swipe.value<QObject*>())
-                        buttons = control->property("leftItem").value<QQuickItem*>();
+                        buttons = control->property(dx > 0 ? "leftItem" : "rightItem").value<QQuickItem*>();
                 }
             }
         }
-        QCOMPARE(bool(buttons), dx > 0);
+        QCOMPARE(bool(buttons), dx != 0);
         if (leavesToday)
             page->rowAction(id, QStringLiteral("toggleToday"));
         settle();

@@ -9,6 +9,11 @@ import QtQuick.Controls.Basic
 SwipeDelegate {
     id: row
 
+    // The content slides aside to show the buttons: cut at the row's edges while it does, rather
+    // than drawn over the page's margin. Unclipped at rest: a clip on every row on screen would
+    // cost each its own draw calls.
+    clip: row.swipe.position !== 0
+
     Component.onDestruction: {
         row.swipe.position = 0
         // Only what is set: unsetting one kind while the other is set is refused with a warning.
