@@ -449,27 +449,33 @@ private Q_SLOTS:
 
     void reDatingFromTheKeyboardKeepsTheRingInTheSheet_data()
     {
-        QTest::addColumn<bool>("twoCards");
+        // How many cards the sheet shows when the keyboard decides (0: all it has).
+        QTest::addColumn<int>("cardsLeft");
         QTest::addColumn<QString>("card");
         QTest::addColumn<QString>("choice");
         QTest::addColumn<QString>("landsOn");
-        QTest::newRow("Tomorrow on the first card: the next card") << false << "first"
+        QTest::newRow("Tomorrow on the first card: the next card") << 0 << "first"
                                                                    << "Tomorrow"
                                                                    << "next card";
-        QTest::newRow("Next week on the last card: Move all") << false << "last"
+        QTest::newRow("Next week on the last card: Move all") << 0 << "last"
                                                               << "Next week"
                                                               << "move all";
-        QTest::newRow("Tomorrow on the last of two: the first card") << true << "last"
+        QTest::newRow("Tomorrow on the last of two: the first card") << 2 << "last"
                                                                      << "Tomorrow"
                                                                      << "first card";
+        QTest::newRow("Tomorrow on the only card: back on Today's rows") << 1 << "first"
+                                                                         << "Tomorrow"
+                                                                         << "Today";
     }
 
     // On "Needs a new date", a card re-dated with Tab and Space leaves the list, and the keyboard
     // goes on, with its ring, to what takes the card's place: the next card's first choice, "Move
-    // all to tomorrow" after the last card, or the first card once that row has gone too.
+    // all to tomorrow" after the last card, or the first card once that row has gone too. The
+    // sheet, opened from Today's rows, closes with its last card and gives the keyboard back to
+    // those rows, on a row that takes keys, with the ring.
     void reDatingFromTheKeyboardKeepsTheRingInTheSheet()
     {
-        QFETCH(bool, twoCards);
+        QFETCH(int, cardsLeft);
         QFETCH(QString, card);
         QFETCH(QString, choice);
         QFETCH(QString, landsOn);
@@ -489,8 +495,13 @@ private Q_SLOTS:
             }
         });
         start();
+        // The sheet is opened from its row on Today: the list starts on it.
+        QTRY_VERIFY(rows());
+        settle();
+        QVERIFY(onRows());
+        QCOMPARE(currentRow()->property("rowKind").toString(), QStringLiteral("replan"));
         const QList<QObject*> before = openPopups(window());
-        QMetaObject::invokeMethod(page(), "openRedate");
+        key(Qt::Key_Return);
         QObject* sheet = popupOpenedSince(window(), before);
         QVERIFY(sheet);
         settle();
@@ -529,16 +540,17 @@ private Q_SLOTS:
         };
         const int cardsAtFirst = int(shownRows(QStringLiteral("card")).size());
         QVERIFY2(cardsAtFirst >= 3, "the sample account has too few to-dos that need a new date");
-        if (twoCards) {
-            for (int i = 0; i < cardsAtFirst - 2; ++i) {
-                QMetaObject::invokeMethod(sheetModel, "tomorrow",
-                                          Q_ARG(QString, valuesOf(shownRows(QStringLiteral("card")).front())
-                                                             .value(QStringLiteral("taskId"))
-                                                             .toString()));
+        if (cardsLeft > 0) {
+            const QList<QQuickItem*> all = shownRows(QStringLiteral("card"));
+            QStringList leaving;
+            for (int i = 0; i < cardsAtFirst - cardsLeft; ++i)
+                leaving << valuesOf(all[i]).value(QStringLiteral("taskId")).toString();
+            for (const QString& id : leaving) {
+                QMetaObject::invokeMethod(sheetModel, "tomorrow", Q_ARG(QString, id));
                 settle();
             }
         }
-        QTRY_COMPARE(shownRows(QStringLiteral("card")).size(), twoCards ? 2 : cardsAtFirst);
+        QTRY_COMPARE(shownRows(QStringLiteral("card")).size(), cardsLeft > 0 ? cardsLeft : cardsAtFirst);
 
         const QList<QQuickItem*> cards = shownRows(QStringLiteral("card"));
         const int at = card == QLatin1String("first") ? 0 : int(cards.size()) - 1;
@@ -548,9 +560,9 @@ private Q_SLOTS:
             expected = control(cards[at + 1], QStringLiteral("Tomorrow"));
         else if (landsOn == QLatin1String("move all"))
             expected = control(shownRows(QStringLiteral("moveAll")).value(0), QString());
-        else
+        else if (landsOn == QLatin1String("first card"))
             expected = control(cards.front(), QStringLiteral("Tomorrow"));
-        QVERIFY(expected);
+        QVERIFY(expected || landsOn == QLatin1String("Today"));
         QQuickItem* pressed = control(cards[at], choice);
         QVERIFY(pressed);
         QVERIFY(tabTo([&](QQuickItem* item) { return item == pressed; }));
@@ -563,6 +575,19 @@ private Q_SLOTS:
             return ids;
         };
         QTRY_VERIFY(!cardIDs().contains(redated));
+        if (landsOn == QLatin1String("Today")) {
+            const QPointer<QObject> guard(sheet);
+            QTRY_VERIFY(!guard || !isOpen(guard));
+            settle();
+            // The re-date row left with its last to-do: the list is on another row that acts.
+            QTRY_VERIFY(focused() && holds(rows(), focused()));
+            QVERIFY(currentRow());
+            QVERIFY(currentRow()->property("rowKind").toString() != QLatin1String("replan"));
+            QVERIFY2(currentRow()->property("keyStop").toBool(),
+                     qPrintable(QStringLiteral("the list is on a %1 row").arg(currentRow()->property("rowKind").toString())));
+            QVERIFY(showsRing(currentRow()));
+            return;
+        }
         QVERIFY(isOpen(sheet));
         QVERIFY(expected);
         QQuickItem* now = focused();
