@@ -8,7 +8,8 @@ import Velto
 //
 // In the list: `activeFocusOnTab: true`, `keyNavigationEnabled: false`,
 // `Keys.onPressed: (event) => rowKeys.press(event)` and
-// `onActiveFocusChanged: if (activeFocus) rowKeys.enter()`.
+// `onActiveFocusChanged: if (activeFocus) rowKeys.enter()`. A current row that leaves hands the
+// keyboard on by itself.
 QtObject {
     id: keys
 
@@ -39,6 +40,17 @@ QtObject {
             keys.moveFrom(-1, 1)
         else
             keys.view.positionViewAtIndex(keys.view.currentIndex, ListView.Contain)
+    }
+
+    // The current row left while the list has the keyboard (ticked off, re-dated, dismissed), and
+    // its place passed to the row below it, a title maybe: the keyboard goes on to a row that takes
+    // keys, where its ring shows, once the list has settled.
+    property Connections following: Connections {
+        target: keys.view
+        function onCurrentItemChanged() {
+            if (keys.view.activeFocus && !keys.takesKeys(keys.view.currentItem))
+                Qt.callLater(keys.enter)
+        }
     }
 
     function press(event: KeyEvent) {

@@ -163,10 +163,6 @@ Page {
         keyNavigationEnabled: false
         Keys.onPressed: (event) => rowKeys.press(event)
         onActiveFocusChanged: if (activeFocus) rowKeys.enter()
-        // A current row that leaves while the list has the keyboard (the re-date row once its
-        // sheet re-dated the last to-do) hands the place to the row below it, a title maybe: the
-        // keyboard goes on to a row that takes keys, where its ring shows.
-        onCurrentItemChanged: if (activeFocus && !rowKeys.takesKeys(currentItem)) Qt.callLater(rowKeys.enter)
         RowKeys {
             id: rowKeys
             view: list
