@@ -373,6 +373,18 @@ private:
 
     QString takeText() const { return QString::fromUtf8(m_string->data(), qsizetype(m_string->size())); }
 
+    /// The value kept in `seen` for `key`, else `make()`'s, kept there while the table has room.
+    template <typename Map, typename Key, typename Make>
+    static typename Map::mapped_type remembered(Map& seen, const Key& key, Make make)
+    {
+        if (const auto it = seen.find(key); it != seen.end())
+            return it->second;
+        typename Map::mapped_type made = make();
+        if (seen.size() < maxRepeatedValues)
+            seen.emplace(key, made);
+        return made;
+    }
+
     /// takeText() for a field whose values repeat, as the record's optional: equal values share
     /// one lasting value (LastingValues). Ten thousand to-dos name a few dozen lists, people and
     /// senders; each copy of such a value would cost a string and a block of its own for the life
@@ -381,14 +393,11 @@ private:
     {
         if (m_string->size() > maxRepeatedBytes)
             return takeText();
-        if (const auto it = m_repeated.find(*m_string); it != m_repeated.end())
-            return it->second;
-        QString text = takeText();
-        const qsizetype length = text.size();
-        OptionalText kept = LastingValues<QString>::of(std::move(text), length);
-        if (m_repeated.size() < maxRepeatedValues)
-            m_repeated.emplace(*m_string, kept);
-        return kept;
+        return remembered(m_repeated, *m_string, [this] {
+            QString text = takeText();
+            const qsizetype length = text.size();
+            return LastingValues<QString>::of(std::move(text), length);
+        });
     }
 
     std::optional<FlexibleID> idValue(Scalar type)
@@ -411,20 +420,11 @@ private:
         if (type == Scalar::String) {
             if (m_string->size() > maxRepeatedBytes)
                 return OptionalID(FlexibleID(takeText()));
-            if (const auto it = m_repeatedRefs.find(*m_string); it != m_repeatedRefs.end())
-                return it->second;
-            OptionalID kept = lasting(takeText());
-            if (m_repeatedRefs.size() < maxRepeatedValues)
-                m_repeatedRefs.emplace(*m_string, kept);
-            return kept;
+            return remembered(m_repeatedRefs, *m_string, [&] { return lasting(takeText()); });
         }
         if (type == Scalar::Int || type == Scalar::Unsigned) {
-            if (const auto it = m_repeatedNumbers.find(m_int); it != m_repeatedNumbers.end())
-                return it->second;
-            OptionalID kept = lasting(QString::number(qlonglong(m_int)));
-            if (m_repeatedNumbers.size() < maxRepeatedValues)
-                m_repeatedNumbers.emplace(m_int, kept);
-            return kept;
+            return remembered(m_repeatedNumbers, m_int,
+                              [&] { return lasting(QString::number(qlonglong(m_int))); });
         }
         return std::nullopt;
     }
