@@ -55,11 +55,18 @@ constexpr std::size_t readAhead = 16;
     __builtin_prefetch(&task->suggested);
 }
 
-/// Asks for the characters of the title of `task`, whose record was asked for earlier.
+/// Asks for the characters of `text` (an optional text), whose record was asked for earlier.
+template <typename Text>
+[[gnu::always_inline]] inline void askForText(const Text& text)
+{
+    if (text)
+        __builtin_prefetch(text->constData());
+}
+
+/// Asks for the characters of the title of `task`.
 [[gnu::always_inline]] inline void askForTitle(const TodoTask* task)
 {
-    if (task->title)
-        __builtin_prefetch(task->title->constData());
+    askForText(task->title);
 }
 
 /// Asks for the parts of `task` that momentsOf() reads in the record itself.
@@ -70,20 +77,11 @@ constexpr std::size_t readAhead = 16;
     __builtin_prefetch(&task->in_my_day);
 }
 
-/// Asks for the characters of the date texts of `task`, whose record was asked for earlier.
+/// Asks for the characters of the date texts of `task`.
 [[gnu::always_inline]] inline void askForDateTexts(const TodoTask* task)
 {
-    if (task->due_at)
-        __builtin_prefetch(task->due_at->constData());
-    if (task->reminder_at)
-        __builtin_prefetch(task->reminder_at->constData());
-}
-
-/// Asks for the characters of the due date of `promise`.
-[[gnu::always_inline]] inline void askForDueText(const Promise& promise)
-{
-    if (promise.due_at)
-        __builtin_prefetch(promise.due_at->constData());
+    askForText(task->due_at);
+    askForText(task->reminder_at);
 }
 
 /// What the planner reads of a to-do's dates, read from its texts: the reminder, the due date and
@@ -554,7 +552,7 @@ std::vector<PlannedReminder> planWith(TaskRefSpan tasks, Source& source, const s
     // Promises: each one's due time, and the number due on each day.
     for (std::size_t i = 0; i < promises.size(); ++i) {
         if (const std::size_t near = i + readAhead / 2; near < promises.size())
-            askForDueText(promises[near]);
+            askForText(promises[near].due_at);
         const Promise& p = promises[i];
         const std::optional<qint64> due = serverDateMsecs(p.due_at);
         if (!due)
