@@ -65,6 +65,19 @@ class tst_SearchResultsView : public QObject {
         QVERIFY(startAsReturningPerson(*m_app));
     }
 
+    // The search page the window builds ahead, once it has: hidden and off. Null when there is
+    // none, or it is shown or on.
+    QQuickItem* preparedPage() const
+    {
+        QQuickItem* prepared = nullptr;
+        const auto found = [&] { return (prepared = findIn<QQuickItem>(window(), "searchResults")) != nullptr; };
+        if (!QTest::qWaitFor(found))
+            return nullptr;
+        if (prepared->isVisible() || prepared->property("active").toBool())
+            return nullptr;
+        return prepared;
+    }
+
     // The rows the list draws show the model's results, row by row.
     static void compareRowsShown(QQuickItem* list, const SearchResultsModel& results)
     {
@@ -161,10 +174,8 @@ private Q_SLOTS:
         QFETCH(QString, next);
         start();
         settle();
-        QQuickItem* prepared = nullptr;
-        QTRY_VERIFY((prepared = findIn<QQuickItem>(window(), "searchResults")));
-        QVERIFY(!prepared->isVisible());
-        QCOMPARE(prepared->property("active").toBool(), false);
+        QQuickItem* prepared = preparedPage();
+        QVERIFY2(prepared, "the window builds the search page ahead, hidden and off");
         windowModel()->setQuery(first);
         QQuickItem* list = nullptr;
         QTRY_VERIFY((list = shown(window(), QStringLiteral("searchRows"))));
@@ -213,8 +224,8 @@ private Q_SLOTS:
     {
         start();
         settle();
-        QQuickItem* prepared = nullptr;
-        QTRY_VERIFY((prepared = findIn<QQuickItem>(window(), "searchResults")));
+        QQuickItem* prepared = preparedPage();
+        QVERIFY2(prepared, "the window builds the search page ahead, hidden and off");
         auto* list = findIn<QQuickItem>(window(), "searchRows");
         QVERIFY(list);
         auto* results = list->property("model").value<SearchResultsModel*>();
