@@ -773,6 +773,9 @@ private Q_SLOTS:
         QTest::newRow("Shift+F10: the row's menu") << "scope:all" << int(Qt::Key_F10) << int(Qt::ShiftModifier) << "menu";
         QTest::newRow("F10 alone: nothing") << "scope:all" << int(Qt::Key_F10) << none << "stays";
         QTest::newRow("Today, Space: ticked off") << "today" << int(Qt::Key_Space) << none << "completed";
+        // The last to-do ticked off goes under a "Completed" title, which takes its place.
+        QTest::newRow("Space on the last to-do: the ring goes on") << "scope:inbox/last" << int(Qt::Key_Space) << none
+                                                                  << "completed, ring on";
         QTest::newRow("Today, Menu: Tomorrow") << "today" << int(Qt::Key_Menu) << none << "menu";
         QTest::newRow("Today, Delete: no deleting there") << "today" << int(Qt::Key_Delete) << none << "stays";
         QTest::newRow("Upcoming, Return: the inspector") << "upcoming" << int(Qt::Key_Return) << none << "inspected";
@@ -806,9 +809,13 @@ private Q_SLOTS:
                 return valuesOf(row).value(QStringLiteral("calendarCandidate")).toBool();
             return row->property("rowKind").toString() == kind || row->property("kind").toString() == kind;
         };
-        for (int i = 0; i < 30 && !isOfKind(currentRow()); ++i)
-            this->key(Qt::Key_Down);
-        QVERIFY(isOfKind(currentRow()));
+        if (kind == QLatin1String("last")) {
+            this->key(Qt::Key_End);
+        } else {
+            for (int i = 0; i < 30 && !isOfKind(currentRow()); ++i)
+                this->key(Qt::Key_Down);
+            QVERIFY(isOfKind(currentRow()));
+        }
         const QString first = currentTask();
         QVERIFY(!first.isEmpty());
         const QList<QObject*> popupsBefore = openPopups(window());
@@ -826,6 +833,13 @@ private Q_SLOTS:
         } else if (effect == QLatin1String("completed")) {
             QVERIFY(isOpenTask(first));
             QTRY_VERIFY(!isOpenTask(first));
+        } else if (effect == QLatin1String("completed, ring on")) {
+            QVERIFY(isOpenTask(first));
+            QTRY_VERIFY(!isOpenTask(first));
+            settle();
+            QVERIFY(rows()->hasActiveFocus());
+            QVERIFY2(currentRow() && currentRow()->property("keyStop").toBool(), "the list is on a title row");
+            QVERIFY(showsRing(currentRow()));
         } else if (effect == QLatin1String("gone")) {
             QTRY_VERIFY(!isOpenTask(first));
         } else if (effect == QLatin1String("sheet")) {

@@ -43,14 +43,21 @@ QtObject {
     }
 
     // The current row left while the list has the keyboard (ticked off, re-dated, dismissed), and
-    // its place passed to the row below it, a title maybe: the keyboard goes on to a row that takes
-    // keys, where its ring shows, once the list has settled.
+    // its place passed to the row below it, a title maybe: once the list has settled, the keyboard
+    // goes on to the next row that takes keys, else the one before, where its ring shows.
     property Connections following: Connections {
         target: keys.view
         function onCurrentItemChanged() {
             if (keys.view.activeFocus && !keys.takesKeys(keys.view.currentItem))
-                Qt.callLater(keys.enter)
+                Qt.callLater(keys.moveOn)
         }
+    }
+    function moveOn() {
+        if (!keys.view.activeFocus || keys.takesKeys(keys.view.currentItem))
+            return
+        const at = keys.view.currentIndex
+        if (!keys.moveFrom(at, 1))
+            keys.moveFrom(at, -1)
     }
 
     function press(event: KeyEvent) {
