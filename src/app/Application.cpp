@@ -19,6 +19,7 @@
 #include "features/common/ThemeSingleton.h"
 #include "intents/ShortcutsBus.h"
 #include "platform/AppActivation.h"
+#include "platform/AppEvents.h"
 #include "platform/DesktopNotificationCenter.h"
 #include "platform/LinkServer.h"
 #include "platform/LoginStart.h"
@@ -162,6 +163,14 @@ bool Application::start(StartMode mode)
     connect(m_session.get(), &SessionStore::phaseChanged, this, &Application::followSession);
     connect(m_notifications.get(), &DesktopNotificationCenter::remindersOnChanged, this,
             &Application::followSession);
+    // A shortcut that changed the person's to-dos (one added, one done) announces it; the window's
+    // model reloads on that. Without a window the application reloads them itself, so the
+    // reminders are planned again now, not at the next timed refresh: a reminder due before it
+    // would never come, and one of a completed to-do could still.
+    connect(&AppEvents::shared(), &AppEvents::veltoDataChanged, this, [this] {
+        if (m_refreshTicker)
+            refreshWithoutWindow();
+    });
 
     // The session is checked while the window is built: the service's answer comes through the
     // event loop, so the window is there before it (the splash stays until it is decided), and

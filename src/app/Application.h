@@ -113,7 +113,8 @@ private:
 
     StartMode m_mode = StartMode::window;
     std::unique_ptr<LoginStart> m_loginStart;
-    /// The timed refresh while no window is built.
+    /// The timed refresh while no window is built and somebody is signed in; while it exists the
+    /// application also reloads the stores after a shortcut's change.
     std::unique_ptr<QTimer> m_refreshTicker;
     // Declared in the order they are made; the engine goes first when the application ends.
     std::unique_ptr<DesktopNotificationCenter> m_notifications;

@@ -20,6 +20,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
 #include <QFile>
 #include <QQuickWindow>
 #include <QtTest>
@@ -51,6 +52,73 @@ void turnRemindersOff()
 bool entryExists(const Application& app)
 {
     return QFile::exists(app.loginStart()->entryPath());
+}
+
+/// Calls a shortcut and waits for its answer while the application keeps running.
+QDBusMessage callAndWait(const QString& method, const QVariantList& arguments)
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        QString::fromLatin1(ShortcutsBus::serviceName), QString::fromLatin1(ShortcutsBus::objectPath),
+        QString::fromLatin1(ShortcutsBus::interfaceName), method);
+    message.setArguments(arguments);
+    QDBusConnection caller =
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("caller"));
+    QDBusPendingCallWatcher watcher(caller.asyncCall(message, 30'000));
+    (void)QTest::qWaitFor([&] { return watcher.isFinished(); }, 30'000);
+    return watcher.reply();
+}
+
+/// A notification server on the session bus that takes every notice: with one, reminders turned
+/// on are allowed and planned notices are pending in the centre.
+class NotificationServer : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+public:
+    NotificationServer()
+        : m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("notices")))
+    {
+        m_bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), this,
+                             QDBusConnection::ExportAllSlots);
+        m_registered = m_bus.registerService(QStringLiteral("org.freedesktop.Notifications"));
+    }
+    ~NotificationServer() override
+    {
+        m_bus.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+        m_bus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("notices"));
+    }
+    bool registered() const { return m_registered; }
+
+public Q_SLOTS:
+    QStringList GetCapabilities() { return {QStringLiteral("actions")}; }
+    QString GetServerInformation(QString& vendor, QString& version, QString& specVersion)
+    {
+        vendor = QStringLiteral("test");
+        version = QStringLiteral("1");
+        specVersion = QStringLiteral("1.2");
+        return QStringLiteral("test-server");
+    }
+    uint Notify(const QString&, uint replaces, const QString&, const QString&, const QString&,
+                const QStringList&, const QVariantMap&, int)
+    {
+        return replaces != 0 ? replaces : ++m_last;
+    }
+    void CloseNotification(uint) {}
+
+private:
+    QDBusConnection m_bus;
+    bool m_registered = false;
+    uint m_last = 0;
+};
+
+/// Whether a notice about the to-do with this id is pending.
+bool reminderPending(const QString& id)
+{
+    const std::vector<NotificationRequest> pending = ReminderEngine::shared().center().pending();
+    return std::any_of(pending.begin(), pending.end(), [&id](const NotificationRequest& request) {
+        return request.content.userInfo.value(QStringLiteral("kind")) == QLatin1String("task") &&
+               request.content.userInfo.value(QStringLiteral("id")) == id;
+    });
 }
 
 } // namespace
@@ -88,6 +156,40 @@ private Q_SLOTS:
         QTRY_VERIFY(app.todo()->loaded());
         QTRY_VERIFY(!ReminderEngine::shared().tasks().empty());
         QTRY_VERIFY(app.promises()->loaded());
+        QVERIFY(!app.window());
+        settle();
+    }
+
+    void aShortcutsChangeIsPlannedWithoutAWindow()
+    {
+        NotificationServer server;
+        QVERIFY(server.registered());
+        UserDefaults::standard().set(DesktopNotificationCenter::permissionKey, QStringLiteral("on"));
+        Application app;
+        QVERIFY(app.start(Application::StartMode::background));
+        QTRY_VERIFY(app.todo()->loaded());
+        QTRY_VERIFY(ReminderEngine::shared().isAllowed());
+
+        // A to-do to be reminded of in 75 seconds, well before the next timed refresh.
+        const QString title = QStringLiteral("Call the plumber back");
+        const QString remind = QDateTime::currentDateTimeUtc().addSecs(75).toString(Qt::ISODate);
+        QCOMPARE(callAndWait(QStringLiteral("AddTodo"), {title, QString(), QString(), remind, false, false}).type(),
+                 QDBusMessage::ReplyMessage);
+        const auto added = [&app, &title]() -> QString {
+            for (const TodoTask& task : app.todo()->tasks()) {
+                if (task.title == title)
+                    return task.id.value;
+            }
+            return {};
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!added().isEmpty(), 5'000);
+        const QString id = added();
+        QTRY_VERIFY_WITH_TIMEOUT(reminderPending(id), 5'000);
+
+        // Done through the bus: its reminder goes at once, so it cannot fire.
+        QCOMPARE(callAndWait(QStringLiteral("CompleteTodo"), {id}).type(), QDBusMessage::ReplyMessage);
+        QTRY_VERIFY_WITH_TIMEOUT(!reminderPending(id), 5'000);
+        QVERIFY(added().isEmpty());
         QVERIFY(!app.window());
         settle();
     }
