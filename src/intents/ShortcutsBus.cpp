@@ -216,8 +216,20 @@ void ShortcutsBus::OpenList(const QString& id, const QDBusMessage& message)
         refuse(m_connection, message, QStringLiteral("Not a list id."));
         return;
     }
-    Q_EMIT activationRequested();
-    OpenListIntent::perform(ListEntity{id, QString()});
+    const ListEntity list{id, QString()};
+    if (m_signedOut && m_signedOut()) {
+        Q_EMIT activationRequested();
+        OpenListIntent::perform(list);
+        return;
+    }
+    answerLater(m_connection, message,
+                [self = QPointer<ShortcutsBus>(this), list](const QDBusMessage& call) -> QCoro::Task<QDBusMessage> {
+                    co_await OpenListIntent::requireKnown(list.id);
+                    if (self)
+                        Q_EMIT self->activationRequested();
+                    OpenListIntent::perform(list);
+                    co_return call.createReply();
+                });
 }
 
 void ShortcutsBus::OpenToday()

@@ -77,7 +77,10 @@ public Q_SLOTS:
     Q_SCRIPTABLE QStringList TodayTodos(const QDBusMessage& message, QString& dialog);
     /// "What is important": every title, and the dialog.
     Q_SCRIPTABLE QStringList ImportantTodos(const QDBusMessage& message, QString& dialog);
-    /// "Open a list": shows the window (also a closed one) and the page of the list with this id.
+    /// "Open a list": shows the window (also a closed one) and the page of the list with this id,
+    /// once the service said it is one of the person's lists (NotFound otherwise, and nothing
+    /// opens). While nobody is signed in there are no lists to look in: the window comes for the
+    /// sign-in and the page waits for it, as a link's does.
     Q_SCRIPTABLE void OpenList(const QString& id, const QDBusMessage& message);
     /// "Open Today": shows the window (also a closed one) and Today.
     Q_SCRIPTABLE void OpenToday();

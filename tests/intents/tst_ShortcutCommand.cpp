@@ -8,10 +8,12 @@
 #include "core/api/PersistentCookieJar.h"
 #include "core/api/TodoAPI.h"
 #include "core/bridge/ExtensionAPI.h"
+#include "core/router/AppRouter.h"
 #include "intents/ShortcutCommand.h"
 #include "intents/ShortcutIntents.h"
 #include "intents/ShortcutsBus.h"
 #include "platform/CredentialStore.h"
+#include "platform/LinkServer.h"
 #include "platform/UserDefaults.h"
 
 #include <QDBusConnection>
@@ -410,6 +412,13 @@ private Q_SLOTS:
                                          m_home.path());
         QCOMPARE(noList.out, QStringLiteral("That list was not found.\n"));
         QCOMPARE(noList.status, 1);
+
+        // Nothing runs yet to show it: the list is looked for before the window, which an unknown
+        // one never gets (the program would run on with it).
+        const Result openNoList = runProgram(QStringList{QStringLiteral("open-list"), QStringLiteral("999")} + demo,
+                                             m_home.path());
+        QCOMPARE(openNoList.out, QStringLiteral("That list was not found.\n"));
+        QCOMPARE(openNoList.status, 1);
     }
 
     void theProgramSaysSoWhenNobodyIsSignedIn_data()
@@ -498,6 +507,25 @@ private Q_SLOTS:
         QCOMPARE(help.out, ShortcutCommand::usage());
         QCOMPARE(help.status, 0);
         QCOMPARE(m_service->requestCount(), 4);
+
+        // The open verbs go to the process that receives the links: this one. A list that is none
+        // of the person's opens no page.
+        LinkServer links;
+        QVERIFY(links.listen());
+        AppRouter::shared().setPending(std::nullopt);
+        QSignalSpy activated(&bus, &ShortcutsBus::activationRequested);
+        const Result openNoList = runProgram({QStringLiteral("open-list"), QStringLiteral("999")}, m_home.path());
+        QCOMPARE(openNoList.out, QStringLiteral("That list was not found.\n"));
+        QCOMPARE(openNoList.status, 1);
+        QVERIFY(!AppRouter::shared().hasPending());
+        QCOMPARE(activated.count(), 0);
+        const Result openList = runProgram({QStringLiteral("open-list"), QStringLiteral("3")}, m_home.path());
+        QCOMPARE(openList.out, QString());
+        QCOMPARE(openList.status, 0);
+        QCOMPARE(AppRouter::shared().pending(),
+                 std::optional(AppRouter::Request::list(ListScope::list(QStringLiteral("3")))));
+        QCOMPARE(activated.count(), 1);
+        AppRouter::shared().setPending(std::nullopt);
     }
 };
 

@@ -273,6 +273,7 @@ private Q_SLOTS:
 
     void openShortcutsAskTheWindow()
     {
+        m_service->on("GET", "/api/tasks/lists", FakeReply::json(200, R"({"lists":[{"id":12,"name":"Shop"}]})"));
         QSignalSpy activated(m_bus.get(), &ShortcutsBus::activationRequested);
         QCOMPARE(call(QStringLiteral("OpenList"), {QStringLiteral("12")}).type(), QDBusMessage::ReplyMessage);
         QCOMPARE(AppRouter::shared().pending(),
@@ -280,6 +281,58 @@ private Q_SLOTS:
         QCOMPARE(call(QStringLiteral("OpenToday")).type(), QDBusMessage::ReplyMessage);
         QCOMPARE(AppRouter::shared().pending(), std::optional(AppRouter::Request::today()));
         QCOMPARE(activated.count(), 2);
+    }
+
+    // A list is opened only when the person can see it: no page of an empty, unknown "List", and
+    // nothing to add a to-do to that lands in no list of theirs.
+    void aListIsOpenedOnlyWhenItIsThePersons_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("own") << "12" << 200 << "" << "";
+        QTest::newRow("shared with the person") << "13" << 200 << "" << "";
+        QTest::newRow("unknown") << "999" << 200 << ShortcutsBus::notFoundError << "That list was not found.";
+        QTest::newRow("the service fails") << "12" << 500 << ShortcutsBus::failedError
+                                           << "That did not work. Check the connection and try again.";
+        QTest::newRow("the session ended") << "12" << 401 << ShortcutsBus::notSignedInError
+                                           << "Open Velto To Do and sign in first.";
+    }
+    void aListIsOpenedOnlyWhenItIsThePersons()
+    {
+        QFETCH(QString, id);
+        QFETCH(int, status);
+        QFETCH(QString, error);
+        QFETCH(QString, text);
+        m_service->on("GET", "/api/tasks/lists",
+                      FakeReply::json(status, status != 200 ? "{}"
+                                                            : R"({"lists":[{"id":12,"name":"Shop"}],
+                                                                  "shared_lists":[{"id":13,"name":"Move"}]})"));
+        QSignalSpy activated(m_bus.get(), &ShortcutsBus::activationRequested);
+        const QDBusMessage reply = call(QStringLiteral("OpenList"), {id});
+        if (error.isEmpty()) {
+            QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+            QCOMPARE(AppRouter::shared().pending(), std::optional(AppRouter::Request::list(ListScope::list(id))));
+            QCOMPARE(activated.count(), 1);
+        } else {
+            expectError(reply, error.toLatin1().constData(), text);
+            QVERIFY(!AppRouter::shared().hasPending());
+            QCOMPARE(activated.count(), 0);
+        }
+    }
+
+    void signedOutTheListWaitsForTheSignIn()
+    {
+        m_bus->setSignedOut([] { return true; });
+        QSignalSpy activated(m_bus.get(), &ShortcutsBus::activationRequested);
+        const QDBusMessage reply = call(QStringLiteral("OpenList"), {QStringLiteral("12")});
+        m_bus->setSignedOut(nullptr);
+        QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(AppRouter::shared().pending(),
+                 std::optional(AppRouter::Request::list(ListScope::list(QStringLiteral("12")))));
+        QCOMPARE(activated.count(), 1);
+        QCOMPARE(m_service->requestCount(), 0);
     }
 
     void readDate_data()
