@@ -184,12 +184,25 @@ bool Application::start(StartMode mode)
 
     // The shortcuts on the session bus; an open shortcut shows the window, also one that was
     // closed while the process stayed for the reminders, and brings it to the front. A shortcut
-    // that asks the service tells a signed-out person so before any request. Without a bus, or
+    // that asks the service tells a signed-out person so before any request, also one served
+    // while the session is still being checked (as the first call after a start by the bus is),
+    // when no session is stored. Without a bus, or
     // with the name taken by another instance, the application runs on without them.
     m_shortcuts = std::make_unique<ShortcutsBus>();
     connect(m_shortcuts.get(), &ShortcutsBus::activationRequested, this, &Application::showWindow);
-    m_shortcuts->setSignedOut(
-        [this] { return m_session && m_session->phaseKind() == SessionStore::PhaseKind::SignedOut; });
+    m_shortcuts->setSession([this] {
+        if (!m_session)
+            return ShortcutsBus::Session::signedOut;
+        switch (m_session->phaseKind()) {
+        case SessionStore::PhaseKind::SignedIn:
+            return ShortcutsBus::Session::signedIn;
+        case SessionStore::PhaseKind::Loading:
+            return ShortcutsBus::Session::checking;
+        case SessionStore::PhaseKind::SignedOut:
+            break;
+        }
+        return ShortcutsBus::Session::signedOut;
+    });
     m_shortcuts->registerOn(QDBusConnection::sessionBus());
     WatchLink::shared();
     return true;

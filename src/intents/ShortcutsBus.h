@@ -33,8 +33,9 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, BusList& list);
 /// checked as one path segment first (isOutsideID()); another id, a text without a title, a title
 /// longer than AddTodoIntent::maxTitleLength or a date that does not read is refused with
 /// "org.freedesktop.DBus.Error.InvalidArgs" before anything is sent. While the application's
-/// session says nobody is signed in (setSignedOut()), the methods that ask the service answer
-/// NotSignedIn at once.
+/// session says nobody is signed in (setSession()), the methods that ask the service answer
+/// NotSignedIn at once; while it is still being checked (just after a start by the bus), they look
+/// for a stored session first and answer NotSignedIn without one, before any request.
 class ShortcutsBus : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "ai.veltopost.todo.Shortcuts")
@@ -59,9 +60,16 @@ public:
     /// and sets `ok` false.
     static std::optional<QDateTime> readDate(const QString& text, bool& ok);
 
-    /// How the methods that ask the service learn that nobody is signed in in this process (the
-    /// session's phase); without it they ask the service and let it answer.
-    void setSignedOut(std::function<bool()> signedOut) { m_signedOut = std::move(signedOut); }
+    /// What the application's session says.
+    enum class Session {
+        signedIn,
+        signedOut,
+        /// Not decided yet: the service has not answered the session's check.
+        checking,
+    };
+    /// How the methods that ask the service learn the session's state in this process (its
+    /// phase); without it they ask the service and let it answer.
+    void setSession(std::function<Session()> session) { m_session = std::move(session); }
 
 Q_SIGNALS:
     /// An open shortcut ran: the window should come to the front.
@@ -93,9 +101,11 @@ public Q_SLOTS:
 private:
     /// Answers NotSignedIn and returns true when the session says nobody is signed in.
     bool refusedSignedOut(const QDBusMessage& message);
+    /// Whether the session is still being checked: a call then looks for a stored session first.
+    bool sessionChecking() const;
 
     QDBusConnection m_connection;
-    std::function<bool()> m_signedOut;
+    std::function<Session()> m_session;
 };
 
 } // namespace velto

@@ -1,10 +1,13 @@
 // ctest-labels: ui dbus
+#include "support/FakeService.h"
 #include "support/Instrumented.h"
+#include "support/PickService.h"
 #include "support/SyncAwait.h"
 #include "support/TestEnv.h"
 #include "support/WindowSteps.h"
 
 #include "app/Application.h"
+#include "core/api/APIClient.h"
 #include "core/session/SessionStore.h"
 #include "intents/ShortcutsBus.h"
 #include "platform/DesktopNotificationCenter.h"
@@ -191,6 +194,32 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!reminderPending(id), 5'000);
         QVERIFY(added().isEmpty());
         QVERIFY(!app.window());
+        settle();
+    }
+
+    void theFirstCallWhileTheSessionIsCheckedSaysNobodyIsSignedIn()
+    {
+        // Started by the bus for a call, with no session stored: the service has not answered the
+        // session's check when the call is served.
+        UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), false);
+        FakeService service;
+        service.on("GET", "/api/me", FakeReply::json(401, "{}").after(std::chrono::seconds(2)));
+        for (const char* verb : {"GET", "POST"})
+            service.on(verb, "/api/tasks", FakeReply::json(500, "{}"));
+        APIClient client(service.baseUrl());
+        PickService pick(client);
+        Application app;
+        QVERIFY(app.start(Application::StartMode::background));
+
+        const QDBusMessage reply = callAndWait(QStringLiteral("TodayTodos"), {});
+        QCOMPARE(app.session()->phaseKind(), SessionStore::PhaseKind::Loading);
+        QCOMPARE(reply.errorName(), QString::fromLatin1(ShortcutsBus::notSignedInError));
+        QCOMPARE(reply.errorMessage(), QStringLiteral("Open Velto To Do and sign in first."));
+        const QList<RecordedRequest> requests = service.requests();
+        QVERIFY(std::none_of(requests.begin(), requests.end(), [](const RecordedRequest& request) {
+            return request.rawPath == QLatin1String("/api/tasks");
+        }));
+        QTRY_COMPARE_WITH_TIMEOUT(app.session()->phaseKind(), SessionStore::PhaseKind::SignedOut, 10'000);
         settle();
     }
 

@@ -17,10 +17,14 @@
 #include <QDBusMetaType>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
 #include <QSignalSpy>
 
 // The shortcuts on a private session bus, called from a second connection as another process
 // would call them.
+
+Q_DECLARE_METATYPE(velto::ShortcutsBus::Session)
 
 using namespace velto;
 using namespace velto::test;
@@ -243,24 +247,50 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("method");
         QTest::addColumn<QVariantList>("arguments");
-        QTest::newRow("add") << "AddTodo"
-                             << QVariantList{
-                                    QStringLiteral("Milk"), QString(), QString(), QString(), false, false};
-        QTest::newRow("today") << "TodayTodos" << QVariantList{};
-        QTest::newRow("important") << "ImportantTodos" << QVariantList{};
-        QTest::newRow("lists") << "Lists" << QVariantList{QString()};
-        QTest::newRow("mark done") << "CompleteTodo" << QVariantList{QStringLiteral("7")};
+        QTest::addColumn<ShortcutsBus::Session>("session");
+        const QList<std::pair<const char*, QVariantList>> calls{
+            {"AddTodo", {QStringLiteral("Milk"), QString(), QString(), QString(), false, false}},
+            {"TodayTodos", {}},
+            {"ImportantTodos", {}},
+            {"Lists", {QString()}},
+            {"CompleteTodo", {QStringLiteral("7")}},
+        };
+        for (const auto& [method, arguments] : calls) {
+            QTest::addRow("%s, signed out", method) << method << arguments << ShortcutsBus::Session::signedOut;
+            // Just after a start by the bus the service has not answered the session's check: no
+            // session is stored, so nobody is signed in.
+            QTest::addRow("%s, still being checked, nothing stored", method)
+                << method << arguments << ShortcutsBus::Session::checking;
+        }
     }
     void aSignedOutSessionIsToldBeforeAnyRequest()
     {
         QFETCH(QString, method);
         QFETCH(QVariantList, arguments);
-        m_bus->setSignedOut([] { return true; });
+        QFETCH(ShortcutsBus::Session, session);
+        // What the service would answer: anything but "not signed in".
+        for (const char* verb : {"GET", "POST"})
+            m_service->on(verb, "/api/tasks", FakeReply::json(500, "{}"));
+        m_bus->setSession([session] { return session; });
         const QDBusMessage reply = call(method, arguments);
-        m_bus->setSignedOut(nullptr);
+        m_bus->setSession(nullptr);
         expectError(reply, ShortcutsBus::notSignedInError,
                     QStringLiteral("Open Velto To Do and sign in first."));
         QCOMPARE(m_service->requestCount(), 0);
+    }
+
+    void aSessionStoredIsUsedWhileItIsBeingChecked()
+    {
+        QNetworkCookie sid("sid", "abc");
+        sid.setPath(QStringLiteral("/"));
+        m_client->session().cookieJar()->setCookiesFromUrl({sid}, m_service->baseUrl());
+        m_service->on("GET", "/api/tasks", FakeReply::json(200, R"({"tasks":[{"id":1,"title":"Pay","important":true}]})"));
+        m_bus->setSession([] { return ShortcutsBus::Session::checking; });
+        const QDBusMessage reply = call(QStringLiteral("ImportantTodos"));
+        m_bus->setSession(nullptr);
+        QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(reply.arguments().value(1).toString(), QStringLiteral("Important: Pay."));
+        QCOMPARE(m_service->requestCount(), 1);
     }
 
     void aDateThatDoesNotReadIsRefused()
@@ -322,12 +352,19 @@ private Q_SLOTS:
         }
     }
 
+    void signedOutTheListWaitsForTheSignIn_data()
+    {
+        QTest::addColumn<ShortcutsBus::Session>("session");
+        QTest::newRow("signed out") << ShortcutsBus::Session::signedOut;
+        QTest::newRow("still being checked, nothing stored") << ShortcutsBus::Session::checking;
+    }
     void signedOutTheListWaitsForTheSignIn()
     {
-        m_bus->setSignedOut([] { return true; });
+        QFETCH(ShortcutsBus::Session, session);
+        m_bus->setSession([session] { return session; });
         QSignalSpy activated(m_bus.get(), &ShortcutsBus::activationRequested);
         const QDBusMessage reply = call(QStringLiteral("OpenList"), {QStringLiteral("12")});
-        m_bus->setSignedOut(nullptr);
+        m_bus->setSession(nullptr);
         QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
         QCOMPARE(AppRouter::shared().pending(),
                  std::optional(AppRouter::Request::list(ListScope::list(QStringLiteral("12")))));
