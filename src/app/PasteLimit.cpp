@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -42,13 +43,13 @@ bool PasteLimit::eventFilter(QObject* watched, QEvent* event)
     const QString text = clipboard ? clipboard->text() : QString();
     if (text.size() <= maxPaste)
         return false;
-    // The field's own paste, with the text cut: what was selected is replaced, the cursor ends
-    // after the pasted part, and the field's undo takes both back.
-    const int start = field->property("selectionStart").toInt();
-    const int end = field->property("selectionEnd").toInt();
-    if (start != end)
-        QMetaObject::invokeMethod(field, "remove", Q_ARG(int, start), Q_ARG(int, end));
-    QMetaObject::invokeMethod(field, "insert", Q_ARG(int, start), Q_ARG(QString, cut(text)));
+    // The cut text goes in as one change, as an input method's text does: it replaces the
+    // selection at once, the cursor ends after it, and the field's undo takes it back in one step.
+    // A removal followed by an insertion reaches the field's model as two changes: the removal an
+    // edit of its own (emptied notes, saved when the focus moves), the insertion then refused.
+    QInputMethodEvent commit;
+    commit.setCommitString(cut(text));
+    QCoreApplication::sendEvent(field, &commit);
     return true;
 }
 

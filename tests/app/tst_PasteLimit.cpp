@@ -1,7 +1,8 @@
 // ctest-labels: ui
 // A paste into a multi-line field is cut before the field lays it out: a million characters held
-// the window's thread for most of a second. Within the cut, and in single-line or read-only fields,
-// a paste is the field's own.
+// the window's thread for most of a second. A cut paste is one change of the field, as the field's
+// own paste is: it replaces the selection at once. Within the cut, and in single-line or read-only
+// fields, a paste is the field's own.
 #include "app/PasteLimit.h"
 
 #include "support/ComponentView.h"
@@ -10,6 +11,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QSignalSpy>
 
 using namespace velto;
 using namespace velto::test;
@@ -76,6 +78,9 @@ private Q_SLOTS:
             input->setProperty("cursorPosition", input->property("text").toString().size());
         QGuiApplication::clipboard()->setText(clipboard);
         QTest::qWait(20);
+        const QString before = input->property("text").toString();
+        // A model behind the field hears each change: a paste is one, never a removal first.
+        QSignalSpy changes(input, SIGNAL(textChanged()));
 
         StallWatch watch;
         QTest::qWait(20);
@@ -86,6 +91,7 @@ private Q_SLOTS:
         const QString text = input->property("text").toString();
         QCOMPARE(text.size(), expected.size());
         QCOMPARE(text, expected);
+        QCOMPARE(changes.count(), text == before ? 0 : 1);
         QVERIFY2(stall < stallBound, qPrintable(QStringLiteral("%1 ms").arg(stall)));
         QVERIFY2(shown.warnings.isEmpty(), qPrintable(shown.warnings.join(QLatin1Char('\n'))));
     }
