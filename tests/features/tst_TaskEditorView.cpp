@@ -4,9 +4,11 @@
 // its sheets and menus open without one, a drag on a step or a file only shows its Delete button,
 // and pictures of it are written to the working folder (TaskEditor-*.png) for review.
 
+#include "support/StallWatch.h"
 #include "support/SyncAwait.h"
 #include "support/TestEnv.h"
 
+#include "app/PasteLimit.h"
 #include "core/model/TitleLength.h"
 #include "core/theme/Icons.h"
 #include "core/theme/Theme.h"
@@ -19,6 +21,8 @@
 #include "stores/TodoStore.h"
 
 #include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QFile>
 #include <QImageReader>
 #include <QPointer>
@@ -410,6 +414,55 @@ private Q_SLOTS:
         QCOMPARE(fieldName == QLatin1String("titleField") ? model->title() : model->notes(),
                  before + QStringLiteral(" now"));
         QVERIFY(!shownHint->isVisible());
+        QVERIFY2(warnings().isEmpty(), qPrintable(warnings().join(QLatin1Char('\n'))));
+    }
+
+    // A paste too long for the field, over its whole text (Ctrl+A, Ctrl+V), is refused as one:
+    // the field and the model keep the text they had, nothing counts as edited, and leaving the
+    // field saves nothing. (Taken as a removal first, the notes were emptied and saved.)
+    void aRefusedPasteOverTheSelectionChangesNothing_data()
+    {
+        QTest::addColumn<QString>("fieldName");
+        QTest::addColumn<QString>("hintName");
+        QTest::newRow("title") << "titleField" << "titleHint";
+        QTest::newRow("notes") << "noteField" << "notesHint";
+    }
+    void aRefusedPasteOverTheSelectionChangesNothing()
+    {
+        QFETCH(QString, fieldName);
+        QFETCH(QString, hintName);
+        auto view = show(QStringLiteral("3"));
+        QVERIFY(view);
+        PasteLimit::install(view.get());
+        QQuickItem* root = view->rootObject();
+        auto* model = root->property("model").value<TaskEditorModel*>();
+        QObject* field = root->findChild<QObject*>(fieldName);
+        auto* shownHint = root->findChild<QQuickItem*>(hintName);
+        QVERIFY(model && field && shownHint);
+        auto* area = field->property("area").value<QQuickItem*>();
+        QVERIFY(area);
+        TodoTask probe;
+        probe.id = FlexibleID(QStringLiteral("3"));
+        const TodoTask stored = m_store->current(probe);
+        const QString before = area->property("text").toString();
+        QVERIFY(!before.isEmpty());
+
+        area->forceActiveFocus();
+        QTRY_VERIFY(area->hasActiveFocus());
+        QTest::keyClick(view.get(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(area->property("selectedText").toString(), before);
+        QGuiApplication::clipboard()->setText(test::wordsOf(100'000, QStringLiteral("Sort the receipts ")));
+        QTest::keyClick(view.get(), Qt::Key_V, Qt::ControlModifier);
+
+        QCOMPARE(area->property("text").toString(), before);
+        QCOMPARE(fieldName == QLatin1String("titleField") ? model->title() : model->notes(), before);
+        QVERIFY(!model->titleEdited() && !model->notesEdited());
+        QVERIFY(shownHint->isVisible());
+
+        root->forceActiveFocus();
+        QTRY_VERIFY(!area->hasActiveFocus());
+        QCOMPARE(m_store->current(probe).title, stored.title);
+        QCOMPARE(m_store->current(probe).notes, stored.notes);
         QVERIFY2(warnings().isEmpty(), qPrintable(warnings().join(QLatin1Char('\n'))));
     }
 
