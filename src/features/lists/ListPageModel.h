@@ -146,6 +146,8 @@ public:
     /// A ListScope key ("today", "list-42"); any other text is read as a deep-link name.
     void setScopeKey(const QString& key);
     const ListScope& scope() const { return m_listRows.scope(); }
+    /// The page's rows and their rules.
+    const ListRows& listRows() const { return m_listRows; }
 
     void setPrinter(Printer printer) { m_printer = std::move(printer); }
 

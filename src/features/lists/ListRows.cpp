@@ -14,8 +14,11 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
+#include <limits>
 #include <span>
+#include <tuple>
 #include <utility>
 
 namespace velto {
@@ -78,6 +81,37 @@ EmptyState emptyState(ListScope::Kind kind)
             QT_TRANSLATE_NOOP("velto::ListPageModel", "Add the first one below.")};
 }
 
+/// A row that shows no to-do.
+PageRow simpleRow(const QString& key, const char* kind, QVariantMap values)
+{
+    return PageRow{key, kindName(kind), std::move(values), nullptr};
+}
+
+PageRow sectionTitleRow(const TaskSection& section)
+{
+    return simpleRow(QStringLiteral("section:") + section.id, "section",
+                     {{QStringLiteral("text"), section.title.value_or(QString())}});
+}
+
+PageRow emptyRow(ListScope::Kind kind)
+{
+    const EmptyState hint = emptyState(kind);
+    return simpleRow(QStringLiteral("empty"), "empty",
+                     {{QStringLiteral("symbol"), QString::fromLatin1(hint.symbol)},
+                      {QStringLiteral("text"), pageText(hint.title)},
+                      {QStringLiteral("subtitle"), pageText(hint.subtitle)}});
+}
+
+/// The header of the completed to-dos, "Completed N".
+PageRow doneHeaderRow(std::size_t count, bool expanded)
+{
+    return simpleRow(
+        QStringLiteral("doneHeader"), "doneHeader",
+        {{QStringLiteral("text"),
+          QCoreApplication::translate("velto::ListPageModel", "Completed %n", nullptr, int(count))},
+         {QStringLiteral("expanded"), expanded}});
+}
+
 /// From this many open to-dos on, a change that names none composes a page's sections on a worker
 /// (as the store compares a reload there): below, composing in place is quicker than the hand-off.
 constexpr std::size_t composeAsideFrom = 2048;
@@ -107,6 +141,8 @@ struct ListRows::Aside {
     ListScope scope;
     ScopeContext context;
     bool grouped = false;
+    /// For the dated sections: the moment and calendar that cut them.
+    std::optional<std::pair<QDateTime, Calendar>> dated;
     std::vector<TaskList> shownLists;
     std::vector<TaskList> lists;
     std::vector<TaskList> sharedLists;
@@ -143,6 +179,8 @@ struct ListRows::Aside {
         if (grouped) {
             const StoreDirectory directory{lists, sharedLists, people};
             sections = TaskSections::grouped(open, shownLists, directory);
+        } else if (dated) {
+            sections = TaskSections::byDate(open, dated->first, dated->second);
         } else {
             sections = {TaskSection{QStringLiteral("all"), std::nullopt, std::move(open)}};
         }
@@ -236,6 +274,7 @@ void ListRows::setSources(TodoStore* store, AppSettings* settings, Clock* clock)
     m_clock = clock;
     // Another store counts its revisions afresh.
     m_kept = {};
+    m_rowsExact = false;
 }
 
 void ListRows::setScope(const ListScope& scope)
@@ -244,6 +283,7 @@ void ListRows::setScope(const ListScope& scope)
     m_doneExpanded = true;
     m_taskValues.clear();
     m_kept = {};
+    m_rowsExact = false;
 }
 
 QDateTime ListRows::now() const
@@ -286,25 +326,47 @@ bool ListRows::showsDone() const
     return m_settings && m_settings->showsCompleted(m_scope.key());
 }
 
+ListRows::Cut ListRows::cut() const
+{
+    if (!inManualOrder())
+        return Cut::single;
+    switch (m_scope.kind()) {
+    case ListScope::Kind::all:
+        return Cut::byList;
+    case ListScope::Kind::planned:
+        return Cut::byDate;
+    default:
+        return Cut::single;
+    }
+}
+
 ListRows::OrderInputs ListRows::orderInputs(const ScopeContext& context) const
 {
-    return OrderInputs{m_scope.key(),
+    OrderInputs inputs{m_scope.key(),
                        context.sort(m_scope),
                        context.me,
                        context.features,
                        context.addOnTop,
                        context.importantOnTop,
                        context.calendar().locale().name()};
+    if (cut() == Cut::byDate) {
+        // The dated sections hold for the day they were cut on.
+        const Calendar calendar = m_settings->calendar();
+        inputs.day = calendar.dateOf(now());
+        inputs.zone = calendar.timeZone().id();
+        inputs.firstWeekday = calendar.firstWeekday();
+    }
+    return inputs;
 }
 
 bool ListRows::keepsSections() const
 {
+    // Today's to-dos follow the clock; the Completed page cuts its sections from the completed
+    // to-dos, which need no sort (read again at each change).
     switch (m_scope.kind()) {
     case ListScope::Kind::today:
     case ListScope::Kind::completed:
         return false;
-    case ListScope::Kind::planned:
-        return !inManualOrder();
     default:
         return true;
     }
@@ -321,8 +383,6 @@ bool ListRows::takeLeftSections(const OrderInputs& inputs) const
     if (kept.revision != m_store->revision() || kept.addresses != m_store->addressRevision() ||
         !(kept.inputs == inputs))
         return false;
-    // The rows are this page's own, composed from them.
-    kept.rowsExact = false;
     m_kept = std::move(kept);
     return true;
 }
@@ -345,12 +405,18 @@ std::vector<TaskSection> ListRows::openSections() const
     }
     std::vector<TaskSection> sections;
     TaskRefs open = m_store->openRefs(m_scope);
-    if (inManualOrder() && m_scope.kind() == ListScope::Kind::planned)
+    ++m_counts.sorted;
+    switch (cut()) {
+    case Cut::byDate:
         sections = TaskSections::byDate(open, now(), m_settings->calendar());
-    else if (inManualOrder() && m_scope.kind() == ListScope::Kind::all)
+        break;
+    case Cut::byList:
         sections = TaskSections::grouped(open, m_store->shownLists(), TaskRows::directory(*m_store));
-    else
+        break;
+    case Cut::single:
         sections = {TaskSection{QStringLiteral("all"), std::nullopt, std::move(open)}};
+        break;
+    }
     if (keeps) {
         m_kept =
             KeptSections{true, m_store->revision(), m_store->addressRevision(), std::move(*inputs), sections};
@@ -423,9 +489,7 @@ std::vector<PageRow> ListRows::buildRows() const
     std::vector<PageRow> rows;
     if (!ready())
         return rows;
-    const auto simple = [](const QString& key, const char* kind, QVariantMap values) {
-        return PageRow{key, kindName(kind), std::move(values), nullptr};
-    };
+    const auto simple = simpleRow;
 
     // 1. With whom the list is shared.
     if (const auto list = pageList()) {
@@ -448,15 +512,10 @@ std::vector<PageRow> ListRows::buildRows() const
     const bool empty =
         std::all_of(shown.begin(), shown.end(), [](const TaskSection& s) { return s.tasks.empty(); });
     const bool completedPage = m_scope.kind() == ListScope::Kind::completed;
-    if (empty && m_store->loaded() && (!completedPage || m_store->completedLoaded())) {
-        const EmptyState hint = emptyState(m_scope.kind());
-        rows.push_back(simple(QStringLiteral("empty"), "empty",
-                              {{QStringLiteral("symbol"), QString::fromLatin1(hint.symbol)},
-                               {QStringLiteral("text"), pageText(hint.title)},
-                               {QStringLiteral("subtitle"), pageText(hint.subtitle)}}));
-    }
+    if (empty && m_store->loaded() && (!completedPage || m_store->completedLoaded()))
+        rows.push_back(emptyRow(m_scope.kind()));
     // 4. The sections; an empty one draws nothing, not even its title.
-    m_kept.lead = int(rows.size());
+    m_lead = int(rows.size());
     std::size_t open = 0;
     for (const TaskSection& section : shown)
         open += section.tasks.size() + 1;
@@ -472,10 +531,8 @@ std::vector<PageRow> ListRows::buildRows() const
     for (const TaskSection& section : composing) {
         if (section.tasks.empty())
             continue;
-        if (section.title) {
-            rows.push_back(simple(QStringLiteral("section:") + section.id, "section",
-                                  {{QStringLiteral("text"), *section.title}}));
-        }
+        if (section.title)
+            rows.push_back(sectionTitleRow(section));
         const QVariantMap values = taskValues(section.id, draggable && !completedPage);
         for (const TodoTask* task : section.tasks)
             rows.push_back(taskRow(*task, values));
@@ -484,11 +541,7 @@ std::vector<PageRow> ListRows::buildRows() const
     if (!completedPage && showsDone()) {
         const TaskRefs done = m_store->doneRefs(m_scope);
         if (!done.empty()) {
-            rows.push_back(simple(
-                QStringLiteral("doneHeader"), "doneHeader",
-                {{QStringLiteral("text"), QCoreApplication::translate("velto::ListPageModel", "Completed %n",
-                                                                      nullptr, int(done.size()))},
-                 {QStringLiteral("expanded"), m_doneExpanded}}));
+            rows.push_back(doneHeaderRow(done.size(), m_doneExpanded));
             if (m_doneExpanded) {
                 const QVariantMap values = taskValues(QStringLiteral("done"), false);
                 for (const TodoTask* task : done)
@@ -504,16 +557,17 @@ std::vector<PageRow> ListRows::buildRows() const
 void ListRows::compose()
 {
     ++m_composeTicket;
+    ++m_counts.composed;
     m_aside.reset();
     const PageRowsModel::Comparison* compared = m_composedComparison;
     std::vector<PageRow> rows = buildRows();
     const std::size_t composed = rows.size();
     // Rows composed aside go where the rows they were compared with were.
-    if (compared && m_composedRows && std::size_t(m_kept.lead) == compared->offset)
+    if (compared && m_composedRows && std::size_t(m_lead) == compared->offset)
         m_model.setRows(std::move(rows), *compared);
     else
         m_model.setRows(std::move(rows));
-    m_kept.rowsExact = std::size_t(m_model.count()) == composed;
+    m_rowsExact = std::size_t(m_model.count()) == composed;
 }
 
 bool ListRows::composesAside() const
@@ -537,7 +591,9 @@ void ListRows::composeAside()
     // The worker reads nothing of the store's: the dates from the records, the sort as it is now.
     aside->context.dates = nullptr;
     aside->context.sortFor = [sort = aside->inputs.sort](const ListScope&) { return sort; };
-    aside->grouped = inManualOrder() && m_scope.kind() == ListScope::Kind::all;
+    aside->grouped = cut() == Cut::byList;
+    if (cut() == Cut::byDate)
+        aside->dated.emplace(now(), m_settings->calendar());
     if (aside->grouped) {
         aside->shownLists = m_store->shownLists();
         aside->lists = m_store->lists();
@@ -551,6 +607,10 @@ void ListRows::composeAside()
         for (const auto* lists : {&aside->shownLists, &aside->sharedLists})
             for (const TaskList& list : *lists)
                 sectionIDs << list.id.value;
+    }
+    if (aside->dated) {
+        for (const TaskSection& section : TaskSections::byDate({}, aside->dated->first, aside->dated->second))
+            sectionIDs << section.id;
     }
     for (const QString& id : sectionIDs)
         aside->values.insert(id, taskValues(id, aside->draggable));
@@ -573,11 +633,12 @@ void ListRows::composeAside()
     }
     aside->held = m_model.rows();
     aside->generation = m_model.generation();
-    aside->lead = std::size_t(std::max(0, m_kept.lead));
+    aside->lead = std::size_t(std::max(0, m_lead));
     // The kept sections are of the records before this change; the rows keep showing those
     // records (their own copies) until the new sections come.
     m_kept = {};
     m_aside = aside;
+    ++m_counts.aside;
     m_asideDone.setFuture(runOnWorker([aside] {
         try {
             aside->compose();
@@ -662,14 +723,9 @@ bool ListRows::followAddresses()
         const TodoTask* base = m_store->tasks().data();
         const TodoTask* gone = moved->kind == TaskChange::Kind::removed ? base + shift.index : nullptr;
         for (TaskSection& section : m_kept.sections) {
-            if (gone) {
-                const auto end = std::remove(section.tasks.begin(), section.tasks.end(), gone);
-                // A section emptied loses its title row too: the rows are composed from the
-                // sections then, not moved one by one.
-                if (end == section.tasks.begin() && end != section.tasks.end())
-                    m_kept.rowsExact = false;
-                section.tasks.erase(end, section.tasks.end());
-            }
+            if (gone)
+                section.tasks.erase(std::remove(section.tasks.begin(), section.tasks.end(), gone),
+                                    section.tasks.end());
             for (const TodoTask*& task : section.tasks)
                 task = shift.apply(task, base);
         }
@@ -678,134 +734,412 @@ bool ListRows::followAddresses()
     return true;
 }
 
-bool ListRows::placeEdited(const QStringList& ids)
-{
-    if (!ready() || !keepsSections() || !keptAt(m_store->revision() - 1))
-        return false;
-    const ScopeContext context = m_store->scopeContext();
-    OrderInputs inputs = orderInputs(context);
-    if (!(inputs == m_kept.inputs))
-        return false;
-    const ScopeRules::RefOrder order(inputs.sort, context);
-    if (!order.strict())
-        return false;
+/// Where one named to-do's row goes (followNamed()).
+struct ListRows::Placed {
+    QString id;
+    /// The key of its row among the sections' rows ("open:", on Completed "done:", and the id).
+    QString key;
+    /// Its record now, when the page's sections may list it (an open to-do; on Completed a
+    /// completed one); null otherwise.
+    const TodoTask* task = nullptr;
+    /// The sections it is in now and, once every named to-do is placed, its index in each.
+    std::vector<std::pair<std::size_t, std::size_t>> places;
+    /// Its row stays where it is and only takes the new record.
+    bool stays = false;
+};
 
-    // The changed to-dos are records in place (the addresses held): each leaves its sections and
-    // joins those it belongs to now, after every to-do the order puts before it. Neighbours neither
-    // before the other keep the store's order, which is their order in memory.
+ListRows::Follow ListRows::followNamed(const QStringList& ids, bool addressesFollowed)
+{
+    const bool completedPage = m_scope.kind() == ListScope::Kind::completed;
+    const bool keeps = keepsSections();
+    // A change of many to-dos is composed rather than followed row by row; a page whose sections
+    // follow the clock (Today) is composed afresh.
+    if (!ready() || ids.size() > PageRowsModel::maxSteps || (keeps && !addressesFollowed) ||
+        (!keeps && !completedPage)) {
+        m_kept = {};
+        return Follow::resort;
+    }
+    const ScopeContext context = m_store->scopeContext();
+    std::vector<Placed> placed;
+    std::vector<TaskSection> fresh;
+    if (keeps) {
+        if (!(orderInputs(context) == m_kept.inputs)) {
+            m_kept = {};
+            return Follow::resort;
+        }
+        std::vector<TaskSection> sections = m_kept.sections;
+        if (!placeNamed(ids, context, sections, placed)) {
+            m_kept = {};
+            return Follow::resort;
+        }
+        m_kept.sections = std::move(sections);
+        m_kept.revision = m_store->revision();
+    } else {
+        // Completed: its to-dos by list in the order of the completed ones, which needs no sort;
+        // read again, and the named ones found in them.
+        fresh = TaskSections::grouped(m_store->doneRefs(m_scope), m_store->shownLists(),
+                                      TaskRows::directory(*m_store));
+        for (const QString& id : ids) {
+            Placed p{id, QStringLiteral("done:") + id, m_store->record(id), {}, false};
+            for (std::size_t s = 0; p.task && s < fresh.size(); ++s) {
+                const TaskRefs& refs = fresh[s].tasks;
+                const auto at = std::find(refs.begin(), refs.end(), p.task);
+                if (at != refs.end())
+                    p.places.emplace_back(s, std::size_t(at - refs.begin()));
+            }
+            placed.push_back(std::move(p));
+        }
+    }
+    if (!m_rowsExact || !followRows(keeps ? m_kept.sections : fresh, placed))
+        compose();
+    else
+        ++m_counts.followed;
+    return Follow::done;
+}
+
+bool ListRows::placeNamed(const QStringList& ids, const ScopeContext& context,
+                          std::vector<TaskSection>& sections, std::vector<Placed>& placed) const
+{
+    const ScopeRules::RefOrder order(m_kept.inputs.sort, context);
     const std::vector<TodoTask>& open = m_store->tasks();
     const TaskRefs& active = m_store->activeRefs();
-    const bool grouped = inManualOrder() && m_scope.kind() == ListScope::Kind::all;
-    std::optional<TaskSections::ListSections> lists;
-    if (grouped)
-        lists.emplace(m_store->shownLists(), TaskRows::directory(*m_store));
     const std::less<const TodoTask*> inMemory;
-    std::vector<TaskSection> sections = m_kept.sections;
-    struct Placed {
-        const TodoTask* task;
-        bool member;
-    };
-    std::vector<Placed> placed;
-    // A to-do that went from the open ones (completed, deleted) left the kept sections with the
-    // shift (followAddresses()); its row goes.
-    const TaskChange& change = m_store->lastChange();
-    std::vector<QString> gone;
-    for (const QString& id : ids) {
-        if (change.kindOf(id, TaskChange::Part::open) == TaskChange::Kind::removed) {
-            gone.push_back(id);
-            continue;
+    const Cut cut = this->cut();
+    std::optional<TaskSections::ListSections> lists;
+    if (cut == Cut::byList)
+        lists.emplace(m_store->shownLists(), TaskRows::directory(*m_store));
+    const QDateTime moment = now();
+    const Calendar calendar = m_settings->calendar();
+
+    // The sections a to-do the page lists goes into.
+    const auto sectionsOf = [&](const TodoTask& task) -> std::vector<std::size_t> {
+        switch (cut) {
+        case Cut::single:
+            return {0};
+        case Cut::byList: {
+            const std::span<const std::size_t> into = lists->of(task);
+            return {into.begin(), into.end()};
         }
+        case Cut::byDate: {
+            const TodoTask* one = &task;
+            const std::vector<TaskSection> dated =
+                TaskSections::byDate(TaskRefSpan(&one, 1), moment, calendar);
+            for (std::size_t s = 0; s < dated.size(); ++s) {
+                if (!dated[s].tasks.empty())
+                    return {s};
+            }
+            return {};
+        }
+        }
+        return {};
+    };
+    const auto sectionNamed = [&](const QString& id) -> std::optional<std::size_t> {
+        for (std::size_t s = 0; s < sections.size(); ++s) {
+            if (sections[s].id == id)
+                return s;
+        }
+        return std::nullopt;
+    };
+    // The dated sections keep the page's order within one day's date: the date decides first.
+    const auto dateKey = [](const TodoTask& task) {
+        const auto date = TaskSections::plannedDate(task);
+        return date ? date->toMSecsSinceEpoch() : std::numeric_limits<qint64>::max();
+    };
+    // The page's order, ties by place in the store (a stable sort of the store's order).
+    const auto before = [&](const TodoTask* a, const TodoTask* b) {
+        if (cut == Cut::byDate) {
+            const qint64 x = dateKey(*a), y = dateKey(*b);
+            if (x != y)
+                return x < y;
+        }
+        if (order.before(*a, *b))
+            return true;
+        return !order.before(*b, *a) && inMemory(a, b);
+    };
+    // In the reorderable manual order positions decide some pairs and creation stamps others, which
+    // is no order a search can rely on, unless every to-do the page lists has a position, or none
+    // has: then one of the two decides alone. Asked once, of the to-dos as they are now.
+    std::optional<std::pair<bool, bool>> agree;
+    const auto agreesWith = [&](const TodoTask& task) {
+        if (!agree) {
+            bool all = true, none = true;
+            for (const TodoTask* other : active) {
+                if (!ScopeRules::belongs(*other, m_scope, context))
+                    continue;
+                (other->position ? none : all) = false;
+                if (!all && !none)
+                    break;
+            }
+            agree.emplace(all, none);
+        }
+        return task.position ? agree->first : agree->second;
+    };
+
+    for (const QString& id : ids) {
+        Placed p{id, QStringLiteral("open:") + id, nullptr, {}, false};
         const TodoTask* task = m_store->record(id);
         const bool inOpen = task && !open.empty() && !inMemory(task, open.data()) &&
                             inMemory(task, open.data() + open.size());
-        if (!inOpen) {
-            // Gone before this change (the undo offer after a completion names the completed
-            // to-do again): without a row of it and with no change of the completed part, the
-            // page's rows stay. A completed record's row is among the done rows, which keep no
-            // order of their own: those are composed.
-            if (m_model.indexOf(QStringLiteral("open:") + id) < 0 &&
-                m_model.indexOf(QStringLiteral("done:") + id) < 0 &&
-                !change.kindOf(id, TaskChange::Part::completed)) {
-                gone.push_back(id);
+        const PageRow* row = m_model.rowAt(m_model.indexOf(p.key));
+        if (inOpen) {
+            p.task = task;
+            const bool member = std::binary_search(active.begin(), active.end(), task, inMemory) &&
+                                ScopeRules::belongs(*task, m_scope, context);
+            const std::vector<std::size_t> into = member ? sectionsOf(*task) : std::vector<std::size_t>();
+            // Where the order reads the same of it as before, in the same one section, it keeps its
+            // place among any others (whatever kind of order).
+            if (row && row->task && into.size() == 1 &&
+                sectionNamed(row->values.value(QStringLiteral("section")).toString()) == into.front() &&
+                order.sameKeys(*row->task, *task) &&
+                (cut != Cut::byDate || dateKey(*row->task) == dateKey(*task))) {
+                p.stays = true;
+                placed.push_back(std::move(p));
                 continue;
             }
-            return false;
-        }
-        for (TaskSection& section : sections)
-            section.tasks.erase(std::remove(section.tasks.begin(), section.tasks.end(), task),
-                                section.tasks.end());
-        const bool member = std::binary_search(active.begin(), active.end(), task, inMemory) &&
-                            ScopeRules::belongs(*task, m_scope, context);
-        placed.push_back({task, member});
-        if (!member)
-            continue;
-        const std::size_t single[] = {0};
-        const std::span<const std::size_t> into =
-            grouped ? lists->of(*task) : std::span<const std::size_t>(single);
-        for (const std::size_t at : into) {
-            TaskRefs& refs = sections[at].tasks;
-            const auto place = std::partition_point(refs.begin(), refs.end(), [&](const TodoTask* other) {
-                return order.before(*other, *task) || (!order.before(*task, *other) && inMemory(other, task));
-            });
-            refs.insert(place, task);
-        }
-    }
-
-    // One to-do that keeps its row, with every section as empty or not as before: its row moves to
-    // where the rows composed from the new sections have it. Anything else composes the rows from
-    // the sections (nothing is sorted again).
-    const bool sameShape = std::equal(
-        sections.begin(), sections.end(), m_kept.sections.begin(), m_kept.sections.end(),
-        [](const TaskSection& a, const TaskSection& b) { return a.tasks.empty() == b.tasks.empty(); });
-    const bool rowsExact = m_kept.rowsExact;
-    m_kept.sections = std::move(sections);
-    m_kept.revision = m_store->revision();
-    // The done rows (and their header's count) follow the completed to-dos: composed with the rest.
-    const bool doneRowsChange = showsDone() && std::any_of(change.records.begin(), change.records.end(),
-                                                           [](const TaskChange::Record& r) {
-                                                               return r.part == TaskChange::Part::completed;
-                                                           });
-    if (gone.size() == 1 && placed.empty() && sameShape && rowsExact && !doneRowsChange) {
-        // Its row goes; a to-do the page did not show leaves the rows as they are.
-        const int row = m_model.indexOf(QStringLiteral("open:") + gone.front());
-        if (row < 0 || m_model.removeRowAt(row))
-            return true;
-    }
-    // To-dos the page neither showed nor shows now (an edit on another list's page).
-    const bool allOutside =
-        !placed.empty() && gone.empty() && std::all_of(placed.begin(), placed.end(), [&](const Placed& p) {
-            return !p.member && m_model.indexOf(QStringLiteral("open:") + p.task->id.value) < 0;
-        });
-    if (allOutside && sameShape && rowsExact && !doneRowsChange)
-        return true;
-    if (placed.size() == 1 && gone.empty() && placed.front().member && sameShape && rowsExact &&
-        !doneRowsChange) {
-        const TodoTask* task = placed.front().task;
-        const int from = m_model.indexOf(QStringLiteral("open:") + task->id.value);
-        int to = m_kept.lead;
-        const bool draggable = canReorder();
-        for (const TaskSection& section : m_kept.sections) {
-            if (section.tasks.empty())
-                continue;
-            if (section.title)
-                ++to;
-            const auto at = std::find(section.tasks.begin(), section.tasks.end(), task);
-            if (at != section.tasks.end()) {
-                to += int(at - section.tasks.begin());
-                if (from >= 0 && m_model.placeRow(from, to, taskRow(*task, section.id, draggable)))
-                    return true;
-                // A to-do that came (added, reopened) gets its row where it belongs.
-                if (from < 0 &&
-                    change.kindOf(task->id.value, TaskChange::Part::open) == TaskChange::Kind::added &&
-                    m_model.insertRowAt(to, taskRow(*task, section.id, draggable)))
-                    return true;
-                break;
+            // It leaves its place (its address is the one kept; one that came has none yet) ...
+            for (TaskSection& section : sections)
+                section.tasks.erase(std::remove(section.tasks.begin(), section.tasks.end(), task),
+                                    section.tasks.end());
+            // ... and joins the sections it is in now, after every to-do the order puts before it.
+            if (!into.empty() && !order.strict() && !agreesWith(*task))
+                return false;
+            for (const std::size_t s : into) {
+                TaskRefs& refs = sections[s].tasks;
+                refs.insert(std::partition_point(refs.begin(), refs.end(),
+                                                 [&](const TodoTask* other) { return before(other, task); }),
+                            task);
+                p.places.emplace_back(s, 0);
             }
-            to += int(section.tasks.size());
+        }
+        placed.push_back(std::move(p));
+    }
+    // Each placed to-do's index, now that every named one is in.
+    for (Placed& p : placed) {
+        for (auto& [s, index] : p.places) {
+            const TaskRefs& refs = sections[s].tasks;
+            index = std::size_t(std::find(refs.begin(), refs.end(), p.task) - refs.begin());
         }
     }
-    compose();
     return true;
+}
+
+bool ListRows::followRows(const std::vector<TaskSection>& sections, const std::vector<Placed>& placed)
+{
+    const bool completedPage = m_scope.kind() == ListScope::Kind::completed;
+    const bool draggable = canReorder() && !completedPage;
+    const auto titleKey = [](const TaskSection& section) { return QStringLiteral("section:") + section.id; };
+
+    // The rows held now, per section: its to-dos' rows and whether its title shows.
+    const std::size_t count = sections.size();
+    std::vector<qsizetype> present(count);
+    std::vector<char> titled(count), titleShown(count);
+    QHash<QString, std::size_t> sectionAt;
+    for (std::size_t s = 0; s < count; ++s) {
+        present[s] = qsizetype(sections[s].tasks.size());
+        titled[s] = sections[s].title.has_value();
+        titleShown[s] = titled[s] && m_model.indexOf(titleKey(sections[s])) >= 0;
+        sectionAt.insert(sections[s].id, s);
+    }
+    std::vector<int> going;
+    for (const Placed& p : placed) {
+        for (const auto& place : p.places)
+            --present[place.first];
+        const int at = m_model.indexOf(p.key);
+        if (p.stays || at < 0)
+            continue;
+        const auto was =
+            sectionAt.constFind(m_model.rowAt(at)->values.value(QStringLiteral("section")).toString());
+        if (was == sectionAt.cend())
+            return false;
+        ++present[*was];
+        going.push_back(at);
+    }
+    // The rows held must be those of the sections before the change: a title shows exactly while
+    // its section has rows, and the sections' rows end where the completed to-dos or the margin
+    // begin.
+    qsizetype end = m_lead;
+    for (std::size_t s = 0; s < count; ++s) {
+        if (present[s] < 0 || bool(titleShown[s]) != (titled[s] && present[s] > 0))
+            return false;
+        end += present[s] + titleShown[s];
+    }
+    const PageRow* after = m_model.rowAt(int(end));
+    if (!after || (after->key != QLatin1String("doneHeader") && after->key != QLatin1String("spacer")))
+        return false;
+    const auto offset = [&](std::size_t section) {
+        qsizetype at = m_lead;
+        for (std::size_t k = 0; k < section; ++k)
+            at += present[k] + titleShown[k];
+        return int(at);
+    };
+    const auto rowOf = [&](const Placed& p, std::size_t s) {
+        return taskRow(*p.task, sections[s].id, draggable);
+    };
+
+    const bool emptyNow =
+        std::all_of(sections.begin(), sections.end(), [](const TaskSection& s) { return s.tasks.empty(); });
+    const bool wantsEmpty = emptyNow && m_store->loaded() && (!completedPage || m_store->completedLoaded());
+    const int emptyAt = m_model.indexOf(QStringLiteral("empty"));
+
+    // One to-do that moves with every title and the empty hint as they are: one move.
+    bool moved = false;
+    const Placed* single = placed.size() == 1 && going.size() == 1 && placed.front().places.size() == 1
+                               ? &placed.front()
+                               : nullptr;
+    if (single && (emptyAt >= 0) == wantsEmpty) {
+        const std::size_t from = *sectionAt.constFind(
+            m_model.rowAt(going.front())->values.value(QStringLiteral("section")).toString());
+        const auto [into, index] = single->places.front();
+        const bool titlesStay = (!titleShown[from] || !sections[from].tasks.empty()) &&
+                                (!titled[into] || titleShown[into] || from == into);
+        if (titlesStay) {
+            --present[from];
+            ++present[into];
+            const int to = offset(into) + titleShown[into] + int(index);
+            if (!m_model.placeRow(going.front(), to, rowOf(*single, into)))
+                return false;
+            moved = true;
+        }
+    }
+    if (!moved) {
+        // The rows that go, from the last up, and the titles of the sections left without rows.
+        std::sort(going.begin(), going.end(), std::greater<int>());
+        for (const int at : going) {
+            const std::size_t was =
+                *sectionAt.constFind(m_model.rowAt(at)->values.value(QStringLiteral("section")).toString());
+            if (!m_model.removeRowAt(at))
+                return false;
+            --present[was];
+        }
+        for (std::size_t s = 0; s < count; ++s) {
+            if (titleShown[s] && present[s] == 0 && sections[s].tasks.empty()) {
+                if (!m_model.removeRowAt(m_model.indexOf(titleKey(sections[s]))))
+                    return false;
+                titleShown[s] = false;
+            }
+        }
+        // The empty hint is the last of the rows above the sections.
+        if (wantsEmpty && emptyAt < 0) {
+            if (!m_model.insertRowAt(m_lead, emptyRow(m_scope.kind())))
+                return false;
+            ++m_lead;
+        } else if (!wantsEmpty && emptyAt >= 0) {
+            if (!m_model.removeRowAt(emptyAt))
+                return false;
+            --m_lead;
+        }
+        // The rows that come, top down: the rows above each are then those of the sections.
+        std::vector<std::tuple<std::size_t, std::size_t, const Placed*>> coming;
+        for (const Placed& p : placed) {
+            if (p.stays)
+                continue;
+            for (const auto& [s, index] : p.places)
+                coming.emplace_back(s, index, &p);
+        }
+        std::sort(coming.begin(), coming.end(), [](const auto& a, const auto& b) {
+            return std::tie(std::get<0>(a), std::get<1>(a)) < std::tie(std::get<0>(b), std::get<1>(b));
+        });
+        for (const auto& [s, index, p] : coming) {
+            if (titled[s] && !titleShown[s]) {
+                if (!m_model.insertRowAt(offset(s), sectionTitleRow(sections[s])))
+                    return false;
+                titleShown[s] = true;
+            }
+            if (!m_model.insertRowAt(offset(s) + titleShown[s] + int(index), rowOf(*p, s)))
+                return false;
+            ++present[s];
+        }
+    }
+    // The rows that stay take the new records.
+    for (const Placed& p : placed) {
+        if (!p.stays)
+            continue;
+        const int at = m_model.indexOf(p.key);
+        const auto s =
+            sectionAt.constFind(m_model.rowAt(at)->values.value(QStringLiteral("section")).toString());
+        if (!m_model.placeRow(at, at, taskRow(*p.task, sections[*s].id, draggable)))
+            return false;
+    }
+    for (std::size_t s = 0; s < count; ++s) {
+        if (present[s] != qsizetype(sections[s].tasks.size()))
+            return false;
+    }
+    return completedPage || followDone(placed, int(offset(count)));
+}
+
+bool ListRows::followDone(const std::vector<Placed>& placed, int header)
+{
+    // The completed to-dos keep the order of the store's completed ones, which a change of a few
+    // leaves as it was for the others: they are read again (no sort) and the named ones' rows go
+    // and come by difference, the header's count with them.
+    const bool shows = showsDone();
+    const TaskRefs done = shows ? m_store->doneRefs(m_scope) : TaskRefs();
+    const bool wantsHeader = !done.empty();
+    const int heldHeader = m_model.indexOf(QStringLiteral("doneHeader"));
+    if ((heldHeader >= 0 && heldHeader != header) || (heldHeader < 0 && header + 1 != m_model.count()))
+        return false;
+    const TaskChange& change = m_store->lastChange();
+    struct Done {
+        const Placed* p;
+        int row;
+        qsizetype index;
+        bool stays;
+    };
+    std::vector<Done> named;
+    for (const Placed& p : placed) {
+        const QString key = QStringLiteral("done:") + p.id;
+        const int row = m_model.indexOf(key);
+        const TodoTask* task = m_store->record(p.id);
+        const auto at = task ? std::find(done.begin(), done.end(), task) : done.end();
+        const qsizetype index = at == done.end() ? -1 : qsizetype(at - done.begin());
+        const auto kind = change.kindOf(p.id, TaskChange::Part::completed);
+        // A completed record edited where it is keeps its place among the others.
+        const bool stays =
+            row >= 0 && index >= 0 && kind != TaskChange::Kind::added && kind != TaskChange::Kind::removed;
+        if (row >= 0 || index >= 0)
+            named.push_back({&p, row, index, stays});
+    }
+    if (named.empty() && (heldHeader >= 0) == wantsHeader &&
+        (heldHeader < 0 ||
+         m_model.rowAt(heldHeader)->values == doneHeaderRow(done.size(), m_doneExpanded).values))
+        return true;
+    // The rows that go, from the last up.
+    std::vector<int> going;
+    for (const Done& d : named) {
+        if (d.row >= 0 && !d.stays)
+            going.push_back(d.row);
+    }
+    std::sort(going.begin(), going.end(), std::greater<int>());
+    for (const int at : going) {
+        if (!m_model.removeRowAt(at))
+            return false;
+    }
+    const PageRow headerRow = doneHeaderRow(done.size(), m_doneExpanded);
+    if (wantsHeader && heldHeader < 0) {
+        if (!m_model.insertRowAt(header, headerRow))
+            return false;
+    } else if (!wantsHeader && heldHeader >= 0) {
+        if (!m_model.removeRowAt(header))
+            return false;
+    } else if (wantsHeader && !m_model.placeRow(header, header, headerRow)) {
+        return false;
+    }
+    if (wantsHeader && m_doneExpanded) {
+        const QVariantMap& values = taskValues(QStringLiteral("done"), false);
+        std::sort(named.begin(), named.end(), [](const Done& a, const Done& b) { return a.index < b.index; });
+        for (const Done& d : named) {
+            if (d.index < 0)
+                continue;
+            const TodoTask& task = *done[std::size_t(d.index)];
+            const int at = header + 1 + int(d.index);
+            if (d.stays ? !m_model.placeRow(m_model.indexOf(QStringLiteral("done:") + d.p->id), at,
+                                            taskRow(task, values))
+                        : !m_model.insertRowAt(at, taskRow(task, values)))
+                return false;
+        }
+    }
+    const int doneRows = wantsHeader ? 1 + (m_doneExpanded ? int(done.size()) : 0) : 0;
+    return m_model.count() == header + doneRows + 1;
 }
 
 bool ListRows::reseatRows(const QStringList& ids)
@@ -834,8 +1168,6 @@ bool ListRows::reseatRows(const QStringList& ids)
 
 ListRows::Followed ListRows::storeChanged()
 {
-    // When only some to-dos changed, the other rows' derived values still hold: the rows are
-    // composed anew (a changed to-do may join, leave or move) but only the changed ones re-read.
     const auto& ids = m_store->changedTaskIDs();
     if (!ids) {
         if (composesAside()) {
@@ -849,20 +1181,28 @@ ListRows::Followed ListRows::storeChanged()
         // The rows wait for sections composed aside, which this change overtook. A to-do whose row
         // stays where it is shows its new record, and the sections are composed again when those
         // come back; any other edit is shown at once, the page composed in place.
-        if (!reseatRows(*ids)) {
-            m_rebuild();
-            return Followed::rebuilt;
-        }
-        return Followed::named;
+        if (reseatRows(*ids))
+            return Followed::named;
+        m_rebuild();
+        return Followed::rebuilt;
     }
     const bool followed = followAddresses();
     if (reseatRows(*ids)) {
         // Nothing the order or the sections read changed: they hold for this revision too.
         if (keptAt(m_store->revision() - 1))
             m_kept.revision = m_store->revision();
-    } else if (!followed || !placeEdited(*ids)) {
-        compose();
+        ++m_counts.followed;
+        return Followed::named;
     }
+    if (followNamed(*ids, followed) == Follow::done)
+        return Followed::named;
+    // Where the change cannot be cut to the named to-dos, a large page sorts on a worker and keeps
+    // its rows meanwhile.
+    if (composesAside()) {
+        composeAside();
+        return Followed::aside;
+    }
+    compose();
     return Followed::named;
 }
 

@@ -8,6 +8,8 @@
 #include "core/scopes/ScopeContext.h"
 #include "features/common/PageRowsModel.h"
 
+#include <QByteArray>
+#include <QDate>
 #include <QFutureWatcher>
 #include <QHash>
 #include <QPointer>
@@ -41,10 +43,17 @@ class TodoStore;
 /// its pointer; an edit of to-dos that only changes what their rows show (Placement) gives those
 /// rows the new records and composes nothing.
 ///
-/// The sorted sections are kept between changes of the store (see KeptSections): an edit in place
-/// puts its to-do back by binary search and moves its row with one signal. On a large account a
-/// change that names no to-do sorts and groups on a worker; until the sections come back the page
-/// keeps the rows it has, which show the records as they were.
+/// A change of the store that names its to-dos changes what depends on those alone, on every page,
+/// in every order and grouping, with the completed to-dos shown or hidden: the sorted sections
+/// are kept between changes (see KeptSections), each named to-do leaves its place and joins the
+/// sections it belongs to now by binary search in the page's order (one whose order reads the same
+/// of it keeps its place), and its rows go, come or move, a section's title and the empty hint
+/// with them; the completed to-dos, which keep the store's order, have their named rows go and
+/// come and their header's count follow. Nothing is sorted and no other row is composed again.
+/// Where a change cannot be cut to its to-dos (one that names none, many at once, or a to-do that
+/// the reorderable manual order cannot place by search, see placeNamed()), a large page sorts and
+/// groups on a worker; until the sections come back the page keeps the rows it has, which show the
+/// records as they were.
 class ListRows {
 public:
     /// Composes the page anew, every row's derived values read again (the page's own rebuild).
@@ -91,6 +100,19 @@ public:
     /// aside is then out of date.
     void compose();
 
+    /// How the rows have followed the store so far; for tests and measurements.
+    struct Counts {
+        /// Every row composed (on the window's thread).
+        quint64 composed = 0;
+        /// The open to-dos sorted for the page on the window's thread.
+        quint64 sorted = 0;
+        /// Changes followed by difference: only the rows of the named to-dos went, came or moved.
+        quint64 followed = 0;
+        /// Sections composed on a worker.
+        quint64 aside = 0;
+    };
+    const Counts& counts() const { return m_counts; }
+
     /// What following a change of the store came to.
     enum class Followed {
         /// The page was composed again (through `rebuild`).
@@ -113,22 +135,22 @@ private:
         bool addOnTop = true;
         bool importantOnTop = true;
         QString locale;
+        /// Where the sections are the dated ones: the day, zone and first weekday they are cut for.
+        QDate day;
+        QByteArray zone;
+        int firstWeekday = 0;
 
         friend bool operator==(const OrderInputs&, const OrderInputs&) = default;
     };
     /// The open sections of the store's revision `revision`, by address (valid while the store's
     /// addressRevision() is `addresses`), so recomposing the rows after a change that left them
-    /// sorts nothing, and an edit of one to-do places that one alone. `lead` is the number of rows
-    /// above the sections' rows and `rowsExact` whether the rows held are exactly those composed
-    /// from them (no key came twice).
+    /// sorts nothing, and an edit of a few to-dos places those alone.
     struct KeptSections {
         bool valid = false;
         quint64 revision = 0;
         quint64 addresses = 0;
         OrderInputs inputs;
         std::vector<TaskSection> sections;
-        int lead = 0;
-        bool rowsExact = false;
     };
     /// The sections pages left behind, per store and scope, each valid for the revision it was
     /// left at: a page of the same scope made before the store changes again takes them instead
@@ -141,9 +163,16 @@ private:
     };
     /// The sections being composed aside, and what they are composed for.
     struct Aside;
+    /// How the open to-dos are cut into sections: one, by list (All in the manual order), by date
+    /// (Planned in the manual order).
+    enum class Cut { single, byList, byDate };
+    /// Where one named to-do's row goes: its record now, and its places in the sections (section,
+    /// index) once every named to-do is placed; none when the page does not list it.
+    struct Placed;
 
     bool ready() const { return m_store && m_settings; }
     QDateTime now() const;
+    Cut cut() const;
     OrderInputs orderInputs(const ScopeContext& context) const;
     /// Whether the open sections can be kept between changes of the store: not where the moment
     /// decides membership or sections (Today, Planned in its dated sections), nor on Completed.
@@ -166,16 +195,38 @@ private:
     /// shows (Placement::same), their rows take the new records and no row moves, comes or goes.
     /// False, and nothing changes, otherwise.
     bool reseatRows(const QStringList& ids);
-    /// After an edit in place of the open to-dos `ids`: takes them out of the kept sections and
-    /// puts each back where the page's order places it (a binary search), then moves its row
-    /// there. False, and nothing changes, when the kept sections do not hold for the store as it
-    /// was just before the edit, or the order cannot be searched.
-    bool placeEdited(const QStringList& ids);
     /// Carries the kept sections of the previous revision over the store's change when it moved
     /// open records by a shift (one came or went) or moved none (edits in place, completed
     /// to-dos): the addresses move by the shift, the one that went leaves. False when the kept
     /// sections cannot follow (the page then composes them again).
     bool followAddresses();
+    /// What following a change that names its to-dos came to.
+    enum class Follow {
+        /// Only the named to-dos' rows went, came or moved (or, should the rows not have matched,
+        /// every row was composed from the sections, which needed no sort).
+        done,
+        /// The sections cannot be followed by difference: they are to be sorted again.
+        resort,
+    };
+    /// After a change that names the to-dos `ids` (the kept sections' addresses followed it when
+    /// `addressesFollowed`): the kept sections follow it (each named to-do
+    /// leaves its place and, where the page lists it now, joins the sections it belongs to, by a
+    /// binary search in the page's order), the sections of a page that keeps none are read
+    /// again, and only the named to-dos' rows go, come or move, the counts with them.
+    Follow followNamed(const QStringList& ids, bool addressesFollowed);
+    /// The named to-dos of `ids` taken out of `sections` and placed where the page lists them now;
+    /// false when the order cannot place one (the reorderable manual order, where positions and
+    /// creation stamps both decide, for a to-do whose place it cannot keep).
+    bool placeNamed(const QStringList& ids, const ScopeContext& context, std::vector<TaskSection>& sections,
+                    std::vector<Placed>& placed) const;
+    /// The rows follow the sections `sections` for the named to-dos `placed` (their rows go, come
+    /// or move; the section titles, the empty hint and the completed to-dos with their header go
+    /// and come with them). False when the rows held do not match what the sections had before
+    /// (nothing is then left half done: the caller composes every row).
+    bool followRows(const std::vector<TaskSection>& sections, const std::vector<Placed>& placed);
+    /// The completed to-dos' rows and their header follow the named to-dos, the header's row at
+    /// `header`; false when the rows held are not those the completed to-dos had.
+    bool followDone(const std::vector<Placed>& placed, int header);
     /// Whether a change that names nothing composes the open sections on a worker: a large store
     /// on a page that keeps its sections and shows to-dos already (it keeps them meanwhile).
     bool composesAside() const;
@@ -199,6 +250,11 @@ private:
     /// stay compare their values without reading them.
     mutable QHash<QString, QVariantMap> m_taskValues;
     mutable KeptSections m_kept;
+    /// The rows above the sections' rows (bars and the empty hint), and whether the rows held are
+    /// exactly those composed (no key came twice).
+    mutable int m_lead = 0;
+    bool m_rowsExact = false;
+    mutable Counts m_counts;
 
     std::shared_ptr<Aside> m_aside;
     QFutureWatcher<void> m_asideDone;
