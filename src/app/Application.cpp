@@ -8,6 +8,7 @@
 #include "core/async/Launch.h"
 #include "core/async/Settle.h"
 #include "core/bridge/WatchLink.h"
+#include "core/demo/Demo.h"
 #include "core/demo/DemoBackend.h"
 #include "core/router/AppRouter.h"
 #include "core/router/DeepLink.h"
@@ -288,7 +289,10 @@ void Application::followSession()
     if (phase == SessionStore::PhaseKind::Loading)
         return;
     const bool signedIn = phase == SessionStore::PhaseKind::SignedIn;
-    m_loginStart->follow(signedIn && m_notifications->remindersOn());
+    // The sample account is no account to be started for at the next log-in: it neither asks nor
+    // withdraws (an entry there is a real account's).
+    if (!Demo::isOn())
+        m_loginStart->follow(signedIn && m_notifications->remindersOn());
 
     // A start with the window has it built in start(), right after the session check begins; its
     // own model refreshes the stores.

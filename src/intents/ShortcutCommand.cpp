@@ -8,6 +8,7 @@
 #include "core/demo/DemoBackend.h"
 #include "core/session/KeptSecrets.h"
 #include "intents/IntentProblem.h"
+#include "intents/ShortcutDialogs.h"
 #include "intents/ShortcutIntents.h"
 #include "intents/ShortcutsBus.h"
 #include "platform/LinkServer.h"
@@ -492,7 +493,7 @@ int ShortcutCommand::runHere(QTextStream& out, QTextStream& err) const
                 if (!m_arguments.isEmpty())
                     lists = ListQuery::matching(lists, m_arguments.first());
                 for (const ListEntity& list : lists)
-                    outcome.lines << QStringList{list.id, list.name};
+                    outcome.lines << QStringList{list.id, ShortcutDialogs::shownListName(list.name)};
                 break;
             }
             case Verb::complete: {

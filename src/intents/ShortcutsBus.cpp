@@ -4,6 +4,7 @@
 #include "core/bridge/OutsideID.h"
 #include "core/dates/ServerDate.h"
 #include "intents/IntentProblem.h"
+#include "intents/ShortcutDialogs.h"
 #include "intents/ShortcutIntents.h"
 #include "platform/Calendar.h"
 
@@ -260,7 +261,7 @@ QList<BusList> ShortcutsBus::Lists(const QString& matching, const QDBusMessage& 
             found = ListQuery::matching(found, matching);
         QList<BusList> lists;
         for (const ListEntity& entity : found)
-            lists.append({entity.id, entity.name});
+            lists.append({entity.id, ShortcutDialogs::shownListName(entity.name)});
         co_return call.createReply(QVariant::fromValue(lists));
     });
     return {};

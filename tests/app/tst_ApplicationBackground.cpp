@@ -25,6 +25,7 @@
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
 #include <QFile>
+#include <QSettings>
 #include <QQuickWindow>
 #include <QtTest>
 
@@ -292,24 +293,57 @@ private Q_SLOTS:
 
     void theStartAtLogInFollowsTheSessionAndTheSwitch()
     {
+        // A real account: the service says who is signed in.
+        UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), false);
+        FakeService service;
+        service.on("GET", "/api/me", FakeReply::json(200, R"({"id": 5, "email": "me@example.com"})"));
+        service.on("GET", "/api/tasks", FakeReply::json(200, R"({"tasks": []})"));
+        service.on("GET", "/api/tasks/lists", FakeReply::json(200, R"({"lists": []})"));
+        APIClient client(service.baseUrl());
+        PickService pick(client);
         Application app;
-        QVERIFY(startSignedIn(app));
+        QVERIFY(app.start(Application::StartMode::background));
+        QTRY_COMPARE(app.session()->phaseKind(), SessionStore::PhaseKind::SignedIn);
         QSignalSpy settled(app.loginStart(), &LoginStart::settled);
         // Reminders off: nothing asks to be started.
         QTRY_COMPARE(app.loginStart()->wanted(), std::optional<bool>(false));
         QVERIFY(!entryExists(app));
 
         // Turned on (the settings' "Turn on reminders" and the first prompt both end here). No
-        // portal answers on this bus: the entry is written.
+        // portal answers on this bus: the entry is written, and starts this very program.
         (void)syncAwait(ReminderEngine::shared().requestPermission());
         QTRY_VERIFY(entryExists(app));
         QCOMPARE(app.loginStart()->way(), LoginStart::Way::file);
+        QSettings read(app.loginStart()->entryPath(), QSettings::IniFormat);
+        QCOMPARE(read.value(QStringLiteral("Desktop Entry/Exec")).toString(),
+                 QCoreApplication::applicationFilePath() + QStringLiteral(" --background"));
 
         // Signing out removes it.
         syncAwait(AccountCleanup::signOut(app.session(), app.todo(), app.promises(), app.scan()));
         QTRY_VERIFY(!entryExists(app));
         QTRY_VERIFY(settled.count() > 0);
         settle();
+    }
+
+    void theSampleAccountLeavesNoStartAtLogIn()
+    {
+        Application app;
+        QVERIFY(startSignedIn(app));
+        (void)syncAwait(ReminderEngine::shared().requestPermission());
+        QVERIFY(app.staysWithoutWindow());
+        settle();
+        QVERIFY(!entryExists(app));
+        QCOMPARE(app.loginStart()->wanted(), std::nullopt);
+
+        // Nor does it withdraw what a real account asked for.
+        QDir().mkpath(QFileInfo(app.loginStart()->entryPath()).path());
+        QFile planted(app.loginStart()->entryPath());
+        QVERIFY(planted.open(QIODevice::WriteOnly));
+        planted.close();
+        syncAwait(AccountCleanup::signOut(app.session(), app.todo(), app.promises(), app.scan()));
+        settle();
+        QVERIFY(entryExists(app));
+        QFile::remove(app.loginStart()->entryPath());
     }
 };
 

@@ -10,6 +10,7 @@
 #include "core/bridge/ExtensionAPI.h"
 #include "core/router/AppRouter.h"
 #include "intents/ShortcutCommand.h"
+#include "intents/ShortcutDialogs.h"
 #include "intents/ShortcutIntents.h"
 #include "intents/ShortcutsBus.h"
 #include "platform/CredentialStore.h"
@@ -359,6 +360,26 @@ private Q_SLOTS:
         const Result lists = runHere({QStringLiteral("lists")});
         QCOMPARE(lists.status, 0);
         QCOMPARE(lists.out, QStringLiteral("1\tHome\uFFFD]52;c;ZXZpbA==\uFFFD\n2\tTwo\uFFFDlines\n"));
+    }
+
+    // A title or a name the service holds may be millions of characters long: each is printed cut,
+    // as a notice shows it, so the answer stays a line.
+    void longTextsArePrintedCut()
+    {
+        storeSession();
+        const QByteArray title(2'000'000, 'x');
+        m_service->on("GET", "/api/tasks",
+                      FakeReply::json(200, R"({"tasks": [{"id": 1, "important": true, "title": ")" + title +
+                                               R"("}, {"id": 2, "important": true, "title": "Short"}]})"));
+        m_service->on("GET", "/api/tasks/lists",
+                      FakeReply::json(200, R"({"lists": [{"id": 1, "name": ")" + title + R"("}]})"));
+        const QString cut = QString(ShortcutDialogs::maxTitleLength - 1, QLatin1Char('x')) + QStringLiteral("…");
+        const Result important = runHere({QStringLiteral("important")});
+        QCOMPARE(important.status, 0);
+        QCOMPARE(important.out, QStringLiteral("Important: %1, Short.\n").arg(cut));
+        const Result lists = runHere({QStringLiteral("lists")});
+        QCOMPARE(lists.status, 0);
+        QCOMPARE(lists.out, QStringLiteral("1\t%1…\n").arg(QString(ShortcutDialogs::maxListNameLength - 1, QLatin1Char('x'))));
     }
 
     void theProgramAnswersOnItsOwnInDemoMode()

@@ -9,6 +9,7 @@
 #include "core/api/TodoAPI.h"
 #include "core/bridge/ExtensionAPI.h"
 #include "core/router/AppRouter.h"
+#include "intents/ShortcutDialogs.h"
 #include "intents/ShortcutIntents.h"
 #include "intents/ShortcutsBus.h"
 #include "platform/UserDefaults.h"
@@ -109,6 +110,18 @@ private Q_SLOTS:
         QCOMPARE(reply.arguments().value(1).toString(), expected.dialog);
         QVERIFY(expected.dialog.startsWith(QLatin1String("Today: ")));
         QCOMPARE(m_service->requestCount(), 0);
+    }
+
+    void longTitlesAreGivenOutCut()
+    {
+        const QByteArray title(2'000'000, 'x');
+        m_service->on("GET", "/api/tasks",
+                      FakeReply::json(200, R"({"tasks": [{"id": 1, "important": true, "title": ")" + title + R"("}]})"));
+        const QDBusMessage reply = call(QStringLiteral("ImportantTodos"));
+        QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+        const QString cut = QString(ShortcutDialogs::maxTitleLength - 1, QLatin1Char('x')) + QStringLiteral("…");
+        QCOMPARE(reply.arguments().value(0).toStringList(), QStringList{cut});
+        QCOMPARE(reply.arguments().value(1).toString(), QStringLiteral("Important: %1.").arg(cut));
     }
 
     void listsAnswerAsPairs()
