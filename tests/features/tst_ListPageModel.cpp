@@ -472,6 +472,36 @@ private Q_SLOTS:
         QCOMPARE(column(again, "key"), column(later, "key"));
     }
 
+    // As time passes, what the rows show is read again (a due time turns late), but only a page
+    // whose rows the clock decides composes them again: Today, and the dated sections of Planned
+    // once the day they were cut on is over.
+    void onlyRowsTheClockDecidesFollowIt_data()
+    {
+        QTest::addColumn<QString>("scope");
+        QTest::addColumn<QString>("sort");
+        QTest::addColumn<bool>("now");
+        QTest::addColumn<bool>("tomorrow");
+        QTest::newRow("all, by list") << QStringLiteral("all") << QStringLiteral("manual:asc") << false << false;
+        QTest::newRow("all, by due date") << QStringLiteral("all") << QStringLiteral("dueDate:asc") << false << false;
+        QTest::newRow("planned, by date") << QStringLiteral("planned") << QStringLiteral("manual:asc") << false << true;
+        QTest::newRow("planned, by title") << QStringLiteral("planned") << QStringLiteral("alphabetical:asc") << false
+                                           << false;
+        QTest::newRow("completed") << QStringLiteral("completed") << QStringLiteral("manual:asc") << false << false;
+        QTest::newRow("today") << QStringLiteral("today") << QStringLiteral("manual:asc") << true << true;
+    }
+    void onlyRowsTheClockDecidesFollowIt()
+    {
+        QFETCH(QString, scope);
+        QFETCH(QString, sort);
+        QFETCH(bool, now);
+        QFETCH(bool, tomorrow);
+        Fixture f(scope);
+        f.settings.setSort(ListSort::fromStored(sort), *ListScope::fromKey(scope));
+        QCOMPARE(f.page->listRows().followsClock(), now);
+        f.clock.advance(std::chrono::hours(24));
+        QCOMPARE(f.page->listRows().followsClock(), tomorrow);
+    }
+
     void theMetaLineFlagsFollowThePage()
     {
         // Book flights (3): in list 105 and in Today.

@@ -120,6 +120,7 @@ private Q_SLOTS:
     void keptGroupsFollowEveryEdit_data();
     void keptGroupsFollowEveryEdit();
     void aLargeReloadEndsAsAFreshPage();
+    void aLargeReloadOfAFewOtherToDosIsReadAside();
     void aLargeCacheShowsOnceItIsTaken();
 };
 
@@ -839,6 +840,52 @@ void tst_TodayModel::aLargeReloadEndsAsAFreshPage()
     QVERIFY(!equal(page.rows().rows(), before));
     store.setImportant(task("8"), true);
     QVERIFY(same());
+}
+
+// A reload of a large account that brings a few other to-dos names them, but the records are
+// replaced: the page cannot follow it by difference, and reads it on a worker, its old rows shown
+// meanwhile, until it shows what a page made afresh shows.
+void tst_TodayModel::aLargeReloadOfAFewOtherToDosIsReadAside()
+{
+    Page page(largeAccount(0));
+    TodoStore& store = *page.rig.store;
+    page.model.toggleMore(QStringLiteral("day"));
+    const auto fresh = [&] {
+        TodayModel model;
+        model.setClock(&page.rig.clock);
+        model.setStore(&store);
+        model.toggleMore(QStringLiteral("day"));
+        return model.rows()->rows();
+    };
+    const auto keysOf = [](const std::vector<PageRow>& rows) {
+        QStringList out;
+        for (const PageRow& row : rows)
+            out << row.key;
+        return out;
+    };
+    const QStringList before = keysOf(page.rows().rows());
+    QVERIFY(before.contains(QStringLiteral("task-8")));
+    bool named = false;
+    bool keptOldRows = false;
+    connect(&store, &TodoStore::changed, &page.model, [&] {
+        if (!store.changedTaskIDs() || store.changedTaskIDs()->isEmpty())
+            return;
+        named = true;
+        keptOldRows = keysOf(page.rows().rows()) == before && keysOf(fresh()) != before;
+    });
+
+    // To-do 8 is gone, a new one is put into Today.
+    Json account = largeAccount(0);
+    account["tasks"].erase(account["tasks"].begin() + 7);
+    account["tasks"].push_back(Json{{"id", 9999}, {"title", "new in Today"}, {"in_my_day", true},
+                                    {"created_at", "2025-06-01T07:00:00.000Z"}});
+    page.backend.serveAccount(account, json(lists));
+    page.rig.load();
+    QVERIFY(named);
+    QVERIFY(keptOldRows);
+    QTRY_VERIFY_WITH_TIMEOUT(keysOf(page.rows().rows()) == keysOf(fresh()), 10000);
+    QVERIFY(page.rows().indexOf(QStringLiteral("task-9999")) >= 0);
+    QCOMPARE(page.rows().indexOf(QStringLiteral("task-8")), -1);
 }
 
 // A start from a large cache: the window waits while the last run's to-dos are read, and the page

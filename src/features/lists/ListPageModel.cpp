@@ -88,7 +88,7 @@ ListPageModel::ListPageModel(QObject* parent)
     m_listRows.setSources(m_store, m_settings, m_clock);
     // Due times turn late and "today" moves on while the page stays open.
     m_minuteTimer.setInterval(std::chrono::minutes(1));
-    connect(&m_minuteTimer, &QTimer::timeout, this, &ListPageModel::rebuild);
+    connect(&m_minuteTimer, &QTimer::timeout, this, &ListPageModel::minutePassed);
     m_minuteTimer.start();
 }
 
@@ -406,6 +406,20 @@ void ListPageModel::storeEdited()
         break;
     }
     Q_EMIT pageChanged();
+}
+
+void ListPageModel::minutePassed()
+{
+    if (m_settingUp)
+        return;
+    // The rows of a page whose order and sections the clock does not decide stay as they are: only
+    // what they show (late due times, "Today" that became "Yesterday") is read again.
+    if (m_listRows.followsClock()) {
+        rebuild();
+        return;
+    }
+    m_derived.clear();
+    refresh(derivedRoles());
 }
 
 void ListPageModel::rebuild()

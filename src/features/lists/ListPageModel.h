@@ -341,6 +341,9 @@ private:
     bool ready() const { return m_store && m_settings; }
     void connectInputs();
     void rebuild();
+    /// A minute passed: what the rows show is read again, and the rows composed again where the
+    /// clock decides them.
+    void minutePassed();
     /// After a change of the store: the rows follow it (ListRows), the changed to-dos' rows are
     /// read anew.
     void storeEdited();

@@ -372,6 +372,16 @@ bool ListRows::keepsSections() const
     }
 }
 
+bool ListRows::followsClock() const
+{
+    if (!ready() || m_scope.kind() == ListScope::Kind::today)
+        return true;
+    // The completed to-dos are listed whatever the time; sections composed aside come back.
+    if (m_scope.kind() == ListScope::Kind::completed || m_aside)
+        return false;
+    return !keptAt(m_store->revision()) || !(m_kept.inputs == orderInputs(m_store->scopeContext()));
+}
+
 bool ListRows::takeLeftSections(const OrderInputs& inputs) const
 {
     auto& left = attachedTo<LeftSections>(*m_store).byScope;

@@ -95,6 +95,11 @@ public:
 
     // ---- composing ----
 
+    /// Whether the rows listed depend on the moment, so that the passing of time composes them
+    /// again: on Today, and where the kept sections do not hold for the moment as it is now (the
+    /// dated sections on another day). The rows of every other page stay as time passes.
+    bool followsClock() const;
+
     /// Composes every row from the kept sections (or afresh) and makes the page hold them, noting
     /// whether every composed row was taken (no key came twice). Whatever was being composed
     /// aside is then out of date.

@@ -432,6 +432,7 @@ void TodayModel::followStore()
     // A change that names no open to-do (the undo offer, a completed to-do's own record) leaves
     // the page as it is.
     bool touched = true;
+    const bool asideUnderWay = bool(m_aside);
     if (const TodoStore* s = store(); s && !follow(*s, touched)) {
         // The kept addresses may point into records gone: none is read again.
         // Rows of the empty store read while the cache was read were never shown (the window
@@ -439,10 +440,11 @@ void TodayModel::followStore()
         // frame shows them.
         const bool shown = (m_kept.valid && !m_kept.whileRestoring) || m_aside;
         m_kept = Kept{};
-        // A large change that names nothing is read on a worker while the page shows the rows it
-        // has (those of the records before it: their own values, never a mix), if it showed the
-        // store's.
-        if (shown && !s->changedTaskIDs() && readsAside(*s) && readAside(*s)) {
+        // A large change the page cannot follow (one that names nothing, or records that moved
+        // without a shift, as a reload of a few changed ones does) is read on a worker while the
+        // page shows the rows it has (those of the records before it: their own values, never a
+        // mix), if it showed the store's. An edit while a read is under way is read in place.
+        if (shown && (!s->changedTaskIDs() || !asideUnderWay) && readsAside(*s) && readAside(*s)) {
             m_asideOvertaken = 0;
             return;
         }

@@ -38,10 +38,11 @@ class ScopeContext;
 /// the groups it was in and joins, by binary search in Today's order, those it is in now, and the
 /// others follow the open part's shift. Anything else (a change that names nothing, records that
 /// moved without a shift, another day or Today rule) reads the store again. On a large account a
-/// change that names nothing is read on a worker from the store's shared records: the page keeps
-/// the rows it shows until the worker ends, and takes what it read only if the store has not
-/// changed since (else reads it again); anything that composes the page meanwhile, an edit
-/// among them, reads the store in place and shows at once.
+/// change it cannot follow (one that names nothing, or a reload of a few to-dos that replaced the
+/// records) is read on a worker from the store's shared records: the page keeps the rows it shows
+/// until the worker ends, and takes what it read only if the store has not changed since (else
+/// reads it again); anything that composes the page meanwhile, an edit among them, reads the
+/// store in place and shows at once.
 class TodayModel : public CardPageModel {
     Q_OBJECT
     QML_ELEMENT
