@@ -13,7 +13,7 @@ Rectangle {
     property MainWindowModel windowModel
     property SidebarModel sidebarModel
 
-    color: Theme.dark ? Qt.lighter(Theme.cream, 1.3) : Qt.darker(Theme.cream, 1.025)
+    color: Theme.sidebar
 
     ColumnLayout {
         anchors.fill: parent
