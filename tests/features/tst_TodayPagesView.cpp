@@ -6,6 +6,7 @@
 #include "support/TestEnv.h"
 
 #include "core/settings/AppSettings.h"
+#include "core/theme/Contrast.h"
 #include "core/theme/Icons.h"
 #include "core/theme/Theme.h"
 #include "features/common/ThemeSingleton.h"
@@ -31,6 +32,7 @@
 #include <QQuickWindow>
 #include <QUrlQuery>
 
+#include <functional>
 #include <memory>
 
 using namespace velto;
@@ -253,6 +255,53 @@ private Q_SLOTS:
 
         today->openAddSheet();
         grab(*view, QStringLiteral("today-add-sheet"));
+        today->closeAddSheet();
+        settle();
+    }
+
+    // The quick-add sheet's chips read in both appearances, the selected ones (the day, the
+    // deadline found in the title) as well as the others.
+    void theQuickAddChipsRead_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void theQuickAddChipsRead()
+    {
+        QFETCH(bool, dark);
+        m_appearance.setForcedScheme(dark ? ColorScheme::dark : ColorScheme::light);
+        auto view = show("qrc:/Velto/features/today/TodayPage.qml");
+        auto* today = qobject_cast<TodayModel*>(child(*view, "model"));
+        QVERIFY(today);
+        today->openAddSheet();
+        QTRY_VERIFY(today->addSheet());
+        today->addSheet()->setTitle(QStringLiteral("Call the plumber tomorrow at 5pm"));
+        settle();
+
+        // A chip: a capsule with a `selected` state, its text inside.
+        int selected = 0;
+        const std::function<void(QQuickItem*)> check = [&](QQuickItem* item) {
+            if (item->isVisible() && item->property("selected").isValid() && item->property("radius").isValid() &&
+                item->property("text").isValid()) {
+                const QColor fill = item->property("color").value<QColor>();
+                for (QQuickItem* text : item->findChildren<QQuickItem*>()) {
+                    if (text->property("text").toString() != item->property("text").toString())
+                        continue;
+                    const QColor ink = text->property("color").value<QColor>();
+                    QVERIFY2(contrastRatio(ink, fill) >= bodyTextContrast,
+                             qPrintable(QStringLiteral("\"%1\": %2 on %3")
+                                            .arg(item->property("text").toString(), ink.name(), fill.name())));
+                    selected += item->property("selected").toBool() ? 1 : 0;
+                }
+            }
+            for (QQuickItem* child : item->childItems())
+                check(child);
+        };
+        check(view->contentItem());
+        // The day and the deadline found in the title.
+        QVERIFY2(selected >= 2, qPrintable(QString::number(selected)));
+        grab(*view, QStringLiteral("today-add-sheet-chips"));
         today->closeAddSheet();
         settle();
     }
