@@ -15,13 +15,13 @@
 #include "stores/TodoStore.h"
 #include "window/MainWindowModel.h"
 #include "window/MenuCommands.h"
+#include "window/SidebarModel.h"
 #include "window/TaskPane.h"
 
 #include <QColor>
 #include <QFont>
 #include <QKeySequence>
 #include <QPointer>
-#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
@@ -241,6 +241,9 @@ private Q_SLOTS:
                 QMetaObject::invokeMethod(sidebar, "popupMenu", Q_ARG(QVariant, kind), Q_ARG(QVariant, key));
             });
             QVERIFY2(menu, qPrintable(kind));
+            // Drawn like every other menu of the window: the pages' entry menu.
+            QVERIFY2(QLatin1String(menu->metaObject()->className()).startsWith(QLatin1String("EntryMenu")),
+                     menu->metaObject()->className());
             if (kind == QLatin1String("list")) {
                 // Every entry of a list's menu, the submenus' openers ("Move to group") among
                 // them, shows its symbol, so their titles start at one line.
@@ -253,7 +256,7 @@ private Q_SLOTS:
                         continue; // a separator
                     const QString title = item->property("text").toString();
                     openers += item->property("subMenu").value<QObject*>() ? 1 : 0;
-                    QVERIFY2(!QQmlProperty(item, QStringLiteral("icon.source")).read().toUrl().isEmpty(),
+                    QVERIFY2(!item->property("symbol").toString().isEmpty(),
                              qPrintable(title + QStringLiteral(" has no symbol")));
                 }
                 QVERIFY(openers > 0);
@@ -265,6 +268,24 @@ private Q_SLOTS:
             byEscape = !byEscape;
             show(QStringLiteral("today"));
         }
+
+        // A click on an entry reaches the row it was opened for.
+        auto* sidebarModel = findIn<SidebarModel>(window(), "sidebarModel");
+        QVERIFY(sidebarModel);
+        const QString listID = store.lists().front().id.value;
+        QObject* menu = opened([&] {
+            QMetaObject::invokeMethod(sidebar, "popupMenu", Q_ARG(QVariant, QStringLiteral("list")), Q_ARG(QVariant, listID));
+        });
+        QVERIFY(menu);
+        QQuickItem* edit = nullptr;
+        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, edit), Q_ARG(int, 0));
+        QVERIFY(edit);
+        QCOMPARE(edit->property("text").toString(), QStringLiteral("Edit list"));
+        QTest::mouseClick(window(), Qt::LeftButton, {}, centre(edit));
+        QTRY_VERIFY(sidebarModel->editorShown());
+        QCOMPARE(sidebarModel->editorListID(), listID);
+        sidebarModel->closeEditor();
+        settle();
     }
 
     // The inspector's menus: a step's menu at the window's right edge, its rename dialog, the
