@@ -1,7 +1,7 @@
 // ctest-labels: ui
 // The inspector's picker sheets: the custom repeat's weekday circles share the row evenly, whatever
-// each day's letters, Escape closes the date and repeat sheets as it does every sheet, and the date
-// sheet's calendar days read in both appearances.
+// each day's letters, Escape closes the date and repeat sheets as it does every sheet, the date
+// sheet is as tall as its content and its calendar's days read in both appearances.
 
 #include "support/ComponentView.h"
 #include "support/TestEnv.h"
@@ -60,6 +60,48 @@ private Q_SLOTS:
         QTRY_VERIFY(popup->property("opened").toBool());
         QTest::keyClick(&shown.view, Qt::Key_Escape);
         QTRY_VERIFY(!popup->property("visible").toBool());
+    }
+
+    // The date pick sheet is as tall as what it holds, with no empty band below, and no taller
+    // than the window leaves it.
+    void theDatePickSheetFitsItsContent_data()
+    {
+        QTest::addColumn<int>("windowHeight");
+        QTest::newRow("a tall window") << 900;
+        QTest::newRow("a window too short for it") << 440;
+    }
+
+    void theDatePickSheetFitsItsContent()
+    {
+        QFETCH(int, windowHeight);
+        test::ComponentView shown;
+        QQuickItem* host = shown.show("import QtQuick\n"
+                                      "import Velto\n"
+                                      "Item {\n"
+                                      "    anchors.fill: parent\n"
+                                      "    property alias sheet: sheet\n"
+                                      "    DatePickSheet { id: sheet }\n"
+                                      "}\n",
+                                      QStringLiteral("qrc:/Velto/features/detail/PickerHost.qml"),
+                                      QSize(700, windowHeight));
+        QVERIFY2(host, qPrintable(shown.error));
+        auto* popup = host->property("sheet").value<QObject*>();
+        QVERIFY(popup);
+        QMetaObject::invokeMethod(popup, "openFor", Q_ARG(QVariant, QStringLiteral("deadline")));
+        QTRY_VERIFY(popup->property("opened").toBool());
+        QTest::qWait(50);
+
+        const qreal height = popup->property("height").toReal();
+        const qreal room = windowHeight - 24;
+        QVERIFY2(height <= room, qPrintable(QString::number(height)));
+        // What the content needs, with the padding round it: all of it when the window has room.
+        auto* content = popup->property("contentItem").value<QQuickItem*>();
+        QVERIFY(content);
+        const qreal needed = content->implicitHeight() + popup->property("topPadding").toReal() +
+                             popup->property("bottomPadding").toReal();
+        QVERIFY2(qAbs(height - qMin(needed, room)) < 1,
+                 qPrintable(QStringLiteral("a sheet %1 tall for content that needs %2").arg(height).arg(needed)));
+        QVERIFY2(shown.warnings.isEmpty(), qPrintable(shown.warnings.join('\n')));
     }
 
     // The days of the picker's grid that lie outside the month are quieter than the month's own

@@ -6,12 +6,14 @@
 #include "support/QmlWarnings.h"
 #include "support/WindowSteps.h"
 #include "support/TestEnv.h"
+#include "support/SyncAwait.h"
 
 #include "app/Application.h"
 #include "app/RootModel.h"
 #include "platform/Sound.h"
 #include "platform/UserDefaults.h"
 #include "platform/Workspace.h"
+#include "stores/AccountCleanup.h"
 #include "stores/TodoStore.h"
 #include "window/MainWindowModel.h"
 #include "window/MenuCommands.h"
@@ -400,6 +402,35 @@ private Q_SLOTS:
         QVERIFY2(barColor().lightnessF() < 0.2, qPrintable(barColor().name()));
         QVERIFY2(titleColor().lightnessF() > 0.8, qPrintable(titleColor().name()));
         UserDefaults::standard().set(QStringLiteral("velto_demo_signed_out"), false);
+    }
+
+    // Signed out from the main window, the bar goes dark with the screen below it.
+    void theMenuBarFollowsASignOut()
+    {
+        start();
+        auto* bar = window()->property("menuBar").value<QQuickItem*>();
+        QVERIFY(bar);
+        const auto barColor = [bar] {
+            return bar->property("background").value<QQuickItem*>()->property("color").value<QColor>();
+        };
+        const auto titleColor = [bar] {
+            QQuickItem* item = nullptr;
+            QMetaObject::invokeMethod(bar, "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, 0));
+            return item->property("contentItem").value<QQuickItem*>()->property("color").value<QColor>();
+        };
+        QVERIFY2(barColor().lightnessF() > 0.8, qPrintable(barColor().name()));
+        syncAwait(AccountCleanup::signOut(m_app->session(), m_app->todo(), m_app->promises(), m_app->scan()));
+        QTRY_COMPARE(m_app->root()->screen(), QStringLiteral("signIn"));
+        settle();
+        shoot(window(), QStringLiteral("signed-out"));
+        QVERIFY2(barColor().lightnessF() < 0.2, qPrintable(barColor().name()));
+        QVERIFY2(titleColor().lightnessF() > 0.8, qPrintable(titleColor().name()));
+        // The window below the bar is the sign-in screen's black.
+        const QImage shown = window()->grabWindow();
+        const QPoint below = bar->mapToScene(QPointF(bar->width() / 2, bar->height() + 4)).toPoint();
+        const QPoint on = bar->mapToScene(QPointF(bar->width() - 4, bar->height() / 2)).toPoint();
+        QCOMPARE(shown.pixelColor(on * window()->devicePixelRatio()).lightnessF() < 0.2,
+                 shown.pixelColor(below * window()->devicePixelRatio()).lightnessF() < 0.2);
     }
 
     void theMenuBarsMenusListTheirEntries()
