@@ -23,7 +23,7 @@ ApplicationWindow {
     palette.text: Theme.navy
     palette.button: Theme.paper
     palette.buttonText: Theme.navy
-    palette.highlight: Theme.red
+    palette.highlight: Theme.redFill
     palette.highlightedText: "white"
     palette.placeholderText: Theme.navySoft
     palette.light: Theme.paper

@@ -666,12 +666,13 @@ QVariantList SidebarModel::toVariant(const std::vector<MenuEntry>& entries)
     QVariantList out;
     for (const MenuEntry& entry : entries) {
         QVariantMap map;
-        map.insert(QStringLiteral("action"), entry.action);
-        map.insert(QStringLiteral("title"), entry.title);
-        map.insert(QStringLiteral("symbol"), entry.symbol);
-        map.insert(QStringLiteral("argument"), entry.argument);
+        // The keys of the pages' entry menus, so the sidebar's menus are drawn like theirs.
+        map.insert(QStringLiteral("id"), entry.action);
+        map.insert(QStringLiteral("text"), entry.title);
+        map.insert(QStringLiteral("icon"), entry.symbol);
+        map.insert(QStringLiteral("arg"), entry.argument);
         map.insert(QStringLiteral("destructive"), entry.destructive);
-        map.insert(QStringLiteral("divider"), entry.divider);
+        map.insert(QStringLiteral("separator"), entry.divider);
         map.insert(QStringLiteral("children"), toVariant(entry.children));
         out.push_back(map);
     }

@@ -207,8 +207,8 @@ public:
     std::vector<MenuEntry> groupMenu(const QString& groupName) const;
     std::vector<MenuEntry> sharedListMenu(const TaskList& list) const;
     /// The menu of a row as maps for the view: `kind` is "list", "group" or "shared"; `key` the
-    /// list's id or the group's name. Each entry: action, title, symbol, argument, destructive,
-    /// divider, children.
+    /// list's id or the group's name. Each entry as an entry menu takes it: id (the action), text,
+    /// icon (the symbol), arg (the argument), destructive, separator (a divider), children.
     Q_INVOKABLE QVariantList menu(const QString& kind, const QString& key) const;
     /// Carries out a menu entry chosen in menu(kind, key).
     Q_INVOKABLE void trigger(const QString& kind, const QString& key, const QString& action,

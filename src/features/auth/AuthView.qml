@@ -69,7 +69,7 @@ Rectangle {
             }
             background: Rectangle {
                 radius: height / 2
-                color: Theme.red
+                color: Theme.redFill
                 opacity: google.enabled ? (google.down ? 0.85 : 1) : 0.5
             }
             onClicked: App.sessionStore.signInWith("google")

@@ -102,7 +102,8 @@ Dialog {
         onLoaded: if (sheet.visible) content.item.focusTitle()
     }
 
-    // A capsule chip: selected, white on navy; otherwise navy on paper with a line.
+    // A capsule chip: selected, the card's paper on navy (light on dark, and dark on light in the
+    // dark appearance); otherwise navy on paper with a line.
     component Chip: Rectangle {
         id: chip
         property string text
@@ -133,7 +134,7 @@ Dialog {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: chip.symbol !== ""
                 symbol: chip.symbol
-                color: chip.selected ? "white" : Theme.navy
+                color: chip.selected ? Theme.paper : Theme.navy
                 size: 13
             }
             Text {
@@ -142,7 +143,7 @@ Dialog {
                 textFormat: Text.PlainText
                 font.pixelSize: 13
                 font.weight: Font.Medium
-                color: chip.selected ? "white" : Theme.navy
+                color: chip.selected ? Theme.paper : Theme.navy
             }
         }
         MouseArea {

@@ -147,7 +147,7 @@ EditorSection {
                 height: stepRow.height
                 width: 88
                 anchors.right: parent.right
-                color: Theme.red
+                color: Theme.redFill
                 Label {
                     anchors.centerIn: parent
                     text: qsTr("Delete")

@@ -75,7 +75,7 @@ EditorSection {
                 height: fileRow.height
                 width: 88
                 anchors.right: parent.right
-                color: Theme.red
+                color: Theme.redFill
                 Label {
                     anchors.centerIn: parent
                     text: qsTr("Delete")

@@ -151,7 +151,7 @@ Dialog {
             }
             background: Rectangle {
                 radius: height / 2
-                color: Theme.red
+                color: Theme.redFill
                 opacity: parent.down ? 0.8 : 1
             }
         }

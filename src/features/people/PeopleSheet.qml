@@ -477,7 +477,7 @@ Dialog {
                         implicitWidth: 90
                         implicitHeight: 32
                         radius: 6
-                        color: removeButton.down ? Qt.darker(Theme.red, 1.1) : Theme.red
+                        color: removeButton.down ? Qt.darker(Theme.redFill, 1.1) : Theme.redFill
                     }
                 }
             }

@@ -65,7 +65,8 @@ class PeopleSheetModel : public QObject {
     /// The pasted text. A text longer than maxPastedLength is not taken: the field reads the kept
     /// one back and `pasteProblem` says why.
     Q_PROPERTY(QString pasted READ pasted WRITE setPasted NOTIFY pastedChanged)
-    /// Why the last paste was not taken; empty when it was.
+    /// Why the last paste was not taken, or why the text opened held no invitation (said by the
+    /// field, where the person looks, until the field changes); empty otherwise.
     Q_PROPERTY(QString pasteProblem READ pasteProblem NOTIFY pastedChanged)
     /// The most UTF-16 units the paste field holds.
     Q_PROPERTY(int pasteFieldLength READ pasteFieldLengthValue CONSTANT)
@@ -112,6 +113,9 @@ public:
     static constexpr qsizetype pasteFieldLength = 2 * maxPastedLength + 1;
     /// "An invitation link can have at most 2,048 characters."
     static QString pasteTooLongText();
+    /// The notice of an invitation that cannot be opened or accepted, and of a pasted text that
+    /// holds none.
+    static QString failedText();
 
     /// The message that goes with a sent link.
     static QString shareMessage();
@@ -240,6 +244,8 @@ private:
     QString m_pasted;
     /// The last paste was not taken: it was too long.
     bool m_pasteRefused = false;
+    // The text opened last held no invitation code.
+    bool m_pasteHeldNoCode = false;
     Incoming m_incoming = None{};
     std::optional<QString> m_problem;
 };

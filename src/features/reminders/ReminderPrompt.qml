@@ -82,7 +82,7 @@ ModalSheet {
             }
             background: Rectangle {
                 radius: height / 2
-                color: Theme.red
+                color: Theme.redFill
                 opacity: parent.enabled ? 1 : 0.6
             }
         }

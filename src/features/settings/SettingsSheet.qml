@@ -162,7 +162,7 @@ Dialog {
                     }
                     background: Rectangle {
                         radius: 7
-                        color: turnOn.down ? Qt.darker(Theme.red, 1.1) : Theme.red
+                        color: turnOn.down ? Qt.darker(Theme.redFill, 1.1) : Theme.redFill
                     }
                     MouseArea {
                         anchors.fill: parent
@@ -188,7 +188,7 @@ Dialog {
                         to: 23
                         value: settingsModel.planHour
                         editable: true
-                        palette.highlight: Theme.red
+                        palette.highlight: Theme.redFill
                         Accessible.name: qsTr("Morning plan hour")
                         textFromValue: (v, locale) => (v < 10 ? "0" : "") + v
                         onValueModified: settingsModel.setPlanTime(planHour.value, planMinute.value)
@@ -201,7 +201,7 @@ Dialog {
                         to: 59
                         value: settingsModel.planMinute
                         editable: true
-                        palette.highlight: Theme.red
+                        palette.highlight: Theme.redFill
                         Accessible.name: qsTr("Morning plan minute")
                         textFromValue: (v, locale) => (v < 10 ? "0" : "") + v
                         onValueModified: settingsModel.setPlanTime(planHour.value, planMinute.value)
