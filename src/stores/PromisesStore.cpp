@@ -149,19 +149,22 @@ void PromisesStore::dismiss(const Promise& promise)
 
 void PromisesStore::remove(const Promise& promise, Removal removal)
 {
+    // `promise` may be one of the store's own items, gone once the new list is handed on: only
+    // its id is read, and read first.
+    const FlexibleID removed = promise.id;
     // Where it stood, for a refusal whose reload fails too.
     const auto at =
-        std::find_if(m_items.begin(), m_items.end(), [&](const Promise& p) { return p.id == promise.id; });
+        std::find_if(m_items.begin(), m_items.end(), [&](const Promise& p) { return p.id == removed; });
     std::optional<std::pair<std::size_t, Promise>> held;
     if (at != m_items.end())
         held.emplace(std::size_t(at - m_items.begin()), *at);
     auto items = m_items;
-    std::erase_if(items, [&](const Promise& p) { return p.id == promise.id; });
+    std::erase_if(items, [&](const Promise& p) { return p.id == removed; });
     handOn(std::move(items));
 
     QPointer<PromisesStore> self(this);
     const quint64 account = m_account;
-    const QString id = promise.id.value;
+    const QString id = removed.value;
     launch([self, account, id, removal, held]() -> QCoro::Task<> {
         bool refused = false;
         try {
@@ -198,8 +201,9 @@ void PromisesStore::remove(const Promise& promise, Removal removal)
 
 void PromisesStore::setInCalendar(const Promise& promise)
 {
-    const auto it =
-        std::find_if(m_items.begin(), m_items.end(), [&](const Promise& p) { return p.id == promise.id; });
+    // As in remove(): `promise` may be one of the items replaced below.
+    const FlexibleID id = promise.id;
+    const auto it = std::find_if(m_items.begin(), m_items.end(), [&](const Promise& p) { return p.id == id; });
     if (it == m_items.end())
         return;
     const std::optional<QString> before = it->calendar_added_at;
@@ -210,7 +214,6 @@ void PromisesStore::setInCalendar(const Promise& promise)
 
     QPointer<PromisesStore> self(this);
     const quint64 account = m_account;
-    const FlexibleID id = promise.id;
     launch([self, account, id, before, mark]() -> QCoro::Task<> {
         bool refused = false;
         try {
