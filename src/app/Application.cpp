@@ -2,6 +2,7 @@
 
 #include "app/FirstFrameQuit.h"
 #include "app/PasteLimit.h"
+#include "app/QuitGuard.h"
 #include "app/ReturnPressesButtons.h"
 #include "app/RootModel.h"
 #include "app/ShellObjects.h"
@@ -122,6 +123,11 @@ bool Application::start(StartMode mode)
     m_commands = std::make_unique<MenuCommands>();
     m_commands->setImportSources(m_session.get(), m_todo.get(), m_router);
     m_root = std::make_unique<RootModel>(m_session.get());
+    // Quit, and closing the window where that ends the program, wait in the window for the edits
+    // still on their way to the service.
+    QuitGuard::Services quitServices;
+    quitServices.closeEnds = [this] { return !staysWithoutWindow(); };
+    m_quitGuard = std::make_unique<QuitGuard>(m_todo.get(), quitServices);
     m_root->setRestoring(m_todo->restoring());
     connect(m_todo.get(), &TodoStore::restoringChanged, m_root.get(),
             [this] { m_root->setRestoring(m_todo->restoring()); });
@@ -148,8 +154,10 @@ bool Application::start(StartMode mode)
                 return;
             m_session->cancelSignIn();
             // An edit made just before Quit is shown and cached as done; unsent, the next start's
-            // load would take it back. The window goes first, so Quit looks as quick as ever.
-            if (m_todo && m_todo->writesUnderWay()) {
+            // load would take it back. The window's Quit waited for it already, unless the person
+            // chose to quit anyway; any other end of the program waits here, bounded, with the
+            // window gone first.
+            if (m_todo && m_todo->writesUnderWay() && !(m_quitGuard && m_quitGuard->gaveUp())) {
                 if (QQuickWindow* shown = window())
                     shown->hide();
                 if (!settleWithin(pendingWritesBound, m_todo->writesSent()))
@@ -250,6 +258,7 @@ bool Application::buildWindow()
         .rootModel = m_root.get(),
         .menuCommands = m_commands.get(),
         .taskPane = m_taskPane.get(),
+        .quitGuard = m_quitGuard.get(),
     });
     ShellObjects::use(*m_engine, *m_shellObjects);
 
