@@ -259,19 +259,18 @@ void Run::allPage(const std::string& where, bool withToday)
         return [&, index, part, forGood] {
             const QList<QByteArray> rows = m_program.rows();
             const std::vector<TodoTask> open = m_service.openTasks();
-            id.clear();
             for (int i = std::min<int>(index, int(rows.size()) - 1); i < rows.size() && i >= 0; ++i) {
                 const auto task = std::find_if(open.begin(), open.end(),
                                                [&](const TodoTask& t) { return t.id.value.toUtf8() == rows[i]; });
-                if (forGood && (task == open.end() || task->repeat || !task->owner_id || task->owner_id->value != QLatin1String("5")))
+                const bool own = task != open.end() && task->owner_id && task->owner_id->value == QLatin1String("5");
+                if (forGood && (!own || task->repeat))
                     continue;
                 id = rows[i];
-                break;
+                target = Program::pointOf(m_program.ask("row " + id + ' ' + part));
+                if (target)
+                    return true;
             }
-            if (id.isEmpty())
-                return false;
-            target = Program::pointOf(m_program.ask("row " + id + ' ' + part));
-            return target.has_value();
+            return false;
         };
     };
     int patchesBefore = 0;

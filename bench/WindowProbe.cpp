@@ -59,13 +59,14 @@ void collect(QQuickItem* root, const char* qmlType, QList<QQuickItem*>& out)
         collect(child, qmlType, out);
 }
 
+// Whole on screen and clear of the bar at the page's foot (100 px), where a click lands on the item.
 bool onScreen(const QQuickItem* item)
 {
     const QQuickWindow* window = item->window();
     if (!window || !item->isVisible() || item->opacity() <= 0)
         return false;
     const QRectF at = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-    return QRectF(0, 0, window->width(), window->height()).contains(at.center());
+    return QRectF(0, 0, window->width(), window->height() - 100).contains(at);
 }
 
 QByteArray centreOf(const QQuickItem* item)

@@ -400,16 +400,17 @@ private:
 
     // ---- what the figures act on ----------------------------------------------------------------
 
-    // The rows of the shown page that are on screen and show an open to-do, top to bottom.
+    // The rows of the shown page that are on screen and show an open to-do, top to bottom: whole,
+    // and clear of the bar at the page's foot.
     QList<QQuickItem*> rowsOnScreen() const
     {
         QList<QQuickItem*> rows;
         collect(page(), "TodoRow", rows);
         QList<QQuickItem*> shown;
-        const QRectF screen(0, 0, m_window->width(), m_window->height());
+        const QRectF screen(0, 0, m_window->width(), m_window->height() - clearOfFoot);
         for (QQuickItem* row : rows) {
             const QRectF at = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
-            if (!row->isVisible() || row->opacity() <= 0 || !screen.contains(at.center()))
+            if (!row->isVisible() || row->opacity() <= 0 || !screen.contains(at))
                 continue;
             const QString id = row->property("taskId").toString();
             const auto task = m_store.sharedTask(id);
@@ -454,6 +455,7 @@ private:
     QCoro::Task<> searchFigures();
 
     static constexpr int followMs = 250;
+    static constexpr int clearOfFoot = 100; // px at the window's foot a row to click stays above
     static constexpr int followReloadMs = 400;
 
     Application& m_app;
