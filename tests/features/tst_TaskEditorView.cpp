@@ -466,6 +466,55 @@ private Q_SLOTS:
         QVERIFY2(warnings().isEmpty(), qPrintable(warnings().join(QLatin1Char('\n'))));
     }
 
+    // A title is one paragraph, as in the quick add: Return, with any modifier, adds no line
+    // break but saves the title, and the field keeps the keys. The notes take line breaks.
+    void returnEndsATitleAndBreaksALineOfNotes_data()
+    {
+        QTest::addColumn<QString>("fieldName");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("lineBreak");
+        QTest::newRow("title, Return") << "titleField" << int(Qt::Key_Return) << int(Qt::NoModifier) << false;
+        QTest::newRow("title, Enter") << "titleField" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << false;
+        QTest::newRow("title, Shift+Return") << "titleField" << int(Qt::Key_Return) << int(Qt::ShiftModifier) << false;
+        QTest::newRow("title, Ctrl+Return") << "titleField" << int(Qt::Key_Return) << int(Qt::ControlModifier) << false;
+        QTest::newRow("notes, Return") << "noteField" << int(Qt::Key_Return) << int(Qt::NoModifier) << true;
+    }
+    void returnEndsATitleAndBreaksALineOfNotes()
+    {
+        QFETCH(QString, fieldName);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, lineBreak);
+        auto view = show(QStringLiteral("2"));
+        QVERIFY(view);
+        QQuickItem* root = view->rootObject();
+        auto* model = root->property("model").value<TaskEditorModel*>();
+        QObject* field = root->findChild<QObject*>(fieldName);
+        QVERIFY(model && field);
+        auto* area = field->property("area").value<QQuickItem*>();
+        QVERIFY(area);
+        const QString before = area->property("text").toString();
+        area->forceActiveFocus();
+        QTRY_VERIFY(area->hasActiveFocus());
+        area->setProperty("cursorPosition", before.size());
+        for (const char c : QByteArrayLiteral(" now"))
+            QTest::keyClick(view.get(), c);
+        QTest::keyClick(view.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+        const QString typed = before + QStringLiteral(" now");
+        QCOMPARE(area->property("text").toString(), lineBreak ? typed + QLatin1Char('\n') : typed);
+        QVERIFY(area->hasActiveFocus());
+        if (!lineBreak) {
+            // Saved: the store holds the title, and nothing is left to save.
+            TodoTask probe;
+            probe.id = FlexibleID(QStringLiteral("2"));
+            QCOMPARE(m_store->current(probe).title, std::optional<QString>(typed));
+            QVERIFY(!model->titleEdited());
+        }
+        QVERIFY2(warnings().isEmpty(), qPrintable(warnings().join(QLatin1Char('\n'))));
+    }
+
     void theEditorAsASheet()
     {
         QQuickView view;

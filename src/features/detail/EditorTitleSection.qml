@@ -41,6 +41,9 @@ EditorSection {
             textColor: Theme.navy
             text: section.editor.title
             readOnly: !section.editor.titleEditable
+            // A title is one paragraph: Return saves it.
+            oneParagraph: true
+            onSubmitted: section.editor.commitText()
             onTextEdited: section.editor.title = text
             onFocusMoved: section.editor.focusChanged()
             Accessible.name: qsTr("To-do")
