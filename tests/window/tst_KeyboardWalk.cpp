@@ -18,6 +18,7 @@
 #include "window/SidebarModel.h"
 #include "window/TaskPane.h"
 
+#include <QAccessible>
 #include <QJSValue>
 #include <QPointer>
 #include <QQuickItem>
@@ -209,6 +210,25 @@ class tst_KeyboardWalk : public QObject {
 
     bool onRows() { return tabTo([this](QQuickItem* item) { return holds(rows(), item); }); }
 
+    /// Opens the to-do `id` in the inspector and Tabs there to the control called `stop`.
+    bool inspectOnStop(const QString& id, const QString& stop)
+    {
+        m_app->taskPane()->open(id);
+        auto* inspector = findIn<QQuickItem>(window(), "inspector");
+        if (!inspector || !QTest::qWaitFor([&] { return windowModel()->inspecting() && shown(window(), stop); }))
+            return false;
+        settle();
+        QList<QQuickItem*> items;
+        collectItems(inspector, items);
+        const auto first = std::find_if(items.begin(), items.end(),
+                                        [](QQuickItem* item) { return item->activeFocusOnTab() && item->isVisible(); });
+        if (first == items.end())
+            return false;
+        (*first)->forceActiveFocus(Qt::TabFocusReason);
+        settle();
+        return tabTo([&](QQuickItem* item) { return item->objectName() == stop; });
+    }
+
     /// Moves the page's current row down to the to-do `id`, unfolding a "more" row on the way.
     bool downTo(const QString& id)
     {
@@ -376,6 +396,124 @@ private Q_SLOTS:
         key(Qt::Key_Return);
         QTRY_VERIFY(!windowModel()->showSettings());
         QTRY_VERIFY(openPopups(window()).isEmpty());
+    }
+
+    void everyInspectorMenuChoosesFromTheKeyboard_data()
+    {
+        // The to-do in the inspector, the control that opens the menu, the entry chosen, the
+        // menu's name and what choosing the entry does.
+        QTest::addColumn<QString>("task");
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("effect");
+        QTest::newRow("Remind me: tomorrow") << "16" << "reminderRow" << "tomorrow" << "Remind me" << "reminder";
+        QTest::newRow("Add due date: next week") << "16" << "dueRow" << "nextWeek" << "Add due date" << "due";
+        QTest::newRow("Repeat: weekly") << "16" << "repeatRow" << "weekly" << "Repeat" << "repeat weekly";
+        QTest::newRow("Assign to: a colleague") << "2" << "assignRow" << "301" << "Assign to" << "assigned 301";
+        QTest::newRow("the list row: Groceries") << "16" << "listRow" << "102" << "🏠 Home" << "list 102";
+        QTest::newRow("Step options: make it a to-do") << "3" << "stepOptions" << "promote" << "Step options"
+                                                       << "promoted";
+        QTest::newRow("Add file: from Files") << "16" << "addFileRow" << "files" << "Add file" << "file dialog";
+    }
+
+    // Each of the inspector's menus opens from the keyboard on its row, and the arrows, Home, End
+    // and Return highlight and choose its entries as in every other menu: the choice reaches the
+    // to-do. The menu and its entries are named for a screen reader.
+    void everyInspectorMenuChoosesFromTheKeyboard()
+    {
+        QFETCH(QString, task);
+        QFETCH(QString, opener);
+        QFETCH(QString, entry);
+        QFETCH(QString, name);
+        QFETCH(QString, effect);
+
+        start();
+        QVERIFY(inspectOnStop(task, opener));
+        QVERIFY(showsRing(focused()));
+        const std::optional<TodoTask> before = openTask(task);
+        QVERIFY(before);
+
+        const QList<QObject*> popupsBefore = openPopups(window());
+        key(Qt::Key_Return);
+        QPointer<QObject> menu = popupOpenedSince(window(), popupsBefore);
+        QVERIFY(menu);
+        // What a screen reader meets: a menu named after the row, with named entries.
+        QAccessibleInterface* said = QAccessible::queryAccessibleInterface(popupItemOf(menu));
+        QVERIFY(said);
+        QCOMPARE(said->role(), QAccessible::PopupMenu);
+        QCOMPARE(said->text(QAccessible::Name), name);
+        const int count = menu->property("count").toInt();
+        QVERIFY(count >= 2);
+        const auto entryAt = [&](int index) {
+            QQuickItem* item = nullptr;
+            QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, index));
+            return item;
+        };
+        for (int i = 0; i < count; ++i) {
+            QAccessibleInterface* entrySaid = QAccessible::queryAccessibleInterface(entryAt(i));
+            QVERIFY(entrySaid);
+            QCOMPARE(entrySaid->role(), QAccessible::MenuItem);
+            QVERIFY2(!entrySaid->text(QAccessible::Name).isEmpty(), "an entry without a name");
+        }
+        const auto current = [&] { return menu->property("currentIndex").toInt(); };
+        const auto keyOf = [&](int index) {
+            QQuickItem* item = index >= 0 ? entryAt(index) : nullptr;
+            return item ? item->property("modelData").toMap().value(QStringLiteral("key")).toString() : QString();
+        };
+
+        // Down highlights the first entry, End the last, Up the one before, Home the first again.
+        key(Qt::Key_Down);
+        QCOMPARE(current(), 0);
+        QVERIFY(entryAt(0)->property("highlighted").toBool());
+        key(Qt::Key_End);
+        QCOMPARE(current(), count - 1);
+        key(Qt::Key_Up);
+        QCOMPARE(current(), count - 2);
+        QVERIFY(entryAt(count - 2)->property("highlighted").toBool());
+        key(Qt::Key_Home);
+        QCOMPARE(current(), 0);
+        for (int i = 0; i < count && keyOf(current()) != entry; ++i)
+            key(Qt::Key_Down);
+        QCOMPARE(keyOf(current()), entry);
+
+        // Return chooses it: the menu closes and the choice is made.
+        key(Qt::Key_Return);
+        QTRY_VERIFY(!menu || !isOpen(menu));
+        if (effect == QLatin1String("reminder")) {
+            QTRY_VERIFY(openTask(task)->reminder_at && openTask(task)->reminder_at != before->reminder_at);
+        } else if (effect == QLatin1String("due")) {
+            QTRY_VERIFY(openTask(task)->due_at && openTask(task)->due_at != before->due_at);
+        } else if (effect.startsWith(QLatin1String("repeat "))) {
+            QTRY_COMPARE(openTask(task)->repeat.value_or(QString()), effect.section(QLatin1Char(' '), 1));
+        } else if (effect.startsWith(QLatin1String("assigned "))) {
+            QTRY_VERIFY(openTask(task)->assigned_to);
+            QCOMPARE(openTask(task)->assigned_to->value, effect.section(QLatin1Char(' '), 1));
+        } else if (effect.startsWith(QLatin1String("list "))) {
+            QTRY_VERIFY(openTask(task)->list_id);
+            QCOMPARE(openTask(task)->list_id->value, effect.section(QLatin1Char(' '), 1));
+        } else if (effect == QLatin1String("promoted")) {
+            QTRY_VERIFY(taskTitled(QStringLiteral("Compare two airlines")));
+        } else if (effect == QLatin1String("file dialog")) {
+            const auto fileDialog = [&]() -> QObject* {
+                for (QObject* o : window()->findChildren<QObject*>()) {
+                    if (o->inherits("QQuickFileDialog") && o->property("visible").toBool())
+                        return o;
+                }
+                for (QQuickItem* item : itemsOf(window())) {
+                    for (QObject* o : item->findChildren<QObject*>(QString(), Qt::FindDirectChildrenOnly)) {
+                        if (o->inherits("QQuickFileDialog") && o->property("visible").toBool())
+                            return o;
+                    }
+                }
+                return nullptr;
+            };
+            QTRY_VERIFY(fileDialog());
+            QMetaObject::invokeMethod(fileDialog(), "reject");
+            QTRY_VERIFY(!fileDialog());
+        } else {
+            QFAIL("unknown effect");
+        }
     }
 
     void everySheetKeepsTheKeyboardAndShowsItsRing_data()
