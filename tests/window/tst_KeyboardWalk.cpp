@@ -48,6 +48,25 @@ bool showsRing(QQuickItem* item)
     return false;
 }
 
+QRectF sceneRectOf(const QQuickItem* item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+/// Whether `item` is on screen whole: inside the window and every clipping item round it (a
+/// scrolled-away stop shows no ring anyone sees).
+bool inView(const QQuickItem* item)
+{
+    const QRectF at = sceneRectOf(item).adjusted(1, 1, -1, -1);
+    if (!QRectF(QPointF(0, 0), item->window()->size()).contains(at))
+        return false;
+    for (const QQuickItem* around = item->parentItem(); around; around = around->parentItem()) {
+        if (around->clip() && !sceneRectOf(around).contains(at))
+            return false;
+    }
+    return true;
+}
+
 /// A field that shows its own blinking cursor where the keyboard is.
 bool isTextField(const QQuickItem* item)
 {
@@ -579,6 +598,10 @@ private Q_SLOTS:
             QVERIFY2(isTextField(at) || showsRing(at),
                      qPrintable(QStringLiteral("no focus ring on %1 %2")
                                     .arg(QString::fromLatin1(at->metaObject()->className()), at->objectName())));
+            QVERIFY2(inView(at), qPrintable(QStringLiteral("stop %1 (%2 %3) is out of view")
+                                                .arg(stops.size())
+                                                .arg(QString::fromLatin1(at->metaObject()->className()),
+                                                     at->objectName())));
         }
         const QPointer<QObject> guard(opened);
         key(Qt::Key_Escape);
