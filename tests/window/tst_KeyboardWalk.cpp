@@ -539,7 +539,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("sheet");
         for (const char* sheet : {"quick add", "settings", "new list", "sharing", "delete confirmation",
-                                  "move", "suggestions", "re-date"})
+                                  "move", "suggestions", "re-date", "categories"})
             QTest::newRow(sheet) << QString::fromLatin1(sheet);
     }
 
@@ -551,27 +551,32 @@ private Q_SLOTS:
         start();
         auto* sidebar = findIn<SidebarModel>(window(), "sidebarModel");
         const QString list = m_app->todo()->lists().front().id.value;
-        const QList<QObject*> before = openPopups(window());
-        if (sheet == QLatin1String("quick add")) {
-            key(Qt::Key_N, Qt::ControlModifier);
-        } else if (sheet == QLatin1String("settings")) {
-            key(Qt::Key_Comma, Qt::ControlModifier);
+        // The keyboard on the control that opens the sheet, where one does.
+        if (sheet == QLatin1String("categories")) {
+            QVERIFY(inspectOnStop(QStringLiteral("16"), QStringLiteral("categoriesRow")));
         } else if (sheet == QLatin1String("new list")) {
             QVERIFY(tabTo([](QQuickItem* item) { return item->objectName() == QLatin1String("newListButton"); }));
-            key(Qt::Key_Return);
-        } else if (sheet == QLatin1String("sharing")) {
-            sidebar->shareList(list);
         } else if (sheet == QLatin1String("delete confirmation") || sheet == QLatin1String("move")) {
             windowModel()->setPaneKey(QStringLiteral("scope:all"));
             QTRY_VERIFY(rows());
             settle();
             QVERIFY(onRows());
-            if (sheet == QLatin1String("move"))
-                QMetaObject::invokeMethod(page()->property("model").value<QObject*>(), "rowAction",
-                                          Q_ARG(QString, currentTask()), Q_ARG(QString, QStringLiteral("move")),
-                                          Q_ARG(QString, QString()));
-            else
-                key(Qt::Key_Delete);
+        }
+        const QList<QObject*> before = openPopups(window());
+        if (sheet == QLatin1String("quick add")) {
+            key(Qt::Key_N, Qt::ControlModifier);
+        } else if (sheet == QLatin1String("categories") || sheet == QLatin1String("new list")) {
+            key(Qt::Key_Return);
+        } else if (sheet == QLatin1String("settings")) {
+            key(Qt::Key_Comma, Qt::ControlModifier);
+        } else if (sheet == QLatin1String("sharing")) {
+            sidebar->shareList(list);
+        } else if (sheet == QLatin1String("move")) {
+            QMetaObject::invokeMethod(page()->property("model").value<QObject*>(), "rowAction",
+                                      Q_ARG(QString, currentTask()), Q_ARG(QString, QStringLiteral("move")),
+                                      Q_ARG(QString, QString()));
+        } else if (sheet == QLatin1String("delete confirmation")) {
+            key(Qt::Key_Delete);
         } else {
             QMetaObject::invokeMethod(page(), sheet == QLatin1String("suggestions") ? "openSuggestions" : "openRedate");
         }
