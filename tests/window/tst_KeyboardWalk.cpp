@@ -535,6 +535,54 @@ private Q_SLOTS:
         }
     }
 
+    // Quick add's deadline from the keyboard: "Add deadline" gives its place to the deadline's
+    // steppers and the keyboard to the first of them; Tab goes through the day and time steppers
+    // to the remove button, each in view with its ring, and they step the deadline; removing it
+    // gives the keyboard back to "Add deadline".
+    void quickAddDeadlineStepsFromTheKeyboard()
+    {
+        start();
+        const QList<QObject*> before = openPopups(window());
+        key(Qt::Key_N, Qt::ControlModifier);
+        QObject* sheet = popupOpenedSince(window(), before);
+        QVERIFY(sheet);
+        auto* model = sheet->property("model").value<QObject*>();
+        QVERIFY(model);
+        settle();
+        const auto named = [](const char* name) {
+            return [name](QQuickItem* item) { return item->objectName() == QLatin1String(name); };
+        };
+        QVERIFY(tabTo(named("addDeadline")));
+        const auto onStop = [&](const char* name) {
+            QQuickItem* stop = shown(window(), QString::fromLatin1(name));
+            return stop && focused() && holds(stop, focused()) && inView(stop)
+                   && (isTextField(focused()) || showsRing(focused()));
+        };
+
+        // The deadline's forms: 1 its day and time, 2 the "Add deadline" chip.
+        QCOMPARE(model->property("deadlineSection").toInt(), 2);
+        key(Qt::Key_Return);
+        QTRY_COMPARE(model->property("deadlineSection").toInt(), 1);
+        QVERIFY2(onStop("deadlineEarlier"), focused() ? qPrintable(focused()->objectName()) : "nowhere");
+        const QDateTime set = model->property("deadline").toDateTime();
+        key(Qt::Key_Tab);
+        QVERIFY(onStop("deadlineLater"));
+        key(Qt::Key_Return);
+        QCOMPARE(model->property("deadline").toDateTime(), set.addDays(1));
+        key(Qt::Key_Tab);
+        QVERIFY(onStop("deadlineHours"));
+        key(Qt::Key_Up);
+        QCOMPARE(model->property("deadline").toDateTime(), set.addDays(1).addSecs(3600));
+        key(Qt::Key_Tab);
+        QVERIFY(onStop("deadlineMinutes"));
+        key(Qt::Key_Tab);
+        QVERIFY(onStop("removeDeadline"));
+        key(Qt::Key_Return);
+        QTRY_COMPARE(model->property("deadlineSection").toInt(), 2);
+        QVERIFY(onStop("addDeadline"));
+        key(Qt::Key_Escape);
+    }
+
     void everySheetKeepsTheKeyboardAndShowsItsRing_data()
     {
         QTest::addColumn<QString>("sheet");
