@@ -354,6 +354,38 @@ private Q_SLOTS:
         QVERIFY(stops.contains(focused()));
     }
 
+    // The sign-in screen: every stop of its Tab chain shows the ring, its links too.
+    void theSignInScreenShowsTheRingOnEveryStop()
+    {
+        useTheSampleAccount(true);
+        m_app = std::make_unique<Application>();
+        QVERIFY(m_app->start());
+        QTRY_COMPARE(m_app->root()->screen(), QStringLiteral("signIn"));
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+        settle();
+
+        QList<QQuickItem*> stops;
+        QStringList texts;
+        for (int i = 0; i < 20; ++i) {
+            key(Qt::Key_Tab);
+            QQuickItem* at = focused();
+            QVERIFY2(at, "Tab left the keyboard nowhere");
+            if (stops.contains(at))
+                break;
+            stops << at;
+            texts << at->property("text").toString();
+            QVERIFY2(showsRing(at), qPrintable(QStringLiteral("no focus ring on %1 \"%2\"")
+                                                   .arg(QString::fromLatin1(at->metaObject()->className()),
+                                                        at->property("text").toString())));
+            if (texts.constLast() == QLatin1String("Terms"))
+                shoot(window(), QStringLiteral("Keyboard-sign-in-terms"));
+        }
+        QVERIFY2(texts.contains(QStringLiteral("Terms")), qPrintable(texts.join(QLatin1String(", "))));
+        QVERIFY2(texts.contains(QStringLiteral("Privacy Policy")), qPrintable(texts.join(QLatin1String(", "))));
+    }
+
     // Start to finish with key events only.
     void aToDoFromStartToFinishWithKeysOnly()
     {
