@@ -21,6 +21,7 @@
 #include <QAccessible>
 #include <QJSValue>
 #include <QPointer>
+#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
@@ -384,6 +385,63 @@ private Q_SLOTS:
         }
         QVERIFY2(texts.contains(QStringLiteral("Terms")), qPrintable(texts.join(QLatin1String(", "))));
         QVERIFY2(texts.contains(QStringLiteral("Privacy Policy")), qPrintable(texts.join(QLatin1String(", "))));
+    }
+
+    // The first-run reminders prompt opens by itself at the start and waits for an answer: Alt+F
+    // opens the File menu over it, whose Quit the arrows and Return choose, and the platform's
+    // Quit key (Ctrl+Q, where it has one) quits all the same. Once it is answered, the menu bar's
+    // own keys do so again, each key once.
+    void quitAndTheMenusAnswerOverTheFirstRunPrompt()
+    {
+        UserDefaults::standard().set(SettingsKeys::askedForReminders, false);
+        UserDefaults::standard().set(SettingsKeys::askedForEmailScan, true);
+        m_app = std::make_unique<Application>();
+        QVERIFY(startSignedIn(*m_app));
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+        QTRY_COMPARE(windowModel()->promptKey(), QStringLiteral("reminders"));
+        QObject* prompt = nullptr;
+        QTRY_VERIFY((prompt = findIn<QObject>(window(), "reminderPrompt")) && isOpen(prompt));
+        settle();
+        auto* fileMenu = findIn<QObject>(window(), "fileMenu");
+        QVERIFY(fileMenu);
+        QSignalSpy quit(m_app->engine(), &QQmlEngine::quit);
+        const QKeySequence quitKey(QKeySequence::Quit);
+        const auto currentText = [&] {
+            QQuickItem* item = nullptr;
+            QMetaObject::invokeMethod(fileMenu, "itemAt", Q_RETURN_ARG(QQuickItem*, item),
+                                      Q_ARG(int, fileMenu->property("currentIndex").toInt()));
+            return item ? item->property("text").toString() : QString();
+        };
+
+        int quits = 0;
+        for (const bool answered : {false, true}) {
+            key(Qt::Key_F, Qt::AltModifier);
+            QTRY_VERIFY2(isOpen(fileMenu), answered ? "after the prompt" : "over the prompt");
+            for (int i = 0; i < 10 && !currentText().contains(QLatin1String("Quit")); ++i)
+                key(Qt::Key_Down);
+            QVERIFY(currentText().contains(QLatin1String("Quit")));
+            key(Qt::Key_Return);
+            ++quits;
+            QTRY_COMPARE(quit.count(), quits);
+            QTRY_VERIFY(!isOpen(fileMenu));
+            QCOMPARE(isOpen(prompt), !answered);
+
+            if (!quitKey.isEmpty()) {
+                QTest::keySequence(window(), quitKey);
+                settle();
+                ++quits;
+                QCOMPARE(quit.count(), quits);
+            }
+            QVERIFY2(!warnings().join(QLatin1Char(' ')).contains(QLatin1String("mbiguous")),
+                     qPrintable(warnings().join(QLatin1Char('\n'))));
+
+            // "Not now" answers the prompt.
+            key(Qt::Key_Escape);
+            QTRY_VERIFY(!isOpen(prompt));
+            settle();
+        }
     }
 
     // Start to finish with key events only.
