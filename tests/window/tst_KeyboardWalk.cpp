@@ -700,6 +700,9 @@ private Q_SLOTS:
             settle();
             QVERIFY(onRows());
         }
+        // Where the keyboard was, with its ring, when the sheet opened.
+        const QPointer<QQuickItem> openedFrom = focused() && showsRing(focused()) ? focused() : nullptr;
+        QVERIFY(openedFrom || (sheet != QLatin1String("new list") && sheet != QLatin1String("categories")));
         const QList<QObject*> before = openPopups(window());
         if (sheet == QLatin1String("quick add")) {
             key(Qt::Key_N, Qt::ControlModifier);
@@ -749,6 +752,14 @@ private Q_SLOTS:
         const QPointer<QObject> guard(opened);
         key(Qt::Key_Escape);
         QTRY_VERIFY(!guard || !isOpen(guard));
+        // The keyboard is back where it was, with its ring.
+        if (openedFrom) {
+            settle();
+            QCOMPARE(focused(), openedFrom.data());
+            QVERIFY2(showsRing(openedFrom), qPrintable(QStringLiteral("no focus ring on %1 %2 after the sheet closed")
+                                                           .arg(QString::fromLatin1(openedFrom->metaObject()->className()),
+                                                                openedFrom->objectName())));
+        }
     }
 
     void reDatingFromTheKeyboardKeepsTheRingInTheSheet_data()
