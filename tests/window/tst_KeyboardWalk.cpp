@@ -5,13 +5,18 @@
 // sidebar shows each page it moves through and settings opens and closes, all by key events
 // only; what each key does on the row a page's list is on; and where the keyboard goes when a
 // card it re-dated leaves "Needs a new date".
+#include "support/FakeService.h"
+#include "support/PickService.h"
 #include "support/TestEnv.h"
 #include "support/WindowSteps.h"
 
 #include "app/Application.h"
 #include "app/RootModel.h"
+#include "core/api/APIClient.h"
 #include "core/demo/Demo.h"
+#include "core/router/AppRouter.h"
 #include "core/settings/AppSettings.h"
+#include "features/people/PeopleSheetModel.h"
 #include "platform/UserDefaults.h"
 #include "stores/TodoStore.h"
 #include "window/MainWindowModel.h"
@@ -48,6 +53,11 @@ bool showsRing(QQuickItem* item)
     }
     return false;
 }
+
+// The service's team with nobody yet, and the invitation it makes (outside the test class: moc
+// stumbles over raw strings in it).
+const QByteArray emptyTeamJson = R"({"members": [], "invites": []})";
+const QByteArray newInviteJson = R"({"id": 40, "url": "https://todo.example.com/invite#code-40"})";
 
 QRectF sceneRectOf(const QQuickItem* item)
 {
@@ -677,7 +687,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("sheet");
         for (const char* sheet : {"quick add", "settings", "new list", "sharing", "delete confirmation",
-                                  "move", "suggestions", "re-date", "categories"})
+                                  "move", "suggestions", "re-date", "categories", "people"})
             QTest::newRow(sheet) << QString::fromLatin1(sheet);
     }
 
@@ -708,6 +718,8 @@ private Q_SLOTS:
             key(Qt::Key_N, Qt::ControlModifier);
         } else if (sheet == QLatin1String("categories") || sheet == QLatin1String("new list")) {
             key(Qt::Key_Return);
+        } else if (sheet == QLatin1String("people")) {
+            AppRouter::shared().setPending(AppRouter::Request::people());
         } else if (sheet == QLatin1String("settings")) {
             key(Qt::Key_Comma, Qt::ControlModifier);
         } else if (sheet == QLatin1String("sharing")) {
@@ -760,6 +772,61 @@ private Q_SLOTS:
                                                            .arg(QString::fromLatin1(openedFrom->metaObject()->className()),
                                                                 openedFrom->objectName())));
         }
+    }
+
+    // "Invite someone" pressed with Space makes one invitation: its place goes to the link, and the
+    // keyboard with it, so the next keys press nothing and make no more.
+    void oneInvitationPerPressFromTheKeyboard()
+    {
+        start();
+        FakeService service;
+        APIClient client(service.baseUrl());
+        std::optional<PickService> pick;
+        pick.emplace(client);
+        service.on("GET", "/api/team", FakeReply::json(200, emptyTeamJson));
+        service.on("POST", "/api/team/invites", FakeReply::json(200, newInviteJson));
+        const auto invitations = [&] {
+            int count = 0;
+            for (const RecordedRequest& r : service.requests())
+                count += r.method == QLatin1String("POST") && r.rawPath == QLatin1String("/api/team/invites");
+            return count;
+        };
+
+        const QList<QObject*> before = openPopups(window());
+        AppRouter::shared().setPending(AppRouter::Request::people());
+        QObject* sheet = popupOpenedSince(window(), before);
+        QVERIFY(sheet);
+        auto* people = findIn<PeopleSheetModel>(window(), "peopleSheetModel");
+        QVERIFY(people);
+        QTRY_VERIFY(people->loaded());
+        settle();
+        QVERIFY(tabTo([](QQuickItem* item) { return item->objectName() == QLatin1String("inviteSomeone"); }));
+        QVERIFY(showsRing(focused()));
+
+        key(Qt::Key_Space);
+        QTRY_VERIFY(!people->link().isEmpty());
+        QTRY_VERIFY(!people->making());
+        settle();
+        // More keys once the link shows make no more invitations.
+        key(Qt::Key_Space);
+        key(Qt::Key_Space);
+        type("abc");
+        key(Qt::Key_Return);
+        QTest::qWait(300);
+        QCOMPARE(invitations(), 1);
+        QCOMPARE(people->link(), QStringLiteral("https://todo.example.com/invite#code-40"));
+        // The keyboard is on the link, with its ring.
+        auto* link = shown(window(), QStringLiteral("inviteLink"));
+        QVERIFY(link);
+        QCOMPARE(focused(), link);
+        QVERIFY(showsRing(link));
+        shoot(window(), QStringLiteral("Keyboard-invitation-link"));
+
+        const QPointer<QObject> guard(sheet);
+        key(Qt::Key_Escape);
+        QTRY_VERIFY(!guard || !isOpen(guard));
+        pick.reset();
+        settle();
     }
 
     void reDatingFromTheKeyboardKeepsTheRingInTheSheet_data()
