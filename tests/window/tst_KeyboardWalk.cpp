@@ -1158,6 +1158,11 @@ private Q_SLOTS:
         // The last to-do ticked off goes under a "Completed" title, which takes its place.
         QTest::newRow("Space on the last to-do: the ring goes on") << "scope:inbox/last" << int(Qt::Key_Space) << none
                                                                   << "completed, ring on";
+        // Mid-list, the last to-do of the list's first group ("Check the visitor parking
+        // permits"): the next group's title takes its place, and the keyboard goes on to the
+        // to-do below that title ("Water the plants"), not back to the top.
+        QTest::newRow("Space on a group's last to-do: the next group's first") << "scope:all/30" << int(Qt::Key_Space)
+                                                                              << none << "completed, on 15";
         QTest::newRow("Today, Menu: Tomorrow") << "today" << int(Qt::Key_Menu) << none << "menu";
         QTest::newRow("Today, Delete: no deleting there") << "today" << int(Qt::Key_Delete) << none << "stays";
         QTest::newRow("Upcoming, Return: the inspector") << "upcoming" << int(Qt::Key_Return) << none << "inspected";
@@ -1191,8 +1196,12 @@ private Q_SLOTS:
                 return valuesOf(row).value(QStringLiteral("calendarCandidate")).toBool();
             return row->property("rowKind").toString() == kind || row->property("kind").toString() == kind;
         };
+        bool numbered = false;
+        kind.toInt(&numbered);
         if (kind == QLatin1String("last")) {
             this->key(Qt::Key_End);
+        } else if (numbered) {
+            QVERIFY(downTo(kind));
         } else {
             for (int i = 0; i < 30 && !isOfKind(currentRow()); ++i)
                 this->key(Qt::Key_Down);
@@ -1221,6 +1230,13 @@ private Q_SLOTS:
             settle();
             QVERIFY(rows()->hasActiveFocus());
             QVERIFY2(currentRow() && currentRow()->property("keyStop").toBool(), "the list is on a title row");
+            QVERIFY(showsRing(currentRow()));
+        } else if (effect.startsWith(QLatin1String("completed, on "))) {
+            QVERIFY(isOpenTask(first));
+            QTRY_VERIFY(!isOpenTask(first));
+            settle();
+            QVERIFY(rows()->hasActiveFocus());
+            QTRY_COMPARE(currentTask(), effect.section(QLatin1Char(' '), 2));
             QVERIFY(showsRing(currentRow()));
         } else if (effect == QLatin1String("gone")) {
             QTRY_VERIFY(!isOpenTask(first));
