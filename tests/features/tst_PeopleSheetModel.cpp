@@ -231,8 +231,16 @@ private Q_SLOTS:
                 invitesWhenDone = int(sheet.model.invites().size());
         });
         sheet.model.makeInvite();
+        // A second press while the first is under way makes nothing.
+        sheet.model.makeInvite();
         QTRY_VERIFY(!sheet.model.making());
         QCOMPARE(invitesWhenDone, 2);
+        QCOMPARE(sheet.model.link(), url);
+        // Nor one while the link shows: one press, one invitation.
+        sheet.model.makeInvite();
+        QVERIFY(!sheet.model.making());
+        FakeBackend::settle();
+        QCOMPARE(sheet.backend.count("POST", "/api/team/invites"), 1);
         QCOMPARE(sheet.model.link(), url);
         QVERIFY(sheet.model.inviteFooter().startsWith(
             QStringLiteral("The link works once and stays valid for 7 days.")));

@@ -123,6 +123,7 @@ Rectangle {
             }
             component FooterLink: AbstractButton {
                 id: link
+                FocusRing { shown: link.visualFocus; radius: 4 }
                 contentItem: Label {
                     text: link.text
                     color: Qt.rgba(1, 1, 1, 0.9)

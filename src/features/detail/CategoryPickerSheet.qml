@@ -82,6 +82,8 @@ Popup {
                         objectName: "categoryRow"
                         Layout.fillWidth: true
                         focusPolicy: Qt.StrongFocus
+                        // Drawn inside the row: the list clips at the row's edges.
+                        FocusRing { shown: categoryRow.visualFocus; radius: 6; outset: 0 }
                         Accessible.name: category.name
                         background: Rectangle { color: Theme.paper }
                         onClicked: picker.tap(category.id)

@@ -127,6 +127,7 @@ EditorSection {
                     EditorRowMenu {
                         id: stepMenu
                         objectName: "stepMenu"
+                        title: qsTr("Step options")
                         y: parent.height
                         entries: [
                             { key: "rename", text: qsTr("Rename"), icon: "pencil", checked: false },

@@ -137,6 +137,7 @@ EditorSection {
         }
         EditorRowMenu {
             id: addMenu
+            title: qsTr("Add file")
             y: addRow.height
             entries: [
                 { key: "files", text: qsTr("From Files"), icon: "folder", checked: false },

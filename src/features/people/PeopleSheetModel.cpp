@@ -276,7 +276,7 @@ QString PeopleSheetModel::inviteFooter() const
 
 void PeopleSheetModel::makeInvite()
 {
-    if (m_making)
+    if (m_making || m_link)
         return;
     m_making = true;
     m_problem.reset();

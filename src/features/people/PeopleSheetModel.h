@@ -167,7 +167,8 @@ public:
 
     /// "Invite someone": asks the service for a new link, then reloads, after a failure as well
     /// (the service may have made the invitation before the reply was lost); `making` holds until
-    /// the reload has finished.
+    /// the reload has finished. Nothing while a link is made or shown: the button is gone then,
+    /// and every other press would send out another live invitation.
     Q_INVOKABLE void makeInvite();
     /// "Copy the link": the link's address, as plain text only, to the clipboard.
     Q_INVOKABLE void copyLink();

@@ -33,6 +33,9 @@ ModalSheet {
     contentItem: ColumnLayout {
         spacing: 18
 
+        // The prompt opens by itself at the start: Quit and the menus still answer while it asks.
+        MenuBarKeys { active: sheet.opened }
+
         SymbolImage {
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 28

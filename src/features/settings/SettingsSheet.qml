@@ -55,6 +55,8 @@ Dialog {
 
     header: Item {
         implicitHeight: 52
+        // Tab through the form scrolls each control it reaches into view.
+        FocusInView { flickable: scroller.contentItem as Flickable }
         Text {
             anchors.centerIn: parent
             text: qsTr("Settings")
