@@ -127,6 +127,13 @@ bool Application::start(StartMode mode)
     // still on their way to the service.
     QuitGuard::Services quitServices;
     quitServices.closeEnds = [this] { return !staysWithoutWindow(); };
+    // Through the window's engine where there is one, as Qt.quit() does: one way out, whoever asks.
+    quitServices.quit = [this] {
+        if (m_engine)
+            Q_EMIT m_engine->quit();
+        else
+            QCoreApplication::quit();
+    };
     m_quitGuard = std::make_unique<QuitGuard>(m_todo.get(), quitServices);
     m_root->setRestoring(m_todo->restoring());
     connect(m_todo.get(), &TodoStore::restoringChanged, m_root.get(),

@@ -19,7 +19,8 @@ Item {
     Shortcut {
         sequences: [StandardKey.Quit]
         enabled: keys.active
-        onActivated: Qt.quit()
+        // The bar's own Quit, so a quit here waits for the edits under way as that one does.
+        onActivated: keys.bar && keys.bar.quitAction ? keys.bar.quitAction.trigger() : Qt.quit()
     }
 
     // The letter after "&" in each menu's title opens it with Alt, as the bar's own keys do.
