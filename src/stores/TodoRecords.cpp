@@ -355,8 +355,9 @@ bool TodoRecords::assignInPlace(TaskChange::Part part, std::vector<TodoTask> inc
     return !differing.empty();
 }
 
-QCoro::Task<TodoRecords::Compared> TodoRecords::compareAside(std::vector<TodoTask> tasks,
-                                                             std::function<void(const std::vector<TodoTask>&)> alsoRead)
+QCoro::Task<TodoRecords::Compared>
+TodoRecords::compareAside(std::vector<TodoTask> tasks,
+                          std::function<void(const std::vector<TodoTask>&)> alsoRead)
 {
     // Against the published list: shared immutable copies of the held records, which a worker may
     // read while the window's thread goes on (an edit meanwhile publishes another list).
@@ -435,8 +436,8 @@ void TodoRecords::publishOpenTasks(Compared compared, bool cacheOnlyWhenChanged)
 {
     // Compared against the list still published (no change since, so it is the held records in
     // their order): only the differing records are assigned, without comparing again.
-    if (!compared.sameIDs || !compared.against || compared.against != m_published
-        || m_published->size() != m_tasks.size()) {
+    if (!compared.sameIDs || !compared.against || compared.against != m_published ||
+        m_published->size() != m_tasks.size()) {
         publishOpenTasks(std::move(compared.tasks), cacheOnlyWhenChanged);
         return;
     }
@@ -448,8 +449,8 @@ void TodoRecords::publishOpenTasks(Compared compared, bool cacheOnlyWhenChanged)
     }
     compared.against.reset();
     TaskChange change;
-    const bool changed =
-        assignInPlace(TaskChange::Part::open, std::move(compared.tasks), compared.differing, change, &compared.dates);
+    const bool changed = assignInPlace(TaskChange::Part::open, std::move(compared.tasks), compared.differing,
+                                       change, &compared.dates);
     if (changed) {
         Q_EMIT m_store.tasksChanged();
         announce(std::move(change));
@@ -461,8 +462,7 @@ bool TodoRecords::takeComparedBlock(Compared& compared)
 {
     const std::size_t size = compared.tasks.size();
     if (!compared.shared || compared.shared->size() != size || compared.copies.size() != size ||
-        compared.allDates.size() != size ||
-        m_tasks.size() != size || compared.differing.size() <= namedLimit)
+        compared.allDates.size() != size || m_tasks.size() != size || compared.differing.size() <= namedLimit)
         return false;
     // The same ids in the same order: the id index and the repeated ids hold as they are. The
     // records move to the reply's block, so the addresses handed out do not hold.
@@ -708,9 +708,10 @@ void TodoRecords::writeOpenTasks(bool changed)
     // follows the next edit.
     m_dates.sync(TaskDateTable::Part::open, m_tasks);
     const std::span<const TaskDates> held = m_dates.held(TaskDateTable::Part::open, m_tasks);
-    m_store.m_reminders->setTasks(published, held.size() == published->size()
-                                                 ? std::make_shared<const std::vector<TaskDates>>(held.begin(), held.end())
-                                                 : nullptr);
+    m_store.m_reminders->setTasks(
+        published, held.size() == published->size()
+                       ? std::make_shared<const std::vector<TaskDates>>(held.begin(), held.end())
+                       : nullptr);
     publishSnapshot(true);
 }
 
@@ -809,7 +810,12 @@ std::function<void()> TodoRecords::snapshot(const QStringList& ids) const
     // The records live as long as the store, and the writes run this only while it does.
     auto* self = const_cast<TodoRecords*>(this);
     return [self, held = std::move(held)] {
-        for (const auto& [id, task, steps] : held) {
+        for (const Held& entry : held) {
+            // Named by references, not a structured binding: clang before 16 does not let a lambda
+            // capture a binding, and the fuzz targets are built with clang 14.
+            const QString& id = entry.id;
+            const std::optional<TodoTask>& task = entry.task;
+            const std::optional<std::vector<TaskStep>>& steps = entry.steps;
             self->editingTasks({id}, [&] {
                 if (!task) {
                     self->removeRecords(id);
@@ -1267,8 +1273,7 @@ void TodoRecords::assign(const TodoTask& task, const std::optional<QString>& per
         // it out of their view at once.
         const QString id = task.id.value;
         edit(
-            QStringList{id}, [&] { removeRecords(id); },
-            RequestChain::taskKey(id),
+            QStringList{id}, [&] { removeRecords(id); }, RequestChain::taskKey(id),
             [id] {
                 return ignoringReply(TodoAPI::patch(id, Json{{"assigned_to", nullptr}}));
             },
@@ -1478,9 +1483,9 @@ bool TodoRecords::followChange(const TaskChange& change, quint64 addressesBefore
         return !TaskViews::activeRefs(std::span<const TodoTask>(&task, 1), filter).empty();
     };
     const auto showsCompleted = [&](const TodoTask& task) { return filter.shows(task); };
-    if (!follow(TaskChange::Part::open, m_views.active, m_tasks, m_openIndex, showsActive)
-        || !follow(TaskChange::Part::completed, m_views.shownCompleted, m_completed, m_completedIndex,
-                   showsCompleted)) {
+    if (!follow(TaskChange::Part::open, m_views.active, m_tasks, m_openIndex, showsActive) ||
+        !follow(TaskChange::Part::completed, m_views.shownCompleted, m_completed, m_completedIndex,
+                showsCompleted)) {
         m_views.valid = false;
         return false;
     }
