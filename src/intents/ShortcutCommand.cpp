@@ -41,6 +41,24 @@ constexpr int exitOK = 0;
 constexpr int exitFailed = 1;
 constexpr int exitNotSignedIn = 2;
 
+// Runs a command's work to its end in an event loop of its own (the command line has no other),
+// then gives the keychain writes the work began their bounded time to finish.
+template <typename Work>
+void runToEnd(Work work)
+{
+    bool done = false;
+    QEventLoop loop;
+    auto run = [&work, &done, &loop]() -> QCoro::Task<> {
+        co_await work();
+        done = true;
+        loop.quit();
+    };
+    QCoro::Task<> task = run();
+    if (!done)
+        loop.exec();
+    settleKeptSecrets(keptSecretsBound);
+}
+
 std::optional<ShortcutCommand::Verb> verbNamed(const QString& name)
 {
     using Verb = ShortcutCommand::Verb;
@@ -443,9 +461,7 @@ int ShortcutCommand::runHere(QTextStream& out, QTextStream& err) const
     // As in the application: the demo switch can send the endpoints to the sample account.
     DemoBackend::install();
     Outcome outcome;
-    bool done = false;
-    QEventLoop loop;
-    auto work = [this, &outcome, &done, &loop]() -> QCoro::Task<> {
+    runToEnd([this, &outcome]() -> QCoro::Task<> {
         try {
             // Nobody signed in is told so before any request; opening a page needs no session.
             if (!opensWindow()) {
@@ -521,13 +537,7 @@ int ShortcutCommand::runHere(QTextStream& out, QTextStream& err) const
             qCInfo(lcShortcutCommand) << "The command failed:" << currentFailure();
             outcome = Outcome::of(IntentProblem(IntentProblem::Case::failed));
         }
-        done = true;
-        loop.quit();
-    };
-    QCoro::Task<> task = work();
-    if (!done)
-        loop.exec();
-    settleKeptSecrets(keptSecretsBound);
+    });
     return finish(outcome, out, m_notify);
 }
 
@@ -546,9 +556,7 @@ std::optional<int> ShortcutCommand::refusedBeforeOpening(QTextStream& out) const
     // As in the application: the demo switch can send the endpoints to the sample account.
     DemoBackend::install();
     std::optional<IntentProblem> problem;
-    bool done = false;
-    QEventLoop loop;
-    auto work = [this, &problem, &done, &loop]() -> QCoro::Task<> {
+    runToEnd([this, &problem]() -> QCoro::Task<> {
         try {
             if (co_await sessionStored())
                 co_await OpenListIntent::requireKnown(m_arguments.value(0));
@@ -558,13 +566,7 @@ std::optional<int> ShortcutCommand::refusedBeforeOpening(QTextStream& out) const
             qCInfo(lcShortcutCommand) << "The list could not be looked for:" << currentFailure();
             problem = IntentProblem(IntentProblem::Case::failed);
         }
-        done = true;
-        loop.quit();
-    };
-    QCoro::Task<> task = work();
-    if (!done)
-        loop.exec();
-    settleKeptSecrets(keptSecretsBound);
+    });
     if (!problem)
         return std::nullopt;
     return finish(Outcome::of(*problem), out, false);

@@ -1,7 +1,9 @@
 // ctest-labels: ui dbus
+#include "support/BusStandIn.h"
 #include "support/FakeService.h"
 #include "support/Instrumented.h"
 #include "support/PickService.h"
+#include "support/ShortcutCall.h"
 #include "support/SyncAwait.h"
 #include "support/TestEnv.h"
 #include "support/WindowSteps.h"
@@ -25,8 +27,8 @@
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
 #include <QFile>
-#include <QSettings>
 #include <QQuickWindow>
+#include <QSettings>
 #include <QtTest>
 
 // The application started without its window: what runs without it, how the window comes, when
@@ -38,16 +40,6 @@ using namespace velto::test;
 
 namespace {
 
-void callShortcut(const QString& method)
-{
-    QDBusMessage message = QDBusMessage::createMethodCall(
-        QString::fromLatin1(ShortcutsBus::serviceName), QString::fromLatin1(ShortcutsBus::objectPath),
-        QString::fromLatin1(ShortcutsBus::interfaceName), method);
-    QDBusConnection caller =
-        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("caller"));
-    caller.asyncCall(message);
-}
-
 void turnRemindersOff()
 {
     UserDefaults::standard().remove(DesktopNotificationCenter::permissionKey);
@@ -58,40 +50,13 @@ bool entryExists(const Application& app)
     return QFile::exists(app.loginStart()->entryPath());
 }
 
-/// Calls a shortcut and waits for its answer while the application keeps running.
-QDBusMessage callAndWait(const QString& method, const QVariantList& arguments)
-{
-    QDBusMessage message = QDBusMessage::createMethodCall(
-        QString::fromLatin1(ShortcutsBus::serviceName), QString::fromLatin1(ShortcutsBus::objectPath),
-        QString::fromLatin1(ShortcutsBus::interfaceName), method);
-    message.setArguments(arguments);
-    QDBusConnection caller =
-        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("caller"));
-    QDBusPendingCallWatcher watcher(caller.asyncCall(message, 30'000));
-    (void)QTest::qWaitFor([&] { return watcher.isFinished(); }, 30'000);
-    return watcher.reply();
-}
-
 /// A notification server on the session bus that takes every notice: with one, reminders turned
 /// on are allowed and planned notices are pending in the centre.
 class NotificationServer : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 public:
-    NotificationServer()
-        : m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("notices")))
-    {
-        m_bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), this,
-                             QDBusConnection::ExportAllSlots);
-        m_registered = m_bus.registerService(QStringLiteral("org.freedesktop.Notifications"));
-    }
-    ~NotificationServer() override
-    {
-        m_bus.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
-        m_bus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("notices"));
-    }
-    bool registered() const { return m_registered; }
+    bool registered() const { return m_standIn.registered(); }
 
 public Q_SLOTS:
     QStringList GetCapabilities() { return {QStringLiteral("actions")}; }
@@ -110,9 +75,10 @@ public Q_SLOTS:
     void CloseNotification(uint) {}
 
 private:
-    QDBusConnection m_bus;
-    bool m_registered = false;
     uint m_last = 0;
+    velto::test::BusStandIn m_standIn{this, QStringLiteral("notices"),
+                                      QStringLiteral("/org/freedesktop/Notifications"),
+                                      QStringLiteral("org.freedesktop.Notifications")};
 };
 
 /// Whether a notice about the to-do with this id is pending.
@@ -177,7 +143,9 @@ private Q_SLOTS:
         // A to-do to be reminded of in 75 seconds, well before the next timed refresh.
         const QString title = QStringLiteral("Call the plumber back");
         const QString remind = QDateTime::currentDateTimeUtc().addSecs(75).toString(Qt::ISODate);
-        QCOMPARE(callAndWait(QStringLiteral("AddTodo"), {title, QString(), QString(), remind, false, false}).type(),
+        QCOMPARE(callShortcutAndWait(QStringLiteral("AddTodo"),
+                                     {title, QString(), QString(), remind, false, false})
+                     .type(),
                  QDBusMessage::ReplyMessage);
         const auto added = [&app, &title]() -> QString {
             for (const TodoTask& task : app.todo()->tasks()) {
@@ -191,7 +159,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(reminderPending(id), 5'000);
 
         // Done through the bus: its reminder goes at once, so it cannot fire.
-        QCOMPARE(callAndWait(QStringLiteral("CompleteTodo"), {id}).type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(callShortcutAndWait(QStringLiteral("CompleteTodo"), {id}).type(),
+                 QDBusMessage::ReplyMessage);
         QTRY_VERIFY_WITH_TIMEOUT(!reminderPending(id), 5'000);
         QVERIFY(added().isEmpty());
         QVERIFY(!app.window());
@@ -212,7 +181,7 @@ private Q_SLOTS:
         Application app;
         QVERIFY(app.start(Application::StartMode::background));
 
-        const QDBusMessage reply = callAndWait(QStringLiteral("TodayTodos"), {});
+        const QDBusMessage reply = callShortcutAndWait(QStringLiteral("TodayTodos"), {});
         QCOMPARE(app.session()->phaseKind(), SessionStore::PhaseKind::Loading);
         QCOMPARE(reply.errorName(), QString::fromLatin1(ShortcutsBus::notSignedInError));
         QCOMPARE(reply.errorMessage(), QStringLiteral("Open Velto To Do and sign in first."));
@@ -229,8 +198,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("way");
         QTest::addColumn<QString>("pane");
         QTest::newRow("an open shortcut") << QStringLiteral("shortcut") << QStringLiteral("today");
-        QTest::newRow("a later start hands over")
-            << QStringLiteral("veltotodo:") << QStringLiteral("today");
+        QTest::newRow("a later start hands over") << QStringLiteral("veltotodo:") << QStringLiteral("today");
         // The link is taken by the router before the window exists; the window opens on it.
         QTest::newRow("a deep link") << QStringLiteral("veltotodo://list/important")
                                      << QStringLiteral("scope:important");

@@ -18,8 +18,8 @@
 #include "platform/UserDefaults.h"
 #include "stores/TodoStore.h"
 
-#include <QCoro/QCoroTimer>
 #include <QCoreApplication>
+#include <QCoro/QCoroTimer>
 #include <QDBusConnection>
 #include <QHash>
 #include <QJsonDocument>
@@ -82,13 +82,50 @@ private:
     std::shared_ptr<QStringList> m_reads = std::make_shared<QStringList>();
 };
 
+/// The service in place of the sample account, holding back its answer to every edit of one
+/// to-do for `delay`; the answer echoes the to-do, as the service's does (an answer that is no
+/// to-do would be a failed write, with its banner and reload).
+struct HeldBackEdits {
+    HeldBackEdits(const TodoTask& task, std::chrono::milliseconds delay)
+        : path(QStringLiteral("/api/tasks/") + task.id.value)
+    {
+        pick.emplace(client);
+        UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), false);
+        const QByteArray echo =
+            QJsonDocument(QJsonObject{{QStringLiteral("id"), task.id.value}}).toJson(QJsonDocument::Compact);
+        service.on("PATCH", path, FakeReply::json(200, echo).after(delay));
+    }
+    ~HeldBackEdits()
+    {
+        endOpenRequests(client);
+        pick.reset();
+        UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), true);
+    }
+
+    int patches() const
+    {
+        int count = 0;
+        for (const RecordedRequest& r : service.requests())
+            count += r.method == QLatin1String("PATCH") && r.rawPath == path;
+        return count;
+    }
+
+    FakeService service;
+    APIClient client{service.baseUrl()};
+    std::optional<PickService> pick;
+    QString path;
+};
+
 } // namespace
 
 class tst_ApplicationQuit : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY2(QDBusConnection::sessionBus().isConnected(), "run under dbus-run-session"); }
+    void initTestCase()
+    {
+        QVERIFY2(QDBusConnection::sessionBus().isConnected(), "run under dbus-run-session");
+    }
     void cleanup() { CredentialStore::shared().setBackend(std::make_unique<MemoryCredentialBackend>()); }
 
     // The sample account speaks to no service: Quit has no kept session to wait for, and reads
@@ -149,18 +186,8 @@ private Q_SLOTS:
         QTRY_VERIFY(app.todo()->loaded() && !app.todo()->tasks().empty());
         QTest::qWait(50);
 
-        FakeService service;
-        APIClient client(service.baseUrl());
-        std::optional<PickService> pick;
-        pick.emplace(client);
-        UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), false);
         const TodoTask task = app.todo()->tasks().front();
-        const QString path = QStringLiteral("/api/tasks/") + task.id.value;
-        // The service's answer echoes the to-do, as it does: an answer that is no to-do would be
-        // a failed write, with its banner and reload.
-        const QByteArray echo =
-            QJsonDocument(QJsonObject{{QStringLiteral("id"), task.id.value}}).toJson(QJsonDocument::Compact);
-        service.on("PATCH", path, FakeReply::json(200, echo).after(800ms));
+        HeldBackEdits edits(task, 800ms);
 
         app.todo()->setImportant(task, !task.important.value_or(false));
         QVERIFY(app.todo()->writesUnderWay());
@@ -169,13 +196,7 @@ private Q_SLOTS:
 
         // Nothing has run since the process would have ended.
         QVERIFY(!app.todo()->writesUnderWay());
-        int patches = 0;
-        for (const RecordedRequest& r : service.requests())
-            patches += r.method == QLatin1String("PATCH") && r.rawPath == path;
-        QCOMPARE(patches, 1);
-        endOpenRequests(client);
-        pick.reset();
-        UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), true);
+        QCOMPARE(edits.patches(), 1);
     }
 
     // Quit from the window's menu while the service holds an edit's reply back: the window stays
@@ -187,16 +208,8 @@ private Q_SLOTS:
         QVERIFY(startAsReturningPerson(app));
         QQuickWindow* window = app.window();
 
-        FakeService service;
-        APIClient client(service.baseUrl());
-        std::optional<PickService> pick;
-        pick.emplace(client);
-        UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), false);
         const TodoTask task = app.todo()->tasks().front();
-        const QString path = QStringLiteral("/api/tasks/") + task.id.value;
-        const QByteArray echo =
-            QJsonDocument(QJsonObject{{QStringLiteral("id"), task.id.value}}).toJson(QJsonDocument::Compact);
-        service.on("PATCH", path, FakeReply::json(200, echo).after(1500ms));
+        HeldBackEdits edits(task, 1500ms);
         app.todo()->setImportant(task, !task.important.value_or(false));
 
         QString notice;
@@ -225,13 +238,7 @@ private Q_SLOTS:
         QVERIFY(windowShown);
         QCOMPARE(notice, QStringLiteral("1 change is still being saved"));
         QVERIFY(!app.todo()->writesUnderWay());
-        int patches = 0;
-        for (const RecordedRequest& r : service.requests())
-            patches += r.method == QLatin1String("PATCH") && r.rawPath == path;
-        QCOMPARE(patches, 1);
-        endOpenRequests(client);
-        pick.reset();
-        UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), true);
+        QCOMPARE(edits.patches(), 1);
     }
 };
 

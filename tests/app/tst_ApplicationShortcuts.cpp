@@ -1,4 +1,5 @@
 // ctest-labels: ui dbus
+#include "support/ShortcutCall.h"
 #include "support/TestEnv.h"
 #include "support/WindowSteps.h"
 
@@ -20,24 +21,6 @@
 
 using namespace velto;
 using namespace velto::test;
-
-namespace {
-
-/// Calls a shortcut and waits for its answer while the application keeps running.
-QDBusMessage call(const QString& method, const QVariantList& arguments = {})
-{
-    QDBusMessage message = QDBusMessage::createMethodCall(
-        QString::fromLatin1(ShortcutsBus::serviceName), QString::fromLatin1(ShortcutsBus::objectPath),
-        QString::fromLatin1(ShortcutsBus::interfaceName), method);
-    message.setArguments(arguments);
-    QDBusConnection caller =
-        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("caller"));
-    QDBusPendingCallWatcher watcher(caller.asyncCall(message, 30'000));
-    (void)QTest::qWaitFor([&] { return watcher.isFinished(); }, 30'000);
-    return watcher.reply();
-}
-
-} // namespace
 
 class tst_ApplicationShortcuts : public QObject {
     Q_OBJECT
@@ -69,12 +52,13 @@ private Q_SLOTS:
 
         // The window closed, the process still running for the reminders.
         window->hide();
-        QCOMPARE(call(QStringLiteral("OpenList"), {listID}).type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(callShortcutAndWait(QStringLiteral("OpenList"), {listID}).type(),
+                 QDBusMessage::ReplyMessage);
         QTRY_VERIFY(window->isVisible());
         QTRY_COMPARE(model->pageScopeKey(), QStringLiteral("list-") + listID);
 
         window->hide();
-        QCOMPARE(call(QStringLiteral("OpenToday")).type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(callShortcutAndWait(QStringLiteral("OpenToday")).type(), QDBusMessage::ReplyMessage);
         QTRY_VERIFY(window->isVisible());
         QTRY_COMPARE(model->page(), QStringLiteral("today"));
         settle();
@@ -90,7 +74,7 @@ private Q_SLOTS:
         const QString pane = model->paneKey();
 
         window->hide();
-        const QDBusMessage reply = call(QStringLiteral("OpenList"), {QStringLiteral("999")});
+        const QDBusMessage reply = callShortcutAndWait(QStringLiteral("OpenList"), {QStringLiteral("999")});
         QCOMPARE(reply.type(), QDBusMessage::ErrorMessage);
         QCOMPARE(reply.errorName(), QString::fromLatin1(ShortcutsBus::notFoundError));
         QCOMPARE(reply.errorMessage(), QStringLiteral("That list was not found."));
@@ -111,7 +95,8 @@ private Q_SLOTS:
         QVERIFY(plain != open.end());
         const QString id = plain->id.value;
 
-        QCOMPARE(call(QStringLiteral("CompleteTodo"), {id}).type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(callShortcutAndWait(QStringLiteral("CompleteTodo"), {id}).type(),
+                 QDBusMessage::ReplyMessage);
         // Well before the next timed refresh: the window's store has the to-do as done.
         const auto stillOpen = [&app, &id] {
             const std::vector<TodoTask>& tasks = app.todo()->tasks();
@@ -138,7 +123,7 @@ private Q_SLOTS:
             {QStringLiteral("CompleteTodo"), {QStringLiteral("1")}},
         };
         for (const auto& [method, arguments] : calls) {
-            const QDBusMessage reply = call(method, arguments);
+            const QDBusMessage reply = callShortcutAndWait(method, arguments);
             QCOMPARE(reply.type(), QDBusMessage::ErrorMessage);
             QCOMPARE(reply.errorName(), QString::fromLatin1(ShortcutsBus::notSignedInError));
             QCOMPARE(reply.errorMessage(), notSignedIn);

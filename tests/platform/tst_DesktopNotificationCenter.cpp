@@ -1,5 +1,6 @@
 // ctest-labels: dbus
 // ctest-env: TZ=Europe/Berlin
+#include "support/BusStandIn.h"
 #include "support/SyncAwait.h"
 #include "support/TestEnv.h"
 
@@ -36,23 +37,12 @@ class NotificationServer : public QObject {
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 public:
     explicit NotificationServer(QStringList capabilities)
-        : m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus,
-                                              QStringLiteral("notification-server")))
-        , m_capabilities(std::move(capabilities))
+        : m_capabilities(std::move(capabilities))
     {
-        m_bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), this,
-                             QDBusConnection::ExportAllSlots);
-        m_registered = m_bus.registerService(QStringLiteral("org.freedesktop.Notifications"));
-    }
-    ~NotificationServer() override
-    {
-        m_bus.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
-        m_bus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("notification-server"));
     }
 
-    bool registered() const { return m_registered; }
-    QDBusConnection& bus() { return m_bus; }
+    bool registered() const { return m_standIn.registered(); }
+    QDBusConnection& bus() { return m_standIn.bus(); }
     void setCapabilities(QStringList caps) { m_capabilities = std::move(caps); }
 
     QList<NotifyCall> calls;
@@ -85,12 +75,13 @@ private:
             QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"),
                                        QStringLiteral("org.freedesktop.Notifications"), name);
         signal.setArguments(args);
-        m_bus.send(signal);
+        bus().send(signal);
     }
 
-    QDBusConnection m_bus;
     QStringList m_capabilities;
-    bool m_registered = false;
+    velto::test::BusStandIn m_standIn{this, QStringLiteral("notification-server"),
+                                      QStringLiteral("/org/freedesktop/Notifications"),
+                                      QStringLiteral("org.freedesktop.Notifications")};
 };
 
 /// Receives the launcher's Update signal.
@@ -204,8 +195,8 @@ private Q_SLOTS:
             QVERIFY(test::syncAwait(earlier.requestPermission()));
             test::syncAwait(earlier.add(request(QStringLiteral("task-7-due"), QStringLiteral("VELTO_TASK"),
                                                 InterruptionLevel::timeSensitive)));
-            test::syncAwait(earlier.add(request(QStringLiteral("plan-2024-03-05"), QStringLiteral("VELTO_PLAN"),
-                                                InterruptionLevel::passive)));
+            test::syncAwait(earlier.add(request(QStringLiteral("plan-2024-03-05"),
+                                                QStringLiteral("VELTO_PLAN"), InterruptionLevel::passive)));
             test::syncAwait(earlier.add(request(QStringLiteral("task-8-do"), QStringLiteral("VELTO_TASK"),
                                                 InterruptionLevel::active)));
             server.closeNotice(3);

@@ -1,4 +1,5 @@
 // ctest-labels: dbus
+#include "support/BusStandIn.h"
 #include "support/SyncAwait.h"
 #include "support/TestEnv.h"
 
@@ -32,21 +33,11 @@ class BackgroundPortal : public QObject {
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Background")
 public:
     explicit BackgroundPortal(PortalReply reply)
-        : m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("portal")))
-        , m_reply(reply)
+        : m_reply(reply)
     {
-        m_bus.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), this,
-                             QDBusConnection::ExportAllSlots);
-        m_registered = m_bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop"));
-    }
-    ~BackgroundPortal() override
-    {
-        m_bus.unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
-        m_bus.unregisterObject(QStringLiteral("/org/freedesktop/portal/desktop"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("portal"));
     }
 
-    bool registered() const { return m_registered; }
+    bool registered() const { return m_standIn.registered(); }
     QList<QVariantMap> requests;
 
 public Q_SLOTS:
@@ -66,16 +57,17 @@ public Q_SLOTS:
                 QVariantMap results{{QStringLiteral("background"), true},
                                     {QStringLiteral("autostart"), asked && m_reply.autostart}};
                 response << m_reply.response << results;
-                m_bus.send(response);
+                m_standIn.bus().send(response);
             },
             Qt::QueuedConnection);
         return QDBusObjectPath(path);
     }
 
 private:
-    QDBusConnection m_bus;
     PortalReply m_reply;
-    bool m_registered = false;
+    velto::test::BusStandIn m_standIn{this, QStringLiteral("portal"),
+                                      QStringLiteral("/org/freedesktop/portal/desktop"),
+                                      QStringLiteral("org.freedesktop.portal.Desktop")};
 };
 
 } // namespace
@@ -102,7 +94,10 @@ class tst_LoginStart : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY2(QDBusConnection::sessionBus().isConnected(), "run under dbus-run-session"); }
+    void initTestCase()
+    {
+        QVERIFY2(QDBusConnection::sessionBus().isConnected(), "run under dbus-run-session");
+    }
     void init() { QFile::remove(entry()); }
 
     void withoutAPortalTheEntryStartsTheProgramInTheBackground()
@@ -135,14 +130,16 @@ private Q_SLOTS:
         QTest::newRow("a space") << "/opt/my apps/velto-todo"
                                  << QByteArray("\"/opt/my apps/velto-todo\" --background");
         QTest::newRow("a quote, a dollar, a backtick")
-            << "/opt/a\"b$c`d/velto-todo" << QByteArray("\"/opt/a\\\\\"b\\\\$c\\\\`d/velto-todo\" --background");
+            << "/opt/a\"b$c`d/velto-todo"
+            << QByteArray("\"/opt/a\\\\\"b\\\\$c\\\\`d/velto-todo\" --background");
         QTest::newRow("a backslash") << "/opt/back\\slash/velto-todo"
                                      << QByteArray("\"/opt/back\\\\\\\\slash/velto-todo\" --background");
         QTest::newRow("a per cent sign, not a field code")
             << "/opt/100%/velto-todo" << QByteArray("\"/opt/100%%/velto-todo\" --background");
-        QTest::newRow("a line break") << "/opt/two\nlines/velto-todo"
-                                      << QByteArray("\"/opt/two\\nlines/velto-todo\" --background");
-        QTest::newRow("not ASCII") << "/home/zoë/velto-todo" << QByteArray("\"/home/zo\xc3\xab/velto-todo\" --background");
+        QTest::newRow("a line break")
+            << "/opt/two\nlines/velto-todo" << QByteArray("\"/opt/two\\nlines/velto-todo\" --background");
+        QTest::newRow("not ASCII") << "/home/zoë/velto-todo"
+                                   << QByteArray("\"/home/zo\xc3\xab/velto-todo\" --background");
     }
     void theCommandLineIsQuotedForTheEntry()
     {

@@ -31,16 +31,20 @@ private:
 
 } // namespace velto::test
 
-/// Like QTEST_MAIN, with the temporary folders in place before the application object exists, and
-/// the demo backend installed as the application installs it.
+/// The body of every test's main(): the temporary folders in place before the application object
+/// exists, and the demo backend installed as the application installs it; then the tests.
+#define VELTO_TEST_RUN(TestObject)                                                                           \
+    velto::test::TempHome home;                                                                              \
+    QApplication app(argc, argv);                                                                            \
+    app.setAttribute(Qt::AA_Use96Dpi, true);                                                                 \
+    velto::DemoBackend::install();                                                                           \
+    TestObject tc;                                                                                           \
+    QTEST_SET_MAIN_SOURCE_PATH                                                                               \
+    return QTest::qExec(&tc, argc, argv);
+
+/// Like QTEST_MAIN, with the temporary folders and the demo backend of VELTO_TEST_RUN.
 #define VELTO_TEST_MAIN(TestObject)                                                                          \
     int main(int argc, char* argv[])                                                                         \
     {                                                                                                        \
-        velto::test::TempHome home;                                                                          \
-        QApplication app(argc, argv);                                                                        \
-        app.setAttribute(Qt::AA_Use96Dpi, true);                                                             \
-        velto::DemoBackend::install();                                                                       \
-        TestObject tc;                                                                                       \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                           \
-        return QTest::qExec(&tc, argc, argv);                                                                \
+        VELTO_TEST_RUN(TestObject)                                                                           \
     }

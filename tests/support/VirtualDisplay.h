@@ -70,11 +70,5 @@ private:
     int main(int argc, char* argv[])                                                                         \
     {                                                                                                        \
         velto::test::VirtualDisplay display;                                                                 \
-        velto::test::TempHome home;                                                                          \
-        QApplication app(argc, argv);                                                                        \
-        app.setAttribute(Qt::AA_Use96Dpi, true);                                                             \
-        velto::DemoBackend::install();                                                                       \
-        TestObject tc;                                                                                       \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                           \
-        return QTest::qExec(&tc, argc, argv);                                                                \
+        VELTO_TEST_RUN(TestObject)                                                                           \
     }

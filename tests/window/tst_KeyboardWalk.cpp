@@ -127,7 +127,8 @@ QStringList shownEntries(QObject* menu)
             continue;
         const QRectF at = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
         if (seen.contains(at))
-            texts << (item->property("text").toString().isEmpty() ? QStringLiteral("—") : item->property("text").toString());
+            texts << (item->property("text").toString().isEmpty() ? QStringLiteral("—")
+                                                                  : item->property("text").toString());
     }
     return texts;
 }
@@ -199,16 +200,24 @@ class tst_KeyboardWalk : public QObject {
         return std::nullopt;
     }
 
-    void start()
+    /// Starts signed in, the window active; with the reminders prompt still to answer or not.
+    void startWithPrompts(bool remindersToAsk)
     {
-        // The first-run prompts were answered before: nothing takes the keyboard at the start.
-        UserDefaults::standard().set(SettingsKeys::askedForReminders, true);
+        UserDefaults::standard().set(SettingsKeys::askedForReminders, !remindersToAsk);
         UserDefaults::standard().set(SettingsKeys::askedForEmailScan, true);
         m_app = std::make_unique<Application>();
         QVERIFY(startSignedIn(*m_app));
         QVERIFY(QTest::qWaitForWindowExposed(window()));
         window()->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(window()));
+    }
+
+    void start()
+    {
+        // The first-run prompts were answered before: nothing takes the keyboard at the start.
+        startWithPrompts(false);
+        if (QTest::currentTestFailed())
+            return;
         QTRY_VERIFY(page());
         settle();
     }
@@ -238,20 +247,25 @@ class tst_KeyboardWalk : public QObject {
         return false;
     }
 
-    bool onRows() { return tabTo([this](QQuickItem* item) { return holds(rows(), item); }); }
+    bool onRows()
+    {
+        return tabTo([this](QQuickItem* item) { return holds(rows(), item); });
+    }
 
     /// Opens the to-do `id` in the inspector and Tabs there to the control called `stop`.
     bool inspectOnStop(const QString& id, const QString& stop)
     {
         m_app->taskPane()->open(id);
         auto* inspector = findIn<QQuickItem>(window(), "inspector");
-        if (!inspector || !QTest::qWaitFor([&] { return windowModel()->inspecting() && shown(window(), stop); }))
+        if (!inspector ||
+            !QTest::qWaitFor([&] { return windowModel()->inspecting() && shown(window(), stop); }))
             return false;
         settle();
         QList<QQuickItem*> items;
         collectItems(inspector, items);
-        const auto first = std::find_if(items.begin(), items.end(),
-                                        [](QQuickItem* item) { return item->activeFocusOnTab() && item->isVisible(); });
+        const auto first = std::find_if(items.begin(), items.end(), [](QQuickItem* item) {
+            return item->activeFocusOnTab() && item->isVisible();
+        });
         if (first == items.end())
             return false;
         (*first)->forceActiveFocus(Qt::TabFocusReason);
@@ -266,8 +280,8 @@ class tst_KeyboardWalk : public QObject {
             if (currentTask() == id)
                 return true;
             QQuickItem* row = currentRow();
-            if (row && row->property("rowKind").toString() == QLatin1String("more")
-                && valuesOf(row).value(QStringLiteral("text")).toString().startsWith(QLatin1Char('+')))
+            if (row && row->property("rowKind").toString() == QLatin1String("more") &&
+                valuesOf(row).value(QStringLiteral("text")).toString().startsWith(QLatin1Char('+')))
                 key(Qt::Key_Return);
             else
                 key(Qt::Key_Down);
@@ -293,13 +307,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("pane");
         QTest::addColumn<QString>("appearance");
-        QTest::newRow("Today, light") << "today" << "light";
-        QTest::newRow("Today, dark") << "today" << "dark";
-        QTest::newRow("a list, light") << "scope:all" << "light";
-        QTest::newRow("a list, dark") << "scope:all" << "dark";
-        QTest::newRow("Upcoming") << "upcoming" << "light";
-        QTest::newRow("Promises") << "promises" << "dark";
-        QTest::newRow("search results") << "search" << "light";
+        QTest::newRow("Today, light") << "today"
+                                      << "light";
+        QTest::newRow("Today, dark") << "today"
+                                     << "dark";
+        QTest::newRow("a list, light") << "scope:all"
+                                       << "light";
+        QTest::newRow("a list, dark") << "scope:all"
+                                      << "dark";
+        QTest::newRow("Upcoming") << "upcoming"
+                                  << "light";
+        QTest::newRow("Promises") << "promises"
+                                  << "dark";
+        QTest::newRow("search results") << "search"
+                                        << "light";
     }
 
     // Round the Tab chain and back, with a to-do in the inspector: every stop shows where the
@@ -330,12 +351,14 @@ private Q_SLOTS:
             QVERIFY2(at, "Tab left the keyboard nowhere");
             if (!stops.isEmpty() && at == stops.front())
                 break;
-            QVERIFY2(!stops.contains(at), qPrintable(QStringLiteral("the chain closed early at %1").arg(at->objectName())));
+            QVERIFY2(!stops.contains(at),
+                     qPrintable(QStringLiteral("the chain closed early at %1").arg(at->objectName())));
             stops << at;
-            QVERIFY2(isTextField(at) || showsRing(at),
-                     qPrintable(QStringLiteral("no focus ring on stop %1 (%2 %3)")
-                                    .arg(stops.size())
-                                    .arg(QString::fromLatin1(at->metaObject()->className()), at->objectName())));
+            QVERIFY2(
+                isTextField(at) || showsRing(at),
+                qPrintable(QStringLiteral("no focus ring on stop %1 (%2 %3)")
+                               .arg(stops.size())
+                               .arg(QString::fromLatin1(at->metaObject()->className()), at->objectName())));
             // Sidebar, then the page, then the inspector, then round again.
             const int now = holds(sidebar, at) ? 0 : holds(detail, at) ? 1 : holds(inspector, at) ? 2 : -1;
             QVERIFY2(now >= 0, at->metaObject()->className());
@@ -356,7 +379,8 @@ private Q_SLOTS:
             QVERIFY(stopIn(bar));
         QVERIFY(stopIn(findIn<QQuickItem>(window(), "deleteButton")));
         QCOMPARE(region, 2);
-        shoot(window(), QStringLiteral("Keyboard-ring-%1-%2").arg(QString(pane).replace(QLatin1Char(':'), QLatin1Char('-')), appearance));
+        shoot(window(), QStringLiteral("Keyboard-ring-%1-%2")
+                            .arg(QString(pane).replace(QLatin1Char(':'), QLatin1Char('-')), appearance));
 
         // Shift+Tab walks the same stops backwards.
         QQuickItem* last = focused();
@@ -394,7 +418,8 @@ private Q_SLOTS:
                 shoot(window(), QStringLiteral("Keyboard-sign-in-terms"));
         }
         QVERIFY2(texts.contains(QStringLiteral("Terms")), qPrintable(texts.join(QLatin1String(", "))));
-        QVERIFY2(texts.contains(QStringLiteral("Privacy Policy")), qPrintable(texts.join(QLatin1String(", "))));
+        QVERIFY2(texts.contains(QStringLiteral("Privacy Policy")),
+                 qPrintable(texts.join(QLatin1String(", "))));
     }
 
     // The first-run reminders prompt opens by itself at the start and waits for an answer: Alt+F
@@ -403,13 +428,9 @@ private Q_SLOTS:
     // own keys do so again, each key once.
     void quitAndTheMenusAnswerOverTheFirstRunPrompt()
     {
-        UserDefaults::standard().set(SettingsKeys::askedForReminders, false);
-        UserDefaults::standard().set(SettingsKeys::askedForEmailScan, true);
-        m_app = std::make_unique<Application>();
-        QVERIFY(startSignedIn(*m_app));
-        QVERIFY(QTest::qWaitForWindowExposed(window()));
-        window()->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(window()));
+        startWithPrompts(true);
+        if (QTest::currentTestFailed())
+            return;
         QTRY_COMPARE(windowModel()->promptKey(), QStringLiteral("reminders"));
         QObject* prompt = nullptr;
         QTRY_VERIFY((prompt = findIn<QObject>(window(), "reminderPrompt")) && isOpen(prompt));
@@ -526,14 +547,41 @@ private Q_SLOTS:
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("effect");
-        QTest::newRow("Remind me: tomorrow") << "16" << "reminderRow" << "tomorrow" << "Remind me" << "reminder";
-        QTest::newRow("Add due date: next week") << "16" << "dueRow" << "nextWeek" << "Add due date" << "due";
-        QTest::newRow("Repeat: weekly") << "16" << "repeatRow" << "weekly" << "Repeat" << "repeat weekly";
-        QTest::newRow("Assign to: a colleague") << "2" << "assignRow" << "301" << "Assign to" << "assigned 301";
-        QTest::newRow("the list row: Groceries") << "16" << "listRow" << "102" << "🏠 Home" << "list 102";
-        QTest::newRow("Step options: make it a to-do") << "3" << "stepOptions" << "promote" << "Step options"
+        QTest::newRow("Remind me: tomorrow") << "16"
+                                             << "reminderRow"
+                                             << "tomorrow"
+                                             << "Remind me"
+                                             << "reminder";
+        QTest::newRow("Add due date: next week") << "16"
+                                                 << "dueRow"
+                                                 << "nextWeek"
+                                                 << "Add due date"
+                                                 << "due";
+        QTest::newRow("Repeat: weekly") << "16"
+                                        << "repeatRow"
+                                        << "weekly"
+                                        << "Repeat"
+                                        << "repeat weekly";
+        QTest::newRow("Assign to: a colleague") << "2"
+                                                << "assignRow"
+                                                << "301"
+                                                << "Assign to"
+                                                << "assigned 301";
+        QTest::newRow("the list row: Groceries") << "16"
+                                                 << "listRow"
+                                                 << "102"
+                                                 << "🏠 Home"
+                                                 << "list 102";
+        QTest::newRow("Step options: make it a to-do") << "3"
+                                                       << "stepOptions"
+                                                       << "promote"
+                                                       << "Step options"
                                                        << "promoted";
-        QTest::newRow("Add file: from Files") << "16" << "addFileRow" << "files" << "Add file" << "file dialog";
+        QTest::newRow("Add file: from Files") << "16"
+                                              << "addFileRow"
+                                              << "files"
+                                              << "Add file"
+                                              << "file dialog";
     }
 
     // Each of the inspector's menus opens from the keyboard on its row, and the arrows, Home, End
@@ -578,7 +626,8 @@ private Q_SLOTS:
         const auto current = [&] { return menu->property("currentIndex").toInt(); };
         const auto keyOf = [&](int index) {
             QQuickItem* item = index >= 0 ? entryAt(index) : nullptr;
-            return item ? item->property("modelData").toMap().value(QStringLiteral("key")).toString() : QString();
+            return item ? item->property("modelData").toMap().value(QStringLiteral("key")).toString()
+                        : QString();
         };
 
         // Down highlights the first entry, End the last, Up the one before, Home the first again.
@@ -655,8 +704,8 @@ private Q_SLOTS:
         QVERIFY(tabTo(named("addDeadline")));
         const auto onStop = [&](const char* name) {
             QQuickItem* stop = shown(window(), QString::fromLatin1(name));
-            return stop && focused() && holds(stop, focused()) && inView(stop)
-                   && (isTextField(focused()) || showsRing(focused()));
+            return stop && focused() && holds(stop, focused()) && inView(stop) &&
+                   (isTextField(focused()) || showsRing(focused()));
         };
 
         // The deadline's forms: 1 its day and time, 2 the "Add deadline" chip.
@@ -703,7 +752,8 @@ private Q_SLOTS:
         if (sheet == QLatin1String("categories")) {
             QVERIFY(inspectOnStop(QStringLiteral("16"), QStringLiteral("categoriesRow")));
         } else if (sheet == QLatin1String("new list")) {
-            QVERIFY(tabTo([](QQuickItem* item) { return item->objectName() == QLatin1String("newListButton"); }));
+            QVERIFY(
+                tabTo([](QQuickItem* item) { return item->objectName() == QLatin1String("newListButton"); }));
         } else if (sheet == QLatin1String("delete confirmation") || sheet == QLatin1String("move")) {
             windowModel()->setPaneKey(QStringLiteral("scope:all"));
             QTRY_VERIFY(rows());
@@ -731,7 +781,8 @@ private Q_SLOTS:
         } else if (sheet == QLatin1String("delete confirmation")) {
             key(Qt::Key_Delete);
         } else {
-            QMetaObject::invokeMethod(page(), sheet == QLatin1String("suggestions") ? "openSuggestions" : "openRedate");
+            QMetaObject::invokeMethod(page(), sheet == QLatin1String("suggestions") ? "openSuggestions"
+                                                                                    : "openRedate");
         }
         QObject* opened = popupOpenedSince(window(), before);
         QVERIFY(opened);
@@ -741,8 +792,10 @@ private Q_SLOTS:
         QTRY_VERIFY2(focused() && holds(inside, focused()), "the sheet opened without the keyboard");
         QVERIFY2(isTextField(focused()) || showsRing(focused()),
                  qPrintable(QStringLiteral("no focus ring on %1 %2")
-                                .arg(QString::fromLatin1(focused()->metaObject()->className()), focused()->objectName())));
-        shoot(window(), QStringLiteral("Keyboard-sheet-") + QString(sheet).replace(QLatin1Char(' '), QLatin1Char('-')));
+                                .arg(QString::fromLatin1(focused()->metaObject()->className()),
+                                     focused()->objectName())));
+        shoot(window(),
+              QStringLiteral("Keyboard-sheet-") + QString(sheet).replace(QLatin1Char(' '), QLatin1Char('-')));
 
         QList<QQuickItem*> stops{focused()};
         for (int i = 0; i < 60; ++i) {
@@ -753,9 +806,10 @@ private Q_SLOTS:
                 break;
             QVERIFY2(!stops.contains(at), "the chain closed early");
             stops << at;
-            QVERIFY2(isTextField(at) || showsRing(at),
-                     qPrintable(QStringLiteral("no focus ring on %1 %2")
-                                    .arg(QString::fromLatin1(at->metaObject()->className()), at->objectName())));
+            QVERIFY2(
+                isTextField(at) || showsRing(at),
+                qPrintable(QStringLiteral("no focus ring on %1 %2")
+                               .arg(QString::fromLatin1(at->metaObject()->className()), at->objectName())));
             QVERIFY2(inView(at), qPrintable(QStringLiteral("stop %1 (%2 %3) is out of view")
                                                 .arg(stops.size())
                                                 .arg(QString::fromLatin1(at->metaObject()->className()),
@@ -768,9 +822,10 @@ private Q_SLOTS:
         if (openedFrom) {
             settle();
             QCOMPARE(focused(), openedFrom.data());
-            QVERIFY2(showsRing(openedFrom), qPrintable(QStringLiteral("no focus ring on %1 %2 after the sheet closed")
-                                                           .arg(QString::fromLatin1(openedFrom->metaObject()->className()),
-                                                                openedFrom->objectName())));
+            QVERIFY2(showsRing(openedFrom),
+                     qPrintable(QStringLiteral("no focus ring on %1 %2 after the sheet closed")
+                                    .arg(QString::fromLatin1(openedFrom->metaObject()->className()),
+                                         openedFrom->objectName())));
         }
     }
 
@@ -914,8 +969,8 @@ private Q_SLOTS:
             QList<QQuickItem*> items;
             collectItems(row, items);
             for (QQuickItem* item : items) {
-                if (item->activeFocusOnTab() && item->isVisible()
-                    && (text.isEmpty() || item->property("text").toString() == text))
+                if (item->activeFocusOnTab() && item->isVisible() &&
+                    (text.isEmpty() || item->property("text").toString() == text))
                     return item;
             }
             return nullptr;
@@ -966,7 +1021,8 @@ private Q_SLOTS:
             QVERIFY(currentRow());
             QVERIFY(currentRow()->property("rowKind").toString() != QLatin1String("replan"));
             QVERIFY2(currentRow()->property("keyStop").toBool(),
-                     qPrintable(QStringLiteral("the list is on a %1 row").arg(currentRow()->property("rowKind").toString())));
+                     qPrintable(QStringLiteral("the list is on a %1 row")
+                                    .arg(currentRow()->property("rowKind").toString())));
             QVERIFY(showsRing(currentRow()));
             return;
         }
@@ -992,11 +1048,14 @@ private Q_SLOTS:
         const int none = Qt::NoModifier;
         QTest::newRow("Down on Today: Upcoming shows") << "fixed" << int(Qt::Key_Down) << none << "next page";
         QTest::newRow("Up on Today: stays") << "fixed" << int(Qt::Key_Up) << none << "stays";
-        QTest::newRow("Down past the Lists header") << "last smart" << int(Qt::Key_Down) << none << "next page";
-        QTest::newRow("Return on a group folds it") << "groupLabel" << int(Qt::Key_Return) << none << "folded";
+        QTest::newRow("Down past the Lists header")
+            << "last smart" << int(Qt::Key_Down) << none << "next page";
+        QTest::newRow("Return on a group folds it")
+            << "groupLabel" << int(Qt::Key_Return) << none << "folded";
         QTest::newRow("Left on a group folds it") << "groupLabel" << int(Qt::Key_Left) << none << "folded";
         QTest::newRow("Menu on a list: its menu") << "list" << int(Qt::Key_Menu) << none << "menu";
-        QTest::newRow("Shift+F10 on a group: its menu") << "groupLabel" << int(Qt::Key_F10) << int(Qt::ShiftModifier) << "menu";
+        QTest::newRow("Shift+F10 on a group: its menu")
+            << "groupLabel" << int(Qt::Key_F10) << int(Qt::ShiftModifier) << "menu";
         QTest::newRow("Menu on Today: none") << "fixed" << int(Qt::Key_Menu) << none << "stays";
     }
 
@@ -1015,17 +1074,18 @@ private Q_SLOTS:
         const auto kindAt = [&](int offset) {
             const int at = sidebarRows->property("currentIndex").toInt() + offset;
             for (QQuickItem* row : itemsOf(window())) {
-                if (holds(sidebarRows, row) && row->property("index").isValid() && row->property("index").toInt() == at
-                    && typeStartsWith(row, "SidebarRow"))
+                if (holds(sidebarRows, row) && row->property("index").isValid() &&
+                    row->property("index").toInt() == at && typeStartsWith(row, "SidebarRow"))
                     return row->property("kind").toString();
             }
             return QString();
         };
         // Down to the row the case is about (the last smart list: the one before the header).
         for (int i = 0; i < 40; ++i) {
-            const bool there = on == QLatin1String("last smart")
-                                   ? kindAt(0) == QLatin1String("smart") && kindAt(1) == QLatin1String("header")
-                                   : current()->property("kind").toString() == on;
+            const bool there =
+                on == QLatin1String("last smart")
+                    ? kindAt(0) == QLatin1String("smart") && kindAt(1) == QLatin1String("header")
+                    : current()->property("kind").toString() == on;
             if (there)
                 break;
             this->key(Qt::Key_Down);
@@ -1073,11 +1133,13 @@ private Q_SLOTS:
         const int none = Qt::NoModifier;
         QTest::newRow("Today's to-do, Shift+F10") << "today" << int(Qt::Key_F10) << int(Qt::ShiftModifier);
         QTest::newRow("Today's event, Menu") << "today/event" << int(Qt::Key_Menu) << none;
-        QTest::newRow("Today's suggestion, Shift+F10") << "today/suggestion" << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+        QTest::newRow("Today's suggestion, Shift+F10")
+            << "today/suggestion" << int(Qt::Key_F10) << int(Qt::ShiftModifier);
         QTest::newRow("Today's promise, Menu") << "today/promise" << int(Qt::Key_Menu) << none;
         QTest::newRow("All, Shift+F10") << "scope:all" << int(Qt::Key_F10) << int(Qt::ShiftModifier);
         QTest::newRow("Planned, Menu") << "scope:planned" << int(Qt::Key_Menu) << none;
-        QTest::newRow("Promises, Shift+F10") << "promises/promise" << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+        QTest::newRow("Promises, Shift+F10")
+            << "promises/promise" << int(Qt::Key_F10) << int(Qt::ShiftModifier);
         QTest::newRow("search results, Menu") << "search/event" << int(Qt::Key_Menu) << none;
     }
 
@@ -1087,7 +1149,8 @@ private Q_SLOTS:
         QFETCH(int, key);
         QFETCH(int, modifiers);
 
-        const QString kind = pane.contains(QLatin1Char('/')) ? pane.section(QLatin1Char('/'), 1) : QStringLiteral("task");
+        const QString kind =
+            pane.contains(QLatin1Char('/')) ? pane.section(QLatin1Char('/'), 1) : QStringLiteral("task");
         start();
         if (pane.startsWith(QLatin1String("search")))
             windowModel()->setQuery(QStringLiteral("the"));
@@ -1101,10 +1164,10 @@ private Q_SLOTS:
             if (!row)
                 return false;
             if (kind == QLatin1String("event"))
-                return valuesOf(row).value(QStringLiteral("calendarCandidate")).toBool()
-                       || row->property("calendarCandidate").toBool();
-            return row->property("rowKind").toString() == kind || row->property("kind").toString() == kind
-                   || (kind == QLatin1String("task") && !row->property("taskId").toString().isEmpty());
+                return valuesOf(row).value(QStringLiteral("calendarCandidate")).toBool() ||
+                       row->property("calendarCandidate").toBool();
+            return row->property("rowKind").toString() == kind || row->property("kind").toString() == kind ||
+                   (kind == QLatin1String("task") && !row->property("taskId").toString().isEmpty());
         };
         for (int i = 0; i < 30 && !isOfKind(currentRow()); ++i)
             this->key(Qt::Key_Down);
@@ -1152,26 +1215,33 @@ private Q_SLOTS:
         QTest::newRow("Return: the inspector") << "scope:all" << int(Qt::Key_Return) << none << "inspected";
         QTest::newRow("Delete: asks first") << "scope:all" << int(Qt::Key_Delete) << none << "confirm";
         QTest::newRow("Menu: the row's menu") << "scope:all" << int(Qt::Key_Menu) << none << "menu";
-        QTest::newRow("Shift+F10: the row's menu") << "scope:all" << int(Qt::Key_F10) << int(Qt::ShiftModifier) << "menu";
+        QTest::newRow("Shift+F10: the row's menu")
+            << "scope:all" << int(Qt::Key_F10) << int(Qt::ShiftModifier) << "menu";
         QTest::newRow("F10 alone: nothing") << "scope:all" << int(Qt::Key_F10) << none << "stays";
         QTest::newRow("Today, Space: ticked off") << "today" << int(Qt::Key_Space) << none << "completed";
         // The last to-do ticked off goes under a "Completed" title, which takes its place.
-        QTest::newRow("Space on the last to-do: the ring goes on") << "scope:inbox/last" << int(Qt::Key_Space) << none
-                                                                  << "completed, ring on";
+        QTest::newRow("Space on the last to-do: the ring goes on")
+            << "scope:inbox/last" << int(Qt::Key_Space) << none << "completed, ring on";
         // Mid-list, the last to-do of the list's first group ("Check the visitor parking
         // permits"): the next group's title takes its place, and the keyboard goes on to the
         // to-do below that title ("Water the plants"), not back to the top.
-        QTest::newRow("Space on a group's last to-do: the next group's first") << "scope:all/30" << int(Qt::Key_Space)
-                                                                              << none << "completed, on 15";
+        QTest::newRow("Space on a group's last to-do: the next group's first")
+            << "scope:all/30" << int(Qt::Key_Space) << none << "completed, on 15";
         QTest::newRow("Today, Menu: Tomorrow") << "today" << int(Qt::Key_Menu) << none << "menu";
-        QTest::newRow("Today, Delete: no deleting there") << "today" << int(Qt::Key_Delete) << none << "stays";
-        QTest::newRow("Upcoming, Return: the inspector") << "upcoming" << int(Qt::Key_Return) << none << "inspected";
+        QTest::newRow("Today, Delete: no deleting there")
+            << "today" << int(Qt::Key_Delete) << none << "stays";
+        QTest::newRow("Upcoming, Return: the inspector")
+            << "upcoming" << int(Qt::Key_Return) << none << "inspected";
         QTest::newRow("Upcoming, Menu: no menu there") << "upcoming" << int(Qt::Key_Menu) << none << "stays";
         // A page and the kind of row the list is moved to.
-        QTest::newRow("Today's suggestion, Return: what the e-mail said") << "today/suggestion" << int(Qt::Key_Return) << none << "sheet";
-        QTest::newRow("Today's suggestion, Delete: dismissed") << "today/suggestion" << int(Qt::Key_Delete) << none << "gone";
-        QTest::newRow("Today's suggestion, Menu: Add and Dismiss") << "today/suggestion" << int(Qt::Key_Menu) << none << "menu";
-        QTest::newRow("Today's event, Menu: Tomorrow and Add to calendar") << "today/event" << int(Qt::Key_Menu) << none << "menu";
+        QTest::newRow("Today's suggestion, Return: what the e-mail said")
+            << "today/suggestion" << int(Qt::Key_Return) << none << "sheet";
+        QTest::newRow("Today's suggestion, Delete: dismissed")
+            << "today/suggestion" << int(Qt::Key_Delete) << none << "gone";
+        QTest::newRow("Today's suggestion, Menu: Add and Dismiss")
+            << "today/suggestion" << int(Qt::Key_Menu) << none << "menu";
+        QTest::newRow("Today's event, Menu: Tomorrow and Add to calendar")
+            << "today/event" << int(Qt::Key_Menu) << none << "menu";
     }
 
     void whatEachKeyDoesOnARow()
@@ -1181,7 +1251,8 @@ private Q_SLOTS:
         QFETCH(int, modifiers);
         QFETCH(QString, effect);
 
-        const QString kind = pane.contains(QLatin1Char('/')) ? pane.section(QLatin1Char('/'), 1) : QStringLiteral("task");
+        const QString kind =
+            pane.contains(QLatin1Char('/')) ? pane.section(QLatin1Char('/'), 1) : QStringLiteral("task");
         start();
         windowModel()->setPaneKey(pane.section(QLatin1Char('/'), 0, 0));
         QTRY_VERIFY(rows());
@@ -1229,7 +1300,8 @@ private Q_SLOTS:
             QTRY_VERIFY(!isOpenTask(first));
             settle();
             QVERIFY(rows()->hasActiveFocus());
-            QVERIFY2(currentRow() && currentRow()->property("keyStop").toBool(), "the list is on a title row");
+            QVERIFY2(currentRow() && currentRow()->property("keyStop").toBool(),
+                     "the list is on a title row");
             QVERIFY(showsRing(currentRow()));
         } else if (effect.startsWith(QLatin1String("completed, on "))) {
             QVERIFY(isOpenTask(first));
@@ -1246,7 +1318,8 @@ private Q_SLOTS:
         } else if (effect == QLatin1String("inspected")) {
             QTRY_COMPARE(windowModel()->inspectedID(), first);
         } else if (effect == QLatin1String("confirm")) {
-            QTRY_COMPARE(page()->property("model").value<QObject*>()->property("deletingTaskId").toString(), first);
+            QTRY_COMPARE(page()->property("model").value<QObject*>()->property("deletingTaskId").toString(),
+                         first);
             QVERIFY(isOpenTask(first));
             // The confirmation has the keyboard on Delete: Return deletes.
             this->key(Qt::Key_Return);

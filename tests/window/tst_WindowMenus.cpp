@@ -4,9 +4,9 @@
 // every page opens inside the window, closes with Escape or a click outside, and the page that
 // holds it can go afterwards; the sheet's title takes the first keystrokes.
 #include "support/QmlWarnings.h"
-#include "support/WindowSteps.h"
-#include "support/TestEnv.h"
 #include "support/SyncAwait.h"
+#include "support/TestEnv.h"
+#include "support/WindowSteps.h"
 
 #include "app/Application.h"
 #include "app/RootModel.h"
@@ -50,6 +50,18 @@ void type(QWindow* window, const QString& text)
 {
     for (const QChar c : text)
         QTest::keyClick(window, c.toLatin1());
+}
+
+/// The menu bar's own colour, and its first title's.
+QColor menuBarColor(QQuickItem* bar)
+{
+    return bar->property("background").value<QQuickItem*>()->property("color").value<QColor>();
+}
+QColor menuTitleColor(QQuickItem* bar)
+{
+    QQuickItem* item = nullptr;
+    QMetaObject::invokeMethod(bar, "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, 0));
+    return item->property("contentItem").value<QQuickItem*>()->property("color").value<QColor>();
 }
 
 } // namespace
@@ -276,7 +288,8 @@ private Q_SLOTS:
         QVERIFY(sidebarModel);
         const QString listID = store.lists().front().id.value;
         QObject* menu = opened([&] {
-            QMetaObject::invokeMethod(sidebar, "popupMenu", Q_ARG(QVariant, QStringLiteral("list")), Q_ARG(QVariant, listID));
+            QMetaObject::invokeMethod(sidebar, "popupMenu", Q_ARG(QVariant, QStringLiteral("list")),
+                                      Q_ARG(QVariant, listID));
         });
         QVERIFY(menu);
         QQuickItem* edit = nullptr;
@@ -391,14 +404,8 @@ private Q_SLOTS:
         settle();
         auto* bar = window()->property("menuBar").value<QQuickItem*>();
         QVERIFY(bar);
-        const auto barColor = [bar] {
-            return bar->property("background").value<QQuickItem*>()->property("color").value<QColor>();
-        };
-        const auto titleColor = [bar] {
-            QQuickItem* item = nullptr;
-            QMetaObject::invokeMethod(bar, "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, 0));
-            return item->property("contentItem").value<QQuickItem*>()->property("color").value<QColor>();
-        };
+        const auto barColor = [bar] { return menuBarColor(bar); };
+        const auto titleColor = [bar] { return menuTitleColor(bar); };
         QVERIFY2(barColor().lightnessF() < 0.2, qPrintable(barColor().name()));
         QVERIFY2(titleColor().lightnessF() > 0.8, qPrintable(titleColor().name()));
         UserDefaults::standard().set(QStringLiteral("velto_demo_signed_out"), false);
@@ -410,14 +417,8 @@ private Q_SLOTS:
         start();
         auto* bar = window()->property("menuBar").value<QQuickItem*>();
         QVERIFY(bar);
-        const auto barColor = [bar] {
-            return bar->property("background").value<QQuickItem*>()->property("color").value<QColor>();
-        };
-        const auto titleColor = [bar] {
-            QQuickItem* item = nullptr;
-            QMetaObject::invokeMethod(bar, "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, 0));
-            return item->property("contentItem").value<QQuickItem*>()->property("color").value<QColor>();
-        };
+        const auto barColor = [bar] { return menuBarColor(bar); };
+        const auto titleColor = [bar] { return menuTitleColor(bar); };
         QVERIFY2(barColor().lightnessF() > 0.8, qPrintable(barColor().name()));
         syncAwait(AccountCleanup::signOut(m_app->session(), m_app->todo(), m_app->promises(), m_app->scan()));
         QTRY_COMPARE(m_app->root()->screen(), QStringLiteral("signIn"));
@@ -550,7 +551,9 @@ private Q_SLOTS:
         const qreal textLeft = words.left() + (words.width() - title->property("contentWidth").toReal()) / 2;
         const qreal textCentre = textLeft + title->property("contentWidth").toReal() / 2;
         QVERIFY2(qAbs(textCentre - page.center().x()) < 8,
-                 qPrintable(QStringLiteral("centred at %1 in a page centred at %2").arg(textCentre).arg(page.center().x())));
+                 qPrintable(QStringLiteral("centred at %1 in a page centred at %2")
+                                .arg(textCentre)
+                                .arg(page.center().x())));
     }
 
     // The title is one paragraph: Return inserts no line break but adds the to-do (Add is the
