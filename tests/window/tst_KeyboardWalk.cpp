@@ -78,6 +78,15 @@ bool inView(const QQuickItem* item)
     return true;
 }
 
+/// The focus rings that show inside `item`: one at most, or nobody can tell where the keyboard is.
+int ringsShown(QQuickItem* item)
+{
+    int n = 0;
+    for (QQuickItem* child : item->childItems())
+        n += (isRing(child) && child->isVisible() ? 1 : 0) + ringsShown(child);
+    return n;
+}
+
 /// A field that shows its own blinking cursor where the keyboard is.
 bool isTextField(const QQuickItem* item)
 {
@@ -334,6 +343,10 @@ private Q_SLOTS:
             stops << at;
             QVERIFY2(isTextField(at) || showsRing(at),
                      qPrintable(QStringLiteral("no focus ring on stop %1 (%2 %3)")
+                                    .arg(stops.size())
+                                    .arg(QString::fromLatin1(at->metaObject()->className()), at->objectName())));
+            QVERIFY2(ringsShown(window()->contentItem()) <= 1,
+                     qPrintable(QStringLiteral("more than one focus ring shows at stop %1 (%2 %3)")
                                     .arg(stops.size())
                                     .arg(QString::fromLatin1(at->metaObject()->className()), at->objectName())));
             // Sidebar, then the page, then the inspector, then round again.
