@@ -787,6 +787,47 @@ private Q_SLOTS:
         }
     }
 
+    void returnSavesTheListEditor_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("group");
+        QTest::newRow("in the name") << "listNameField" << "";
+        QTest::newRow("in the group") << "groupField" << "Chores";
+    }
+
+    // A new list is named and grouped from the keyboard: Return in either field of the editor
+    // saves it, as its Save does.
+    void returnSavesTheListEditor()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, group);
+        start();
+        QVERIFY(tabTo([](QQuickItem* item) { return item->objectName() == QLatin1String("newListButton"); }));
+        const QList<QObject*> before = openPopups(window());
+        key(Qt::Key_Return);
+        const QPointer<QObject> editor(popupOpenedSince(window(), before));
+        QVERIFY(editor);
+        QTRY_COMPARE(focused()->objectName(), QStringLiteral("listNameField"));
+        type("Errands");
+        if (!group.isEmpty()) {
+            QVERIFY(tabTo([](QQuickItem* item) { return item->objectName() == QLatin1String("groupField"); }));
+            type(group.toLatin1().constData());
+        }
+        QCOMPARE(focused()->objectName(), field);
+
+        key(Qt::Key_Return);
+
+        QTRY_VERIFY2(!editor || !isOpen(editor), "Return left the editor open");
+        std::optional<TaskList> made;
+        QTRY_VERIFY([&] {
+            for (const TaskList& list : m_app->todo()->lists())
+                if (list.name == QLatin1String("Errands"))
+                    made = list;
+            return made.has_value();
+        }());
+        QCOMPARE(made->group_name.value_or(QString()), group);
+    }
+
     // "Invite someone" pressed with Space makes one invitation: its place goes to the link, and the
     // keyboard with it, so the next keys press nothing and make no more.
     void oneInvitationPerPressFromTheKeyboard()
