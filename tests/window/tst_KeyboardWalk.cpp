@@ -1052,6 +1052,9 @@ private Q_SLOTS:
         QTest::newRow("Menu on a list: its menu") << "list" << int(Qt::Key_Menu) << none << "menu";
         QTest::newRow("Shift+F10 on a group: its menu") << "groupLabel" << int(Qt::Key_F10) << int(Qt::ShiftModifier) << "menu";
         QTest::newRow("Menu on Today: none") << "fixed" << int(Qt::Key_Menu) << none << "stays";
+        // As on a page's rows: Home and End go to the first and the last row, and show its page.
+        QTest::newRow("End on Today: the last row") << "fixed" << int(Qt::Key_End) << none << "last page";
+        QTest::newRow("Home on a list: Today") << "list" << int(Qt::Key_Home) << none << "first page";
     }
 
     void whatEachKeyDoesInTheSidebar()
@@ -1098,6 +1101,16 @@ private Q_SLOTS:
             QCOMPARE(windowModel()->paneKey(), pane);
             QCOMPARE(current(), row);
             QCOMPARE(openPopups(window()), popupsBefore);
+        } else if (effect == QLatin1String("last page") || effect == QLatin1String("first page")) {
+            const bool last = effect == QLatin1String("last page");
+            QVERIFY(windowModel()->paneKey() != pane);
+            QCOMPARE(current()->property("paneKey").toString(), windowModel()->paneKey());
+            if (!last)
+                QCOMPARE(windowModel()->paneKey(), QStringLiteral("today"));
+            // Nothing lies beyond it.
+            QQuickItem* end = current();
+            this->key(last ? Qt::Key_Down : Qt::Key_Up);
+            QCOMPARE(current(), end);
         } else if (effect == QLatin1String("folded")) {
             const QString group = row->property("groupName").toString();
             QTRY_VERIFY(m_app->settings()->isGroupCollapsed(group));
