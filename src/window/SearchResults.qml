@@ -157,10 +157,12 @@ Item {
             function takeKey(key: int, modifiers: int): bool {
                 return todo.takeKey(key, modifiers)
             }
+            // The current row while the keyboard is on it: not while it is on the switch above the
+            // rows, which sits inside the list (its header) and has its own ring.
             FocusRing {
                 anchors.fill: todo
                 radius: 16
-                shown: result.ListView.isCurrentItem && result.ListView.view !== null && result.ListView.view.activeFocus
+                shown: result.activeFocus
             }
 
             TodoRow {

@@ -266,8 +266,13 @@ Rectangle {
     // Moves the current row `step` rows on, over the section headers, and shows its page; a
     // group's label only becomes current. False at either end.
     function moveCurrent(step: int): bool {
-        const from = rows.currentIndex
-        for (let i = from + step; i >= 0 && i < rows.count; i += step) {
+        return sidebar.moveFrom(rows.currentIndex, step)
+    }
+    // The same, starting at `start`: -1 with a step of 1 finds the first row, the count with -1
+    // the last.
+    function moveFrom(start: int, step: int): bool {
+        const kept = rows.currentIndex
+        for (let i = start + step; i >= 0 && i < rows.count; i += step) {
             rows.currentIndex = i
             const row = rows.currentItem
             if (!row || row.isHeader)
@@ -277,11 +282,12 @@ Rectangle {
                 sidebar.sidebarModel.select(row.paneKey)
             return true
         }
-        rows.currentIndex = from
+        rows.currentIndex = kept
         return false
     }
 
-    // Up and Down move through the rows and show each page; Return or Space on a group's label
+    // Up and Down move through the rows and show each page, Home and End go to the first and the
+    // last row; Return or Space on a group's label
     // folds or unfolds it (Left folds, Right unfolds); the Menu key or Shift+F10 opens the row's
     // menu.
     function rowKey(event: KeyEvent) {
@@ -289,6 +295,11 @@ Rectangle {
         const menuKey = event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))
         if (event.key === Qt.Key_Up || event.key === Qt.Key_Down) {
             sidebar.moveCurrent(event.key === Qt.Key_Up ? -1 : 1)
+        } else if (event.key === Qt.Key_Home || event.key === Qt.Key_End) {
+            if (event.key === Qt.Key_Home)
+                sidebar.moveFrom(-1, 1)
+            else
+                sidebar.moveFrom(rows.count, -1)
         } else if (row && row.isGroup && (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space)) {
             sidebar.sidebarModel.setGroupExpanded(row.groupName, !row.expanded)
         } else if (row && row.isGroup && (event.key === Qt.Key_Left || event.key === Qt.Key_Right)) {

@@ -78,6 +78,15 @@ bool inView(const QQuickItem* item)
     return true;
 }
 
+/// The focus rings that show inside `item`: one at most, or nobody can tell where the keyboard is.
+int ringsShown(QQuickItem* item)
+{
+    int n = 0;
+    for (QQuickItem* child : item->childItems())
+        n += (isRing(child) && child->isVisible() ? 1 : 0) + ringsShown(child);
+    return n;
+}
+
 /// A field that shows its own blinking cursor where the keyboard is.
 bool isTextField(const QQuickItem* item)
 {
@@ -357,6 +366,11 @@ private Q_SLOTS:
             QVERIFY2(
                 isTextField(at) || showsRing(at),
                 qPrintable(QStringLiteral("no focus ring on stop %1 (%2 %3)")
+                               .arg(stops.size())
+                               .arg(QString::fromLatin1(at->metaObject()->className()), at->objectName())));
+            QVERIFY2(
+                ringsShown(window()->contentItem()) <= 1,
+                qPrintable(QStringLiteral("more than one focus ring shows at stop %1 (%2 %3)")
                                .arg(stops.size())
                                .arg(QString::fromLatin1(at->metaObject()->className()), at->objectName())));
             // Sidebar, then the page, then the inspector, then round again.
@@ -829,6 +843,50 @@ private Q_SLOTS:
         }
     }
 
+    void returnSavesTheListEditor_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("group");
+        QTest::newRow("in the name") << "listNameField"
+                                     << "";
+        QTest::newRow("in the group") << "groupField"
+                                      << "Chores";
+    }
+
+    // A new list is named and grouped from the keyboard: Return in either field of the editor
+    // saves it, as its Save does.
+    void returnSavesTheListEditor()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, group);
+        start();
+        QVERIFY(tabTo([](QQuickItem* item) { return item->objectName() == QLatin1String("newListButton"); }));
+        const QList<QObject*> before = openPopups(window());
+        key(Qt::Key_Return);
+        const QPointer<QObject> editor(popupOpenedSince(window(), before));
+        QVERIFY(editor);
+        QTRY_COMPARE(focused()->objectName(), QStringLiteral("listNameField"));
+        type("Errands");
+        if (!group.isEmpty()) {
+            QVERIFY(
+                tabTo([](QQuickItem* item) { return item->objectName() == QLatin1String("groupField"); }));
+            type(group.toLatin1().constData());
+        }
+        QCOMPARE(focused()->objectName(), field);
+
+        key(Qt::Key_Return);
+
+        QTRY_VERIFY2(!editor || !isOpen(editor), "Return left the editor open");
+        std::optional<TaskList> made;
+        QTRY_VERIFY([&] {
+            for (const TaskList& list : m_app->todo()->lists())
+                if (list.name == QLatin1String("Errands"))
+                    made = list;
+            return made.has_value();
+        }());
+        QCOMPARE(made->group_name.value_or(QString()), group);
+    }
+
     // "Invite someone" pressed with Space makes one invitation: its place goes to the link, and the
     // keyboard with it, so the next keys press nothing and make no more.
     void oneInvitationPerPressFromTheKeyboard()
@@ -1057,6 +1115,9 @@ private Q_SLOTS:
         QTest::newRow("Shift+F10 on a group: its menu")
             << "groupLabel" << int(Qt::Key_F10) << int(Qt::ShiftModifier) << "menu";
         QTest::newRow("Menu on Today: none") << "fixed" << int(Qt::Key_Menu) << none << "stays";
+        // As on a page's rows: Home and End go to the first and the last row, and show its page.
+        QTest::newRow("End on Today: the last row") << "fixed" << int(Qt::Key_End) << none << "last page";
+        QTest::newRow("Home on a list: Today") << "list" << int(Qt::Key_Home) << none << "first page";
     }
 
     void whatEachKeyDoesInTheSidebar()
@@ -1104,6 +1165,16 @@ private Q_SLOTS:
             QCOMPARE(windowModel()->paneKey(), pane);
             QCOMPARE(current(), row);
             QCOMPARE(openPopups(window()), popupsBefore);
+        } else if (effect == QLatin1String("last page") || effect == QLatin1String("first page")) {
+            const bool last = effect == QLatin1String("last page");
+            QVERIFY(windowModel()->paneKey() != pane);
+            QCOMPARE(current()->property("paneKey").toString(), windowModel()->paneKey());
+            if (!last)
+                QCOMPARE(windowModel()->paneKey(), QStringLiteral("today"));
+            // Nothing lies beyond it.
+            QQuickItem* end = current();
+            this->key(last ? Qt::Key_Down : Qt::Key_Up);
+            QCOMPARE(current(), end);
         } else if (effect == QLatin1String("folded")) {
             const QString group = row->property("groupName").toString();
             QTRY_VERIFY(m_app->settings()->isGroupCollapsed(group));

@@ -350,6 +350,8 @@ Dialog {
                     readOnly: editor.groupLocked
                     maximumLength: editor.fieldLength
                     onTextEdited: editor.group = text
+                    // Return saves from either field, as from the name.
+                    onAccepted: editor.save()
                     Accessible.name: qsTr("Group")
                 }
                 ProblemLine {
