@@ -348,8 +348,18 @@ private:
         int retakes = 0;
         for (int i = 0; i < repetitions; ++i) {
             if (before) {
-                before();
-                co_await rest(200);
+                // A row to click may still be building on a page just shown: asked again a while.
+                for (int tries = 0;; ++tries) {
+                    m_nothingToActOn = false;
+                    before();
+                    co_await rest(tries == 0 ? 200 : 100);
+                    if (!m_nothingToActOn)
+                        break;
+                    if (tries == 30) {
+                        std::fprintf(stderr, "%s: nothing to act on\n", name.c_str());
+                        co_return;
+                    }
+                }
             }
             const int requestsBefore = m_backend.openRequests();
             const Step nothing = [] {};
@@ -473,6 +483,7 @@ private:
     int m_marks = 0;
     int m_refreshes = 0; // refreshes the window finished
     const Check m_none;  // an operation done when its call returns
+    bool m_nothingToActOn = false; // set by a figure's preparation that found no row to click
 };
 
 QCoro::Task<> Driver::reloadFigures(std::string where)
@@ -559,6 +570,7 @@ QCoro::Task<> Driver::starFigure(std::string name, int index)
         const QList<QQuickItem*> rows = rowsOnScreen();
         QQuickItem* row = rows.isEmpty() ? nullptr : rows.value(std::min<qsizetype>(index, rows.size() - 1));
         starred = row ? row->property("taskId").toString() : QString();
+        m_nothingToActOn = starred.isEmpty();
         const auto task = m_store.sharedTask(starred);
         wanted = !(task && task->important == true);
     };
@@ -588,6 +600,7 @@ QCoro::Task<> Driver::tickFigure(std::string name)
         serveHeld();
         tickedRow = rowToComplete();
         ticked = tickedRow ? tickedRow->property("taskId").toString() : QString();
+        m_nothingToActOn = ticked.isEmpty();
     };
     const Step click = [&] {
         if (tickedRow)
