@@ -14,6 +14,7 @@ AbstractButton {
     Accessible.name: button.text
     Accessible.onPressAction: if (button.enabled) button.clicked()
     opacity: enabled ? 1 : 0.5
+    FocusRing { shown: button.visualFocus; radius: 6 }
 
     contentItem: RowLabel {
         text: button.text
