@@ -169,9 +169,14 @@ public:
             m_order.push_back(name);
         int retakes = 0;
         for (int i = 0; i < m_repetitions; ++i) {
-            if (before && !before()) {
-                std::fprintf(stderr, "%s: nothing to act on\n", name.c_str());
-                return;
+            // A row to click may still be building on a page just shown: asked again a while.
+            int tries = 0;
+            while (before && !before()) {
+                if (++tries > 30) {
+                    std::fprintf(stderr, "%s: nothing to act on\n", name.c_str());
+                    return;
+                }
+                pause(100);
             }
             pause(200);
             const int loadsBefore = m_service.count("GET", "/api/tasks");

@@ -112,7 +112,7 @@ inline bool readFigureLine(const QByteArray& line, std::string& name, Pairs& p)
 
 inline void printFigureHeader()
 {
-    std::printf("%-46s %34s %7s %20s %7s %8s %9s\n", "operation", "longest stall ms: min  q1  med  q3  max",
+    std::printf("%-52s %34s %7s %20s %7s %8s %9s\n", "operation", "longest stall ms: min  q1  med  q3  max",
                 "empty", "x empty med (q1-q3)", "work", "to frame", "target");
 }
 
@@ -122,7 +122,7 @@ inline void printFigure(const std::string& name, const Pairs& p)
     const Five e = fiveNumbers(p.empty);
     const Five r = fiveNumbers(p.ratios());
     const double target = targetMs(name);
-    std::printf("%-46s %6.1f %6.1f %6.1f %6.1f %6.1f %7.1f %7.1fx (%4.1f-%5.1f) %7.1f %8.1f %4.0f %s\n", name.c_str(),
+    std::printf("%-52s %6.1f %6.1f %6.1f %6.1f %6.1f %7.1f %7.1fx (%4.1f-%5.1f) %7.1f %8.1f %4.0f %s\n", name.c_str(),
                 s.min, s.q1, s.median, s.q3, s.max, e.median, r.median, r.q1, r.q3, fiveNumbers(p.work).median,
                 fiveNumbers(p.frame).median, target, s.median <= target ? "ok" : "OVER");
 }

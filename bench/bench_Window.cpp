@@ -23,8 +23,8 @@
 // two reloads; then once, in the manual order, the other edits of the All page and the search keys.
 //
 // The program starts signed in from the cache; the service is a stand-in in the process that
-// answers every request of the account at once (a large list copied on a worker, as the client
-// decodes a large reply), so no failure reloads behind a figure. A refresh the window starts on
+// answers every request of the account at once with the service's bytes, decoded as the client
+// decodes a reply that has arrived, so no failure reloads behind a figure. A refresh the window starts on
 // its own (every two minutes) during a pair makes the pair be taken again.
 // Usage: bench_Window [repetitions]   (BENCH_WINDOW_SIZES=10000,50000 to choose the sizes;
 // BENCH_WINDOW_SORTS=manual,dueDate,... the All page's sort orders (all six by default);
@@ -50,16 +50,12 @@
 #include "window/MainWindowModel.h"
 
 #include <QApplication>
-#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTimer>
 #include <QElapsedTimer>
-#include <QFuture>
 #include <QProcess>
-#include <QPromise>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
-#include <QThreadPool>
 
 #include <atomic>
 #include <chrono>
@@ -78,49 +74,55 @@ const QString todayKey = QStringLiteral("today");
 const QString allKey = QStringLiteral("scope:all");
 const QString inboxKey = QStringLiteral("scope:inbox");
 
-// A copy of `source` made on a worker: a real reply of this size is decoded off the window's
-// thread, so the copy is no work of the window's.
-template <typename T>
-QCoro::Task<std::vector<T>> copiedAside(std::shared_ptr<const std::vector<T>> source)
-{
-    auto reply = std::make_shared<std::vector<T>>();
-    auto promise = std::make_shared<QPromise<void>>();
-    QFuture<void> ready = promise->future();
-    promise->start();
-    QThreadPool::globalInstance()->start([promise, reply, source] {
-        *reply = *source;
-        promise->finish();
-    });
-    co_await ready;
-    co_return std::move(*reply);
-}
+using CompletedReply = Wrapped<std::vector<TodoTask>, "tasks">;
+using PromisesReply = Wrapped<std::vector<Promise>, "commitments">;
+using CategoriesReply = Wrapped<std::vector<TaskCategory>, "categories">;
+using MailboxesReply = Wrapped<std::vector<Mailbox>, "accounts">;
 
-// The service as a stand-in for the generated account: every read answers with the account, every
-// write succeeds at once, a new to-do gets the next id, a reload answers with `open`.
+// The service as a stand-in for the generated account. Its replies are the service's bytes,
+// decoded as the service's client decodes a reply that has arrived (a large one on a worker, a
+// small one on the window's thread, APIClient::decodeAsideFromBytes); every write succeeds at
+// once, a new to-do gets the next id, a reload answers with the open to-dos given last.
 class StandInBackend : public OfflineBackend {
 public:
     explicit StandInBackend(const Account& account)
         : OfflineBackend(User{FlexibleID(account.me), QStringLiteral("me@example.com"), QStringLiteral("Me"),
                               std::nullopt, true})
         , m_account(account)
-        , m_completed(std::make_shared<const std::vector<TodoTask>>(account.completed))
-        , m_promises(std::make_shared<const std::vector<Promise>>(account.promises))
-        , m_open(std::make_shared<const std::vector<TodoTask>>(account.tasks))
+        , m_open(tasksReply(account.tasks))
+        , m_completed(tasksReply(account.completed))
+        , m_promises(promisesReply(account.promises))
+        , m_categories(categoriesReply(account))
+        , m_mailboxes(mailboxesReply(account))
     {
     }
 
     /// The open to-dos the next reload brings.
-    void setOpen(std::vector<TodoTask> open) { m_open = std::make_shared<const std::vector<TodoTask>>(std::move(open)); }
+    void setOpen(const std::vector<TodoTask>& open) { m_open = tasksReply(open); }
     /// How many times the open to-dos were asked for: a reload each.
     int openRequests() const { return m_openRequests; }
 
     QCoro::Task<std::vector<TodoTask>> openTasks() override
     {
         ++m_openRequests;
-        return copiedAside(m_open);
+        co_return (co_await decodeReplyOf<TasksReply>(m_open)).value;
     }
-    QCoro::Task<std::vector<TodoTask>> completedTasks() override { return copiedAside(m_completed); }
-    QCoro::Task<std::vector<Promise>> openPromises() override { return copiedAside(m_promises); }
+    QCoro::Task<std::vector<TodoTask>> completedTasks() override
+    {
+        co_return (co_await decodeReplyOf<CompletedReply>(m_completed)).value;
+    }
+    QCoro::Task<std::vector<Promise>> openPromises() override
+    {
+        co_return (co_await decodeReplyOf<PromisesReply>(m_promises)).value;
+    }
+    QCoro::Task<std::vector<TaskCategory>> categories() override
+    {
+        co_return (co_await decodeReplyOf<CategoriesReply>(m_categories)).value;
+    }
+    QCoro::Task<std::vector<Mailbox>> mailboxes() override
+    {
+        co_return (co_await decodeReplyOf<MailboxesReply>(m_mailboxes)).value;
+    }
     QCoro::Task<TodoAPI::Lists> lists() override
     {
         TodoAPI::Lists lists;
@@ -132,8 +134,6 @@ public:
             lists.features.insert(name);
         co_return lists;
     }
-    QCoro::Task<std::vector<TaskCategory>> categories() override { co_return m_account.categories; }
-    QCoro::Task<std::vector<Mailbox>> mailboxes() override { co_return m_account.mailboxes; }
     QCoro::Task<EmailScanSettings> emailScan() override { co_return EmailScanSettings{true, true, false}; }
     QCoro::Task<TodoAPI::Team> team() override
     {
@@ -166,9 +166,11 @@ public:
 
 private:
     const Account& m_account;
-    std::shared_ptr<const std::vector<TodoTask>> m_completed;
-    std::shared_ptr<const std::vector<Promise>> m_promises;
-    std::shared_ptr<const std::vector<TodoTask>> m_open;
+    QByteArray m_open;
+    QByteArray m_completed;
+    QByteArray m_promises;
+    QByteArray m_categories;
+    QByteArray m_mailboxes;
     int m_openRequests = 0;
     int m_created = 0;
 };
@@ -348,8 +350,18 @@ private:
         int retakes = 0;
         for (int i = 0; i < repetitions; ++i) {
             if (before) {
-                before();
-                co_await rest(200);
+                // A row to click may still be building on a page just shown: asked again a while.
+                for (int tries = 0;; ++tries) {
+                    m_nothingToActOn = false;
+                    before();
+                    co_await rest(tries == 0 ? 200 : 100);
+                    if (!m_nothingToActOn)
+                        break;
+                    if (tries == 30) {
+                        std::fprintf(stderr, "%s: nothing to act on\n", name.c_str());
+                        co_return;
+                    }
+                }
             }
             const int requestsBefore = m_backend.openRequests();
             const Step nothing = [] {};
@@ -441,8 +453,14 @@ private:
     }
 
     // The next reload brings the held records again, so a refresh the window makes on its own
-    // brings back nothing the bench changed.
-    void serveHeld() { m_backend.setOpen(m_store.tasks()); }
+    // brings back nothing the bench changed (encoded again only when the store changed).
+    void serveHeld()
+    {
+        if (m_servedRevision == m_store.revision())
+            return;
+        m_backend.setOpen(m_store.tasks());
+        m_servedRevision = m_store.revision();
+    }
 
     // Shows the page, as the sidebar does.
     Step showing(QString paneKey);
@@ -473,6 +491,8 @@ private:
     int m_marks = 0;
     int m_refreshes = 0; // refreshes the window finished
     const Check m_none;  // an operation done when its call returns
+    bool m_nothingToActOn = false; // set by a figure's preparation that found no row to click
+    std::optional<quint64> m_servedRevision; // the store's revision the stand-in's open to-dos are of
 };
 
 QCoro::Task<> Driver::reloadFigures(std::string where)
@@ -504,7 +524,8 @@ QCoro::Task<> Driver::reloadFigures(std::string where)
         mark = QStringLiteral(" #%1").arg(++m_marks);
         for (TodoTask& t : open)
             t.title = t.title.value_or(QString()).section(QStringLiteral(" #"), 0, 0) + mark;
-        m_backend.setOpen(std::move(open));
+        m_backend.setOpen(open);
+        m_servedRevision.reset();
     };
     const Step reload = [&] {
         awaited = m_refreshes + 1;
@@ -559,6 +580,7 @@ QCoro::Task<> Driver::starFigure(std::string name, int index)
         const QList<QQuickItem*> rows = rowsOnScreen();
         QQuickItem* row = rows.isEmpty() ? nullptr : rows.value(std::min<qsizetype>(index, rows.size() - 1));
         starred = row ? row->property("taskId").toString() : QString();
+        m_nothingToActOn = starred.isEmpty();
         const auto task = m_store.sharedTask(starred);
         wanted = !(task && task->important == true);
     };
@@ -588,6 +610,7 @@ QCoro::Task<> Driver::tickFigure(std::string name)
         serveHeld();
         tickedRow = rowToComplete();
         ticked = tickedRow ? tickedRow->property("taskId").toString() : QString();
+        m_nothingToActOn = ticked.isEmpty();
     };
     const Step click = [&] {
         if (tickedRow)

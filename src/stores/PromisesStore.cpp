@@ -260,19 +260,23 @@ void PromisesStore::clear()
 
 void PromisesStore::handOn(std::vector<Promise> items)
 {
-    setItems(std::move(items));
-    DiskCache::write(cacheName, m_items);
+    const bool changed = setItems(std::move(items));
+    // Encoded and written on the cache's thread, as the to-dos are: at thousands of promises the
+    // encoding was most of what a refresh cost the window's thread. A reload that brought the
+    // promises held leaves the file as it is.
+    DiskCache::writeLater(cacheName, m_items, changed);
     m_reminders->setPromises(m_items);
 }
 
-void PromisesStore::setItems(std::vector<Promise> items)
+bool PromisesStore::setItems(std::vector<Promise> items)
 {
     if (items == m_items)
-        return;
+        return false;
     m_items = std::move(items);
     m_sorted.reset();
     Q_EMIT itemsChanged();
     Q_EMIT changed();
+    return true;
 }
 
 void PromisesStore::setLoaded(bool loaded)

@@ -94,7 +94,8 @@ private:
     void remove(const Promise& promise, Removal removal);
     /// Publishes `items`, then writes the cache and hands them to the engine.
     void handOn(std::vector<Promise> items);
-    void setItems(std::vector<Promise> items);
+    /// Whether `items` differ from those held (and were published).
+    bool setItems(std::vector<Promise> items);
     /// sorted(), kept until the promises or the shown mailbox change.
     const std::vector<Promise>& sortedPromises() const;
     void setLoaded(bool loaded);

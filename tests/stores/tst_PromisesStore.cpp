@@ -7,6 +7,7 @@
 #include "support/TestEnv.h"
 #include "support/TestTime.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -314,6 +315,35 @@ private Q_SLOTS:
         store.calendarSaved(CalendarDraft::fromPromise(store.items()[2], now, calendar));
         QVERIFY(store.items()[2].calendar_added_at);
         QTRY_COMPARE(f.count("PATCH", "/api/commitments/3"), 1);
+    }
+
+    // A refresh that brings the promises held rewrites nothing: the file is left as it is (here
+    // bytes put there behind the cache's back stay); one that changes them writes them.
+    void onlyAChangeOfThePromisesIsWritten()
+    {
+        Fixture f;
+        f.promises(promisesJson);
+        PromisesStore store(f.services());
+        test::syncAwait(store.load());
+        QCOMPARE(cached(), store.items());
+        const QString path = *DiskCache::url(cacheName);
+        const QByteArray marker = "left as it was";
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(marker);
+        }
+
+        test::syncAwait(store.load());
+        DiskCache::waitForWrites();
+        QFile same(path);
+        QVERIFY(same.open(QIODevice::ReadOnly));
+        QCOMPARE(same.readAll(), marker);
+
+        f.promises(R"({"commitments":[{"id":1,"commitment_text":"Undated"}]})");
+        test::syncAwait(store.load());
+        QCOMPARE(idsOf(store.items()), QStringList{"1"});
+        QCOMPARE(cached(), store.items());
     }
 
     void theCacheCarriesThemToTheNextStartUntilCleared()

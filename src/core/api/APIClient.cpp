@@ -13,6 +13,8 @@
 #include <QNetworkRequest>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace velto {
 
 QByteArray methodName(Method method)
@@ -257,9 +259,20 @@ QCoro::Task<APIClient::Reply> APIClient::transfer(QNetworkRequest request, Metho
     QObject::connect(raw, &QNetworkReply::uploadProgress, timer, restart);
     timer->start();
 
+    // Each piece is read straight onto the body's end, which grows by doubling: a large list comes
+    // in thousands of pieces on the window's thread, and reading each into a buffer of its own to
+    // append it copied every byte twice, most of what a refresh cost that thread at 50k to-dos.
+    const auto readOnto = [raw](QByteArray& body, qint64 count) {
+        const qsizetype held = body.size();
+        if (body.capacity() < held + count)
+            body.reserve(std::max<qsizetype>(held + count, 2 * held));
+        body.resize(held + count);
+        const qint64 read = raw->read(body.data() + held, count);
+        body.resize(held + std::max<qint64>(read, 0));
+    };
     // The body is taken as it arrives, so no reply can grow past its limit in memory: a 2xx body
     // over `maxBody` stops the reply, a failure's body is kept only as far as its message needs.
-    const auto take = [raw, progress, maxBody, readBodyOnFailure] {
+    const auto take = [raw, progress, maxBody, readBodyOnFailure, readOnto] {
         if (progress->tooLarge || progress->bodyCut || progress->timedOut)
             return;
         const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -267,14 +280,14 @@ QCoro::Task<APIClient::Reply> APIClient::transfer(QNetworkRequest request, Metho
         const qint64 limit = success ? maxBody : readBodyOnFailure ? maxErrorBodyBytes : 0;
         const qint64 room = limit - progress->body.size();
         if (raw->bytesAvailable() <= room) {
-            progress->body += raw->readAll();
+            readOnto(progress->body, raw->bytesAvailable());
             return;
         }
         if (success) {
             progress->tooLarge = true;
             progress->size = progress->body.size() + raw->bytesAvailable();
         } else {
-            progress->body += raw->read(room);
+            readOnto(progress->body, room);
             progress->bodyCut = true;
         }
         // Not from inside the reply's own signal: Qt would report the abort's error twice.
