@@ -181,6 +181,11 @@ private Q_SLOTS:
         rig->rename(*rig.task("1"), QStringLiteral("Buy oat milk"));
         QTRY_VERIFY(!rig->editProblem().isEmpty());
         QTRY_COMPARE(backend.loads(), 2);
+        // The refused edit's reload is answered before the completion: applied after it, on a
+        // slow machine, it would take the completion's undo offer with it.
+        QTRY_VERIFY(!rig->writesUnderWay());
+        // The completion is taken: a refused one would end its undo offer before the store goes.
+        backend.on("PATCH", "/api/tasks/5", 200, json(R"({"id": 5})"));
         rig->complete(*rig.task("5"));
         QVERIFY(rig->justCompleted());
         // The reminder engine's own debounce ends first: it belongs to the engine, not the store.
