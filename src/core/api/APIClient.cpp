@@ -279,6 +279,14 @@ QCoro::Task<APIClient::Reply> APIClient::transfer(QNetworkRequest request, Metho
         const bool success = status.isValid() && isSuccess(status.toInt());
         const qint64 limit = success ? maxBody : readBodyOnFailure ? maxErrorBodyBytes : 0;
         const qint64 room = limit - progress->body.size();
+        // The length the service announces, up to the limit, is held at the first piece, so the
+        // body is not moved as it grows (a compressed reply announces less and still doubles).
+        if (progress->body.isEmpty() && progress->body.capacity() == 0) {
+            bool known = false;
+            const qint64 announced = raw->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+            if (known && announced > 0)
+                progress->body.reserve(qsizetype(std::min(announced, limit)));
+        }
         if (raw->bytesAvailable() <= room) {
             readOnto(progress->body, raw->bytesAvailable());
             return;
