@@ -57,7 +57,7 @@ Dialog {
             font.weight: Font.DemiBold
             color: Theme.navy
         }
-        Button {
+        VeltoButton {
             FocusRing { shown: parent.visualFocus; radius: 6 }
             anchors.left: parent.left
             anchors.leftMargin: 12
@@ -122,7 +122,7 @@ Dialog {
                 color: Theme.red
             }
         }
-        Button {
+        VeltoButton {
             id: submit
             objectName: "demo-submit"
             Layout.fillWidth: true

@@ -443,7 +443,7 @@ Dialog {
                         font.pixelSize: 14
                         color: urgentSwitch.checked ? Theme.goldDark : Theme.navy
                     }
-                    Switch {
+                    VeltoSwitch {
                         id: urgentSwitch
                         checked: sheet.model.urgent
                         onToggled: sheet.model.urgent = urgentSwitch.checked

@@ -89,7 +89,7 @@ Menu {
     // The item that opens a submenu: its title and an arrow.
     Component {
         id: submenuItem
-        MenuItem {
+        VeltoMenuItem {
             id: opener
             arrow: SymbolImage {
                 x: opener.width - width - 8
@@ -115,14 +115,13 @@ Menu {
 
     Component {
         id: itemComponent
-        MenuItem {
+        VeltoMenuItem {
             id: item
             property var entry: ({})
             readonly property color tint: item.entry.destructive ? Theme.red : Theme.navy
 
             text: item.entry.text
             onTriggered: entryMenu.chosen(item.entry.id, item.entry.arg)
-            Accessible.onPressAction: item.triggered()
 
             contentItem: Row {
                 spacing: 8

@@ -42,7 +42,7 @@ Popup {
         spacing: 12
         RowLayout {
             Layout.fillWidth: true
-            Button {
+            VeltoButton {
                 FocusRing { shown: parent.visualFocus; radius: 6 }
                 text: qsTr("Cancel")
                 flat: true
@@ -56,7 +56,7 @@ Popup {
                 font.weight: Font.DemiBold
                 color: Theme.navy
             }
-            Button {
+            VeltoButton {
                 FocusRing { shown: parent.visualFocus; radius: 6 }
                 objectName: "setButton"
                 text: qsTr("Set")
@@ -78,7 +78,7 @@ Popup {
                 model: sheetModel.picker
             }
         }
-        Button {
+        VeltoButton {
             FocusRing { shown: parent.visualFocus; radius: 6 }
             visible: sheetModel.showsRemove
             Layout.fillWidth: true

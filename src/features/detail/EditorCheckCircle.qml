@@ -5,7 +5,7 @@ import Velto
 
 // The done control of the title row: the round check circle of an open to-do, which fills when
 // tapped (the model completes the to-do after its delay), or the filled circle of a completed one.
-AbstractButton {
+VeltoAbstractButton {
     id: circle
     property bool done: false
     property bool urgent: false
@@ -14,7 +14,6 @@ AbstractButton {
     implicitWidth: 26
     implicitHeight: 26
     Accessible.name: done ? qsTr("Mark as not done") : qsTr("Mark as done")
-    Accessible.onPressAction: circle.clicked()
 
     contentItem: Item {
         Rectangle {

@@ -28,7 +28,7 @@ Popup {
         id: list
         Repeater {
             model: menu.entries
-            delegate: ItemDelegate {
+            delegate: VeltoItemDelegate {
                 id: entry
                 required property var modelData
                 width: Math.max(implicitWidth, list.width)

@@ -79,7 +79,7 @@ EditorSection {
             focusPolicy: Qt.NoFocus
             contentItem: RowLayout {
                 spacing: 10
-                AbstractButton {
+                VeltoAbstractButton {
                     implicitWidth: 24
                     implicitHeight: 24
                     Accessible.name: stepRow.modelData.done ? qsTr("Mark step as not done") : qsTr("Mark step as done")
@@ -93,7 +93,6 @@ EditorSection {
                     }
                     background: null
                     onClicked: section.editor.toggleStep(stepRow.modelData.id)
-                    Accessible.onPressAction: section.editor.toggleStep(stepRow.modelData.id)
                     FocusRing { shown: parent.visualFocus; radius: 12 }
                 }
                 Label {
@@ -104,7 +103,7 @@ EditorSection {
                     font.strikeout: stepRow.modelData.done
                     color: stepRow.modelData.done ? Theme.navySoft : Theme.navy
                 }
-                ToolButton {
+                VeltoToolButton {
                     objectName: "stepOptions"
                     implicitWidth: 32
                     implicitHeight: 28
@@ -119,7 +118,6 @@ EditorSection {
                     }
                     background: null
                     onClicked: stepMenu.open()
-                    Accessible.onPressAction: stepMenu.open()
                     FocusRing { shown: parent.visualFocus; radius: 6 }
                     EditorRowMenu {
                         id: stepMenu

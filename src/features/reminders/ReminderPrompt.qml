@@ -61,7 +61,7 @@ ModalSheet {
             Layout.fillHeight: true
             Layout.minimumHeight: 8
         }
-        Button {
+        VeltoButton {
             FocusRing { shown: parent.visualFocus; radius: 6 }
             objectName: "turnOnReminders"
             Layout.fillWidth: true
@@ -70,7 +70,6 @@ ModalSheet {
             enabled: !promptModel.working
             onClicked: promptModel.turnOn()
             Accessible.name: qsTr("Turn on reminders")
-            Accessible.onPressAction: if (enabled) promptModel.turnOn()
             contentItem: Label {
                 text: qsTr("Turn on reminders")
                 color: "white"
@@ -86,7 +85,7 @@ ModalSheet {
                 opacity: parent.enabled ? 1 : 0.6
             }
         }
-        Button {
+        VeltoButton {
             FocusRing { shown: parent.visualFocus; radius: 6 }
             objectName: "notNow"
             Layout.alignment: Qt.AlignHCenter
@@ -95,7 +94,6 @@ ModalSheet {
             enabled: !promptModel.working
             onClicked: promptModel.notNow()
             Accessible.name: qsTr("Not now")
-            Accessible.onPressAction: if (enabled) promptModel.notNow()
             contentItem: Label {
                 text: qsTr("Not now")
                 color: Theme.navySoft

@@ -68,7 +68,7 @@ RowLayout {
             FocusRing { shown: box.visualFocus; radius: 8 }
         }
 
-        delegate: ItemDelegate {
+        delegate: VeltoItemDelegate {
             id: entry
             required property int index
             required property var modelData
