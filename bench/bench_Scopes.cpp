@@ -39,13 +39,10 @@ int main(int argc, char* argv[])
             std::printf("%-40s %9.2f ms   copy %7.2f ms   x%5.1f\n", name, ms, baseline, ms / baseline);
         };
 
-        Mailbox primary;
-        primary.id = FlexibleID(QStringLiteral("mb1"));
-        primary.email = QStringLiteral("me@example.com");
-        primary.isPrimary = true;
-        const MailboxFilter filter(primary, QStringLiteral("me"), account.lists, {});
+        const Mailbox primary = account.mailboxes.front();
+        const MailboxFilter filter(primary, account.me, account.lists, {});
         ScopeContext context(now, Calendar::current());
-        context.me = QStringLiteral("me");
+        context.me = account.me;
         context.features = {QStringLiteral("reorder")};
 
         report("active (mailbox filter)", [&] { return TaskViews::active(account.tasks, filter).size(); });

@@ -357,7 +357,7 @@ std::optional<Run> spawn(const QString& program, const QString& mode, const QPro
     return run;
 }
 
-// The stand-in's answers: the person, and the to-dos and lists the cache holds.
+// The stand-in's answers: the person, and the account the cache holds.
 void script(test::FakeService& service, const Account& account)
 {
     service.on(QStringLiteral("GET"), QStringLiteral("/api/me"),
@@ -365,17 +365,20 @@ void script(test::FakeService& service, const Account& account)
                    200, R"({"id":"5","email":"me@example.com","displayName":"Me","hasMailbox":true})"));
     // On the loopback the lists would come within milliseconds, in the middle of the start.
     constexpr std::chrono::milliseconds serviceDelay{1000};
-    Json tasks = Json::object();
-    tasks["tasks"] = encodeJson(account.tasks);
-    test::FakeReply tasksReply = test::FakeReply::json(200, jsonBytes(tasks));
-    tasksReply.delay = serviceDelay;
-    service.on(QStringLiteral("GET"), QStringLiteral("/api/tasks"), tasksReply);
-    Json lists = Json::object();
-    lists["lists"] = encodeJson(account.lists);
-    lists["me"] = "5";
-    test::FakeReply listsReply = test::FakeReply::json(200, jsonBytes(lists));
-    listsReply.delay = serviceDelay;
-    service.on(QStringLiteral("GET"), QStringLiteral("/api/tasks/lists"), listsReply);
+    test::FakeReply tasks = test::FakeReply::json(200, tasksReply(account.tasks));
+    tasks.delay = serviceDelay;
+    service.on(QStringLiteral("GET"), QStringLiteral("/api/tasks"), tasks);
+    test::FakeReply lists = test::FakeReply::json(200, listsReply(account));
+    lists.delay = serviceDelay;
+    service.on(QStringLiteral("GET"), QStringLiteral("/api/tasks/lists"), lists);
+    // The rest of the account, as its service holds it.
+    for (const auto& [path, body] : {std::pair{QStringLiteral("/api/tasks/categories"), categoriesReply(account)},
+                                     std::pair{QStringLiteral("/api/commitments"), promisesReply(account.promises)},
+                                     std::pair{QStringLiteral("/api/accounts"), mailboxesReply(account)}}) {
+        test::FakeReply reply = test::FakeReply::json(200, body);
+        reply.delay = serviceDelay;
+        service.on(QStringLiteral("GET"), path, reply);
+    }
 }
 
 // One home per count: the cache, the settings and the data folders.

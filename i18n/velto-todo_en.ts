@@ -114,7 +114,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+29"/>
         <source>&amp;File</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1144,11 +1144,21 @@ remembered for you.</source>
         <source>Velto To Do</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <location line="+58"/>
+        <source>Velto To Do quits as soon as saving is done.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Quit Anyway</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../src/window/MainWindow.qml" line="+222"/>
+        <location filename="../src/window/MainWindow.qml" line="+235"/>
         <source>OK</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1347,7 +1357,7 @@ remembered for you.</source>
 <context>
     <name>ReminderPlanner</name>
     <message>
-        <location filename="../src/core/reminders/ReminderPlanner.cpp" line="+286"/>
+        <location filename="../src/core/reminders/ReminderPlanner.cpp" line="+284"/>
         <source>A promise is due</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1596,7 +1606,7 @@ remembered for you.</source>
 <context>
     <name>SearchResults</name>
     <message>
-        <location filename="../src/window/SearchResults.qml" line="+103"/>
+        <location filename="../src/window/SearchResults.qml" line="+111"/>
         <source>Search</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3123,6 +3133,17 @@ Its to-dos and promises stay in the app, under no email. Its new mail is no long
     </message>
 </context>
 <context>
+    <name>velto::QuitGuard</name>
+    <message numerus="yes">
+        <location filename="../src/app/QuitGuard.cpp" line="+28"/>
+        <source>%n changes are still being saved</source>
+        <translation>
+            <numerusform>%n change is still being saved</numerusform>
+            <numerusform>%n changes are still being saved</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>velto::ReminderEngine</name>
     <message>
         <location filename="../src/stores/ReminderEngine.cpp" line="+139"/>
@@ -3161,7 +3182,7 @@ Its to-dos and promises stay in the app, under no email. Its new mail is no long
 <context>
     <name>velto::SearchResultsModel</name>
     <message>
-        <location filename="../src/window/SearchResultsModel.cpp" line="+768"/>
+        <location filename="../src/window/SearchResultsModel.cpp" line="+800"/>
         <source>Add to calendar</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3759,7 +3780,7 @@ Its to-dos and promises stay in the app, under no email. Its new mail is no long
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/stores/TodoStore.cpp" line="+800"/>
+        <location filename="../src/stores/TodoStore.cpp" line="+810"/>
         <source>The files of one to-do can be 25 MB together.</source>
         <translation type="unfinished"></translation>
     </message>

@@ -87,6 +87,12 @@ int main(int argc, char* argv[])
             return 0;
     }
 
+    // An open verb's list is looked for before any window: an unknown one opens nothing.
+    if (command) {
+        if (const std::optional<int> refused = command->refusedBeforeOpening(out))
+            return *refused;
+    }
+
     velto::Application application;
     application.receiveLinks(links);
     // Without a window when asked, unless a link or an open verb wants one.

@@ -41,7 +41,8 @@ MenuBar {
     readonly property Action quitAction: Action {
         text: qsTr("&Quit")
         shortcut: StandardKey.Quit
-        onTriggered: Qt.quit()
+        // Waits, in the window, for the edits still on their way to the service.
+        onTriggered: Shell.quitGuard ? Shell.quitGuard.requestQuit() : Qt.quit()
     }
     readonly property Action findAction: CommandAction { command: "find" }
     readonly property Action refreshAction: CommandAction { command: "refresh" }

@@ -2,12 +2,14 @@
 
 #include "app/FirstFrameQuit.h"
 #include "app/PasteLimit.h"
+#include "app/QuitGuard.h"
 #include "app/ReturnPressesButtons.h"
 #include "app/RootModel.h"
 #include "app/ShellObjects.h"
 #include "core/async/Launch.h"
 #include "core/async/Settle.h"
 #include "core/bridge/WatchLink.h"
+#include "core/demo/Demo.h"
 #include "core/demo/DemoBackend.h"
 #include "core/router/AppRouter.h"
 #include "core/router/DeepLink.h"
@@ -19,6 +21,7 @@
 #include "features/common/ThemeSingleton.h"
 #include "intents/ShortcutsBus.h"
 #include "platform/AppActivation.h"
+#include "platform/AppEvents.h"
 #include "platform/DesktopNotificationCenter.h"
 #include "platform/LinkServer.h"
 #include "platform/LoginStart.h"
@@ -120,6 +123,18 @@ bool Application::start(StartMode mode)
     m_commands = std::make_unique<MenuCommands>();
     m_commands->setImportSources(m_session.get(), m_todo.get(), m_router);
     m_root = std::make_unique<RootModel>(m_session.get());
+    // Quit, and closing the window where that ends the program, wait in the window for the edits
+    // still on their way to the service.
+    QuitGuard::Services quitServices;
+    quitServices.closeEnds = [this] { return !staysWithoutWindow(); };
+    // Through the window's engine where there is one, as Qt.quit() does: one way out, whoever asks.
+    quitServices.quit = [this] {
+        if (m_engine)
+            Q_EMIT m_engine->quit();
+        else
+            QCoreApplication::quit();
+    };
+    m_quitGuard = std::make_unique<QuitGuard>(m_todo.get(), quitServices);
     m_root->setRestoring(m_todo->restoring());
     connect(m_todo.get(), &TodoStore::restoringChanged, m_root.get(),
             [this] { m_root->setRestoring(m_todo->restoring()); });
@@ -146,8 +161,10 @@ bool Application::start(StartMode mode)
                 return;
             m_session->cancelSignIn();
             // An edit made just before Quit is shown and cached as done; unsent, the next start's
-            // load would take it back. The window goes first, so Quit looks as quick as ever.
-            if (m_todo && m_todo->writesUnderWay()) {
+            // load would take it back. The window's Quit waited for it already, unless the person
+            // chose to quit anyway; any other end of the program waits here, bounded, with the
+            // window gone first.
+            if (m_todo && m_todo->writesUnderWay() && !(m_quitGuard && m_quitGuard->gaveUp())) {
                 if (QQuickWindow* shown = window())
                     shown->hide();
                 if (!settleWithin(pendingWritesBound, m_todo->writesSent()))
@@ -162,6 +179,14 @@ bool Application::start(StartMode mode)
     connect(m_session.get(), &SessionStore::phaseChanged, this, &Application::followSession);
     connect(m_notifications.get(), &DesktopNotificationCenter::remindersOnChanged, this,
             &Application::followSession);
+    // A shortcut that changed the person's to-dos (one added, one done) announces it; the window's
+    // model reloads on that. Without a window the application reloads them itself, so the
+    // reminders are planned again now, not at the next timed refresh: a reminder due before it
+    // would never come, and one of a completed to-do could still.
+    connect(&AppEvents::shared(), &AppEvents::veltoDataChanged, this, [this] {
+        if (m_refreshTicker)
+            refreshWithoutWindow();
+    });
 
     // The session is checked while the window is built: the service's answer comes through the
     // event loop, so the window is there before it (the splash stays until it is decided), and
@@ -175,12 +200,25 @@ bool Application::start(StartMode mode)
 
     // The shortcuts on the session bus; an open shortcut shows the window, also one that was
     // closed while the process stayed for the reminders, and brings it to the front. A shortcut
-    // that asks the service tells a signed-out person so before any request. Without a bus, or
+    // that asks the service tells a signed-out person so before any request, also one served
+    // while the session is still being checked (as the first call after a start by the bus is),
+    // when no session is stored. Without a bus, or
     // with the name taken by another instance, the application runs on without them.
     m_shortcuts = std::make_unique<ShortcutsBus>();
     connect(m_shortcuts.get(), &ShortcutsBus::activationRequested, this, &Application::showWindow);
-    m_shortcuts->setSignedOut(
-        [this] { return m_session && m_session->phaseKind() == SessionStore::PhaseKind::SignedOut; });
+    m_shortcuts->setSession([this] {
+        if (!m_session)
+            return ShortcutsBus::Session::signedOut;
+        switch (m_session->phaseKind()) {
+        case SessionStore::PhaseKind::SignedIn:
+            return ShortcutsBus::Session::signedIn;
+        case SessionStore::PhaseKind::Loading:
+            return ShortcutsBus::Session::checking;
+        case SessionStore::PhaseKind::SignedOut:
+            break;
+        }
+        return ShortcutsBus::Session::signedOut;
+    });
     m_shortcuts->registerOn(QDBusConnection::sessionBus());
     WatchLink::shared();
     return true;
@@ -227,6 +265,7 @@ bool Application::buildWindow()
         .rootModel = m_root.get(),
         .menuCommands = m_commands.get(),
         .taskPane = m_taskPane.get(),
+        .quitGuard = m_quitGuard.get(),
     });
     ShellObjects::use(*m_engine, *m_shellObjects);
 
@@ -266,7 +305,10 @@ void Application::followSession()
     if (phase == SessionStore::PhaseKind::Loading)
         return;
     const bool signedIn = phase == SessionStore::PhaseKind::SignedIn;
-    m_loginStart->follow(signedIn && m_notifications->remindersOn());
+    // The sample account is no account to be started for at the next log-in: it neither asks nor
+    // withdraws (an entry there is a real account's).
+    if (!Demo::isOn())
+        m_loginStart->follow(signedIn && m_notifications->remindersOn());
 
     // A start with the window has it built in start(), right after the session check begins; its
     // own model refreshes the stores.

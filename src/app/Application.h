@@ -24,6 +24,7 @@ class LinkServer;
 class LoginStart;
 class MenuCommands;
 class PromisesStore;
+class QuitGuard;
 class RootModel;
 class SessionStore;
 class ShellObjects;
@@ -78,6 +79,8 @@ public:
     TaskPane* taskPane() const { return m_taskPane.get(); }
     MenuCommands* commands() const { return m_commands.get(); }
     RootModel* root() const { return m_root.get(); }
+    /// What the window's Quit goes through.
+    QuitGuard* quitGuard() const { return m_quitGuard.get(); }
 
     /// Links that later processes hand over arrive through `server` (which must outlive this
     /// object); each one is handled as by handleLink() and brings the window to the front.
@@ -113,7 +116,8 @@ private:
 
     StartMode m_mode = StartMode::window;
     std::unique_ptr<LoginStart> m_loginStart;
-    /// The timed refresh while no window is built.
+    /// The timed refresh while no window is built and somebody is signed in; while it exists the
+    /// application also reloads the stores after a shortcut's change.
     std::unique_ptr<QTimer> m_refreshTicker;
     // Declared in the order they are made; the engine goes first when the application ends.
     std::unique_ptr<DesktopNotificationCenter> m_notifications;
@@ -127,6 +131,7 @@ private:
     std::unique_ptr<TaskPane> m_taskPane;
     std::unique_ptr<MenuCommands> m_commands;
     std::unique_ptr<RootModel> m_root;
+    std::unique_ptr<QuitGuard> m_quitGuard;
     // What the views reach as the singletons `App` and `Shell`.
     std::unique_ptr<AppObjects> m_appObjects;
     std::unique_ptr<ShellObjects> m_shellObjects;

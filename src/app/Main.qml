@@ -23,7 +23,7 @@ ApplicationWindow {
     palette.text: Theme.navy
     palette.button: Theme.paper
     palette.buttonText: Theme.navy
-    palette.highlight: Theme.red
+    palette.highlight: Theme.redFill
     palette.highlightedText: "white"
     palette.placeholderText: Theme.navySoft
     palette.light: Theme.paper
@@ -36,6 +36,10 @@ ApplicationWindow {
     palette.link: Theme.red
 
     menuBar: AppMenuBar { overBlack: Shell.rootModel.screen !== "main" }
+
+    // Closing the window where that ends the program is a Quit: it waits for the edits still on
+    // their way to the service, and the window stays meanwhile.
+    onClosing: (close) => close.accepted = !Shell.quitGuard || Shell.quitGuard.mayClose()
 
     // Each screen is read from its address when it is shown: a signed-in start reads none of the
     // sign-in screen's types, and the splash shows before the main window's are read.
@@ -54,5 +58,19 @@ ApplicationWindow {
         anchors.fill: parent
         active: Shell.rootModel.splash
         source: "qrc:/Velto/app/Splash.qml"
+    }
+    // While a quit waits for the edits under way: how many, and a way to quit anyway or to stay.
+    // The program quits by itself once they are answered.
+    Loader {
+        active: Shell.quitGuard !== null && Shell.quitGuard.waiting
+        sourceComponent: ConfirmDialog {
+            objectName: "quitNotice"
+            title: Shell.quitGuard.message
+            message: qsTr("Velto To Do quits as soon as saving is done.")
+            destructiveText: qsTr("Quit Anyway")
+            Component.onCompleted: open()
+            onConfirmed: Shell.quitGuard.quitAnyway()
+            onCancelled: Shell.quitGuard.stay()
+        }
     }
 }

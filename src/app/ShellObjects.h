@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/QuitGuard.h"
 #include "app/RootModel.h"
 #include "window/MenuCommands.h"
 #include "window/TaskPane.h"
@@ -13,7 +14,7 @@ class QQmlEngine;
 namespace velto {
 
 /// The window's own long-lived objects as the QML singleton `Shell`: which screen shows
-/// (`Shell.rootModel`), the menus' commands and the task pane. Typed for the QML compiler, like
+/// (`Shell.rootModel`), the menus' commands, the task pane and Quit (`Shell.quitGuard`). Typed for the QML compiler, like
 /// `App`; each engine gets the set given to it with `use()`, any other a set of nulls.
 class ShellObjects : public QObject {
     Q_OBJECT
@@ -22,12 +23,14 @@ class ShellObjects : public QObject {
     Q_PROPERTY(velto::RootModel* rootModel READ rootModel CONSTANT)
     Q_PROPERTY(velto::MenuCommands* menuCommands READ menuCommands CONSTANT)
     Q_PROPERTY(velto::TaskPane* taskPane READ taskPane CONSTANT)
+    Q_PROPERTY(velto::QuitGuard* quitGuard READ quitGuard CONSTANT)
 
 public:
     struct Objects {
         RootModel* rootModel = nullptr;
         MenuCommands* menuCommands = nullptr;
         TaskPane* taskPane = nullptr;
+        QuitGuard* quitGuard = nullptr;
     };
 
     // Not default-constructible on purpose: the engine would make the singleton with such a
@@ -42,6 +45,7 @@ public:
     RootModel* rootModel() const { return m_objects.rootModel; }
     MenuCommands* menuCommands() const { return m_objects.menuCommands; }
     TaskPane* taskPane() const { return m_objects.taskPane; }
+    QuitGuard* quitGuard() const { return m_objects.quitGuard; }
 
 private:
     Objects m_objects;

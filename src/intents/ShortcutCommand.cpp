@@ -8,6 +8,7 @@
 #include "core/demo/DemoBackend.h"
 #include "core/session/KeptSecrets.h"
 #include "intents/IntentProblem.h"
+#include "intents/ShortcutDialogs.h"
 #include "intents/ShortcutIntents.h"
 #include "intents/ShortcutsBus.h"
 #include "platform/LinkServer.h"
@@ -492,7 +493,7 @@ int ShortcutCommand::runHere(QTextStream& out, QTextStream& err) const
                 if (!m_arguments.isEmpty())
                     lists = ListQuery::matching(lists, m_arguments.first());
                 for (const ListEntity& list : lists)
-                    outcome.lines << QStringList{list.id, list.name};
+                    outcome.lines << QStringList{list.id, ShortcutDialogs::shownListName(list.name)};
                 break;
             }
             case Verb::complete: {
@@ -536,6 +537,37 @@ int ShortcutCommand::handOver(QTextStream& err) const
         return reportProblem(err);
     QTextStream out(stdout);
     return runOverBus(out);
+}
+
+std::optional<int> ShortcutCommand::refusedBeforeOpening(QTextStream& out) const
+{
+    if (m_verb != Verb::openList || !m_problem.isEmpty())
+        return std::nullopt;
+    // As in the application: the demo switch can send the endpoints to the sample account.
+    DemoBackend::install();
+    std::optional<IntentProblem> problem;
+    bool done = false;
+    QEventLoop loop;
+    auto work = [this, &problem, &done, &loop]() -> QCoro::Task<> {
+        try {
+            if (co_await sessionStored())
+                co_await OpenListIntent::requireKnown(m_arguments.value(0));
+        } catch (const IntentProblem& refused) {
+            problem = refused;
+        } catch (...) {
+            qCInfo(lcShortcutCommand) << "The list could not be looked for:" << currentFailure();
+            problem = IntentProblem(IntentProblem::Case::failed);
+        }
+        done = true;
+        loop.quit();
+    };
+    QCoro::Task<> task = work();
+    if (!done)
+        loop.exec();
+    settleKeptSecrets(keptSecretsBound);
+    if (!problem)
+        return std::nullopt;
+    return finish(Outcome::of(*problem), out, false);
 }
 
 void ShortcutCommand::open() const

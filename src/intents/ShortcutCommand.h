@@ -66,6 +66,12 @@ public:
     /// An open verb for an instance that is already running: hands it over on the bus. Returns the
     /// exit status (1 when no instance took it).
     int handOver(QTextStream& err) const;
+    /// An open verb in the process that is about to show the window, before it does: the list of
+    /// "open-list" is looked for among the person's lists. A list that is none of them, or a
+    /// service that cannot be asked, is reported on `out` and its exit status returned: no window
+    /// opens. None when the window may open (also while nobody is signed in: the page then waits
+    /// for the sign-in). Runs its own event loop until done.
+    std::optional<int> refusedBeforeOpening(QTextStream& out) const;
     /// An open verb in the process that shows the window: sets the router's request. Call after
     /// the window was built; a refused id changes nothing.
     void open() const;

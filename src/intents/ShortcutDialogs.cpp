@@ -16,7 +16,7 @@ bool isOpen(const TodoTask& task)
 
 QString titleOf(const TodoTask& task)
 {
-    return trimmedWhitespaceAndNewlines(task.title.value_or(QString()));
+    return shownTitle(task.title.value_or(QString()));
 }
 
 QString joinedFirst(const QStringList& titles)
@@ -25,6 +25,16 @@ QString joinedFirst(const QStringList& titles)
 }
 
 } // namespace
+
+QString shownTitle(const QString& title)
+{
+    return NotificationText::bounded(trimmedWhitespaceAndNewlines(title), maxTitleLength);
+}
+
+QString shownListName(const QString& name)
+{
+    return NotificationText::bounded(name, maxListNameLength);
+}
 
 QStringList todayTitles(const std::vector<TodoTask>& tasks, const QDateTime& now, const Calendar& calendar)
 {
@@ -70,8 +80,7 @@ QString important(const QStringList& titles)
 
 QString added(const QString& title)
 {
-    return QCoreApplication::translate("ShortcutDialogs", "Added: %1")
-        .arg(trimmedWhitespaceAndNewlines(title));
+    return QCoreApplication::translate("ShortcutDialogs", "Added: %1").arg(shownTitle(title));
 }
 
 } // namespace velto::ShortcutDialogs

@@ -147,6 +147,11 @@ void OpenListIntent::perform(const ListEntity& list)
     AppRouter::shared().setPending(AppRouter::Request::list(ListScope::list(list.id)));
 }
 
+QCoro::Task<> OpenListIntent::requireKnown(QString id)
+{
+    co_await requireList(std::move(id));
+}
+
 void OpenTodayIntent::perform()
 {
     AppRouter::shared().setPending(AppRouter::Request::today());

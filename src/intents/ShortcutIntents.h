@@ -83,9 +83,14 @@ struct ImportantTodosIntent {
     static QCoro::Task<TitlesAnswer> perform();
 };
 
-/// "Open a list": asks the main window for the page of the list with this id. Never fails.
+/// "Open a list": asks the main window for the page of the list with this id.
 struct OpenListIntent {
+    /// Sets the router's request. Never fails. An id from outside (the bus, the command line) is
+    /// checked with requireKnown() first, so no page opens of a list the person cannot see.
     static void perform(const ListEntity& list);
+    /// Asks for the person's lists and throws noSuchList unless `id` is one of them, own or shared
+    /// with them; a request that fails throws its problem (notSignedIn, failed).
+    static QCoro::Task<> requireKnown(QString id);
 };
 
 /// "Open Today": asks the main window for Today. Never fails.

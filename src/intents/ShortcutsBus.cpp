@@ -4,6 +4,7 @@
 #include "core/bridge/OutsideID.h"
 #include "core/dates/ServerDate.h"
 #include "intents/IntentProblem.h"
+#include "intents/ShortcutDialogs.h"
 #include "intents/ShortcutIntents.h"
 #include "platform/Calendar.h"
 
@@ -54,15 +55,19 @@ QDBusMessage problemReply(const QDBusMessage& call, const IntentProblem& problem
 }
 
 // Runs `work` (which answers the call itself) after the slot returned, so the bus sees the call
-// as answered later; a failure that escapes becomes the problem's error reply.
+// as answered later; a failure that escapes becomes the problem's error reply. With
+// `lookForSession` (the application's session still being checked), a call without a stored
+// session is answered NotSignedIn before `work` sends anything.
 template <typename Work>
-void answerLater(QDBusConnection connection, const QDBusMessage& message, Work work)
+void answerLater(QDBusConnection connection, const QDBusMessage& message, bool lookForSession, Work work)
 {
     message.setDelayedReply(true);
-    launch([connection, call = message, work = std::move(work)]() mutable -> QCoro::Task<> {
+    launch([connection, call = message, lookForSession, work = std::move(work)]() mutable -> QCoro::Task<> {
         std::optional<QDBusMessage> reply;
         std::exception_ptr failure;
         try {
+            if (lookForSession && !co_await sessionStored())
+                throw IntentProblem(IntentProblem::Case::notSignedIn);
             reply = co_await work(call);
         } catch (...) {
             failure = std::current_exception();
@@ -140,9 +145,14 @@ std::optional<QDateTime> ShortcutsBus::readDate(const QString& text, bool& ok)
     return std::nullopt;
 }
 
+bool ShortcutsBus::sessionChecking() const
+{
+    return m_session && m_session() == Session::checking;
+}
+
 bool ShortcutsBus::refusedSignedOut(const QDBusMessage& message)
 {
-    if (!m_signedOut || !m_signedOut())
+    if (!m_session || m_session() != Session::signedOut)
         return false;
     message.setDelayedReply(true);
     m_connection.send(problemReply(message, IntentProblem(IntentProblem::Case::notSignedIn)));
@@ -181,7 +191,7 @@ QString ShortcutsBus::AddTodo(const QString& text, const QString& list, const QS
     intent.today = today;
     if (refusedSignedOut(message))
         return {};
-    answerLater(m_connection, message, [intent](const QDBusMessage& call) -> QCoro::Task<QDBusMessage> {
+    answerLater(m_connection, message, sessionChecking(), [intent](const QDBusMessage& call) -> QCoro::Task<QDBusMessage> {
         const QString dialog = co_await AddTodoIntent::perform(intent);
         co_return call.createReply(dialog);
     });
@@ -192,7 +202,7 @@ QStringList ShortcutsBus::TodayTodos(const QDBusMessage& message, QString&)
 {
     if (refusedSignedOut(message))
         return {};
-    answerLater(m_connection, message, [](const QDBusMessage& call) -> QCoro::Task<QDBusMessage> {
+    answerLater(m_connection, message, sessionChecking(), [](const QDBusMessage& call) -> QCoro::Task<QDBusMessage> {
         const TitlesAnswer answer = co_await TodayTodosIntent::perform();
         co_return call.createReply(QVariantList{answer.titles, answer.dialog});
     });
@@ -203,7 +213,7 @@ QStringList ShortcutsBus::ImportantTodos(const QDBusMessage& message, QString&)
 {
     if (refusedSignedOut(message))
         return {};
-    answerLater(m_connection, message, [](const QDBusMessage& call) -> QCoro::Task<QDBusMessage> {
+    answerLater(m_connection, message, sessionChecking(), [](const QDBusMessage& call) -> QCoro::Task<QDBusMessage> {
         const TitlesAnswer answer = co_await ImportantTodosIntent::perform();
         co_return call.createReply(QVariantList{answer.titles, answer.dialog});
     });
@@ -216,8 +226,23 @@ void ShortcutsBus::OpenList(const QString& id, const QDBusMessage& message)
         refuse(m_connection, message, QStringLiteral("Not a list id."));
         return;
     }
-    Q_EMIT activationRequested();
-    OpenListIntent::perform(ListEntity{id, QString()});
+    const ListEntity list{id, QString()};
+    if (m_session && m_session() == Session::signedOut) {
+        Q_EMIT activationRequested();
+        OpenListIntent::perform(list);
+        return;
+    }
+    answerLater(m_connection, message, false,
+                [self = QPointer<ShortcutsBus>(this), list,
+                 checking = sessionChecking()](const QDBusMessage& call) -> QCoro::Task<QDBusMessage> {
+                    // Nobody's lists to look in yet: the page waits for the sign-in.
+                    if (!checking || co_await sessionStored())
+                        co_await OpenListIntent::requireKnown(list.id);
+                    if (self)
+                        Q_EMIT self->activationRequested();
+                    OpenListIntent::perform(list);
+                    co_return call.createReply();
+                });
 }
 
 void ShortcutsBus::OpenToday()
@@ -230,13 +255,13 @@ QList<BusList> ShortcutsBus::Lists(const QString& matching, const QDBusMessage& 
 {
     if (refusedSignedOut(message))
         return {};
-    answerLater(m_connection, message, [matching](const QDBusMessage& call) -> QCoro::Task<QDBusMessage> {
+    answerLater(m_connection, message, sessionChecking(), [matching](const QDBusMessage& call) -> QCoro::Task<QDBusMessage> {
         std::vector<ListEntity> found = co_await ListQuery::suggestedEntities();
         if (!matching.isEmpty())
             found = ListQuery::matching(found, matching);
         QList<BusList> lists;
         for (const ListEntity& entity : found)
-            lists.append({entity.id, entity.name});
+            lists.append({entity.id, ShortcutDialogs::shownListName(entity.name)});
         co_return call.createReply(QVariant::fromValue(lists));
     });
     return {};
@@ -250,7 +275,7 @@ void ShortcutsBus::CompleteTodo(const QString& id, const QDBusMessage& message)
     }
     if (refusedSignedOut(message))
         return;
-    answerLater(m_connection, message, [id](const QDBusMessage& call) -> QCoro::Task<QDBusMessage> {
+    answerLater(m_connection, message, sessionChecking(), [id](const QDBusMessage& call) -> QCoro::Task<QDBusMessage> {
         const CompleteTodoIntent::Answer answer = co_await CompleteTodoIntent::perform(id);
         if (const std::optional<IntentProblem> problem = CompleteTodoIntent::problemOf(answer))
             throw *problem;

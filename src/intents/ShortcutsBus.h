@@ -33,8 +33,9 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, BusList& list);
 /// checked as one path segment first (isOutsideID()); another id, a text without a title, a title
 /// longer than AddTodoIntent::maxTitleLength or a date that does not read is refused with
 /// "org.freedesktop.DBus.Error.InvalidArgs" before anything is sent. While the application's
-/// session says nobody is signed in (setSignedOut()), the methods that ask the service answer
-/// NotSignedIn at once.
+/// session says nobody is signed in (setSession()), the methods that ask the service answer
+/// NotSignedIn at once; while it is still being checked (just after a start by the bus), they look
+/// for a stored session first and answer NotSignedIn without one, before any request.
 class ShortcutsBus : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "ai.veltopost.todo.Shortcuts")
@@ -59,9 +60,16 @@ public:
     /// and sets `ok` false.
     static std::optional<QDateTime> readDate(const QString& text, bool& ok);
 
-    /// How the methods that ask the service learn that nobody is signed in in this process (the
-    /// session's phase); without it they ask the service and let it answer.
-    void setSignedOut(std::function<bool()> signedOut) { m_signedOut = std::move(signedOut); }
+    /// What the application's session says.
+    enum class Session {
+        signedIn,
+        signedOut,
+        /// Not decided yet: the service has not answered the session's check.
+        checking,
+    };
+    /// How the methods that ask the service learn the session's state in this process (its
+    /// phase); without it they ask the service and let it answer.
+    void setSession(std::function<Session()> session) { m_session = std::move(session); }
 
 Q_SIGNALS:
     /// An open shortcut ran: the window should come to the front.
@@ -77,7 +85,10 @@ public Q_SLOTS:
     Q_SCRIPTABLE QStringList TodayTodos(const QDBusMessage& message, QString& dialog);
     /// "What is important": every title, and the dialog.
     Q_SCRIPTABLE QStringList ImportantTodos(const QDBusMessage& message, QString& dialog);
-    /// "Open a list": shows the window (also a closed one) and the page of the list with this id.
+    /// "Open a list": shows the window (also a closed one) and the page of the list with this id,
+    /// once the service said it is one of the person's lists (NotFound otherwise, and nothing
+    /// opens). While nobody is signed in there are no lists to look in: the window comes for the
+    /// sign-in and the page waits for it, as a link's does.
     Q_SCRIPTABLE void OpenList(const QString& id, const QDBusMessage& message);
     /// "Open Today": shows the window (also a closed one) and Today.
     Q_SCRIPTABLE void OpenToday();
@@ -90,9 +101,11 @@ public Q_SLOTS:
 private:
     /// Answers NotSignedIn and returns true when the session says nobody is signed in.
     bool refusedSignedOut(const QDBusMessage& message);
+    /// Whether the session is still being checked: a call then looks for a stored session first.
+    bool sessionChecking() const;
 
     QDBusConnection m_connection;
-    std::function<bool()> m_signedOut;
+    std::function<Session()> m_session;
 };
 
 } // namespace velto

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <cstdlib>
+#include <mutex>
+#include <string>
 #include <vector>
 
 namespace velto {
@@ -35,7 +39,38 @@ Calendar::Calendar(const QTimeZone& zone, const QLocale& locale, int firstWeekda
 
 Calendar Calendar::current()
 {
-    return Calendar(QTimeZone::systemTimeZone(), QLocale::system());
+    // Reading the system's zone looks at its files each time (and a moment in local time asks the
+    // C library, which reads them again): rows that show dates ask for the calendar thousands of
+    // times a change, so it is read once and kept. It is read again when the TZ variable differs
+    // from the one it was read under, and otherwise at most once a second, which is how soon a
+    // change of the system's zone shows.
+    struct Held {
+        std::mutex guard;
+        std::optional<Calendar> calendar;
+        std::string tz;
+        bool tzSet = false;
+        std::chrono::steady_clock::time_point checked;
+        QByteArray zone;
+        QString locale;
+    };
+    static Held held;
+    const char* tz = std::getenv("TZ");
+    const auto now = std::chrono::steady_clock::now();
+    const std::lock_guard lock(held.guard);
+    const bool sameTz = held.tzSet == (tz != nullptr) && (!tz || held.tz == tz);
+    if (held.calendar && sameTz && now - held.checked < std::chrono::seconds(1))
+        return *held.calendar;
+    held.checked = now;
+    held.tzSet = tz != nullptr;
+    held.tz = tz ? tz : "";
+    const QByteArray zone = QTimeZone::systemTimeZoneId();
+    const QLocale locale = QLocale::system();
+    if (!held.calendar || zone != held.zone || locale.name() != held.locale) {
+        held.calendar.emplace(QTimeZone::systemTimeZone(), locale);
+        held.zone = zone;
+        held.locale = locale.name();
+    }
+    return *held.calendar;
 }
 
 Calendar Calendar::withFirstWeekday(int firstWeekday) const

@@ -4,6 +4,7 @@
 
 #include <QCoro/QCoroDBusPendingCall>
 #include <QCoro/QCoroSignal>
+#include <QCoreApplication>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingReply>
@@ -25,28 +26,44 @@ const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString backgroundInterface = QStringLiteral("org.freedesktop.portal.Background");
 const QString requestInterface = QStringLiteral("org.freedesktop.portal.Request");
 
-/// One argument of an Exec line: quoted when it holds anything but plain characters, with the
-/// characters the desktop entry format reserves escaped.
+/// One argument of an Exec line: quoted when it holds anything but plain characters. Inside the
+/// quotes `"`, `` ` ``, `$` and `\` take a backslash before them; then the value is written as the
+/// format writes any string, where a backslash is itself escaped (so a backslash of the argument
+/// becomes four) and line breaks and tabs are escapes, and a "%" is doubled (it opens a field code).
 QString execArgument(const QString& argument)
 {
     static const QString plain = QStringLiteral(
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_./+,:@=");
-    bool quoted = argument.isEmpty();
+    bool needsQuotes = argument.isEmpty();
     for (QChar c : argument) {
         if (!plain.contains(c))
-            quoted = true;
+            needsQuotes = true;
     }
-    if (!quoted)
+    if (!needsQuotes)
         return argument;
-    QString out = QStringLiteral("\"");
+    QString quoted = QStringLiteral("\"");
     for (QChar c : argument) {
         if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
-            out += QStringLiteral("\\\\");
-        if (c == QLatin1Char('%'))
-            out += QLatin1Char('%');
-        out += c;
+            quoted += QLatin1Char('\\');
+        quoted += c;
     }
-    return out + QLatin1Char('"');
+    quoted += QLatin1Char('"');
+    QString value;
+    for (QChar c : quoted) {
+        if (c == QLatin1Char('\\'))
+            value += QStringLiteral("\\\\");
+        else if (c == QLatin1Char('\n'))
+            value += QStringLiteral("\\n");
+        else if (c == QLatin1Char('\t'))
+            value += QStringLiteral("\\t");
+        else if (c == QLatin1Char('\r'))
+            value += QStringLiteral("\\r");
+        else if (c == QLatin1Char('%'))
+            value += QStringLiteral("%%");
+        else
+            value += c;
+    }
+    return value;
 }
 
 } // namespace
@@ -81,6 +98,13 @@ LoginStart::LoginStart(Options options, QObject* parent)
     : QObject(parent)
     , m_options(std::move(options))
 {
+    if (m_options.commandLine.isEmpty())
+        m_options.commandLine = ownCommandLine();
+}
+
+QStringList LoginStart::ownCommandLine()
+{
+    return {QCoreApplication::applicationFilePath(), QStringLiteral("--background")};
 }
 
 LoginStart::~LoginStart() = default;

@@ -35,8 +35,8 @@ public:
         QDBusConnection bus = QDBusConnection::sessionBus();
         /// Where autostart entries live; `$XDG_CONFIG_HOME/autostart` when empty.
         QString autostartFolder;
-        /// What the desktop runs at log-in.
-        QStringList commandLine{QStringLiteral("velto-todo"), QStringLiteral("--background")};
+        /// What the desktop runs at log-in; ownCommandLine() when empty.
+        QStringList commandLine;
         /// How long the portal may take to answer (it may ask the person first).
         std::chrono::milliseconds portalTimeout{std::chrono::minutes(5)};
     };
@@ -45,9 +45,14 @@ public:
     explicit LoginStart(Options options, QObject* parent = nullptr);
     ~LoginStart() override;
 
+    /// This program by its absolute path, with "--background": a build run from its tree is not
+    /// on the PATH, and the entry must start the program that asked for it.
+    static QStringList ownCommandLine();
+
     /// The autostart entry's path.
     QString entryPath() const;
-    /// The entry's text for the command line.
+    /// The entry's text for the command line, each argument quoted and escaped by the desktop
+    /// entry format's rules for Exec.
     QByteArray entryText() const;
 
     /// Asks for the start at log-in (`wanted`) or withdraws it, in the background; a later call

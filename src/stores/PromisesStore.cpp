@@ -37,15 +37,29 @@ PromisesStore::PromisesStore(const Services& services, QObject* parent)
         m_items = std::move(*cached);
         m_loaded = true;
     }
-    connect(m_mailboxes, &Mailboxes::changed, this, &PromisesStore::changed);
+    connect(m_mailboxes, &Mailboxes::changed, this, [this] {
+        // Another mailbox shows other promises.
+        m_sorted.reset();
+        Q_EMIT changed();
+    });
 }
 
 PromisesStore::~PromisesStore() = default;
 
-std::vector<Promise> PromisesStore::sorted() const
+const std::vector<Promise>& PromisesStore::sortedPromises() const
 {
-    std::vector<Promise> out;
+    // Kept until the promises or the shown mailbox change: the sidebar asks for the count at every
+    // change of the to-dos.
+    if (m_sorted)
+        return *m_sorted;
     const std::optional<Mailbox> shown = m_mailboxes->shown();
+    // Each due date is read once, not at every comparison.
+    struct Keyed {
+        std::optional<qint64> due;
+        const Promise* promise;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(m_items.size());
     for (const Promise& promise : m_items) {
         if (shown) {
             const bool matches =
@@ -53,16 +67,25 @@ std::vector<Promise> PromisesStore::sorted() const
             if (!matches)
                 continue;
         }
-        out.push_back(promise);
+        const auto due = parseServerDate(promise.due_at);
+        keyed.push_back({due ? std::optional<qint64>(due->toMSecsSinceEpoch()) : std::nullopt, &promise});
     }
-    std::stable_sort(out.begin(), out.end(), [](const Promise& a, const Promise& b) {
-        const auto da = parseServerDate(a.due_at);
-        const auto db = parseServerDate(b.due_at);
-        if (da && db)
-            return *da < *db;
-        return da.has_value() && !db.has_value();
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.due && b.due)
+            return *a.due < *b.due;
+        return a.due.has_value() && !b.due.has_value();
     });
-    return out;
+    std::vector<Promise> out;
+    out.reserve(keyed.size());
+    for (const Keyed& each : keyed)
+        out.push_back(*each.promise);
+    m_sorted = std::move(out);
+    return *m_sorted;
+}
+
+std::vector<Promise> PromisesStore::sorted() const
+{
+    return sortedPromises();
 }
 
 std::vector<Promise> PromisesStore::dueNow() const
@@ -76,7 +99,7 @@ std::vector<Promise> PromisesStore::dueNow(const QDateTime& now, const Calendar&
     if (!limit.isValid())
         limit = now;
     std::vector<Promise> out;
-    for (const Promise& promise : sorted()) {
+    for (const Promise& promise : sortedPromises()) {
         const auto due = parseServerDate(promise.due_at);
         if (due && *due < limit)
             out.push_back(promise);
@@ -126,19 +149,22 @@ void PromisesStore::dismiss(const Promise& promise)
 
 void PromisesStore::remove(const Promise& promise, Removal removal)
 {
+    // `promise` may be one of the store's own items, gone once the new list is handed on: only
+    // its id is read, and read first.
+    const FlexibleID removed = promise.id;
     // Where it stood, for a refusal whose reload fails too.
     const auto at =
-        std::find_if(m_items.begin(), m_items.end(), [&](const Promise& p) { return p.id == promise.id; });
+        std::find_if(m_items.begin(), m_items.end(), [&](const Promise& p) { return p.id == removed; });
     std::optional<std::pair<std::size_t, Promise>> held;
     if (at != m_items.end())
         held.emplace(std::size_t(at - m_items.begin()), *at);
     auto items = m_items;
-    std::erase_if(items, [&](const Promise& p) { return p.id == promise.id; });
+    std::erase_if(items, [&](const Promise& p) { return p.id == removed; });
     handOn(std::move(items));
 
     QPointer<PromisesStore> self(this);
     const quint64 account = m_account;
-    const QString id = promise.id.value;
+    const QString id = removed.value;
     launch([self, account, id, removal, held]() -> QCoro::Task<> {
         bool refused = false;
         try {
@@ -175,8 +201,9 @@ void PromisesStore::remove(const Promise& promise, Removal removal)
 
 void PromisesStore::setInCalendar(const Promise& promise)
 {
-    const auto it =
-        std::find_if(m_items.begin(), m_items.end(), [&](const Promise& p) { return p.id == promise.id; });
+    // As in remove(): `promise` may be one of the items replaced below.
+    const FlexibleID id = promise.id;
+    const auto it = std::find_if(m_items.begin(), m_items.end(), [&](const Promise& p) { return p.id == id; });
     if (it == m_items.end())
         return;
     const std::optional<QString> before = it->calendar_added_at;
@@ -187,7 +214,6 @@ void PromisesStore::setInCalendar(const Promise& promise)
 
     QPointer<PromisesStore> self(this);
     const quint64 account = m_account;
-    const FlexibleID id = promise.id;
     launch([self, account, id, before, mark]() -> QCoro::Task<> {
         bool refused = false;
         try {
@@ -244,6 +270,7 @@ void PromisesStore::setItems(std::vector<Promise> items)
     if (items == m_items)
         return;
     m_items = std::move(items);
+    m_sorted.reset();
     Q_EMIT itemsChanged();
     Q_EMIT changed();
 }

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QObject>
 
+#include <optional>
 #include <vector>
 
 namespace velto {
@@ -53,7 +54,7 @@ public:
     /// mailbox counts as the primary one's), by due date, undated ones last; ties keep the
     /// service's order.
     std::vector<Promise> sorted() const;
-    int count() const { return static_cast<int>(sorted().size()); }
+    int count() const { return static_cast<int>(sortedPromises().size()); }
 
     /// The promises of sorted() due before the start of tomorrow, overdue ones of any age
     /// included, in that order; undated promises are never due.
@@ -94,6 +95,8 @@ private:
     /// Publishes `items`, then writes the cache and hands them to the engine.
     void handOn(std::vector<Promise> items);
     void setItems(std::vector<Promise> items);
+    /// sorted(), kept until the promises or the shown mailbox change.
+    const std::vector<Promise>& sortedPromises() const;
     void setLoaded(bool loaded);
     /// load(); whether the service answered.
     QCoro::Task<bool> loadAnswered();
@@ -104,6 +107,7 @@ private:
     ReminderEngine* m_reminders;
     Mailboxes* m_mailboxes;
     std::vector<Promise> m_items;
+    mutable std::optional<std::vector<Promise>> m_sorted;
     bool m_loaded = false;
     /// Counts clear()s: a reply for the previous account must change nothing.
     quint64 m_account = 0;

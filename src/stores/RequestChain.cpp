@@ -50,6 +50,10 @@ struct RequestChain::Lines {
     std::map<QString, std::vector<std::coroutine_handle<>>> idleWaiters;
     /// Grows with each dropWaiting(): a turn entered under an older value is not sent.
     quint64 generation = 0;
+    /// The turns of all lines.
+    int count = 0;
+    /// Told of every change of `count`.
+    std::function<void()> countChanged;
 
     ~Lines()
     {
@@ -62,6 +66,14 @@ struct RequestChain::Lines {
             for (const auto handle : waiters)
                 resumeLater(handle);
         }
+    }
+
+    void countBy(int step)
+    {
+        count += step;
+        // A copy: the watcher may replace itself.
+        if (const auto changed = countChanged)
+            changed();
     }
 
     void lineEmptied(const QString& key)
@@ -87,12 +99,14 @@ void RequestChain::Turn::State::finish()
         if (it != owner->lines.end()) {
             auto& line = it->second;
             const bool wasFirst = !line.empty() && line.front() == this;
-            std::erase(line, this);
+            const bool left = std::erase(line, this) > 0;
             if (line.empty()) {
                 owner->lines.erase(it);
                 owner->lineEmptied(key);
             } else if (wasFirst)
                 line.front()->makeReady();
+            if (left)
+                owner->countBy(-1);
         }
     }
     // A turn ended before its time (abandoned) must not leave its own waiter hanging.
@@ -163,6 +177,7 @@ RequestChain::Turn RequestChain::enterLine(const std::shared_ptr<Lines>& lines, 
     auto& line = lines->lines[key];
     line.push_back(turn.m_state.get());
     turn.m_state->ready = line.size() == 1;
+    lines->countBy(1);
     return turn;
 }
 
@@ -248,6 +263,16 @@ QCoro::Task<> RequestChain::allIdle() const
 void RequestChain::dropWaiting()
 {
     ++m_lines->generation;
+}
+
+int RequestChain::pendingCount() const
+{
+    return m_lines->count;
+}
+
+void RequestChain::onPendingChanged(std::function<void()> changed)
+{
+    m_lines->countChanged = std::move(changed);
 }
 
 int RequestChain::pending(const QString& key) const

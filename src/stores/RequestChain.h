@@ -70,6 +70,11 @@ public:
 
     /// Whether no line holds a turn: no request is under way or waiting.
     bool isIdle() const;
+    /// How many turns all lines hold: the requests under way and those waiting.
+    int pendingCount() const;
+    /// `changed` is called whenever a turn joins or leaves a line (pendingCount() changed), from
+    /// inside the call that changed it; never once the chain is gone. One watcher; empty for none.
+    void onPendingChanged(std::function<void()> changed);
 
     /// Resumes once no line holds a turn, requests that joined while waiting included. At once
     /// when none does; also when the chain goes away.

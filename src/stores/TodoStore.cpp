@@ -72,6 +72,7 @@ TodoStore::TodoStore(const Services& services, QObject* parent)
 {
     // The derived views follow the picked mailbox; the connection ends with the store.
     m_mailboxWatch = connect(m_mailboxes, &Mailboxes::changed, this, [this] { m_todos.announce(false); });
+    m_writes.lines().onPendingChanged([this] { Q_EMIT writesPendingChanged(); });
     restoreFromCache(services.restoreInBackground);
     // Copies of attachments from earlier runs are only left-overs by now. Their age is the file
     // system's, so it is measured against the real time.
@@ -81,6 +82,8 @@ TodoStore::TodoStore(const Services& services, QObject* parent)
 
 TodoStore::~TodoStore()
 {
+    // Nobody is told of the lines any more: the store's signals go with it.
+    m_writes.lines().onPendingChanged({});
     if (m_restore.valid())
         m_restore.wait();
     // The undo offer and a failed edit's sentence wait on the clock: their waits end now, without

@@ -184,6 +184,8 @@ public:
     /// Resumes once no edit's request is under way or waiting, those made meanwhile included:
     /// what a process about to end waits for, so that an edit made just before is not lost.
     QCoro::Task<> writesSent() const { return m_writes.lines().allIdle(); }
+    /// How many edits' requests are under way or waiting in their lines (writesPendingChanged).
+    int writesPending() const { return m_writes.lines().pendingCount(); }
 
     // ---- look-ups ----------------------------------------------------------------------------
 
@@ -514,6 +516,8 @@ Q_SIGNALS:
     /// Only the to-dos with these ids changed, came or went (emitted just before `changed`,
     /// whose changedTaskIDs() holds the same ids).
     void tasksEdited(const QStringList& ids);
+    /// writesPending() changed: an edit's request joined its line, or one was answered.
+    void writesPendingChanged();
 
 private:
     // The records reach each other, the signals and the services through the store.

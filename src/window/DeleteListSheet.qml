@@ -47,7 +47,7 @@ ModalSheet {
                     implicitWidth: 100
                     implicitHeight: 32
                     radius: 6
-                    color: deleteButton.down ? Qt.darker(Theme.red, 1.1) : Theme.red
+                    color: deleteButton.down ? Qt.darker(Theme.redFill, 1.1) : Theme.redFill
                 }
             }
         }

@@ -13,7 +13,7 @@ Rectangle {
     property MainWindowModel windowModel
     property SidebarModel sidebarModel
 
-    color: Theme.dark ? Qt.lighter(Theme.cream, 1.3) : Qt.darker(Theme.cream, 1.025)
+    color: Theme.sidebar
 
     ColumnLayout {
         anchors.fill: parent
@@ -225,60 +225,17 @@ Rectangle {
         }
     }
 
-    // ---- context menus, built from the model's entries each time one opens ----
+    // ---- context menus, filled with the model's entries each time one opens ----
 
-    Component {
-        id: menuComponent
-        // Kept inside the window, whichever edge it opens at. A submenu's opener shows the
-        // submenu's symbol, in line with the entries beside it.
-        Menu {
-            property string symbol
-            margins: 8
-            delegate: VeltoMenuItem {
-                id: opener
-                readonly property string symbol: opener.subMenu ? opener.subMenu.symbol : ""
-                icon.source: symbol.length > 0 ? "image://icon/" + symbol + "?color=" + Theme.navy.toString().substring(1) : ""
-                icon.width: 14
-                icon.height: 14
-                palette.windowText: Theme.navy
-            }
-        }
-    }
-    Component {
-        id: menuItemComponent
-        VeltoMenuItem {
-            property string symbol
-            property bool destructive: false
-            icon.source: symbol.length > 0 ? "image://icon/" + symbol + "?color=" + (destructive ? Theme.red : Theme.navy).toString().substring(1) : ""
-            icon.width: 14
-            icon.height: 14
-            palette.windowText: destructive ? Theme.red : Theme.navy
-        }
-    }
-    Component {
-        id: separatorComponent
-        MenuSeparator {}
-    }
-
-    function fillMenu(menu, entries, kind, key) {
-        for (let i = 0; i < entries.length; ++i) {
-            const entry = entries[i]
-            if (entry.divider) {
-                menu.addItem(separatorComponent.createObject(menu.contentItem))
-            } else if (entry.children.length > 0) {
-                const sub = menuComponent.createObject(menu, { title: entry.title, symbol: entry.symbol })
-                fillMenu(sub, entry.children, kind, key)
-                menu.addMenu(sub)
-            } else {
-                const item = menuItemComponent.createObject(menu.contentItem, {
-                    text: entry.title, symbol: entry.symbol, destructive: entry.destructive,
-                    enabled: entry.action.length > 0
-                })
-                const action = entry.action
-                const argument = entry.argument
-                item.triggered.connect(() => sidebar.sidebarModel.trigger(kind, key, action, argument))
-                menu.addItem(item)
-            }
+    // One menu for every row, drawn like the pages' menus; made the first time one is asked for.
+    LazySheet {
+        id: rowMenu
+        sourceComponent: EntryMenu {
+            id: menu
+            objectName: "sidebarMenu"
+            property string kind
+            property string key
+            onChosen: (entryId, arg) => sidebar.sidebarModel.trigger(menu.kind, menu.key, entryId, arg)
         }
     }
 
@@ -291,9 +248,10 @@ Rectangle {
         const entries = sidebar.sidebarModel.menu(kind, key)
         if (entries.length === 0)
             return
-        const menu = menuComponent.createObject(sidebar)
-        fillMenu(menu, entries, kind, key)
-        menu.closed.connect(() => Qt.callLater(() => menu.destroy()))
+        const menu = rowMenu.sheet()
+        menu.kind = kind
+        menu.key = key
+        menu.entries = entries
         if (at)
             menu.popup(at, 24, at.height)
         else

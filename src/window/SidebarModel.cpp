@@ -193,24 +193,13 @@ std::vector<SidebarModel::Row> SidebarModel::buildRows() const
         return row;
     };
     // Every count of the sidebar comes from one pass over the store's to-dos.
-    std::vector<ListScope> counted = ListScope::builtIn();
-    for (const auto* lists : {&m_todo->lists(), &m_todo->sharedLists()})
-        for (const TaskList& list : *lists)
-            counted.push_back(ListScope::list(list.id.value));
+    const std::vector<ListScope> counted = countedScopes();
     // A change that names its to-dos moves the kept counts by those alone; anything else (a load,
     // other lists, another day, other settings) counts every to-do again.
     const ScopeContext context = m_todo->scopeContext();
     const TaskRefs& active = m_todo->activeRefs();
     if (m_changedIDs && m_keptCounts.follows(context)) {
-        const std::less<const TodoTask*> inMemory;
-        m_keptCounts.apply(
-            *m_changedIDs,
-            [&](const QString& id) -> const TodoTask* {
-                const TodoTask* task = m_todo->record(id);
-                return task && std::binary_search(active.begin(), active.end(), task, inMemory) ? task
-                                                                                              : nullptr;
-            },
-            context);
+        moveCounts(context);
     } else if (m_todo->restoring()) {
         // The store is empty while the last run's to-dos are read from the cache, and the window
         // waits for them: counts kept now would have those records counted aside, and the first
@@ -289,6 +278,81 @@ std::vector<SidebarModel::Row> SidebarModel::buildRows() const
             rows.push_back(scopeRow(RowKind::shared, ListScope::list(list.id.value)));
     }
     return rows;
+}
+
+std::vector<ListScope> SidebarModel::countedScopes() const
+{
+    std::vector<ListScope> counted = ListScope::builtIn();
+    for (const auto* lists : {&m_todo->lists(), &m_todo->sharedLists()})
+        for (const TaskList& list : *lists)
+            counted.push_back(ListScope::list(list.id.value));
+    return counted;
+}
+
+void SidebarModel::moveCounts(const ScopeContext& context) const
+{
+    // Each named to-do leaves what it was counted in and joins what it is in now (a second move by
+    // the same to-dos changes nothing).
+    const TaskRefs& active = m_todo->activeRefs();
+    const std::less<const TodoTask*> inMemory;
+    m_keptCounts.apply(
+        *m_changedIDs,
+        [&](const QString& id) -> const TodoTask* {
+            const TodoTask* task = m_todo->record(id);
+            return task && std::binary_search(active.begin(), active.end(), task, inMemory) ? task : nullptr;
+        },
+        context);
+}
+
+bool SidebarModel::updateCounts()
+{
+    if (!m_todo || m_rows.empty() || !m_changedIDs || m_todo->restoring())
+        return false;
+    const ScopeContext context = m_todo->scopeContext();
+    if (!m_keptCounts.follows(context))
+        return false;
+    moveCounts(context);
+    const std::vector<ListScope> counted = countedScopes();
+    const std::vector<qsizetype> counts =
+        m_keptCounts.counts(counted, qsizetype(m_todo->shownCompletedRefs().size()));
+    std::map<QString, qsizetype> byKey;
+    for (std::size_t i = 0; i < counted.size(); ++i)
+        byKey.emplace(counted[i].key(), counts[i]);
+    const auto countOf = [&byKey](const ListScope& scope) {
+        const auto it = byKey.find(scope.key());
+        return it == byKey.end() ? qsizetype(0) : it->second;
+    };
+    // A smart list that comes or goes with its count builds the rows again.
+    SmartListInputs smart;
+    smart.hidden = m_settings ? m_settings->hiddenSmartLists() : QSet<QString>();
+    smart.autoHideEmpty = m_settings && m_settings->autoHideEmptySmartLists();
+    smart.hasTeam = !m_todo->team().empty();
+    smart.openCount = countOf;
+    std::vector<ListScope> shownSmart;
+    for (const Row& row : m_rows) {
+        if (row.kind == RowKind::smart && row.pane && row.pane->scope())
+            shownSmart.push_back(*row.pane->scope());
+    }
+    if (visibleSmartLists(smart) != shownSmart)
+        return false;
+    // Only the rows whose number changed are told.
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        Row& row = m_rows[i];
+        const std::optional<ListScope> scope =
+            row.pane ? (row.pane->kind() == DetailPane::Kind::today ? std::optional(ListScope::today())
+                                                                    : row.pane->scope())
+                     : std::nullopt;
+        if (!scope)
+            continue;
+        const qsizetype count = scope->kind() == ListScope::Kind::completed ? 0 : countOf(*scope);
+        if (count == row.count)
+            continue;
+        row.count = count;
+        if (!placeRow(int(i), int(i), pageRow(row)))
+            return false;
+    }
+    m_counts = std::move(byKey);
+    return true;
 }
 
 /// What a recount on a worker reads, all of it its own (the store's shared immutable records), and
@@ -375,7 +439,10 @@ void SidebarModel::storeChanged()
     m_changedIDs = m_todo ? m_todo->changedTaskIDs() : std::nullopt;
     if (m_countsAside && m_changedIDs)
         m_countsAside->namedSince += *m_changedIDs;
-    rebuild();
+    // A change of a few to-dos moves the numbers of the rows they count in; the rows themselves
+    // (names, lists, groups) stay as they are.
+    if (!updateCounts())
+        rebuild();
     m_changedIDs.reset();
 }
 
@@ -383,6 +450,7 @@ void SidebarModel::rebuild()
 {
     if (m_settingUp)
         return;
+    ++m_builds;
     m_rows = buildRows();
     std::vector<PageRow> rows;
     rows.reserve(m_rows.size());
@@ -598,12 +666,13 @@ QVariantList SidebarModel::toVariant(const std::vector<MenuEntry>& entries)
     QVariantList out;
     for (const MenuEntry& entry : entries) {
         QVariantMap map;
-        map.insert(QStringLiteral("action"), entry.action);
-        map.insert(QStringLiteral("title"), entry.title);
-        map.insert(QStringLiteral("symbol"), entry.symbol);
-        map.insert(QStringLiteral("argument"), entry.argument);
+        // The keys of the pages' entry menus, so the sidebar's menus are drawn like theirs.
+        map.insert(QStringLiteral("id"), entry.action);
+        map.insert(QStringLiteral("text"), entry.title);
+        map.insert(QStringLiteral("icon"), entry.symbol);
+        map.insert(QStringLiteral("arg"), entry.argument);
         map.insert(QStringLiteral("destructive"), entry.destructive);
-        map.insert(QStringLiteral("divider"), entry.divider);
+        map.insert(QStringLiteral("separator"), entry.divider);
         map.insert(QStringLiteral("children"), toVariant(entry.children));
         out.push_back(map);
     }

@@ -167,6 +167,9 @@ public:
 
     /// The rows as the sidebar's rules made them, in the order shown.
     const std::vector<Row>& sidebarRows() const { return m_rows; }
+    /// How many times the rows were built from the stores and settings (a change of a few to-dos
+    /// moves the numbers of the rows it counts in and builds none); for tests and measurements.
+    quint64 builds() const { return m_builds; }
 
     /// What decides which smart lists get a row.
     struct SmartListInputs {
@@ -204,8 +207,8 @@ public:
     std::vector<MenuEntry> groupMenu(const QString& groupName) const;
     std::vector<MenuEntry> sharedListMenu(const TaskList& list) const;
     /// The menu of a row as maps for the view: `kind` is "list", "group" or "shared"; `key` the
-    /// list's id or the group's name. Each entry: action, title, symbol, argument, destructive,
-    /// divider, children.
+    /// list's id or the group's name. Each entry as an entry menu takes it: id (the action), text,
+    /// icon (the symbol), arg (the argument), destructive, separator (a divider), children.
     Q_INVOKABLE QVariantList menu(const QString& kind, const QString& key) const;
     /// Carries out a menu entry chosen in menu(kind, key).
     Q_INVOKABLE void trigger(const QString& kind, const QString& key, const QString& action,
@@ -270,8 +273,17 @@ Q_SIGNALS:
 private:
     static const QHash<int, QByteArray>& roleTable();
     void rebuild();
-    /// The store changed: the counts move by the to-dos it names, then the rows are built.
+    /// The store changed: the counts move by the to-dos it names and only the rows whose number
+    /// changed are told; anything else builds the rows again.
     void storeChanged();
+    /// A change that names its to-dos (m_changedIDs) moves the kept counts by those alone and tells
+    /// only the rows whose number changed; false when the rows are to be built again (counts
+    /// that do not follow, a smart list that comes or goes with its count).
+    bool updateCounts();
+    /// The scopes the sidebar counts: the built-in ones and every own and shared list.
+    std::vector<ListScope> countedScopes() const;
+    /// Moves the kept counts by the to-dos the change being followed names.
+    void moveCounts(const ScopeContext& context) const;
     void classBegin() override;
     void componentComplete() override;
     void refreshSelection();
@@ -291,6 +303,7 @@ private:
     QPointer<AppSettings> m_settings;
     QPointer<MainWindowModel> m_window;
     std::vector<Row> m_rows;
+    quint64 m_builds = 0;
     bool m_rebuildQueued = false;
     /// True while QML sets the properties: the rows are built once, when all are set.
     bool m_settingUp = false;

@@ -53,7 +53,7 @@ Item {
         anchors.leftMargin: 8
         anchors.rightMargin: 8
         radius: 7
-        color: row.selected ? Qt.rgba(Theme.gold.r, Theme.gold.g, Theme.gold.b, 0.22)
+        color: row.selected ? Theme.selection
              : (hover.hovered && !row.isHeader ? Qt.rgba(Theme.navySoft.r, Theme.navySoft.g, Theme.navySoft.b, 0.08) : "transparent")
     }
 

@@ -1,7 +1,7 @@
 // ctest-labels: dbus
 // Quit and what is still on its way: the last change of the kept secrets reaches the keyring
 // before the process ends, however slowly the keyring takes it, and so does an edit the service
-// is still answering.
+// is still answering. Quit from the window waits there, saying so, until the edit is answered.
 
 #include "support/FakeService.h"
 #include "support/LetWorkEnd.h"
@@ -10,6 +10,7 @@
 #include "support/WindowSteps.h"
 
 #include "app/Application.h"
+#include "app/Translation.h"
 #include "core/api/PersistentCookieJar.h"
 #include "core/session/SessionStore.h"
 #include "core/session/SignInVerifier.h"
@@ -23,6 +24,7 @@
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QQuickWindow>
 #include <QTimer>
 #include <QtTest>
 
@@ -166,6 +168,62 @@ private Q_SLOTS:
         QCoreApplication::exec();
 
         // Nothing has run since the process would have ended.
+        QVERIFY(!app.todo()->writesUnderWay());
+        int patches = 0;
+        for (const RecordedRequest& r : service.requests())
+            patches += r.method == QLatin1String("PATCH") && r.rawPath == path;
+        QCOMPARE(patches, 1);
+        endOpenRequests(client);
+        pick.reset();
+        UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), true);
+    }
+
+    // Quit from the window's menu while the service holds an edit's reply back: the window stays
+    // and says so, and the program quits by itself once the reply came.
+    void theWindowsQuitWaitsInTheWindow()
+    {
+        QVERIFY(Translation::install(QLocale(QStringLiteral("en_US"))));
+        Application app;
+        QVERIFY(startAsReturningPerson(app));
+        QQuickWindow* window = app.window();
+
+        FakeService service;
+        APIClient client(service.baseUrl());
+        std::optional<PickService> pick;
+        pick.emplace(client);
+        UserDefaults::standard().set(QStringLiteral("velto_demo_mode"), false);
+        const TodoTask task = app.todo()->tasks().front();
+        const QString path = QStringLiteral("/api/tasks/") + task.id.value;
+        const QByteArray echo =
+            QJsonDocument(QJsonObject{{QStringLiteral("id"), task.id.value}}).toJson(QJsonDocument::Compact);
+        service.on("PATCH", path, FakeReply::json(200, echo).after(1500ms));
+        app.todo()->setImportant(task, !task.important.value_or(false));
+
+        QString notice;
+        bool windowShown = false;
+        bool timedOut = false;
+        // The menu's Quit (Ctrl+Q on the desktop; this platform gives the standard key none).
+        auto* menuBar = window->property("menuBar").value<QObject*>();
+        QVERIFY(menuBar);
+        auto* quit = menuBar->property("quitAction").value<QObject*>();
+        QVERIFY(quit);
+        QTimer::singleShot(0, window, [&] { QMetaObject::invokeMethod(quit, "trigger"); });
+        QTimer::singleShot(700, window, [&] {
+            windowShown = window->isVisible();
+            for (QObject* popup : openPopups(window))
+                if (popup->objectName() == QLatin1String("quitNotice"))
+                    notice = popup->property("title").toString();
+            shoot(window, QStringLiteral("quit-waits"));
+        });
+        QTimer::singleShot(20'000, window, [&] {
+            timedOut = true;
+            QCoreApplication::quit();
+        });
+        QCoreApplication::exec();
+
+        QVERIFY(!timedOut);
+        QVERIFY(windowShown);
+        QCOMPARE(notice, QStringLiteral("1 change is still being saved"));
         QVERIFY(!app.todo()->writesUnderWay());
         int patches = 0;
         for (const RecordedRequest& r : service.requests())

@@ -80,6 +80,26 @@ private Q_SLOTS:
         settle();
     }
 
+    void anUnknownListOpensNothing()
+    {
+        Application app;
+        QVERIFY(startSignedIn(app));
+        QQuickWindow* window = app.window();
+        auto* model = findIn<MainWindowModel>(window, QStringLiteral("mainWindowModel"));
+        QVERIFY(model);
+        const QString pane = model->paneKey();
+
+        window->hide();
+        const QDBusMessage reply = call(QStringLiteral("OpenList"), {QStringLiteral("999")});
+        QCOMPARE(reply.type(), QDBusMessage::ErrorMessage);
+        QCOMPARE(reply.errorName(), QString::fromLatin1(ShortcutsBus::notFoundError));
+        QCOMPARE(reply.errorMessage(), QStringLiteral("That list was not found."));
+        settle();
+        QVERIFY(!window->isVisible());
+        QCOMPARE(model->paneKey(), pane);
+        settle();
+    }
+
     void aCompletionThroughTheBusReachesTheWindowAtOnce()
     {
         Application app;

@@ -1,6 +1,7 @@
 // ctest-labels: dbus
 // ctest-env: TZ=Europe/Berlin
 #include "platform/JsonInstances.h"
+#include "platform/LoginStart.h"
 #include "support/TestEnv.h"
 
 #include <QDBusConnection>
@@ -209,9 +210,6 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         QProcessEnvironment env = homeIn(dir);
-        // The program found by its name, as the desktop runs the entry's command.
-        env.insert(QStringLiteral("PATH"),
-                   QFileInfo(m_app).absolutePath() + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
         // An X server of our own for the notification server to draw on, on a display it finds
         // free and names on its standard output.
         QProcess xserver;
@@ -231,19 +229,31 @@ private Q_SLOTS:
         QVERIFY(bus.waitUntilListening());
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
 
-        // The earlier session: signed in with reminders on, the program asks to be started at
-        // log-in (no portal answers on this bus), and the person quits it.
+        // The earlier session, with reminders on. The sample account writes no entry: a person
+        // trying the program out is not started at every log-in after.
         storeDefaults(dir, true);
+        const QString entry = dir.filePath(QStringLiteral("config/autostart/ai.veltopost.todo.desktop"));
         QProcess earlier;
         earlier.setProcessEnvironment(env);
         earlier.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         earlier.start(m_app, {QStringLiteral("--background")});
         QVERIFY(earlier.waitForStarted());
-        const QString entry = dir.filePath(QStringLiteral("config/autostart/ai.veltopost.todo.desktop"));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(entry), 30'000);
         QTRY_VERIFY_WITH_TIMEOUT(bus.owned(serviceName), 30'000);
+        QTest::qWait(1'000);
+        QVERIFY(!QFile::exists(entry));
         QVERIFY(bus.endOwnerOf(serviceName));
         QTRY_COMPARE_WITH_TIMEOUT(earlier.state(), QProcess::NotRunning, 10'000);
+
+        // A real account signed in with reminders on asks to be started at log-in (no portal
+        // answers on this bus) with the entry that starts the program itself: the one written here.
+        velto::LoginStart::Options written;
+        written.autostartFolder = QFileInfo(entry).path();
+        written.commandLine = {m_app, QStringLiteral("--background")};
+        QVERIFY(QDir().mkpath(written.autostartFolder));
+        QFile entryFile(entry);
+        QVERIFY(entryFile.open(QIODevice::WriteOnly));
+        entryFile.write(velto::LoginStart(written).entryText());
+        entryFile.close();
 
         // The new log-in: the notification server comes up, then the entry's command runs, at a
         // moment just before the morning plan.
@@ -258,10 +268,11 @@ private Q_SLOTS:
         });
         QTRY_VERIFY_WITH_TIMEOUT(bus.owned(QStringLiteral("org.freedesktop.Notifications")), 10'000);
 
+        // The program by its absolute path: it needs no PATH that holds it.
         QSettings read(entry, QSettings::IniFormat);
         const QStringList command =
             QProcess::splitCommand(read.value(QStringLiteral("Desktop Entry/Exec")).toString());
-        QCOMPARE(command, QStringList({QStringLiteral("velto-todo"), QStringLiteral("--background")}));
+        QCOMPARE(command, QStringList({m_app, QStringLiteral("--background")}));
         QProcess started;
         started.setProcessEnvironment(env);
         started.setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -140,6 +140,9 @@ const Expected expected[] = {
     {"velto::ListPageModel",
      "Delete %n to-dos?",
      {"Delete 0 to-dos?", "Delete 1 to-do?", "Delete 2 to-dos?"}},
+    {"velto::QuitGuard",
+     "%n changes are still being saved",
+     {"0 changes are still being saved", "1 change is still being saved", "2 changes are still being saved"}},
     {"velto::PeopleSheetModel",
      "The link works once and stays valid for %n days. It is shown only now: send or copy it before you "
      "leave "

@@ -5,6 +5,8 @@
 #include "core/theme/Theme.h"
 #include "platform/SystemAppearance.h"
 
+#include <QHash>
+
 using namespace velto;
 
 Q_DECLARE_METATYPE(velto::ThemeColor)
@@ -145,6 +147,54 @@ private Q_SLOTS:
         QFETCH(double, minimum);
         const QColor fg = colorPair(text).resolve(scheme);
         const QColor bg = colorPair(background).resolve(scheme);
+        QVERIFY2(contrastRatio(fg, bg) >= minimum,
+                 qPrintable(QStringLiteral("%1 on %2: %3").arg(fg.name(), bg.name()).arg(contrastRatio(fg, bg), 0, 'f', 2)));
+    }
+
+    // The pairs drawn on the palette's own fills and shades, each where it shows.
+    void fillPairs_data()
+    {
+        QTest::addColumn<ColorScheme>("scheme");
+        QTest::addColumn<QString>("pair");
+        QTest::addColumn<double>("minimum");
+        const std::pair<const char*, double> pairs[] = {
+            {"a row's count on the sidebar", bodyTextContrast},
+            {"the selected sidebar row's count", bodyTextContrast},
+            {"the selected sidebar row's title", bodyTextContrast},
+            {"white text on a red fill", bodyTextContrast},
+            {"white text on a pressed red fill", bodyTextContrast},
+            {"a day outside the month on the picker's card", bodyTextContrast},
+            {"the white check of a done circle", largeTextContrast},
+        };
+        for (const ColorScheme scheme : bothSchemes()) {
+            for (const auto& [pair, minimum] : pairs)
+                QTest::addRow("%s %s", qPrintable(schemeName(scheme)), pair) << scheme << QString::fromLatin1(pair) << minimum;
+        }
+    }
+
+    void fillPairs()
+    {
+        QFETCH(ColorScheme, scheme);
+        QFETCH(QString, pair);
+        QFETCH(double, minimum);
+        SystemAppearance appearance;
+        appearance.setForcedScheme(scheme);
+        const Theme theme(appearance);
+        const QColor white(Qt::white);
+        const QHash<QString, std::pair<QColor, QColor>> drawn{
+            {QStringLiteral("a row's count on the sidebar"), {theme.navySoft(), theme.sidebar()}},
+            {QStringLiteral("the selected sidebar row's count"), {theme.navySoft(), theme.selection()}},
+            {QStringLiteral("the selected sidebar row's title"), {theme.navy(), theme.selection()}},
+            {QStringLiteral("white text on a red fill"), {white, theme.redFill()}},
+            // A pressed button is drawn a tenth darker.
+            {QStringLiteral("white text on a pressed red fill"), {white, theme.redFill().darker(110)}},
+            {QStringLiteral("a day outside the month on the picker's card"), {theme.navySoft(), theme.paper()}},
+            {QStringLiteral("the white check of a done circle"), {white, theme.doneFill()}},
+        };
+        QVERIFY(drawn.contains(pair));
+        // Drawn with whole channel values.
+        const QColor fg = QColor(drawn[pair].first.rgb());
+        const QColor bg = QColor(drawn[pair].second.rgb());
         QVERIFY2(contrastRatio(fg, bg) >= minimum,
                  qPrintable(QStringLiteral("%1 on %2: %3").arg(fg.name(), bg.name()).arg(contrastRatio(fg, bg), 0, 'f', 2)));
     }

@@ -53,7 +53,7 @@ private Q_SLOTS:
         QTest::newRow("cream") << ThemeColor::cream << "cream" << 0xF7F3E9u << 0x14161Cu;
         QTest::newRow("paper") << ThemeColor::paper << "paper" << 0xFFFFFFu << 0x1E222Bu;
         QTest::newRow("navy") << ThemeColor::navy << "navy" << 0x282F39u << 0xECE9E0u;
-        QTest::newRow("navySoft") << ThemeColor::navySoft << "navySoft" << 0x5D6680u << 0x9AA1B5u;
+        QTest::newRow("navySoft") << ThemeColor::navySoft << "navySoft" << 0x535B73u << 0xA1A8BAu;
         QTest::newRow("gold") << ThemeColor::gold << "gold" << 0xAA8841u << 0xC7A45Cu;
         QTest::newRow("goldDark") << ThemeColor::goldDark << "goldDark" << 0x886B33u << 0xD4B36Eu;
         QTest::newRow("red") << ThemeColor::red << "red" << 0xDC171Bu << 0xF25457u;

@@ -46,11 +46,12 @@ QPoint centre(QQuickItem* item)
 }
 
 struct PickerView {
-    PickerRig world{"[3]"};
+    PickerRig world;
     ComponentView shown;
     QObject* sheet = nullptr;
 
-    PickerView()
+    explicit PickerView(const char* ids = "[3]", const char* categories = serviceCategories)
+        : world(ids, categories)
     {
         world.backend.accept("PATCH", "/api/tasks/categories/1");
         for (const char* id : {"1", "2", "3"})
@@ -232,6 +233,49 @@ private Q_SLOTS:
         QVERIFY(buttons);
         v.shown.host.reset();
         QVERIFY(!buttons);
+    }
+
+    // A row whose buttons show keeps its name in sight, left of the buttons, whole when it fits
+    // and cut short when it does not.
+    void aSwipedOpenRowKeepsItsName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("short") << QStringLiteral("Waiting") << true;
+        QTest::newRow("longer than the room beside the buttons")
+            << QStringLiteral("Waiting on someone from the other office to answer the long question") << false;
+    }
+    void aSwipedOpenRowKeepsItsName()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, fits);
+        const QByteArray categories = QStringLiteral(R"({"categories": [{"id": 1, "name": "Work"},
+                                                         {"id": 3, "name": "%1", "color": "#d9662b"}]})")
+                                          .arg(name)
+                                          .toUtf8();
+        PickerView v("[]", categories.constData());
+        QVERIFY2(v.open(), qPrintable(v.shown.error));
+        QQuickItem* row = v.row(name);
+        QVERIFY(row);
+        v.drag(row, -100);
+        QTRY_VERIFY(PickerView::settled(row));
+        QCOMPARE(PickerView::swipePosition(row), -1.0);
+
+        QList<QQuickItem*> labels = v.find([&](QQuickItem* i) {
+            return i->property("text").toString() == name && row->isAncestorOf(i);
+        });
+        QCOMPARE(labels.size(), 1);
+        QQuickItem* label = labels.front();
+        const auto sceneRect = [](QQuickItem* item) {
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
+        const QRectF shown = sceneRect(label);
+        QVERIFY(label->isVisible());
+        QVERIFY2(shown.left() >= sceneRect(row).left() && shown.width() > 20,
+                 qPrintable(QStringLiteral("the name at %1, %2 wide").arg(shown.left()).arg(shown.width())));
+        QVERIFY(shown.right() <= sceneRect(PickerView::buttons(row)).left());
+        QCOMPARE(label->property("truncated").toBool(), !fits);
+        QVERIFY2(v.shown.warnings.isEmpty(), qPrintable(v.shown.warnings.join(QLatin1Char('\n'))));
     }
 
     void aFullSwipeDeletesAtOnce()

@@ -227,30 +227,47 @@ private Q_SLOTS:
         QVERIFY(groups.contains(QStringLiteral("🛒 Groceries")));
     }
 
-    // The page keeps its sorted sections between changes and puts an edited to-do back by itself:
-    // after every edit its rows must be those a page composed afresh shows, and its signals those
-    // of a model that follows them (checked by the rows it holds, read through its signals).
-    void aKeptOrderFollowsEveryEdit_data()
+    // The page keeps its sorted sections between changes and follows an edit by difference: the
+    // named to-dos' rows go, come or move, with the section titles, the empty hint and the
+    // completed rows and their count. After every edit its rows must be those of a page composed
+    // afresh, its signals those of a model that follows them (checked by the rows it holds, read
+    // through its signals), and it must not have composed its rows again: on every page, in every
+    // order and grouping a person can choose, with the completed to-dos shown and hidden.
+    void everyEditIsFollowedByDifference_data()
     {
         QTest::addColumn<QString>("scope");
         QTest::addColumn<QString>("sort");
-        QTest::newRow("all, manual (by list)") << QStringLiteral("all") << QStringLiteral("manual:asc");
-        QTest::newRow("all, by title") << QStringLiteral("all") << QStringLiteral("alphabetical:asc");
-        QTest::newRow("all, by title, descending")
-            << QStringLiteral("all") << QStringLiteral("alphabetical:desc");
-        QTest::newRow("all, by importance") << QStringLiteral("all") << QStringLiteral("importance:asc");
-        QTest::newRow("all, by due date") << QStringLiteral("all") << QStringLiteral("dueDate:asc");
-        QTest::newRow("inbox, by creation") << QStringLiteral("inbox") << QStringLiteral("created:desc");
-        QTest::newRow("list, by importance")
-            << QStringLiteral("list-102") << QStringLiteral("importance:desc");
-        QTest::newRow("list, by title") << QStringLiteral("list-101") << QStringLiteral("alphabetical:asc");
+        QTest::addColumn<bool>("showDone");
+        const char* const scopes[] = {"all",       "planned",    "inbox",    "list-102",
+                                      "important", "from-email", "assigned", "completed"};
+        // The manual order groups All by list and Planned by date; every other order is one section.
+        const char* const sorts[] = {"manual:asc",        "importance:desc",  "dueDate:asc",
+                                     "dueDate:desc",      "addedToToday:asc", "alphabetical:asc",
+                                     "alphabetical:desc", "created:desc",     "created:asc"};
+        for (const char* scope : scopes) {
+            const bool completed = qstrcmp(scope, "completed") == 0;
+            for (const char* sort : sorts) {
+                // The Completed page has no sort and always shows its to-dos.
+                if (completed && qstrcmp(sort, "manual:asc") != 0)
+                    continue;
+                for (const bool showDone : {true, false}) {
+                    if (completed && !showDone)
+                        continue;
+                    QTest::addRow("%s, %s, completed %s", scope, sort, showDone ? "shown" : "hidden")
+                        << QString::fromLatin1(scope) << QString::fromLatin1(sort) << showDone;
+                }
+            }
+        }
     }
-    void aKeptOrderFollowsEveryEdit()
+    void everyEditIsFollowedByDifference()
     {
         QFETCH(QString, scope);
         QFETCH(QString, sort);
+        QFETCH(bool, showDone);
         Fixture f(scope);
-        f.settings.setSort(ListSort::fromStored(sort), scope);
+        f.settings.setSort(ListSort::fromStored(sort), *ListScope::fromKey(scope));
+        f.settings.setShowsCompleted(showDone, scope);
+        test::syncAwait(f.store.loadCompleted());
         ListPageModel& page = *f.page;
         // The row keys as a view following the page's signals has them.
         QStringList rowsMirror;
@@ -276,7 +293,8 @@ private Q_SLOTS:
 
         const auto same = [&](const char* step) {
             ListPageModel fresh(f.store, f.settings, f.clock, *ListScope::fromKey(scope));
-            for (const char* role : {"key", "kind", "text", "title", "important", "section", "draggable"}) {
+            for (const char* role :
+                 {"key", "kind", "text", "title", "important", "section", "draggable", "expanded"}) {
                 if (column(page, role) != column(fresh, role)) {
                     qWarning() << step << role << column(page, role) << column(fresh, role);
                     return false;
@@ -291,61 +309,114 @@ private Q_SLOTS:
             }
             return true;
         };
+        // An edit is followed by difference: no row composed again, nothing sorted again.
+        ListRows::Counts counted = page.listRows().counts();
+        const auto followed = [&](const char* step) {
+            const ListRows::Counts now = page.listRows().counts();
+            const bool byDifference = now.composed == counted.composed && now.sorted == counted.sorted &&
+                                      now.aside == counted.aside && now.followed > counted.followed;
+            if (!byDifference)
+                qWarning() << step << "composed" << now.composed - counted.composed << "sorted"
+                           << now.sorted - counted.sorted << "followed" << now.followed - counted.followed;
+            counted = now;
+            return byDifference && same(step);
+        };
         QVERIFY(same("composed"));
-        const QStringList open = taskIDs(page);
+        // The to-dos edited: the page's own, or on a page that lists few of them, any open ones;
+        // none that repeats (its completion reloads) or that the person may not delete.
+        const auto editable = [&](const QStringList& shown) {
+            QStringList out;
+            for (const QString& id : shown) {
+                if (f.isOpen(id) && !f.task(id).repeat && f.store.canDelete(f.task(id)))
+                    out << id;
+            }
+            return out;
+        };
+        QStringList open = editable(taskIDs(page));
+        if (open.size() < 3)
+            open = editable(ids(f.store.open(ListScope::all())));
         QVERIFY(open.size() >= 3);
         const QString first = open.first(), middle = open.at(open.size() / 2), last = open.last();
 
         // Renamed: moves to its new place under the title sort.
         f.store.rename(f.task(middle), QStringLiteral("aaa first of all"));
-        QVERIFY(same("renamed to the front"));
+        QVERIFY(followed("renamed to the front"));
         f.store.rename(f.task(middle), QStringLiteral("zzz last of all"));
-        QVERIFY(same("renamed to the end"));
+        QVERIFY(followed("renamed to the end"));
         f.store.rename(f.task(first), f.task(last).title.value_or(QString()));
-        QVERIFY(same("renamed like another"));
-        // Starred and back: moves under the importance sort and where important ones lead.
+        QVERIFY(followed("renamed like another"));
+        // Starred and back: moves under the importance sort and where important ones lead, comes
+        // to and goes from Important.
         for (const QString& id : {last, first, middle}) {
             f.store.setImportant(f.task(id), !f.task(id).important.value_or(false));
-            QVERIFY(same("starred"));
+            QVERIFY(followed("starred"));
         }
         f.store.setImportant(f.task(middle), !f.task(middle).important.value_or(false));
-        QVERIFY(same("unstarred"));
+        QVERIFY(followed("unstarred"));
         // Its notes: the row shows the edited record.
         f.store.setNotes(f.task(last), QStringLiteral("kept notes"));
-        QVERIFY(same("notes"));
+        QVERIFY(followed("notes"));
         // Moved to another list (another section of All, or off a list's page) and back.
         const std::optional<QString> listOf =
             f.task(first).list_id ? std::optional<QString>(f.task(first).list_id->value) : std::nullopt;
-        f.store.move(f.task(first), std::optional<QString>(QStringLiteral("102")));
-        QVERIFY(same("moved"));
+        const QString other = listOf == QStringLiteral("102") ? QStringLiteral("101") : QStringLiteral("102");
+        f.store.move(f.task(first), other);
+        QVERIFY(followed("moved"));
         f.store.move(f.task(first), listOf);
-        QVERIFY(same("moved back"));
-        // Dated: moves under the due-date sort.
+        QVERIFY(followed("moved back"));
+        // Dated, and its date taken away: moves under the due-date sort, into and out of Planned
+        // and between its dated sections.
         f.store.setDeadline(f.task(middle), f.clock.currentDateTime().addDays(-30));
-        QVERIFY(same("dated"));
+        QVERIFY(followed("dated"));
+        f.store.setDeadline(f.task(last), f.clock.currentDateTime().addDays(1));
+        QVERIFY(followed("due tomorrow"));
+        f.store.setDeadline(f.task(last), std::nullopt);
+        QVERIFY(followed("undated"));
+        // Put into Today and out: moves under the Today order.
+        f.store.setInToday(f.task(first), !f.task(first).in_my_day.value_or(false));
+        QVERIFY(followed("into Today"));
+        f.store.setInToday(f.task(first), !f.task(first).in_my_day.value_or(false));
+        QVERIFY(followed("out of Today"));
         // The rows read the edited records.
-        QCOMPARE(page.rowValue(page.rowOf(middle), QStringLiteral("title")).toString(),
-                 QStringLiteral("zzz last of all"));
-        QCOMPARE(page.rowValue(page.rowOf(middle), QStringLiteral("important")).toBool(),
-                 f.task(middle).important.value_or(false));
+        if (page.rowOf(middle) >= 0 && f.isOpen(middle)) {
+            QCOMPARE(page.rowValue(page.rowOf(middle), QStringLiteral("title")).toString(),
+                     QStringLiteral("zzz last of all"));
+            QCOMPARE(page.rowValue(page.rowOf(middle), QStringLiteral("important")).toBool(),
+                     f.task(middle).important.value_or(false));
+        }
 
-        // To-dos that go and come move the kept records in memory: the page follows the store's
-        // shift (or composes again) and ends where a fresh page is.
+        // To-dos that go and come: their open rows leave and join, their completed rows join and
+        // leave under the header, whose count follows.
         f.store.complete(f.task(middle));
-        QVERIFY(same("completed"));
+        QVERIFY(followed("completed"));
         f.store.undoLastCompletion();
-        QVERIFY(same("completion undone"));
+        QVERIFY(followed("completion undone"));
         f.store.complete(f.task(first));
-        QVERIFY(same("first completed"));
+        QVERIFY(followed("first completed"));
         f.store.complete(f.task(last));
-        QVERIFY(same("last completed"));
+        QVERIFY(followed("last completed"));
+        f.store.rename(f.task(last), QStringLiteral("a completed one renamed"));
+        QVERIFY(followed("completed renamed"));
+        f.store.reopen(f.task(first));
+        QVERIFY(followed("reopened"));
         f.store.remove(f.task(middle));
-        QVERIFY(same("deleted"));
+        QVERIFY(followed("deleted"));
+        f.store.remove(f.task(last));
+        QVERIFY(followed("completed deleted"));
         TodoAPI::Draft draft;
         draft.title = QStringLiteral("mmm added in the middle");
         draft.listID = f.task(first).list_id ? std::optional<QString>(f.task(first).list_id->value) : std::nullopt;
         QVERIFY(test::syncAwait(f.store.add(draft)));
-        QVERIFY(same("added"));
+        QVERIFY(followed("added"));
+        // A page left with no open to-do shows the empty hint, and loses it with the next one.
+        const QStringList left = editable(taskIDs(page));
+        if (!left.isEmpty()) {
+            for (const QString& id : left)
+                f.store.complete(f.task(id));
+            QVERIFY(followed("every one completed"));
+            f.store.undoLastCompletion();
+            QVERIFY(followed("the last one back"));
+        }
         test::syncAwait(f.store.load());
         QVERIFY(same("reloaded"));
     }
@@ -399,6 +470,36 @@ private Q_SLOTS:
         f.store.rename(f.task(open.first()), QStringLiteral("zzz last of all"));
         ListPageModel later(f.store, f.settings, f.clock, *ListScope::fromKey(scope));
         QCOMPARE(column(again, "key"), column(later, "key"));
+    }
+
+    // As time passes, what the rows show is read again (a due time turns late), but only a page
+    // whose rows the clock decides composes them again: Today, and the dated sections of Planned
+    // once the day they were cut on is over.
+    void onlyRowsTheClockDecidesFollowIt_data()
+    {
+        QTest::addColumn<QString>("scope");
+        QTest::addColumn<QString>("sort");
+        QTest::addColumn<bool>("now");
+        QTest::addColumn<bool>("tomorrow");
+        QTest::newRow("all, by list") << QStringLiteral("all") << QStringLiteral("manual:asc") << false << false;
+        QTest::newRow("all, by due date") << QStringLiteral("all") << QStringLiteral("dueDate:asc") << false << false;
+        QTest::newRow("planned, by date") << QStringLiteral("planned") << QStringLiteral("manual:asc") << false << true;
+        QTest::newRow("planned, by title") << QStringLiteral("planned") << QStringLiteral("alphabetical:asc") << false
+                                           << false;
+        QTest::newRow("completed") << QStringLiteral("completed") << QStringLiteral("manual:asc") << false << false;
+        QTest::newRow("today") << QStringLiteral("today") << QStringLiteral("manual:asc") << true << true;
+    }
+    void onlyRowsTheClockDecidesFollowIt()
+    {
+        QFETCH(QString, scope);
+        QFETCH(QString, sort);
+        QFETCH(bool, now);
+        QFETCH(bool, tomorrow);
+        Fixture f(scope);
+        f.settings.setSort(ListSort::fromStored(sort), *ListScope::fromKey(scope));
+        QCOMPARE(f.page->listRows().followsClock(), now);
+        f.clock.advance(std::chrono::hours(24));
+        QCOMPARE(f.page->listRows().followsClock(), tomorrow);
     }
 
     void theMetaLineFlagsFollowThePage()

@@ -438,6 +438,47 @@ private Q_SLOTS:
         QCOMPARE(page->rows(), freshRows(f, expected));
     }
 
+    // In the service's manual order positions decide some pairs and creation stamps others: on a
+    // page whose to-dos have both, an edit that leaves what the order reads alone keeps its row
+    // where it is, but no search can place a to-do that comes, and the page is sorted again; on a
+    // large account on a worker, the rows kept meanwhile.
+    void aToDoTheOrderCannotPlaceIsSortedAgain_data()
+    {
+        QTest::addColumn<int>("extra");
+        QTest::addColumn<bool>("aside");
+        QTest::newRow("small account, in place") << 40 << false;
+        QTest::newRow("large account, on a worker") << 2500 << true;
+    }
+    void aToDoTheOrderCannotPlaceIsSortedAgain()
+    {
+        QFETCH(int, extra);
+        QFETCH(bool, aside);
+        // The sample's to-dos have positions, the ones added here none.
+        growDemoAccount(extra);
+        Fixture f;
+        QVERIFY(f.store.features().contains(QStringLiteral("reorder")));
+        ListPageModel page(f.store, f.settings, f.clock, ListScope::all());
+        QAbstractItemModelTester tester(&page, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        ListRows::Counts before = page.listRows().counts();
+
+        const QString id = middleTaskID(page);
+        f.store.setImportant(f.task(id), f.task(id).important != true);
+        QCOMPARE(page.rows(), freshRows(f, ListScope::all()));
+        QCOMPARE(page.listRows().counts().composed, before.composed);
+        QCOMPARE(page.listRows().counts().followed, before.followed + 1);
+
+        before = page.listRows().counts();
+        TodoAPI::Draft draft;
+        draft.title = QStringLiteral("Added with a position");
+        QVERIFY(test::syncAwait(f.store.add(draft)));
+        QTRY_VERIFY_WITH_TIMEOUT(page.rows() == freshRows(f, ListScope::all()), 10000);
+        const ListRows::Counts after = page.listRows().counts();
+        QCOMPARE(after.followed, before.followed);
+        // Sorted again, on the window's thread only on a small account.
+        QCOMPARE(after.aside, before.aside + (aside ? 1 : 0));
+        QCOMPARE(after.sorted, before.sorted + (aside ? 0 : 1));
+    }
+
     void pageSetUpByQmlComposesOnce()
     {
         Fixture f;

@@ -231,8 +231,16 @@ private Q_SLOTS:
                 invitesWhenDone = int(sheet.model.invites().size());
         });
         sheet.model.makeInvite();
+        // A second press while the first is under way makes nothing.
+        sheet.model.makeInvite();
         QTRY_VERIFY(!sheet.model.making());
         QCOMPARE(invitesWhenDone, 2);
+        QCOMPARE(sheet.model.link(), url);
+        // Nor one while the link shows: one press, one invitation.
+        sheet.model.makeInvite();
+        QVERIFY(!sheet.model.making());
+        FakeBackend::settle();
+        QCOMPARE(sheet.backend.count("POST", "/api/team/invites"), 1);
         QCOMPARE(sheet.model.link(), url);
         QVERIFY(sheet.model.inviteFooter().startsWith(
             QStringLiteral("The link works once and stays valid for 7 days.")));
@@ -304,7 +312,8 @@ private Q_SLOTS:
         QCOMPARE(sheet.backend.count("DELETE", "/api/team/invites/40"), 0);
     }
 
-    // The state of an opened invitation, from a paste or a deep link.
+    // The state of an opened invitation, from a paste or a deep link. A pasted text without a
+    // code is said by the paste field, where the person looks, not at the top of the sheet.
     void incoming_data()
     {
         QTest::addColumn<QString>("pasted");
@@ -312,32 +321,34 @@ private Q_SLOTS:
         QTest::addColumn<QString>("state");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("sent");
+        QTest::addColumn<QString>("fieldSays");
         const QByteArray offer = R"({"inviter": {"id": 9, "name": "Bo Gray", "email": "bo@example.com"},
                                     "own": false, "already": false})";
         const QString failed = QStringLiteral("This invitation does not work any more. Ask for a new link.");
-        QTest::newRow("garbage") << QStringLiteral("hello there") << offer << "failed" << failed
-                                 << QStringList{};
-        QTest::newRow("too short") << QStringLiteral("abc") << offer << "failed" << failed << QStringList{};
+        QTest::newRow("garbage") << QStringLiteral("hello there") << offer << "none" << QString() << QStringList{}
+                                 << failed;
+        QTest::newRow("too short") << QStringLiteral("abc") << offer << "none" << QString() << QStringList{}
+                                   << failed;
         QTest::newRow("bare code") << "  " + code + "\n"
                                    << offer << "offer"
                                    << QStringLiteral("Bo Gray invites you to work together.")
-                                   << QStringList{code};
+                                   << QStringList{code} << QString();
         QTest::newRow("link with fragment")
             << "https://todo.example.com/invite#" + code << offer << "offer"
-            << QStringLiteral("Bo Gray invites you to work together.") << QStringList{code};
+            << QStringLiteral("Bo Gray invites you to work together.") << QStringList{code} << QString();
         QTest::newRow("link with query")
             << "veltotodo://invite?code=" + code + "&from=mail" << offer << "offer"
-            << QStringLiteral("Bo Gray invites you to work together.") << QStringList{code};
+            << QStringLiteral("Bo Gray invites you to work together.") << QStringList{code} << QString();
         QTest::newRow("own")
             << code << QByteArray(R"({"inviter": {"id": 5, "name": "Me"}, "own": true, "already": false})")
             << "own"
             << QStringLiteral("This is your own invitation. Send the link to the person you want to invite.")
-            << QStringList{code};
+            << QStringList{code} << QString();
         QTest::newRow("already")
             << code
             << QByteArray(R"({"inviter": {"id": 7, "name": "Ann Lee"}, "own": false, "already": true})")
-            << "already" << QStringLiteral("You and Ann Lee are connected already.") << QStringList{code};
-        QTest::newRow("refused") << code << QByteArray() << "failed" << failed << QStringList{code};
+            << "already" << QStringLiteral("You and Ann Lee are connected already.") << QStringList{code} << QString();
+        QTest::newRow("refused") << code << QByteArray() << "failed" << failed << QStringList{code} << QString();
     }
     void incoming()
     {
@@ -346,6 +357,7 @@ private Q_SLOTS:
         QFETCH(QString, state);
         QFETCH(QString, text);
         QFETCH(QStringList, sent);
+        QFETCH(QString, fieldSays);
         Sheet sheet;
         sheet.load();
         if (preview.isEmpty())
@@ -361,9 +373,36 @@ private Q_SLOTS:
         QCOMPARE(sheet.model.incomingKey(), state);
         QCOMPARE(sheet.model.incomingText(), text);
         QCOMPARE(sheet.previewCodes(), sent);
+        QCOMPARE(sheet.model.pasteProblem(), fieldSays);
         const bool offer = state == QLatin1String("offer");
         QCOMPARE(sheet.model.incomingFooter().isEmpty(), !offer);
         QCOMPARE(sheet.model.incomingEmail(), offer ? QStringLiteral("bo@example.com") : QString());
+    }
+
+    // The field's notice of a text without a code leaves an invitation shown above as it is, and
+    // goes as soon as the field changes.
+    void theFieldsNoticeLastsUntilTheFieldChanges()
+    {
+        Sheet sheet;
+        sheet.load();
+        sheet.backend.service.on("POST", "/api/team/invites/preview",
+                                 FakeReply::json(200, R"({"inviter": {"id": 9, "name": "Bo Gray"},
+                                                          "own": false, "already": false})"));
+        sheet.model.setPasted(code);
+        sheet.model.openPasted();
+        QTRY_COMPARE(sheet.model.incomingKey(), QStringLiteral("offer"));
+
+        QSignalSpy changed(&sheet.model, &PeopleSheetModel::pastedChanged);
+        sheet.model.setPasted(QStringLiteral("see you tomorrow"));
+        sheet.model.openPasted();
+        QVERIFY(!changed.isEmpty());
+        QCOMPARE(sheet.model.pasteProblem(), PeopleSheetModel::failedText());
+        FakeBackend::settle();
+        QCOMPARE(sheet.model.incomingKey(), QStringLiteral("offer"));
+
+        sheet.model.setPasted(QStringLiteral("h"));
+        QCOMPARE(sheet.model.pasteProblem(), QString());
+        QCOMPARE(sheet.model.pasted(), QStringLiteral("h"));
     }
 
     // Names and addresses are other people's text, of any length: each place the sheet shows one
@@ -452,7 +491,8 @@ private Q_SLOTS:
         QCOMPARE(sheet.model.property("pasteProblem").toString(), taken ? QString() : sentence);
         QCOMPARE(sheet.model.canOpenPasted(), taken);
         sheet.model.openPasted();
-        QTRY_COMPARE(sheet.model.incomingKey(), taken ? QStringLiteral("failed") : QStringLiteral("none"));
+        // A code read out of the text is asked for (and refused); none is said by the field.
+        QTRY_COMPARE(sheet.model.incomingKey(), sent.isEmpty() ? QStringLiteral("none") : QStringLiteral("failed"));
         FakeBackend::settle();
         QCOMPARE(sheet.previewCodes(), sent);
         // The next paste that fits is taken, and the line goes.

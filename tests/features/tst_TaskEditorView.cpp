@@ -4,9 +4,11 @@
 // its sheets and menus open without one, a drag on a step or a file only shows its Delete button,
 // and pictures of it are written to the working folder (TaskEditor-*.png) for review.
 
+#include "support/StallWatch.h"
 #include "support/SyncAwait.h"
 #include "support/TestEnv.h"
 
+#include "app/PasteLimit.h"
 #include "core/model/TitleLength.h"
 #include "core/theme/Icons.h"
 #include "core/theme/Theme.h"
@@ -19,6 +21,8 @@
 #include "stores/TodoStore.h"
 
 #include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QFile>
 #include <QImageReader>
 #include <QPointer>
@@ -410,6 +414,104 @@ private Q_SLOTS:
         QCOMPARE(fieldName == QLatin1String("titleField") ? model->title() : model->notes(),
                  before + QStringLiteral(" now"));
         QVERIFY(!shownHint->isVisible());
+        QVERIFY2(warnings().isEmpty(), qPrintable(warnings().join(QLatin1Char('\n'))));
+    }
+
+    // A paste too long for the field, over its whole text (Ctrl+A, Ctrl+V), is refused as one:
+    // the field and the model keep the text they had, nothing counts as edited, and leaving the
+    // field saves nothing. (Taken as a removal first, the notes were emptied and saved.)
+    void aRefusedPasteOverTheSelectionChangesNothing_data()
+    {
+        QTest::addColumn<QString>("fieldName");
+        QTest::addColumn<QString>("hintName");
+        QTest::newRow("title") << "titleField" << "titleHint";
+        QTest::newRow("notes") << "noteField" << "notesHint";
+    }
+    void aRefusedPasteOverTheSelectionChangesNothing()
+    {
+        QFETCH(QString, fieldName);
+        QFETCH(QString, hintName);
+        auto view = show(QStringLiteral("3"));
+        QVERIFY(view);
+        PasteLimit::install(view.get());
+        QQuickItem* root = view->rootObject();
+        auto* model = root->property("model").value<TaskEditorModel*>();
+        QObject* field = root->findChild<QObject*>(fieldName);
+        auto* shownHint = root->findChild<QQuickItem*>(hintName);
+        QVERIFY(model && field && shownHint);
+        auto* area = field->property("area").value<QQuickItem*>();
+        QVERIFY(area);
+        TodoTask probe;
+        probe.id = FlexibleID(QStringLiteral("3"));
+        const TodoTask stored = m_store->current(probe);
+        const QString before = area->property("text").toString();
+        QVERIFY(!before.isEmpty());
+
+        area->forceActiveFocus();
+        QTRY_VERIFY(area->hasActiveFocus());
+        QTest::keyClick(view.get(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(area->property("selectedText").toString(), before);
+        QGuiApplication::clipboard()->setText(test::wordsOf(100'000, QStringLiteral("Sort the receipts ")));
+        QTest::keyClick(view.get(), Qt::Key_V, Qt::ControlModifier);
+
+        QCOMPARE(area->property("text").toString(), before);
+        QCOMPARE(fieldName == QLatin1String("titleField") ? model->title() : model->notes(), before);
+        QVERIFY(!model->titleEdited() && !model->notesEdited());
+        QVERIFY(shownHint->isVisible());
+
+        root->forceActiveFocus();
+        QTRY_VERIFY(!area->hasActiveFocus());
+        QCOMPARE(m_store->current(probe).title, stored.title);
+        QCOMPARE(m_store->current(probe).notes, stored.notes);
+        QVERIFY2(warnings().isEmpty(), qPrintable(warnings().join(QLatin1Char('\n'))));
+    }
+
+    // A title is one paragraph, as in the quick add: Return, with any modifier, adds no line
+    // break but saves the title, and the field keeps the keys. The notes take line breaks.
+    void returnEndsATitleAndBreaksALineOfNotes_data()
+    {
+        QTest::addColumn<QString>("fieldName");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("lineBreak");
+        QTest::newRow("title, Return") << "titleField" << int(Qt::Key_Return) << int(Qt::NoModifier) << false;
+        QTest::newRow("title, Enter") << "titleField" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << false;
+        QTest::newRow("title, Shift+Return") << "titleField" << int(Qt::Key_Return) << int(Qt::ShiftModifier) << false;
+        QTest::newRow("title, Ctrl+Return") << "titleField" << int(Qt::Key_Return) << int(Qt::ControlModifier) << false;
+        QTest::newRow("notes, Return") << "noteField" << int(Qt::Key_Return) << int(Qt::NoModifier) << true;
+    }
+    void returnEndsATitleAndBreaksALineOfNotes()
+    {
+        QFETCH(QString, fieldName);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, lineBreak);
+        auto view = show(QStringLiteral("2"));
+        QVERIFY(view);
+        QQuickItem* root = view->rootObject();
+        auto* model = root->property("model").value<TaskEditorModel*>();
+        QObject* field = root->findChild<QObject*>(fieldName);
+        QVERIFY(model && field);
+        auto* area = field->property("area").value<QQuickItem*>();
+        QVERIFY(area);
+        const QString before = area->property("text").toString();
+        area->forceActiveFocus();
+        QTRY_VERIFY(area->hasActiveFocus());
+        area->setProperty("cursorPosition", before.size());
+        for (const char c : QByteArrayLiteral(" now"))
+            QTest::keyClick(view.get(), c);
+        QTest::keyClick(view.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+        const QString typed = before + QStringLiteral(" now");
+        QCOMPARE(area->property("text").toString(), lineBreak ? typed + QLatin1Char('\n') : typed);
+        QVERIFY(area->hasActiveFocus());
+        if (!lineBreak) {
+            // Saved: the store holds the title, and nothing is left to save.
+            TodoTask probe;
+            probe.id = FlexibleID(QStringLiteral("2"));
+            QCOMPARE(m_store->current(probe).title, std::optional<QString>(typed));
+            QVERIFY(!model->titleEdited());
+        }
         QVERIFY2(warnings().isEmpty(), qPrintable(warnings().join(QLatin1Char('\n'))));
     }
 

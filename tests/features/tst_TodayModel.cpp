@@ -13,6 +13,9 @@
 #include <QSignalSpy>
 #include <QThreadPool>
 
+#include <ctime>
+#include <map>
+
 using namespace velto;
 using namespace velto::test;
 
@@ -103,6 +106,8 @@ private Q_SLOTS:
     void keepingTheLastPromiseShowsTheHint();
     void duePromisesComeFromThePromisesStore();
     void promisedRowsFollowTheClock();
+    void promiseCardsChangeOnlyWithTheirPromises();
+    void promiseLabelsFollowAChangeOfTimeZone();
     void beforeTheFirstLoadOnlyTheDate();
     void swipeActionsOfDayRows();
     void rowMenusOfferWhatSwipesAndButtonsDo_data();
@@ -115,6 +120,7 @@ private Q_SLOTS:
     void keptGroupsFollowEveryEdit_data();
     void keptGroupsFollowEveryEdit();
     void aLargeReloadEndsAsAFreshPage();
+    void aLargeReloadOfAFewOtherToDosIsReadAside();
     void aLargeCacheShowsOnceItIsTaken();
 };
 
@@ -339,6 +345,88 @@ void tst_TodayModel::promisedRowsFollowTheClock()
     QCOMPARE(due("promise-p2").value("text").toString(), QStringLiteral("Today"));
     QCOMPARE(promises.items().size(), 2u);
     QCOMPARE(page.backend.requests("GET", "/api/commitments").size(), 1);
+}
+
+// The "Promised" rows depend on the promises: an edit of a to-do makes no card again, an edit of
+// a promise makes its own card again and no other.
+void tst_TodayModel::promiseCardsChangeOnlyWithTheirPromises()
+{
+    Page page;
+    page.backend.on("GET", "/api/commitments", 200, json(R"({"commitments": [
+        {"id": "p1", "commitment_text": "Send the deck", "due_at": "2025-06-10T18:00:00.000Z", "is_event": true},
+        {"id": "p2", "commitment_text": "Call back", "due_at": "2025-06-09T07:00:00.000Z"},
+        {"id": "p3", "commitment_text": "Book the room", "due_at": "2025-06-10T08:00:00.000Z"}]})"));
+    page.backend.accept("PATCH", "/api/commitments/p1");
+    PromisesStore promises(PromisesStore::Services{&page.rig.clock, &page.rig.engine, &page.rig.mailboxes});
+    page.model.setPromises(&promises);
+    syncAwait(promises.load());
+    const auto cards = [&] {
+        std::map<QString, QVariantMap> out;
+        for (const PageRow& row : page.rows().rows()) {
+            if (row.kind == QLatin1String("promise"))
+                out.emplace(row.key, row.values);
+        }
+        return out;
+    };
+    const std::map<QString, QVariantMap> before = cards();
+    QCOMPARE(before.size(), 3u);
+    const quint64 made = page.model.cardsMade();
+
+    // A to-do starred and renamed: its row shows it, and no card is made again.
+    page.acceptPatch("3");
+    page.rig.store->setImportant(*page.rig.store->record("3"), true);
+    page.rig.store->rename(*page.rig.store->record("3"), QStringLiteral("d3 renamed"));
+    QCOMPARE(values(page.rows(), "task-3").value("title").toString(), QStringLiteral("d3 renamed"));
+    QCOMPARE(page.model.cardsMade(), made);
+    QVERIFY(cards() == before);
+
+    // A promise handed to the calendar: its card, and only its card, is made again and shows it.
+    promises.setInCalendar(promises.items().front());
+    QCOMPARE(page.model.cardsMade(), made + 1);
+    const std::map<QString, QVariantMap> afterPromise = cards();
+    QVERIFY(afterPromise.at("promise-p1").value("calendarAdded").toBool());
+    for (const char* other : {"promise-p2", "promise-p3"})
+        QCOMPARE(afterPromise.at(other), before.at(other));
+}
+
+// The due labels are counted in the system's time zone, read once and again when it changes: a
+// change of zone shows at the page's next composition, or within a minute on the clock alone.
+void tst_TodayModel::promiseLabelsFollowAChangeOfTimeZone()
+{
+    struct ZoneBack {
+        QByteArray zone = qgetenv("TZ");
+        ~ZoneBack()
+        {
+            qputenv("TZ", zone);
+            tzset();
+        }
+    } zoneBack;
+    Page page;
+    // 12:00 UTC: 14:00 in Berlin, 21:00 in Tokyo. Due at 20:00 UTC: 22:00 tonight in Berlin, 05:00
+    // tomorrow morning in Tokyo.
+    page.backend.on("GET", "/api/commitments", 200, json(R"({"commitments": [
+        {"id": "p1", "commitment_text": "Send the deck", "due_at": "2025-06-10T20:00:00.000Z"}]})"));
+    PromisesStore promises(PromisesStore::Services{&page.rig.clock, &page.rig.engine, &page.rig.mailboxes});
+    page.model.setPromises(&promises);
+    syncAwait(promises.load());
+    const auto label = [&] {
+        return values(page.rows(), "promise-p1").value("due").toMap().value("text").toString();
+    };
+    QCOMPARE(label(), QStringLiteral("Today"));
+
+    // Another zone, then a change of the to-dos: the page composes, and its label is read anew.
+    qputenv("TZ", "Asia/Tokyo");
+    tzset();
+    page.acceptPatch("3");
+    page.rig.store->setImportant(*page.rig.store->record("3"), true);
+    QCOMPARE(label(), QStringLiteral("Tomorrow"));
+
+    // Back, and nothing but the clock: within the minute the cards follow it.
+    qputenv("TZ", zoneBack.zone);
+    tzset();
+    QCOMPARE(label(), QStringLiteral("Tomorrow"));
+    page.rig.clock.advance(PromiseCards::longestWait);
+    QTRY_COMPARE(label(), QStringLiteral("Today"));
 }
 
 void tst_TodayModel::beforeTheFirstLoadOnlyTheDate()
@@ -752,6 +840,52 @@ void tst_TodayModel::aLargeReloadEndsAsAFreshPage()
     QVERIFY(!equal(page.rows().rows(), before));
     store.setImportant(task("8"), true);
     QVERIFY(same());
+}
+
+// A reload of a large account that brings a few other to-dos names them, but the records are
+// replaced: the page cannot follow it by difference, and reads it on a worker, its old rows shown
+// meanwhile, until it shows what a page made afresh shows.
+void tst_TodayModel::aLargeReloadOfAFewOtherToDosIsReadAside()
+{
+    Page page(largeAccount(0));
+    TodoStore& store = *page.rig.store;
+    page.model.toggleMore(QStringLiteral("day"));
+    const auto fresh = [&] {
+        TodayModel model;
+        model.setClock(&page.rig.clock);
+        model.setStore(&store);
+        model.toggleMore(QStringLiteral("day"));
+        return model.rows()->rows();
+    };
+    const auto keysOf = [](const std::vector<PageRow>& rows) {
+        QStringList out;
+        for (const PageRow& row : rows)
+            out << row.key;
+        return out;
+    };
+    const QStringList before = keysOf(page.rows().rows());
+    QVERIFY(before.contains(QStringLiteral("task-8")));
+    bool named = false;
+    bool keptOldRows = false;
+    connect(&store, &TodoStore::changed, &page.model, [&] {
+        if (!store.changedTaskIDs() || store.changedTaskIDs()->isEmpty())
+            return;
+        named = true;
+        keptOldRows = keysOf(page.rows().rows()) == before && keysOf(fresh()) != before;
+    });
+
+    // To-do 8 is gone, a new one is put into Today.
+    Json account = largeAccount(0);
+    account["tasks"].erase(account["tasks"].begin() + 7);
+    account["tasks"].push_back(Json{{"id", 9999}, {"title", "new in Today"}, {"in_my_day", true},
+                                    {"created_at", "2025-06-01T07:00:00.000Z"}});
+    page.backend.serveAccount(account, json(lists));
+    page.rig.load();
+    QVERIFY(named);
+    QVERIFY(keptOldRows);
+    QTRY_VERIFY_WITH_TIMEOUT(keysOf(page.rows().rows()) == keysOf(fresh()), 10000);
+    QVERIFY(page.rows().indexOf(QStringLiteral("task-9999")) >= 0);
+    QCOMPARE(page.rows().indexOf(QStringLiteral("task-8")), -1);
 }
 
 // A start from a large cache: the window waits while the last run's to-dos are read, and the page

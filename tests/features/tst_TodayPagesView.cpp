@@ -6,6 +6,7 @@
 #include "support/TestEnv.h"
 
 #include "core/settings/AppSettings.h"
+#include "core/theme/Contrast.h"
 #include "core/theme/Icons.h"
 #include "core/theme/Theme.h"
 #include "features/common/ThemeSingleton.h"
@@ -19,6 +20,7 @@
 #include "stores/TodoStore.h"
 
 #include <QBuffer>
+#include <QHash>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
@@ -31,6 +33,8 @@
 #include <QQuickWindow>
 #include <QUrlQuery>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 using namespace velto;
@@ -254,6 +258,138 @@ private Q_SLOTS:
         today->openAddSheet();
         grab(*view, QStringLiteral("today-add-sheet"));
         today->closeAddSheet();
+        settle();
+    }
+
+    // The quick-add sheet's chips read in both appearances, the selected ones (the day, the
+    // deadline found in the title) as well as the others.
+    void theQuickAddChipsRead_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void theQuickAddChipsRead()
+    {
+        QFETCH(bool, dark);
+        m_appearance.setForcedScheme(dark ? ColorScheme::dark : ColorScheme::light);
+        auto view = show("qrc:/Velto/features/today/TodayPage.qml");
+        auto* today = qobject_cast<TodayModel*>(child(*view, "model"));
+        QVERIFY(today);
+        today->openAddSheet();
+        QTRY_VERIFY(today->addSheet());
+        today->addSheet()->setTitle(QStringLiteral("Call the plumber tomorrow at 5pm"));
+        settle();
+
+        // A chip: a capsule with a `selected` state, its text inside.
+        int selected = 0;
+        const std::function<void(QQuickItem*)> check = [&](QQuickItem* item) {
+            if (item->isVisible() && item->property("selected").isValid() && item->property("radius").isValid() &&
+                item->property("text").isValid()) {
+                const QColor fill = item->property("color").value<QColor>();
+                for (QQuickItem* text : item->findChildren<QQuickItem*>()) {
+                    if (text->property("text").toString() != item->property("text").toString())
+                        continue;
+                    const QColor ink = text->property("color").value<QColor>();
+                    QVERIFY2(contrastRatio(ink, fill) >= bodyTextContrast,
+                             qPrintable(QStringLiteral("\"%1\": %2 on %3")
+                                            .arg(item->property("text").toString(), ink.name(), fill.name())));
+                    selected += item->property("selected").toBool() ? 1 : 0;
+                }
+            }
+            for (QQuickItem* child : item->childItems())
+                check(child);
+        };
+        check(view->contentItem());
+        // The day and the deadline found in the title.
+        QVERIFY2(selected >= 2, qPrintable(QString::number(selected)));
+        grab(*view, QStringLiteral("today-add-sheet-chips"));
+        today->closeAddSheet();
+        settle();
+    }
+
+    // A card of "Needs a new date" is as tall as its title, however many lines it wraps to: the
+    // title ends inside its card and the next row starts below it.
+    void aLongTitleGrowsItsRedateCard()
+    {
+        m_appearance.setForcedScheme(ColorScheme::light);
+        auto view = show("qrc:/Velto/features/today/TodayPage.qml");
+        auto* today = qobject_cast<TodayModel*>(child(*view, "model"));
+        QVERIFY(today);
+        settle();
+        // The sample account's to-dos that need a new date: the last one gets the long title.
+        const std::vector<TodoTask> stale = m_store->stale();
+        QVERIFY(stale.size() >= 2);
+        const std::optional<TodoTask> overdue = stale.back();
+        // Opened once before, as a person does, and closed.
+        QVERIFY(QMetaObject::invokeMethod(view->rootObject(), "openRedate"));
+        settle();
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(view.get(), &escape);
+        settle();
+        const QString before = overdue->title.value_or(QString());
+        const QString title = QStringLiteral(
+            "Upload the passport copy and the scanned visa forms for every traveller to the agency portal, "
+            "check the names against the tickets, send the booking reference to the hotel and ask the "
+            "agency about the travel insurance for the second week of the trip");
+        m_store->rename(*overdue, title);
+
+        QVERIFY(QMetaObject::invokeMethod(view->rootObject(), "openRedate"));
+        settle();
+        // Each card's title, found by its text; the card is the rounded paper that holds it.
+        QStringList titles;
+        for (const TodoTask& t : m_store->stale())
+            titles << t.title.value_or(QString());
+        QHash<QString, QQuickItem*> titleTexts;
+        QQuickItem* moveAll = nullptr;
+        const std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+            const QVariant text = item->property("text");
+            if (item->isVisible() && item->property("wrapMode").isValid() && titles.contains(text.toString()))
+                titleTexts.insert(text.toString(), item);
+            if (item->isVisible() && text.toString() == QLatin1String("Move all to tomorrow"))
+                moveAll = item;
+            for (QQuickItem* child : item->childItems())
+                collect(child);
+        };
+        collect(view->contentItem());
+        QCOMPARE(titleTexts.size(), titles.size());
+        QQuickItem* titleText = titleTexts.value(title);
+        QVERIFY(titleText);
+        // Four lines at least in the sheet's width.
+        QVERIFY2(titleText->property("lineCount").toInt() >= 4,
+                 qPrintable(QString::number(titleText->property("lineCount").toInt())));
+        const auto sceneRect = [](QQuickItem* item) {
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
+        const auto cardOf = [](QQuickItem* text) {
+            QQuickItem* card = text->parentItem();
+            while (card && card->property("radius").toReal() != 14)
+                card = card->parentItem();
+            return card;
+        };
+        QList<QQuickItem*> cards;
+        for (QQuickItem* text : titleTexts) {
+            QQuickItem* card = cardOf(text);
+            QVERIFY(card);
+            cards << card;
+            QVERIFY2(sceneRect(text).bottom() <= sceneRect(card).bottom() - 14,
+                     qPrintable(QStringLiteral("the title ends at %1, its card at %2")
+                                    .arg(sceneRect(text).bottom())
+                                    .arg(sceneRect(card).bottom())));
+        }
+        // The rows stack: each card ends above the next card, and above "Move all to tomorrow".
+        QVERIFY(moveAll);
+        cards << moveAll;
+        std::sort(cards.begin(), cards.end(),
+                  [&](QQuickItem* a, QQuickItem* b) { return sceneRect(a).top() < sceneRect(b).top(); });
+        for (qsizetype i = 1; i < cards.size(); ++i)
+            QVERIFY2(sceneRect(cards[i - 1]).bottom() < sceneRect(cards[i]).top(),
+                     qPrintable(QStringLiteral("a card ends at %1, the next row starts at %2")
+                                    .arg(sceneRect(cards[i - 1]).bottom())
+                                    .arg(sceneRect(cards[i]).top())));
+        grab(*view, QStringLiteral("redate-sheet-long-title"));
+        QCoreApplication::sendEvent(view.get(), &escape);
+        m_store->rename(m_store->current(*overdue), before);
         settle();
     }
 

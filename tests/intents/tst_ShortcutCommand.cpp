@@ -8,10 +8,13 @@
 #include "core/api/PersistentCookieJar.h"
 #include "core/api/TodoAPI.h"
 #include "core/bridge/ExtensionAPI.h"
+#include "core/router/AppRouter.h"
 #include "intents/ShortcutCommand.h"
+#include "intents/ShortcutDialogs.h"
 #include "intents/ShortcutIntents.h"
 #include "intents/ShortcutsBus.h"
 #include "platform/CredentialStore.h"
+#include "platform/LinkServer.h"
 #include "platform/UserDefaults.h"
 
 #include <QDBusConnection>
@@ -359,6 +362,26 @@ private Q_SLOTS:
         QCOMPARE(lists.out, QStringLiteral("1\tHome\uFFFD]52;c;ZXZpbA==\uFFFD\n2\tTwo\uFFFDlines\n"));
     }
 
+    // A title or a name the service holds may be millions of characters long: each is printed cut,
+    // as a notice shows it, so the answer stays a line.
+    void longTextsArePrintedCut()
+    {
+        storeSession();
+        const QByteArray title(2'000'000, 'x');
+        m_service->on("GET", "/api/tasks",
+                      FakeReply::json(200, R"({"tasks": [{"id": 1, "important": true, "title": ")" + title +
+                                               R"("}, {"id": 2, "important": true, "title": "Short"}]})"));
+        m_service->on("GET", "/api/tasks/lists",
+                      FakeReply::json(200, R"({"lists": [{"id": 1, "name": ")" + title + R"("}]})"));
+        const QString cut = QString(ShortcutDialogs::maxTitleLength - 1, QLatin1Char('x')) + QStringLiteral("…");
+        const Result important = runHere({QStringLiteral("important")});
+        QCOMPARE(important.status, 0);
+        QCOMPARE(important.out, QStringLiteral("Important: %1, Short.\n").arg(cut));
+        const Result lists = runHere({QStringLiteral("lists")});
+        QCOMPARE(lists.status, 0);
+        QCOMPARE(lists.out, QStringLiteral("1\t%1…\n").arg(QString(ShortcutDialogs::maxListNameLength - 1, QLatin1Char('x'))));
+    }
+
     void theProgramAnswersOnItsOwnInDemoMode()
     {
         // No instance on the bus: the program asks the sample account itself.
@@ -410,6 +433,13 @@ private Q_SLOTS:
                                          m_home.path());
         QCOMPARE(noList.out, QStringLiteral("That list was not found.\n"));
         QCOMPARE(noList.status, 1);
+
+        // Nothing runs yet to show it: the list is looked for before the window, which an unknown
+        // one never gets (the program would run on with it).
+        const Result openNoList = runProgram(QStringList{QStringLiteral("open-list"), QStringLiteral("999")} + demo,
+                                             m_home.path());
+        QCOMPARE(openNoList.out, QStringLiteral("That list was not found.\n"));
+        QCOMPARE(openNoList.status, 1);
     }
 
     void theProgramSaysSoWhenNobodyIsSignedIn_data()
@@ -498,6 +528,25 @@ private Q_SLOTS:
         QCOMPARE(help.out, ShortcutCommand::usage());
         QCOMPARE(help.status, 0);
         QCOMPARE(m_service->requestCount(), 4);
+
+        // The open verbs go to the process that receives the links: this one. A list that is none
+        // of the person's opens no page.
+        LinkServer links;
+        QVERIFY(links.listen());
+        AppRouter::shared().setPending(std::nullopt);
+        QSignalSpy activated(&bus, &ShortcutsBus::activationRequested);
+        const Result openNoList = runProgram({QStringLiteral("open-list"), QStringLiteral("999")}, m_home.path());
+        QCOMPARE(openNoList.out, QStringLiteral("That list was not found.\n"));
+        QCOMPARE(openNoList.status, 1);
+        QVERIFY(!AppRouter::shared().hasPending());
+        QCOMPARE(activated.count(), 0);
+        const Result openList = runProgram({QStringLiteral("open-list"), QStringLiteral("3")}, m_home.path());
+        QCOMPARE(openList.out, QString());
+        QCOMPARE(openList.status, 0);
+        QCOMPARE(AppRouter::shared().pending(),
+                 std::optional(AppRouter::Request::list(ListScope::list(QStringLiteral("3")))));
+        QCOMPARE(activated.count(), 1);
+        AppRouter::shared().setPending(std::nullopt);
     }
 };
 

@@ -77,6 +77,46 @@ private Q_SLOTS:
             QCOMPARE(ShortcutDialogs::added(titles.first()), dialog);
     }
 
+    // A title comes from the service or someone's mail and may be millions of characters long;
+    // what the shortcuts give out is cut as a notice's title is, so a read-out is a line, not
+    // megabytes. The whole title stays in the store.
+    void longTitlesAreCut_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("shown");
+        const QString longest(ShortcutDialogs::maxTitleLength, QLatin1Char('a'));
+        QTest::newRow("at the bound") << longest << longest;
+        QTest::newRow("trimmed first, then at the bound") << "  " + longest + "\n" << longest;
+        QTest::newRow("one beyond") << longest + "b" << QString(ShortcutDialogs::maxTitleLength - 1, QLatin1Char('a')) + QStringLiteral("…");
+        QTest::newRow("twenty million") << QString(20'000'000, QLatin1Char('x'))
+                                        << QString(ShortcutDialogs::maxTitleLength - 1, QLatin1Char('x')) + QStringLiteral("…");
+        // A flag is one character of two code points: never cut between them.
+        const QString flag = QStringLiteral("\U0001F1E9\U0001F1EA");
+        QTest::newRow("flags stay whole") << flag.repeated(ShortcutDialogs::maxTitleLength + 1)
+                                          << flag.repeated(ShortcutDialogs::maxTitleLength - 1) + QStringLiteral("…");
+    }
+    void longTitlesAreCut()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, shown);
+        QCOMPARE(ShortcutDialogs::shownTitle(title), shown);
+        TodoTask t = inToday(title);
+        t.important = true;
+        QCOMPARE(ShortcutDialogs::todayTitles({t}, now, calendar), QStringList{shown});
+        QCOMPARE(ShortcutDialogs::importantTitles({t}), QStringList{shown});
+        QCOMPARE(ShortcutDialogs::today({ShortcutDialogs::todayTitles({t}, now, calendar)}),
+                 QStringLiteral("Today: %1.").arg(shown));
+        QCOMPARE(ShortcutDialogs::added(title), QStringLiteral("Added: %1").arg(shown));
+    }
+
+    void listNamesAreCutBeyondTheirOwnBound()
+    {
+        const QString longest(ShortcutDialogs::maxListNameLength, QLatin1Char('n'));
+        QCOMPARE(ShortcutDialogs::shownListName(longest), longest);
+        QCOMPARE(ShortcutDialogs::shownListName(QString(5'000'000, QLatin1Char('n'))),
+                 QString(ShortcutDialogs::maxListNameLength - 1, QLatin1Char('n')) + QStringLiteral("…"));
+    }
+
     void whatIsOnToday()
     {
         TodoTask dueToday = task("due today");

@@ -9,6 +9,7 @@
 #include "core/api/TodoAPI.h"
 #include "core/bridge/ExtensionAPI.h"
 #include "core/router/AppRouter.h"
+#include "intents/ShortcutDialogs.h"
 #include "intents/ShortcutIntents.h"
 #include "intents/ShortcutsBus.h"
 #include "platform/UserDefaults.h"
@@ -17,10 +18,14 @@
 #include <QDBusMetaType>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
 #include <QSignalSpy>
 
 // The shortcuts on a private session bus, called from a second connection as another process
 // would call them.
+
+Q_DECLARE_METATYPE(velto::ShortcutsBus::Session)
 
 using namespace velto;
 using namespace velto::test;
@@ -105,6 +110,18 @@ private Q_SLOTS:
         QCOMPARE(reply.arguments().value(1).toString(), expected.dialog);
         QVERIFY(expected.dialog.startsWith(QLatin1String("Today: ")));
         QCOMPARE(m_service->requestCount(), 0);
+    }
+
+    void longTitlesAreGivenOutCut()
+    {
+        const QByteArray title(2'000'000, 'x');
+        m_service->on("GET", "/api/tasks",
+                      FakeReply::json(200, R"({"tasks": [{"id": 1, "important": true, "title": ")" + title + R"("}]})"));
+        const QDBusMessage reply = call(QStringLiteral("ImportantTodos"));
+        QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+        const QString cut = QString(ShortcutDialogs::maxTitleLength - 1, QLatin1Char('x')) + QStringLiteral("…");
+        QCOMPARE(reply.arguments().value(0).toStringList(), QStringList{cut});
+        QCOMPARE(reply.arguments().value(1).toString(), QStringLiteral("Important: %1.").arg(cut));
     }
 
     void listsAnswerAsPairs()
@@ -243,24 +260,50 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("method");
         QTest::addColumn<QVariantList>("arguments");
-        QTest::newRow("add") << "AddTodo"
-                             << QVariantList{
-                                    QStringLiteral("Milk"), QString(), QString(), QString(), false, false};
-        QTest::newRow("today") << "TodayTodos" << QVariantList{};
-        QTest::newRow("important") << "ImportantTodos" << QVariantList{};
-        QTest::newRow("lists") << "Lists" << QVariantList{QString()};
-        QTest::newRow("mark done") << "CompleteTodo" << QVariantList{QStringLiteral("7")};
+        QTest::addColumn<ShortcutsBus::Session>("session");
+        const QList<std::pair<const char*, QVariantList>> calls{
+            {"AddTodo", {QStringLiteral("Milk"), QString(), QString(), QString(), false, false}},
+            {"TodayTodos", {}},
+            {"ImportantTodos", {}},
+            {"Lists", {QString()}},
+            {"CompleteTodo", {QStringLiteral("7")}},
+        };
+        for (const auto& [method, arguments] : calls) {
+            QTest::addRow("%s, signed out", method) << method << arguments << ShortcutsBus::Session::signedOut;
+            // Just after a start by the bus the service has not answered the session's check: no
+            // session is stored, so nobody is signed in.
+            QTest::addRow("%s, still being checked, nothing stored", method)
+                << method << arguments << ShortcutsBus::Session::checking;
+        }
     }
     void aSignedOutSessionIsToldBeforeAnyRequest()
     {
         QFETCH(QString, method);
         QFETCH(QVariantList, arguments);
-        m_bus->setSignedOut([] { return true; });
+        QFETCH(ShortcutsBus::Session, session);
+        // What the service would answer: anything but "not signed in".
+        for (const char* verb : {"GET", "POST"})
+            m_service->on(verb, "/api/tasks", FakeReply::json(500, "{}"));
+        m_bus->setSession([session] { return session; });
         const QDBusMessage reply = call(method, arguments);
-        m_bus->setSignedOut(nullptr);
+        m_bus->setSession(nullptr);
         expectError(reply, ShortcutsBus::notSignedInError,
                     QStringLiteral("Open Velto To Do and sign in first."));
         QCOMPARE(m_service->requestCount(), 0);
+    }
+
+    void aSessionStoredIsUsedWhileItIsBeingChecked()
+    {
+        QNetworkCookie sid("sid", "abc");
+        sid.setPath(QStringLiteral("/"));
+        m_client->session().cookieJar()->setCookiesFromUrl({sid}, m_service->baseUrl());
+        m_service->on("GET", "/api/tasks", FakeReply::json(200, R"({"tasks":[{"id":1,"title":"Pay","important":true}]})"));
+        m_bus->setSession([] { return ShortcutsBus::Session::checking; });
+        const QDBusMessage reply = call(QStringLiteral("ImportantTodos"));
+        m_bus->setSession(nullptr);
+        QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(reply.arguments().value(1).toString(), QStringLiteral("Important: Pay."));
+        QCOMPARE(m_service->requestCount(), 1);
     }
 
     void aDateThatDoesNotReadIsRefused()
@@ -273,6 +316,7 @@ private Q_SLOTS:
 
     void openShortcutsAskTheWindow()
     {
+        m_service->on("GET", "/api/tasks/lists", FakeReply::json(200, R"({"lists":[{"id":12,"name":"Shop"}]})"));
         QSignalSpy activated(m_bus.get(), &ShortcutsBus::activationRequested);
         QCOMPARE(call(QStringLiteral("OpenList"), {QStringLiteral("12")}).type(), QDBusMessage::ReplyMessage);
         QCOMPARE(AppRouter::shared().pending(),
@@ -280,6 +324,65 @@ private Q_SLOTS:
         QCOMPARE(call(QStringLiteral("OpenToday")).type(), QDBusMessage::ReplyMessage);
         QCOMPARE(AppRouter::shared().pending(), std::optional(AppRouter::Request::today()));
         QCOMPARE(activated.count(), 2);
+    }
+
+    // A list is opened only when the person can see it: no page of an empty, unknown "List", and
+    // nothing to add a to-do to that lands in no list of theirs.
+    void aListIsOpenedOnlyWhenItIsThePersons_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("own") << "12" << 200 << "" << "";
+        QTest::newRow("shared with the person") << "13" << 200 << "" << "";
+        QTest::newRow("unknown") << "999" << 200 << ShortcutsBus::notFoundError << "That list was not found.";
+        QTest::newRow("the service fails") << "12" << 500 << ShortcutsBus::failedError
+                                           << "That did not work. Check the connection and try again.";
+        QTest::newRow("the session ended") << "12" << 401 << ShortcutsBus::notSignedInError
+                                           << "Open Velto To Do and sign in first.";
+    }
+    void aListIsOpenedOnlyWhenItIsThePersons()
+    {
+        QFETCH(QString, id);
+        QFETCH(int, status);
+        QFETCH(QString, error);
+        QFETCH(QString, text);
+        m_service->on("GET", "/api/tasks/lists",
+                      FakeReply::json(status, status != 200 ? "{}"
+                                                            : R"({"lists":[{"id":12,"name":"Shop"}],
+                                                                  "shared_lists":[{"id":13,"name":"Move"}]})"));
+        QSignalSpy activated(m_bus.get(), &ShortcutsBus::activationRequested);
+        const QDBusMessage reply = call(QStringLiteral("OpenList"), {id});
+        if (error.isEmpty()) {
+            QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+            QCOMPARE(AppRouter::shared().pending(), std::optional(AppRouter::Request::list(ListScope::list(id))));
+            QCOMPARE(activated.count(), 1);
+        } else {
+            expectError(reply, error.toLatin1().constData(), text);
+            QVERIFY(!AppRouter::shared().hasPending());
+            QCOMPARE(activated.count(), 0);
+        }
+    }
+
+    void signedOutTheListWaitsForTheSignIn_data()
+    {
+        QTest::addColumn<ShortcutsBus::Session>("session");
+        QTest::newRow("signed out") << ShortcutsBus::Session::signedOut;
+        QTest::newRow("still being checked, nothing stored") << ShortcutsBus::Session::checking;
+    }
+    void signedOutTheListWaitsForTheSignIn()
+    {
+        QFETCH(ShortcutsBus::Session, session);
+        m_bus->setSession([session] { return session; });
+        QSignalSpy activated(m_bus.get(), &ShortcutsBus::activationRequested);
+        const QDBusMessage reply = call(QStringLiteral("OpenList"), {QStringLiteral("12")});
+        m_bus->setSession(nullptr);
+        QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(AppRouter::shared().pending(),
+                 std::optional(AppRouter::Request::list(ListScope::list(QStringLiteral("12")))));
+        QCOMPARE(activated.count(), 1);
+        QCOMPARE(m_service->requestCount(), 0);
     }
 
     void readDate_data()

@@ -3,6 +3,8 @@
 
 #include "platform/Calendar.h"
 
+#include <ctime>
+
 using namespace velto;
 
 namespace {
@@ -281,6 +283,22 @@ private Q_SLOTS:
         QCOMPARE(calendar.locale().name(), QStringLiteral("en_US"));
         QCOMPARE(calendar.firstWeekday(), 1);
         QCOMPARE(calendar.startOfDay(utc("2024-03-31T12:00:00Z")).toUTC(), utc("2024-03-30T23:00:00Z"));
+    }
+
+    // The system's calendar is read once and kept, and read again when the zone changes.
+    void currentFollowsAChangeOfZone()
+    {
+        const QByteArray before = qgetenv("TZ");
+        QCOMPARE(Calendar::current().timeZone().id(), QByteArray("Europe/Berlin"));
+        qputenv("TZ", "Asia/Tokyo");
+        tzset();
+        const Calendar tokyo = Calendar::current();
+        qputenv("TZ", before);
+        tzset();
+        QCOMPARE(tokyo.timeZone().id(), QByteArray("Asia/Tokyo"));
+        QCOMPARE(tokyo.dateOf(utc("2024-03-30T20:00:00Z")), QDate(2024, 3, 31));
+        QCOMPARE(Calendar::current().timeZone().id(), QByteArray("Europe/Berlin"));
+        QCOMPARE(Calendar::current().dateOf(utc("2024-03-30T20:00:00Z")), QDate(2024, 3, 30));
     }
 
     // Times never show seconds, whichever locale the process runs under; the C locale's short

@@ -8,7 +8,9 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QFile>
+#include <QProcess>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 // The start at log-in, both ways: through a Background portal made here on the test's private
@@ -107,9 +109,12 @@ private Q_SLOTS:
     {
         LoginStart start(options());
         QCOMPARE(syncAwait(start.set(true)), LoginStart::Way::file);
+        // This very program, by its absolute path: a build run from its tree is on no PATH.
+        const QString program = QCoreApplication::applicationFilePath();
+        QVERIFY(QFileInfo(program).isAbsolute());
         QSettings read(entry(), QSettings::IniFormat);
         read.beginGroup(QStringLiteral("Desktop Entry"));
-        QCOMPARE(read.value(QStringLiteral("Exec")).toString(), QStringLiteral("velto-todo --background"));
+        QCOMPARE(read.value(QStringLiteral("Exec")).toString(), program + QStringLiteral(" --background"));
         QCOMPARE(read.value(QStringLiteral("Type")).toString(), QStringLiteral("Application"));
         QCOMPARE(read.value(QStringLiteral("X-GNOME-Autostart-enabled")).toString(), QStringLiteral("true"));
         QCOMPARE(QFileInfo(entry()).permissions() & QFile::ReadOwner, QFile::ReadOwner);
@@ -118,12 +123,48 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(entry()));
     }
 
+    // The Exec rules of the desktop entry format: an argument with a reserved character is quoted,
+    // and inside the quotes a double quote, a backtick, a dollar sign and a backslash take a
+    // backslash before them; the string rules then apply to the whole value, which writes every
+    // backslash twice and a line break as an escape.
+    void theCommandLineIsQuotedForTheEntry_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QByteArray>("exec");
+        QTest::newRow("plain") << "/usr/bin/velto-todo" << QByteArray("/usr/bin/velto-todo --background");
+        QTest::newRow("a space") << "/opt/my apps/velto-todo"
+                                 << QByteArray("\"/opt/my apps/velto-todo\" --background");
+        QTest::newRow("a quote, a dollar, a backtick")
+            << "/opt/a\"b$c`d/velto-todo" << QByteArray("\"/opt/a\\\\\"b\\\\$c\\\\`d/velto-todo\" --background");
+        QTest::newRow("a backslash") << "/opt/back\\slash/velto-todo"
+                                     << QByteArray("\"/opt/back\\\\\\\\slash/velto-todo\" --background");
+        QTest::newRow("a per cent sign, not a field code")
+            << "/opt/100%/velto-todo" << QByteArray("\"/opt/100%%/velto-todo\" --background");
+        QTest::newRow("a line break") << "/opt/two\nlines/velto-todo"
+                                      << QByteArray("\"/opt/two\\nlines/velto-todo\" --background");
+        QTest::newRow("not ASCII") << "/home/zoë/velto-todo" << QByteArray("\"/home/zo\xc3\xab/velto-todo\" --background");
+    }
     void theCommandLineIsQuotedForTheEntry()
     {
+        QFETCH(QString, program);
+        QFETCH(QByteArray, exec);
         LoginStart::Options o = options();
-        o.commandLine = {QStringLiteral("/opt/my apps/velto-todo"), QStringLiteral("--background")};
-        const QByteArray text = LoginStart(o).entryText();
-        QVERIFY2(text.contains("\nExec=\"/opt/my apps/velto-todo\" --background\n"), text.constData());
+        o.commandLine = {program, QStringLiteral("--background")};
+        LoginStart start(o);
+        const QByteArray text = start.entryText();
+        QVERIFY2(text.contains("\nExec=" + exec + "\n"), text.constData());
+        QCOMPARE(text.count('\n'), 8);
+
+        // The desktop's own checker reads it as we do.
+        const QString validate = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+        if (validate.isEmpty())
+            QSKIP("desktop-file-validate is not installed");
+        QCOMPARE(syncAwait(start.set(true)), LoginStart::Way::file);
+        QProcess check;
+        check.start(validate, {entry()});
+        QVERIFY(check.waitForFinished(30'000));
+        const QByteArray said = check.readAllStandardOutput() + check.readAllStandardError();
+        QVERIFY2(check.exitCode() == 0 && said.isEmpty(), said.constData());
     }
 
     void thePortal_data()
@@ -157,7 +198,7 @@ private Q_SLOTS:
         const QVariantMap& asked = portal.requests.front();
         QCOMPARE(asked.value(QStringLiteral("autostart")).toBool(), true);
         QCOMPARE(asked.value(QStringLiteral("commandline")).toStringList(),
-                 QStringList({QStringLiteral("velto-todo"), QStringLiteral("--background")}));
+                 QStringList({QCoreApplication::applicationFilePath(), QStringLiteral("--background")}));
     }
 
     void withdrawingAsksThePortalAndDeletesTheEntry()

@@ -5,21 +5,28 @@
 // sidebar shows each page it moves through and settings opens and closes, all by key events
 // only; what each key does on the row a page's list is on; and where the keyboard goes when a
 // card it re-dated leaves "Needs a new date".
+#include "support/FakeService.h"
+#include "support/PickService.h"
 #include "support/TestEnv.h"
 #include "support/WindowSteps.h"
 
 #include "app/Application.h"
 #include "app/RootModel.h"
+#include "core/api/APIClient.h"
 #include "core/demo/Demo.h"
+#include "core/router/AppRouter.h"
 #include "core/settings/AppSettings.h"
+#include "features/people/PeopleSheetModel.h"
 #include "platform/UserDefaults.h"
 #include "stores/TodoStore.h"
 #include "window/MainWindowModel.h"
 #include "window/SidebarModel.h"
 #include "window/TaskPane.h"
 
+#include <QAccessible>
 #include <QJSValue>
 #include <QPointer>
+#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
@@ -45,6 +52,30 @@ bool showsRing(QQuickItem* item)
             return true;
     }
     return false;
+}
+
+// The service's team with nobody yet, and the invitation it makes (outside the test class: moc
+// stumbles over raw strings in it).
+const QByteArray emptyTeamJson = R"({"members": [], "invites": []})";
+const QByteArray newInviteJson = R"({"id": 40, "url": "https://todo.example.com/invite#code-40"})";
+
+QRectF sceneRectOf(const QQuickItem* item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+/// Whether `item` is on screen whole: inside the window and every clipping item round it (a
+/// scrolled-away stop shows no ring anyone sees).
+bool inView(const QQuickItem* item)
+{
+    const QRectF at = sceneRectOf(item).adjusted(1, 1, -1, -1);
+    if (!QRectF(QPointF(0, 0), item->window()->size()).contains(at))
+        return false;
+    for (const QQuickItem* around = item->parentItem(); around; around = around->parentItem()) {
+        if (around->clip() && !sceneRectOf(around).contains(at))
+            return false;
+    }
+    return true;
 }
 
 /// A field that shows its own blinking cursor where the keyboard is.
@@ -209,6 +240,25 @@ class tst_KeyboardWalk : public QObject {
 
     bool onRows() { return tabTo([this](QQuickItem* item) { return holds(rows(), item); }); }
 
+    /// Opens the to-do `id` in the inspector and Tabs there to the control called `stop`.
+    bool inspectOnStop(const QString& id, const QString& stop)
+    {
+        m_app->taskPane()->open(id);
+        auto* inspector = findIn<QQuickItem>(window(), "inspector");
+        if (!inspector || !QTest::qWaitFor([&] { return windowModel()->inspecting() && shown(window(), stop); }))
+            return false;
+        settle();
+        QList<QQuickItem*> items;
+        collectItems(inspector, items);
+        const auto first = std::find_if(items.begin(), items.end(),
+                                        [](QQuickItem* item) { return item->activeFocusOnTab() && item->isVisible(); });
+        if (first == items.end())
+            return false;
+        (*first)->forceActiveFocus(Qt::TabFocusReason);
+        settle();
+        return tabTo([&](QQuickItem* item) { return item->objectName() == stop; });
+    }
+
     /// Moves the page's current row down to the to-do `id`, unfolding a "more" row on the way.
     bool downTo(const QString& id)
     {
@@ -315,6 +365,95 @@ private Q_SLOTS:
         QVERIFY(stops.contains(focused()));
     }
 
+    // The sign-in screen: every stop of its Tab chain shows the ring, its links too.
+    void theSignInScreenShowsTheRingOnEveryStop()
+    {
+        useTheSampleAccount(true);
+        m_app = std::make_unique<Application>();
+        QVERIFY(m_app->start());
+        QTRY_COMPARE(m_app->root()->screen(), QStringLiteral("signIn"));
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+        settle();
+
+        QList<QQuickItem*> stops;
+        QStringList texts;
+        for (int i = 0; i < 20; ++i) {
+            key(Qt::Key_Tab);
+            QQuickItem* at = focused();
+            QVERIFY2(at, "Tab left the keyboard nowhere");
+            if (stops.contains(at))
+                break;
+            stops << at;
+            texts << at->property("text").toString();
+            QVERIFY2(showsRing(at), qPrintable(QStringLiteral("no focus ring on %1 \"%2\"")
+                                                   .arg(QString::fromLatin1(at->metaObject()->className()),
+                                                        at->property("text").toString())));
+            if (texts.constLast() == QLatin1String("Terms"))
+                shoot(window(), QStringLiteral("Keyboard-sign-in-terms"));
+        }
+        QVERIFY2(texts.contains(QStringLiteral("Terms")), qPrintable(texts.join(QLatin1String(", "))));
+        QVERIFY2(texts.contains(QStringLiteral("Privacy Policy")), qPrintable(texts.join(QLatin1String(", "))));
+    }
+
+    // The first-run reminders prompt opens by itself at the start and waits for an answer: Alt+F
+    // opens the File menu over it, whose Quit the arrows and Return choose, and the platform's
+    // Quit key (Ctrl+Q, where it has one) quits all the same. Once it is answered, the menu bar's
+    // own keys do so again, each key once.
+    void quitAndTheMenusAnswerOverTheFirstRunPrompt()
+    {
+        UserDefaults::standard().set(SettingsKeys::askedForReminders, false);
+        UserDefaults::standard().set(SettingsKeys::askedForEmailScan, true);
+        m_app = std::make_unique<Application>();
+        QVERIFY(startSignedIn(*m_app));
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+        QTRY_COMPARE(windowModel()->promptKey(), QStringLiteral("reminders"));
+        QObject* prompt = nullptr;
+        QTRY_VERIFY((prompt = findIn<QObject>(window(), "reminderPrompt")) && isOpen(prompt));
+        settle();
+        auto* fileMenu = findIn<QObject>(window(), "fileMenu");
+        QVERIFY(fileMenu);
+        QSignalSpy quit(m_app->engine(), &QQmlEngine::quit);
+        const QKeySequence quitKey(QKeySequence::Quit);
+        const auto currentText = [&] {
+            QQuickItem* item = nullptr;
+            QMetaObject::invokeMethod(fileMenu, "itemAt", Q_RETURN_ARG(QQuickItem*, item),
+                                      Q_ARG(int, fileMenu->property("currentIndex").toInt()));
+            return item ? item->property("text").toString() : QString();
+        };
+
+        int quits = 0;
+        for (const bool answered : {false, true}) {
+            key(Qt::Key_F, Qt::AltModifier);
+            QTRY_VERIFY2(isOpen(fileMenu), answered ? "after the prompt" : "over the prompt");
+            for (int i = 0; i < 10 && !currentText().contains(QLatin1String("Quit")); ++i)
+                key(Qt::Key_Down);
+            QVERIFY(currentText().contains(QLatin1String("Quit")));
+            key(Qt::Key_Return);
+            ++quits;
+            QTRY_COMPARE(quit.count(), quits);
+            QTRY_VERIFY(!isOpen(fileMenu));
+            QCOMPARE(isOpen(prompt), !answered);
+
+            if (!quitKey.isEmpty()) {
+                QTest::keySequence(window(), quitKey);
+                settle();
+                ++quits;
+                QCOMPARE(quit.count(), quits);
+            }
+            QVERIFY2(!warnings().join(QLatin1Char(' ')).contains(QLatin1String("mbiguous")),
+                     qPrintable(warnings().join(QLatin1Char('\n'))));
+
+            // "Not now" answers the prompt.
+            key(Qt::Key_Escape);
+            QTRY_VERIFY(!isOpen(prompt));
+            settle();
+        }
+    }
+
     // Start to finish with key events only.
     void aToDoFromStartToFinishWithKeysOnly()
     {
@@ -378,11 +517,177 @@ private Q_SLOTS:
         QTRY_VERIFY(openPopups(window()).isEmpty());
     }
 
+    void everyInspectorMenuChoosesFromTheKeyboard_data()
+    {
+        // The to-do in the inspector, the control that opens the menu, the entry chosen, the
+        // menu's name and what choosing the entry does.
+        QTest::addColumn<QString>("task");
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("effect");
+        QTest::newRow("Remind me: tomorrow") << "16" << "reminderRow" << "tomorrow" << "Remind me" << "reminder";
+        QTest::newRow("Add due date: next week") << "16" << "dueRow" << "nextWeek" << "Add due date" << "due";
+        QTest::newRow("Repeat: weekly") << "16" << "repeatRow" << "weekly" << "Repeat" << "repeat weekly";
+        QTest::newRow("Assign to: a colleague") << "2" << "assignRow" << "301" << "Assign to" << "assigned 301";
+        QTest::newRow("the list row: Groceries") << "16" << "listRow" << "102" << "🏠 Home" << "list 102";
+        QTest::newRow("Step options: make it a to-do") << "3" << "stepOptions" << "promote" << "Step options"
+                                                       << "promoted";
+        QTest::newRow("Add file: from Files") << "16" << "addFileRow" << "files" << "Add file" << "file dialog";
+    }
+
+    // Each of the inspector's menus opens from the keyboard on its row, and the arrows, Home, End
+    // and Return highlight and choose its entries as in every other menu: the choice reaches the
+    // to-do. The menu and its entries are named for a screen reader.
+    void everyInspectorMenuChoosesFromTheKeyboard()
+    {
+        QFETCH(QString, task);
+        QFETCH(QString, opener);
+        QFETCH(QString, entry);
+        QFETCH(QString, name);
+        QFETCH(QString, effect);
+
+        start();
+        QVERIFY(inspectOnStop(task, opener));
+        QVERIFY(showsRing(focused()));
+        const std::optional<TodoTask> before = openTask(task);
+        QVERIFY(before);
+
+        const QList<QObject*> popupsBefore = openPopups(window());
+        key(Qt::Key_Return);
+        QPointer<QObject> menu = popupOpenedSince(window(), popupsBefore);
+        QVERIFY(menu);
+        // What a screen reader meets: a menu named after the row, with named entries.
+        QAccessibleInterface* said = QAccessible::queryAccessibleInterface(popupItemOf(menu));
+        QVERIFY(said);
+        QCOMPARE(said->role(), QAccessible::PopupMenu);
+        QCOMPARE(said->text(QAccessible::Name), name);
+        const int count = menu->property("count").toInt();
+        QVERIFY(count >= 2);
+        const auto entryAt = [&](int index) {
+            QQuickItem* item = nullptr;
+            QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, index));
+            return item;
+        };
+        for (int i = 0; i < count; ++i) {
+            QAccessibleInterface* entrySaid = QAccessible::queryAccessibleInterface(entryAt(i));
+            QVERIFY(entrySaid);
+            QCOMPARE(entrySaid->role(), QAccessible::MenuItem);
+            QVERIFY2(!entrySaid->text(QAccessible::Name).isEmpty(), "an entry without a name");
+        }
+        const auto current = [&] { return menu->property("currentIndex").toInt(); };
+        const auto keyOf = [&](int index) {
+            QQuickItem* item = index >= 0 ? entryAt(index) : nullptr;
+            return item ? item->property("modelData").toMap().value(QStringLiteral("key")).toString() : QString();
+        };
+
+        // Down highlights the first entry, End the last, Up the one before, Home the first again.
+        key(Qt::Key_Down);
+        QCOMPARE(current(), 0);
+        QVERIFY(entryAt(0)->property("highlighted").toBool());
+        key(Qt::Key_End);
+        QCOMPARE(current(), count - 1);
+        key(Qt::Key_Up);
+        QCOMPARE(current(), count - 2);
+        QVERIFY(entryAt(count - 2)->property("highlighted").toBool());
+        key(Qt::Key_Home);
+        QCOMPARE(current(), 0);
+        for (int i = 0; i < count && keyOf(current()) != entry; ++i)
+            key(Qt::Key_Down);
+        QCOMPARE(keyOf(current()), entry);
+
+        // Return chooses it: the menu closes and the choice is made.
+        key(Qt::Key_Return);
+        QTRY_VERIFY(!menu || !isOpen(menu));
+        if (effect == QLatin1String("reminder")) {
+            QTRY_VERIFY(openTask(task)->reminder_at && openTask(task)->reminder_at != before->reminder_at);
+        } else if (effect == QLatin1String("due")) {
+            QTRY_VERIFY(openTask(task)->due_at && openTask(task)->due_at != before->due_at);
+        } else if (effect.startsWith(QLatin1String("repeat "))) {
+            QTRY_COMPARE(openTask(task)->repeat.value_or(QString()), effect.section(QLatin1Char(' '), 1));
+        } else if (effect.startsWith(QLatin1String("assigned "))) {
+            QTRY_VERIFY(openTask(task)->assigned_to);
+            QCOMPARE(openTask(task)->assigned_to->value, effect.section(QLatin1Char(' '), 1));
+        } else if (effect.startsWith(QLatin1String("list "))) {
+            QTRY_VERIFY(openTask(task)->list_id);
+            QCOMPARE(openTask(task)->list_id->value, effect.section(QLatin1Char(' '), 1));
+        } else if (effect == QLatin1String("promoted")) {
+            QTRY_VERIFY(taskTitled(QStringLiteral("Compare two airlines")));
+        } else if (effect == QLatin1String("file dialog")) {
+            const auto fileDialog = [&]() -> QObject* {
+                for (QObject* o : window()->findChildren<QObject*>()) {
+                    if (o->inherits("QQuickFileDialog") && o->property("visible").toBool())
+                        return o;
+                }
+                for (QQuickItem* item : itemsOf(window())) {
+                    for (QObject* o : item->findChildren<QObject*>(QString(), Qt::FindDirectChildrenOnly)) {
+                        if (o->inherits("QQuickFileDialog") && o->property("visible").toBool())
+                            return o;
+                    }
+                }
+                return nullptr;
+            };
+            QTRY_VERIFY(fileDialog());
+            QMetaObject::invokeMethod(fileDialog(), "reject");
+            QTRY_VERIFY(!fileDialog());
+        } else {
+            QFAIL("unknown effect");
+        }
+    }
+
+    // Quick add's deadline from the keyboard: "Add deadline" gives its place to the deadline's
+    // steppers and the keyboard to the first of them; Tab goes through the day and time steppers
+    // to the remove button, each in view with its ring, and they step the deadline; removing it
+    // gives the keyboard back to "Add deadline".
+    void quickAddDeadlineStepsFromTheKeyboard()
+    {
+        start();
+        const QList<QObject*> before = openPopups(window());
+        key(Qt::Key_N, Qt::ControlModifier);
+        QObject* sheet = popupOpenedSince(window(), before);
+        QVERIFY(sheet);
+        auto* model = sheet->property("model").value<QObject*>();
+        QVERIFY(model);
+        settle();
+        const auto named = [](const char* name) {
+            return [name](QQuickItem* item) { return item->objectName() == QLatin1String(name); };
+        };
+        QVERIFY(tabTo(named("addDeadline")));
+        const auto onStop = [&](const char* name) {
+            QQuickItem* stop = shown(window(), QString::fromLatin1(name));
+            return stop && focused() && holds(stop, focused()) && inView(stop)
+                   && (isTextField(focused()) || showsRing(focused()));
+        };
+
+        // The deadline's forms: 1 its day and time, 2 the "Add deadline" chip.
+        QCOMPARE(model->property("deadlineSection").toInt(), 2);
+        key(Qt::Key_Return);
+        QTRY_COMPARE(model->property("deadlineSection").toInt(), 1);
+        QVERIFY2(onStop("deadlineEarlier"), focused() ? qPrintable(focused()->objectName()) : "nowhere");
+        const QDateTime set = model->property("deadline").toDateTime();
+        key(Qt::Key_Tab);
+        QVERIFY(onStop("deadlineLater"));
+        key(Qt::Key_Return);
+        QCOMPARE(model->property("deadline").toDateTime(), set.addDays(1));
+        key(Qt::Key_Tab);
+        QVERIFY(onStop("deadlineHours"));
+        key(Qt::Key_Up);
+        QCOMPARE(model->property("deadline").toDateTime(), set.addDays(1).addSecs(3600));
+        key(Qt::Key_Tab);
+        QVERIFY(onStop("deadlineMinutes"));
+        key(Qt::Key_Tab);
+        QVERIFY(onStop("removeDeadline"));
+        key(Qt::Key_Return);
+        QTRY_COMPARE(model->property("deadlineSection").toInt(), 2);
+        QVERIFY(onStop("addDeadline"));
+        key(Qt::Key_Escape);
+    }
+
     void everySheetKeepsTheKeyboardAndShowsItsRing_data()
     {
         QTest::addColumn<QString>("sheet");
         for (const char* sheet : {"quick add", "settings", "new list", "sharing", "delete confirmation",
-                                  "move", "suggestions", "re-date"})
+                                  "move", "suggestions", "re-date", "categories", "people"})
             QTest::newRow(sheet) << QString::fromLatin1(sheet);
     }
 
@@ -394,27 +699,37 @@ private Q_SLOTS:
         start();
         auto* sidebar = findIn<SidebarModel>(window(), "sidebarModel");
         const QString list = m_app->todo()->lists().front().id.value;
-        const QList<QObject*> before = openPopups(window());
-        if (sheet == QLatin1String("quick add")) {
-            key(Qt::Key_N, Qt::ControlModifier);
-        } else if (sheet == QLatin1String("settings")) {
-            key(Qt::Key_Comma, Qt::ControlModifier);
+        // The keyboard on the control that opens the sheet, where one does.
+        if (sheet == QLatin1String("categories")) {
+            QVERIFY(inspectOnStop(QStringLiteral("16"), QStringLiteral("categoriesRow")));
         } else if (sheet == QLatin1String("new list")) {
             QVERIFY(tabTo([](QQuickItem* item) { return item->objectName() == QLatin1String("newListButton"); }));
-            key(Qt::Key_Return);
-        } else if (sheet == QLatin1String("sharing")) {
-            sidebar->shareList(list);
         } else if (sheet == QLatin1String("delete confirmation") || sheet == QLatin1String("move")) {
             windowModel()->setPaneKey(QStringLiteral("scope:all"));
             QTRY_VERIFY(rows());
             settle();
             QVERIFY(onRows());
-            if (sheet == QLatin1String("move"))
-                QMetaObject::invokeMethod(page()->property("model").value<QObject*>(), "rowAction",
-                                          Q_ARG(QString, currentTask()), Q_ARG(QString, QStringLiteral("move")),
-                                          Q_ARG(QString, QString()));
-            else
-                key(Qt::Key_Delete);
+        }
+        // Where the keyboard was, with its ring, when the sheet opened.
+        const QPointer<QQuickItem> openedFrom = focused() && showsRing(focused()) ? focused() : nullptr;
+        QVERIFY(openedFrom || (sheet != QLatin1String("new list") && sheet != QLatin1String("categories")));
+        const QList<QObject*> before = openPopups(window());
+        if (sheet == QLatin1String("quick add")) {
+            key(Qt::Key_N, Qt::ControlModifier);
+        } else if (sheet == QLatin1String("categories") || sheet == QLatin1String("new list")) {
+            key(Qt::Key_Return);
+        } else if (sheet == QLatin1String("people")) {
+            AppRouter::shared().setPending(AppRouter::Request::people());
+        } else if (sheet == QLatin1String("settings")) {
+            key(Qt::Key_Comma, Qt::ControlModifier);
+        } else if (sheet == QLatin1String("sharing")) {
+            sidebar->shareList(list);
+        } else if (sheet == QLatin1String("move")) {
+            QMetaObject::invokeMethod(page()->property("model").value<QObject*>(), "rowAction",
+                                      Q_ARG(QString, currentTask()), Q_ARG(QString, QStringLiteral("move")),
+                                      Q_ARG(QString, QString()));
+        } else if (sheet == QLatin1String("delete confirmation")) {
+            key(Qt::Key_Delete);
         } else {
             QMetaObject::invokeMethod(page(), sheet == QLatin1String("suggestions") ? "openSuggestions" : "openRedate");
         }
@@ -441,10 +756,77 @@ private Q_SLOTS:
             QVERIFY2(isTextField(at) || showsRing(at),
                      qPrintable(QStringLiteral("no focus ring on %1 %2")
                                     .arg(QString::fromLatin1(at->metaObject()->className()), at->objectName())));
+            QVERIFY2(inView(at), qPrintable(QStringLiteral("stop %1 (%2 %3) is out of view")
+                                                .arg(stops.size())
+                                                .arg(QString::fromLatin1(at->metaObject()->className()),
+                                                     at->objectName())));
         }
         const QPointer<QObject> guard(opened);
         key(Qt::Key_Escape);
         QTRY_VERIFY(!guard || !isOpen(guard));
+        // The keyboard is back where it was, with its ring.
+        if (openedFrom) {
+            settle();
+            QCOMPARE(focused(), openedFrom.data());
+            QVERIFY2(showsRing(openedFrom), qPrintable(QStringLiteral("no focus ring on %1 %2 after the sheet closed")
+                                                           .arg(QString::fromLatin1(openedFrom->metaObject()->className()),
+                                                                openedFrom->objectName())));
+        }
+    }
+
+    // "Invite someone" pressed with Space makes one invitation: its place goes to the link, and the
+    // keyboard with it, so the next keys press nothing and make no more.
+    void oneInvitationPerPressFromTheKeyboard()
+    {
+        start();
+        FakeService service;
+        APIClient client(service.baseUrl());
+        std::optional<PickService> pick;
+        pick.emplace(client);
+        service.on("GET", "/api/team", FakeReply::json(200, emptyTeamJson));
+        service.on("POST", "/api/team/invites", FakeReply::json(200, newInviteJson));
+        const auto invitations = [&] {
+            int count = 0;
+            for (const RecordedRequest& r : service.requests())
+                count += r.method == QLatin1String("POST") && r.rawPath == QLatin1String("/api/team/invites");
+            return count;
+        };
+
+        const QList<QObject*> before = openPopups(window());
+        AppRouter::shared().setPending(AppRouter::Request::people());
+        QObject* sheet = popupOpenedSince(window(), before);
+        QVERIFY(sheet);
+        auto* people = findIn<PeopleSheetModel>(window(), "peopleSheetModel");
+        QVERIFY(people);
+        QTRY_VERIFY(people->loaded());
+        settle();
+        QVERIFY(tabTo([](QQuickItem* item) { return item->objectName() == QLatin1String("inviteSomeone"); }));
+        QVERIFY(showsRing(focused()));
+
+        key(Qt::Key_Space);
+        QTRY_VERIFY(!people->link().isEmpty());
+        QTRY_VERIFY(!people->making());
+        settle();
+        // More keys once the link shows make no more invitations.
+        key(Qt::Key_Space);
+        key(Qt::Key_Space);
+        type("abc");
+        key(Qt::Key_Return);
+        QTest::qWait(300);
+        QCOMPARE(invitations(), 1);
+        QCOMPARE(people->link(), QStringLiteral("https://todo.example.com/invite#code-40"));
+        // The keyboard is on the link, with its ring.
+        auto* link = shown(window(), QStringLiteral("inviteLink"));
+        QVERIFY(link);
+        QCOMPARE(focused(), link);
+        QVERIFY(showsRing(link));
+        shoot(window(), QStringLiteral("Keyboard-invitation-link"));
+
+        const QPointer<QObject> guard(sheet);
+        key(Qt::Key_Escape);
+        QTRY_VERIFY(!guard || !isOpen(guard));
+        pick.reset();
+        settle();
     }
 
     void reDatingFromTheKeyboardKeepsTheRingInTheSheet_data()
@@ -776,6 +1158,11 @@ private Q_SLOTS:
         // The last to-do ticked off goes under a "Completed" title, which takes its place.
         QTest::newRow("Space on the last to-do: the ring goes on") << "scope:inbox/last" << int(Qt::Key_Space) << none
                                                                   << "completed, ring on";
+        // Mid-list, the last to-do of the list's first group ("Check the visitor parking
+        // permits"): the next group's title takes its place, and the keyboard goes on to the
+        // to-do below that title ("Water the plants"), not back to the top.
+        QTest::newRow("Space on a group's last to-do: the next group's first") << "scope:all/30" << int(Qt::Key_Space)
+                                                                              << none << "completed, on 15";
         QTest::newRow("Today, Menu: Tomorrow") << "today" << int(Qt::Key_Menu) << none << "menu";
         QTest::newRow("Today, Delete: no deleting there") << "today" << int(Qt::Key_Delete) << none << "stays";
         QTest::newRow("Upcoming, Return: the inspector") << "upcoming" << int(Qt::Key_Return) << none << "inspected";
@@ -809,8 +1196,12 @@ private Q_SLOTS:
                 return valuesOf(row).value(QStringLiteral("calendarCandidate")).toBool();
             return row->property("rowKind").toString() == kind || row->property("kind").toString() == kind;
         };
+        bool numbered = false;
+        kind.toInt(&numbered);
         if (kind == QLatin1String("last")) {
             this->key(Qt::Key_End);
+        } else if (numbered) {
+            QVERIFY(downTo(kind));
         } else {
             for (int i = 0; i < 30 && !isOfKind(currentRow()); ++i)
                 this->key(Qt::Key_Down);
@@ -839,6 +1230,13 @@ private Q_SLOTS:
             settle();
             QVERIFY(rows()->hasActiveFocus());
             QVERIFY2(currentRow() && currentRow()->property("keyStop").toBool(), "the list is on a title row");
+            QVERIFY(showsRing(currentRow()));
+        } else if (effect.startsWith(QLatin1String("completed, on "))) {
+            QVERIFY(isOpenTask(first));
+            QTRY_VERIFY(!isOpenTask(first));
+            settle();
+            QVERIFY(rows()->hasActiveFocus());
+            QTRY_COMPARE(currentTask(), effect.section(QLatin1Char(' '), 2));
             QVERIFY(showsRing(currentRow()));
         } else if (effect == QLatin1String("gone")) {
             QTRY_VERIFY(!isOpenTask(first));

@@ -151,19 +151,27 @@ private Q_SLOTS:
     void countsFollowEdits_data()
     {
         QTest::addColumn<QStringList>("steps");
-        QTest::newRow("complete and undo") << QStringList{"complete:3", "undo", "complete:1", "undo"};
-        QTest::newRow("delete") << QStringList{"remove:4", "remove:1"};
-        QTest::newRow("add") << QStringList{"add", "star:77"};
-        QTest::newRow("star and rename") << QStringList{"star:3", "rename:3", "star:3"};
-        QTest::newRow("re-date into Today and out") << QStringList{"due-today:6", "due-later:6", "today:5"};
-        QTest::newRow("move between lists") << QStringList{"move-13:3", "move-none:3", "move-10:1"};
-        QTest::newRow("reload between edits") << QStringList{"star:6", "reload", "complete:6", "reload"};
+        QTest::addColumn<bool>("autoHide");
+        QTest::newRow("complete and undo")
+            << QStringList{"complete:3", "undo", "complete:1", "undo"} << false;
+        QTest::newRow("delete") << QStringList{"remove:4", "remove:1"} << false;
+        QTest::newRow("add") << QStringList{"add", "star:77"} << false;
+        QTest::newRow("star and rename") << QStringList{"star:3", "rename:3", "star:3"} << false;
+        QTest::newRow("re-date into Today and out")
+            << QStringList{"due-today:6", "due-later:6", "today:5"} << false;
+        QTest::newRow("move between lists") << QStringList{"move-13:3", "move-none:3", "move-10:1"} << false;
+        QTest::newRow("reload between edits")
+            << QStringList{"star:6", "reload", "complete:6", "reload"} << false;
+        // Empty smart lists hidden: a star brings Important in and takes it out again.
+        QTest::newRow("a smart list comes and goes") << QStringList{"star:3", "rename:3", "star:3"} << true;
     }
 
     void countsFollowEdits()
     {
         QFETCH(QStringList, steps);
+        QFETCH(bool, autoHide);
         test::WindowFixture f;
+        f.settings.setAutoHideEmptySmartLists(autoHide);
         for (const char* id : {"1", "2", "3", "4", "5", "6", "77"}) {
             f.service.on("PATCH", QStringLiteral("/api/tasks/") + id,
                          FakeReply::json(200, QByteArray(R"({"id":)") + id + "}"));
@@ -174,6 +182,15 @@ private Q_SLOTS:
         Sidebar s(f);
         const QDateTime now = f.clock.currentDateTime();
         for (const QString& step : steps) {
+            // An edit moves the numbers of the rows it counts in and tells those rows only; the
+            // rows themselves stay (a reload may change anything).
+            const std::vector<SidebarModel::Row> before = s.model.sidebarRows();
+            const quint64 builds = s.model.builds();
+            QSignalSpy reset(&s.model, &QAbstractItemModel::modelReset);
+            QSignalSpy inserted(&s.model, &QAbstractItemModel::rowsInserted);
+            QSignalSpy removed(&s.model, &QAbstractItemModel::rowsRemoved);
+            QSignalSpy moved(&s.model, &QAbstractItemModel::rowsMoved);
+            QSignalSpy changed(&s.model, &QAbstractItemModel::dataChanged);
             const QString verb = step.section(QLatin1Char(':'), 0, 0);
             const QString id = step.section(QLatin1Char(':'), 1);
             const auto task = [&] { return *f.store->record(id); };
@@ -205,6 +222,37 @@ private Q_SLOTS:
             QCoreApplication::processEvents();
             Sidebar fresh(f);
             QCOMPARE(counts(s.model), counts(fresh.model));
+            if (verb == QLatin1String("reload"))
+                continue;
+            // A smart list that came or went builds the rows again.
+            const auto keysOf = [](const std::vector<SidebarModel::Row>& rows) {
+                QStringList out;
+                for (const auto& row : rows)
+                    out << (row.pane ? row.pane->key() : row.title);
+                return out;
+            };
+            const bool sameRows = keysOf(s.model.sidebarRows()) == keysOf(before);
+            QCOMPARE(s.model.builds(), builds + (sameRows ? 0 : 1));
+            if (!sameRows)
+                continue;
+            QCOMPARE(reset.count() + inserted.count() + removed.count() + moved.count(), 0);
+            QSet<int> told;
+            for (const auto& args : changed) {
+                for (int r = args.at(0).value<QModelIndex>().row();
+                     r <= args.at(1).value<QModelIndex>().row(); ++r)
+                    told.insert(r);
+            }
+            QSet<int> counted;
+            const std::vector<SidebarModel::Row>& after = s.model.sidebarRows();
+            QCOMPARE(after.size(), before.size());
+            for (std::size_t r = 0; r < after.size(); ++r) {
+                if (after[r].count != before[r].count)
+                    counted.insert(int(r));
+                SidebarModel::Row same = after[r];
+                same.count = before[r].count;
+                QVERIFY2(same == before[r], qPrintable(step));
+            }
+            QCOMPARE(told, counted);
         }
         QVERIFY(f.store->editProblem().isEmpty());
     }

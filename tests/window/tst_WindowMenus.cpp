@@ -6,22 +6,24 @@
 #include "support/QmlWarnings.h"
 #include "support/WindowSteps.h"
 #include "support/TestEnv.h"
+#include "support/SyncAwait.h"
 
 #include "app/Application.h"
 #include "app/RootModel.h"
 #include "platform/Sound.h"
 #include "platform/UserDefaults.h"
 #include "platform/Workspace.h"
+#include "stores/AccountCleanup.h"
 #include "stores/TodoStore.h"
 #include "window/MainWindowModel.h"
 #include "window/MenuCommands.h"
+#include "window/SidebarModel.h"
 #include "window/TaskPane.h"
 
 #include <QColor>
 #include <QFont>
 #include <QKeySequence>
 #include <QPointer>
-#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
@@ -241,6 +243,9 @@ private Q_SLOTS:
                 QMetaObject::invokeMethod(sidebar, "popupMenu", Q_ARG(QVariant, kind), Q_ARG(QVariant, key));
             });
             QVERIFY2(menu, qPrintable(kind));
+            // Drawn like every other menu of the window: the pages' entry menu.
+            QVERIFY2(QLatin1String(menu->metaObject()->className()).startsWith(QLatin1String("EntryMenu")),
+                     menu->metaObject()->className());
             if (kind == QLatin1String("list")) {
                 // Every entry of a list's menu, the submenus' openers ("Move to group") among
                 // them, shows its symbol, so their titles start at one line.
@@ -253,7 +258,7 @@ private Q_SLOTS:
                         continue; // a separator
                     const QString title = item->property("text").toString();
                     openers += item->property("subMenu").value<QObject*>() ? 1 : 0;
-                    QVERIFY2(!QQmlProperty(item, QStringLiteral("icon.source")).read().toUrl().isEmpty(),
+                    QVERIFY2(!item->property("symbol").toString().isEmpty(),
                              qPrintable(title + QStringLiteral(" has no symbol")));
                 }
                 QVERIFY(openers > 0);
@@ -265,6 +270,24 @@ private Q_SLOTS:
             byEscape = !byEscape;
             show(QStringLiteral("today"));
         }
+
+        // A click on an entry reaches the row it was opened for.
+        auto* sidebarModel = findIn<SidebarModel>(window(), "sidebarModel");
+        QVERIFY(sidebarModel);
+        const QString listID = store.lists().front().id.value;
+        QObject* menu = opened([&] {
+            QMetaObject::invokeMethod(sidebar, "popupMenu", Q_ARG(QVariant, QStringLiteral("list")), Q_ARG(QVariant, listID));
+        });
+        QVERIFY(menu);
+        QQuickItem* edit = nullptr;
+        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, edit), Q_ARG(int, 0));
+        QVERIFY(edit);
+        QCOMPARE(edit->property("text").toString(), QStringLiteral("Edit list"));
+        QTest::mouseClick(window(), Qt::LeftButton, {}, centre(edit));
+        QTRY_VERIFY(sidebarModel->editorShown());
+        QCOMPARE(sidebarModel->editorListID(), listID);
+        sidebarModel->closeEditor();
+        settle();
     }
 
     // The inspector's menus: a step's menu at the window's right edge, its rename dialog, the
@@ -379,6 +402,35 @@ private Q_SLOTS:
         QVERIFY2(barColor().lightnessF() < 0.2, qPrintable(barColor().name()));
         QVERIFY2(titleColor().lightnessF() > 0.8, qPrintable(titleColor().name()));
         UserDefaults::standard().set(QStringLiteral("velto_demo_signed_out"), false);
+    }
+
+    // Signed out from the main window, the bar goes dark with the screen below it.
+    void theMenuBarFollowsASignOut()
+    {
+        start();
+        auto* bar = window()->property("menuBar").value<QQuickItem*>();
+        QVERIFY(bar);
+        const auto barColor = [bar] {
+            return bar->property("background").value<QQuickItem*>()->property("color").value<QColor>();
+        };
+        const auto titleColor = [bar] {
+            QQuickItem* item = nullptr;
+            QMetaObject::invokeMethod(bar, "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, 0));
+            return item->property("contentItem").value<QQuickItem*>()->property("color").value<QColor>();
+        };
+        QVERIFY2(barColor().lightnessF() > 0.8, qPrintable(barColor().name()));
+        syncAwait(AccountCleanup::signOut(m_app->session(), m_app->todo(), m_app->promises(), m_app->scan()));
+        QTRY_COMPARE(m_app->root()->screen(), QStringLiteral("signIn"));
+        settle();
+        shoot(window(), QStringLiteral("signed-out"));
+        QVERIFY2(barColor().lightnessF() < 0.2, qPrintable(barColor().name()));
+        QVERIFY2(titleColor().lightnessF() > 0.8, qPrintable(titleColor().name()));
+        // The window below the bar is the sign-in screen's black.
+        const QImage shown = window()->grabWindow();
+        const QPoint below = bar->mapToScene(QPointF(bar->width() / 2, bar->height() + 4)).toPoint();
+        const QPoint on = bar->mapToScene(QPointF(bar->width() - 4, bar->height() / 2)).toPoint();
+        QCOMPARE(shown.pixelColor(on * window()->devicePixelRatio()).lightnessF() < 0.2,
+                 shown.pixelColor(below * window()->devicePixelRatio()).lightnessF() < 0.2);
     }
 
     void theMenuBarsMenusListTheirEntries()

@@ -122,6 +122,14 @@ QString formatDay(const QDateTime& date, const Calendar& calendar, const char16_
     return calendar.locale().toString(day, fallback);
 }
 
+// A moment in local time asks the C library for the zone's offset at every conversion (mktime,
+// which reads the zone's file again); the same moment in UTC converts by arithmetic. Labels
+// convert a moment several times, so it is turned into UTC once.
+QDateTime inUtc(const QDateTime& moment)
+{
+    return moment.timeSpec() == Qt::LocalTime ? moment.toUTC() : moment;
+}
+
 } // namespace
 
 QString Labels::dayAndMonth(const QDateTime& date, const Calendar& calendar)
@@ -134,10 +142,12 @@ QString Labels::longDate(const QDateTime& date, const Calendar& calendar)
     return formatDay(date, calendar, u"EEEEdMMMM", QStringLiteral("dddd d MMMM"));
 }
 
-QString Labels::day(const QDateTime& date, const QDateTime& now, const Calendar& calendar)
+QString Labels::day(const QDateTime& moment, const QDateTime& present, const Calendar& calendar)
 {
-    if (!date.isValid())
+    if (!moment.isValid())
         return {};
+    const QDateTime date = inUtc(moment);
+    const QDateTime now = inUtc(present);
     if (calendar.isSameDay(date, now))
         return QCoreApplication::translate("Labels", "Today");
     if (const QDateTime tomorrow = calendar.addDays(now, 1); calendar.isSameDay(date, tomorrow))
@@ -149,10 +159,11 @@ QString Labels::day(const QDateTime& date, const QDateTime& now, const Calendar&
     return dayAndMonth(date, calendar);
 }
 
-QString Labels::dayAndTime(const QDateTime& date, const QDateTime& now, const Calendar& calendar)
+QString Labels::dayAndTime(const QDateTime& moment, const QDateTime& now, const Calendar& calendar)
 {
-    if (!date.isValid())
+    if (!moment.isValid())
         return {};
+    const QDateTime date = inUtc(moment);
     return day(date, now, calendar) + u' ' + calendar.timeText(date);
 }
 

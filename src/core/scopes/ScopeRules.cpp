@@ -568,4 +568,31 @@ bool RefOrder::before(const TodoTask& a, const TodoTask& b) const
     return RowLess{m_sort, m_context.canReorder(), m_context.addOnTop}(x, y);
 }
 
+bool RefOrder::sameKeys(const TodoTask& a, const TodoTask& b) const
+{
+    // Exactly what before() and RowLess read for this sort, nothing more: a star in the service's
+    // manual order changes nothing the order reads.
+    if ((m_importantFirst || m_sort.key == ListSort::Key::importance) &&
+        isSet(a.important) != isSet(b.important))
+        return false;
+    if (m_collator)
+        return a.title.value_or(QString()).trimmed() == b.title.value_or(QString()).trimmed();
+    const Row x = rowOf(a, m_sort, m_context);
+    const Row y = rowOf(b, m_sort, m_context);
+    switch (m_sort.key) {
+    case ListSort::Key::manual:
+        return (!m_context.canReorder() || x.position == y.position) && x.created == y.created;
+    case ListSort::Key::importance:
+    case ListSort::Key::created:
+        return x.created == y.created;
+    case ListSort::Key::dueDate:
+        return x.date == y.date && x.created == y.created;
+    case ListSort::Key::addedToToday:
+        return x.inMyDay == y.inMyDay && x.addedToToday == y.addedToToday;
+    case ListSort::Key::alphabetical:
+        break;
+    }
+    return false;
+}
+
 } // namespace velto::ScopeRules

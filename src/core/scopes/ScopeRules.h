@@ -75,6 +75,10 @@ public:
     /// order of a reorderable page is not one).
     bool strict() const;
     bool before(const TodoTask& a, const TodoTask& b) const;
+    /// Whether the order reads the same of `a` and `b`: a to-do that changed from one to the other
+    /// compares with every other to-do as it did, so it keeps its place in sortedRefs() (strict
+    /// order or not).
+    bool sameKeys(const TodoTask& a, const TodoTask& b) const;
 
 private:
     ListSort m_sort;

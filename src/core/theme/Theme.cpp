@@ -49,6 +49,26 @@ QColor Theme::named(const QString& colorName) const
     return {};
 }
 
+QColor Theme::sidebar() const
+{
+    return isDark() ? cream().lighter(130) : cream().darker(102);
+}
+
+QColor Theme::selection() const
+{
+    return velto::over(gold(), 0.22, sidebar());
+}
+
+QColor Theme::redFill() const
+{
+    return withContrast(red(), QColor(Qt::white), bodyTextContrast);
+}
+
+QColor Theme::doneFill() const
+{
+    return withContrast(velto::over(green(), 0.85, paper()), QColor(Qt::white), largeTextContrast);
+}
+
 QColor Theme::readable(const QColor& color, const QColor& against, qreal minimum) const
 {
     return withContrast(color, against, minimum);

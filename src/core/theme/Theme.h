@@ -33,6 +33,10 @@ class Theme : public QObject {
     Q_PROPERTY(QColor red READ red NOTIFY changed)
     Q_PROPERTY(QColor line READ line NOTIFY changed)
     Q_PROPERTY(QColor green READ green NOTIFY changed)
+    Q_PROPERTY(QColor sidebar READ sidebar NOTIFY changed)
+    Q_PROPERTY(QColor selection READ selection NOTIFY changed)
+    Q_PROPERTY(QColor redFill READ redFill NOTIFY changed)
+    Q_PROPERTY(QColor doneFill READ doneFill NOTIFY changed)
 
 public:
     /// Follows `appearance`, which must outlive the theme.
@@ -69,6 +73,19 @@ public:
     QColor red() const { return color(ThemeColor::red); }
     QColor line() const { return color(ThemeColor::line); }
     QColor green() const { return color(ThemeColor::green); }
+
+    // Colours made from the palette for one use each, kept here so their contrast is checked
+    // with the palette's.
+    /// The sidebar's background: a shade off the page, darker in light, lighter in dark.
+    QColor sidebar() const;
+    /// The selected sidebar row's fill: gold at 22 % over the sidebar.
+    QColor selection() const;
+    /// Red as a fill under white text (buttons, the picked day, selected text): the palette's red,
+    /// darkened where white would not read on it (dark's red is light enough to be read as text).
+    QColor redFill() const;
+    /// The fill of a done check circle under its white check: green at 85 % over the card,
+    /// darkened where the check would not stand out (3:1).
+    QColor doneFill() const;
 
 Q_SIGNALS:
     /// The appearance in use changed; every colour may have changed with it.

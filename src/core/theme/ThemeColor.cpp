@@ -25,7 +25,7 @@ ColorPair colorPair(ThemeColor color)
     case ThemeColor::navy:
         return {0x282F39, 0xECE9E0};
     case ThemeColor::navySoft:
-        return {0x5D6680, 0x9AA1B5};
+        return {0x535B73, 0xA1A8BA};
     case ThemeColor::gold:
         return {0xAA8841, 0xC7A45C};
     case ThemeColor::goldDark:

@@ -69,7 +69,7 @@ Rectangle {
             }
             background: Rectangle {
                 radius: height / 2
-                color: Theme.red
+                color: Theme.redFill
                 opacity: google.enabled ? (google.down ? 0.85 : 1) : 0.5
             }
             onClicked: App.sessionStore.signInWith("google")
@@ -123,6 +123,7 @@ Rectangle {
             }
             component FooterLink: VeltoAbstractButton {
                 id: link
+                FocusRing { shown: link.visualFocus; radius: 4 }
                 contentItem: Label {
                     text: link.text
                     color: Qt.rgba(1, 1, 1, 0.9)

@@ -102,7 +102,8 @@ Dialog {
         onLoaded: if (sheet.visible) content.item.focusTitle()
     }
 
-    // A capsule chip: selected, white on navy; otherwise navy on paper with a line.
+    // A capsule chip: selected, the card's paper on navy (light on dark, and dark on light in the
+    // dark appearance); otherwise navy on paper with a line.
     component Chip: Rectangle {
         id: chip
         property string text
@@ -133,7 +134,7 @@ Dialog {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: chip.symbol !== ""
                 symbol: chip.symbol
-                color: chip.selected ? "white" : Theme.navy
+                color: chip.selected ? Theme.paper : Theme.navy
                 size: 13
             }
             Text {
@@ -142,7 +143,7 @@ Dialog {
                 textFormat: Text.PlainText
                 font.pixelSize: 13
                 font.weight: Font.Medium
-                color: chip.selected ? "white" : Theme.navy
+                color: chip.selected ? Theme.paper : Theme.navy
             }
         }
         MouseArea {
@@ -289,7 +290,11 @@ Dialog {
                             Accessible.name: qsTr("Remove deadline")
                             Accessible.onPressAction: sheet.model.dismissDetected()
                             activeFocusOnTab: true
-                            PressKeys.onPressed: sheet.model.dismissDetected()
+                            PressKeys.onPressed: {
+                                sheet.model.dismissDetected()
+                                if (addDeadline.visible)
+                                    addDeadline.forceActiveFocus(Qt.TabFocusReason)
+                            }
                             FocusRing { shown: parent.activeFocus; radius: 12 }
                             SymbolImage {
                                 anchors.centerIn: parent
@@ -305,8 +310,10 @@ Dialog {
                         }
                     }
 
-                    // An explicit deadline: its day and time, with the remove button.
+                    // An explicit deadline: its day and time, with the remove button. The spin
+                    // boxes are narrowed so the row, remove button included, fits the sheet.
                     Row {
+                        id: deadlineRow
                         visible: sheet.model.deadlineSection === 1
                         spacing: 8
 
@@ -322,6 +329,8 @@ Dialog {
                         }
 
                         Chip {
+                            id: dayEarlier
+                            objectName: "deadlineEarlier"
                             text: "‹"
                             onClicked: parent.shiftDays(-1)
                         }
@@ -333,11 +342,14 @@ Dialog {
                             color: Theme.red
                         }
                         Chip {
+                            objectName: "deadlineLater"
                             text: "›"
                             onClicked: parent.shiftDays(1)
                         }
                         SpinBox {
                             id: hours
+                            objectName: "deadlineHours"
+                            implicitWidth: 112
                             from: 0
                             to: 23
                             value: new Date(sheet.model.deadline).getHours()
@@ -346,6 +358,8 @@ Dialog {
                         }
                         SpinBox {
                             id: minutes
+                            objectName: "deadlineMinutes"
+                            implicitWidth: 112
                             from: 0
                             to: 59
                             stepSize: 5
@@ -358,10 +372,17 @@ Dialog {
                             height: 24
                             anchors.verticalCenter: parent.verticalCenter
                             Accessible.role: Accessible.Button
+                            id: removeDeadline
+                            objectName: "removeDeadline"
                             Accessible.name: qsTr("Remove deadline")
                             Accessible.onPressAction: sheet.model.removeDeadline()
                             activeFocusOnTab: true
-                            PressKeys.onPressed: sheet.model.removeDeadline()
+                            // The keyboard goes on to "Add deadline", which takes the row's place.
+                            PressKeys.onPressed: {
+                                sheet.model.removeDeadline()
+                                if (addDeadline.visible)
+                                    addDeadline.forceActiveFocus(Qt.TabFocusReason)
+                            }
                             FocusRing { shown: parent.activeFocus; radius: 12 }
                             SymbolImage {
                                 anchors.centerIn: parent
@@ -378,9 +399,18 @@ Dialog {
                     }
 
                     Chip {
+                        id: addDeadline
+                        objectName: "addDeadline"
                         visible: sheet.model.deadlineSection === 2
                         text: qsTr("Add deadline")
-                        onClicked: sheet.model.addDeadline()
+                        // Pressed from the keyboard, the chip goes and the keyboard goes on to the
+                        // deadline's first stepper in its place.
+                        onClicked: {
+                            const fromKeyboard = addDeadline.activeFocus
+                            sheet.model.addDeadline()
+                            if (fromKeyboard && deadlineRow.visible)
+                                dayEarlier.forceActiveFocus(Qt.TabFocusReason)
+                        }
                     }
                 }
 

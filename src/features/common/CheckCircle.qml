@@ -26,7 +26,7 @@ Item {
         width: 26
         height: 26
         radius: 13
-        color: root.filled ? Theme.green : "transparent"
+        color: root.filled ? Theme.doneFill : "transparent"
         border.width: 2
         border.color: root.urgent ? Theme.red : Theme.gold
         scale: root.filled ? 1 : 0.96

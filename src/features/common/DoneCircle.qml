@@ -21,7 +21,7 @@ Item {
         width: 26
         height: 26
         radius: 13
-        color: Qt.rgba(Theme.green.r, Theme.green.g, Theme.green.b, 0.85)
+        color: Theme.doneFill
 
         SymbolImage {
             anchors.centerIn: parent

@@ -5,7 +5,8 @@ import Velto
 
 // A menu built from entries (maps with "id", "arg", "text", "icon", "checked", "destructive",
 // "separator" and "children"), one level of submenus deep. A chosen entry is reported with its
-// id and arg; the page's model acts on it.
+// id and arg; the page's model acts on it. A submenu's opener shows the submenu's icon, in line
+// with the entries beside it.
 Menu {
     id: entryMenu
 
@@ -34,7 +35,7 @@ Menu {
             if (e.separator) {
                 target.addItem(separatorComponent.createObject(target.contentItem))
             } else if (e.children && e.children.length > 0) {
-                const sub = submenuComponent.createObject(target, { title: e.text })
+                const sub = submenuComponent.createObject(target, { title: e.text, symbol: e.icon || "" })
                 fill(sub, e.children)
                 target.addMenu(sub)
             } else {
@@ -74,6 +75,7 @@ Menu {
     Component {
         id: submenuComponent
         Menu {
+            property string symbol
             margins: 8
             delegate: submenuItem
             background: Rectangle {
@@ -91,6 +93,7 @@ Menu {
         id: submenuItem
         VeltoMenuItem {
             id: opener
+            readonly property string symbol: opener.subMenu ? opener.subMenu.symbol : ""
             arrow: SymbolImage {
                 x: opener.width - width - 8
                 anchors.verticalCenter: parent.verticalCenter
@@ -104,6 +107,13 @@ Menu {
                 textFormat: Text.PlainText
                 font.pixelSize: 13
                 color: Theme.navy
+                SymbolImage {
+                    x: 4
+                    anchors.verticalCenter: parent.verticalCenter
+                    symbol: opener.symbol
+                    color: Theme.navy
+                    size: 14
+                }
             }
             background: Rectangle {
                 color: opener.highlighted ? Qt.rgba(Theme.navySoft.r, Theme.navySoft.g,
@@ -119,6 +129,7 @@ Menu {
             id: item
             property var entry: ({})
             readonly property color tint: item.entry.destructive ? Theme.red : Theme.navy
+            readonly property string symbol: item.entry.checked ? "checkmark" : (item.entry.icon || "")
 
             text: item.entry.text
             onTriggered: entryMenu.chosen(item.entry.id, item.entry.arg)
@@ -132,7 +143,7 @@ Menu {
                     anchors.verticalCenter: parent.verticalCenter
                     SymbolImage {
                         anchors.centerIn: parent
-                        symbol: item.entry.checked ? "checkmark" : (item.entry.icon || "")
+                        symbol: item.symbol
                         color: item.tint
                         size: 14
                     }

@@ -23,6 +23,13 @@ std::optional<QDateTime> labelDate(const Promise& promise)
     return parseServerDate(promise.due_at);
 }
 
+// A moment in local time asks the C library for the zone's offset at every comparison; a label
+// compares the present moment several times, so it is taken in UTC once.
+QDateTime inUtc(const QDateTime& moment)
+{
+    return moment.timeSpec() == Qt::LocalTime ? moment.toUTC() : moment;
+}
+
 } // namespace
 
 PromiseCards::PromiseCards(Moment moment, QObject* parent)
@@ -62,9 +69,10 @@ QDateTime PromiseCards::now() const
     return m_moment.clock().currentDateTime();
 }
 
-std::optional<PromiseCards::DueLabel> PromiseCards::dueLabel(const Promise& promise, const QDateTime& now,
+std::optional<PromiseCards::DueLabel> PromiseCards::dueLabel(const Promise& promise, const QDateTime& present,
                                                              const Calendar& calendar)
 {
+    const QDateTime now = inUtc(present);
     const auto dated = [&](const QDateTime& date, QString text, const char* symbol) {
         return DueLabel{std::move(text), QString::fromLatin1(symbol),
                         date < now ? QStringLiteral("red") : QStringLiteral("goldDark")};
@@ -88,7 +96,7 @@ QVariantMap PromiseCards::values(const Promise& promise, const QDateTime& now, c
 {
     const QString who = promise.who();
     QVariantMap due;
-    if (const auto label = dueLabel(promise, now, calendar)) {
+    if (const auto label = dueLabel(promise, inUtc(now), calendar)) {
         due = {{QStringLiteral("text"), label->text},
                {QStringLiteral("symbol"), label->symbol},
                {QStringLiteral("color"), label->color}};
@@ -105,9 +113,10 @@ QVariantMap PromiseCards::values(const Promise& promise, const QDateTime& now, c
     };
 }
 
-QDateTime PromiseCards::nextChange(const std::vector<Promise>& promises, const QDateTime& now,
+QDateTime PromiseCards::nextChange(const std::vector<Promise>& promises, const QDateTime& present,
                                    const Calendar& calendar)
 {
+    const QDateTime now = inUtc(present);
     // Every day text is counted from the day of `now`: they all move on at midnight.
     QDateTime next = calendar.addDays(calendar.startOfDay(now), 1);
     if (!next.isValid() || next <= now)
@@ -122,7 +131,12 @@ QDateTime PromiseCards::nextChange(const std::vector<Promise>& promises, const Q
 
 QVariantMap PromiseCards::card(const Promise& promise) const
 {
-    QVariantMap out = values(promise, now(), m_moment.calendar());
+    return card(promise, now(), m_moment.calendar());
+}
+
+QVariantMap PromiseCards::card(const Promise& promise, const QDateTime& now, const Calendar& calendar) const
+{
+    QVariantMap out = values(promise, now, calendar);
     out.insert(QStringLiteral("filled"), m_filled.contains(promise.id.value));
     return out;
 }
@@ -136,13 +150,16 @@ void PromiseCards::shown(const std::vector<Promise>& promises)
     const QDateTime until = nextChange(promises, from, m_moment.calendar());
     // A page composes at every change of its stores: the wait under way serves while it waits
     // for the same moment on the same clock.
-    if (m_follow && !m_follow->isCancelled() && m_followClock == &clock && m_followUntil == until)
+    const QByteArray zone = m_moment.calendar().timeZone().id();
+    if (m_follow && !m_follow->isCancelled() && m_followClock == &clock && m_followUntil == until &&
+        m_followZone == zone)
         return;
     if (m_follow)
         m_follow->cancel();
     m_follow.emplace();
     m_followClock = &clock;
     m_followUntil = until;
+    m_followZone = zone;
     launch(followClock(QPointer<PromiseCards>(this), &clock, from, until, *m_follow));
 }
 
@@ -158,7 +175,8 @@ QCoro::Task<> PromiseCards::followClock(QPointer<PromiseCards> self, Clock* cloc
         if (!elapsed || !self)
             co_return;
         const QDateTime now = clock->currentDateTime();
-        if (now >= until || now < from) {
+        // Another zone moves every day text (checked as often as the clock).
+        if (now >= until || now < from || self->m_moment.calendar().timeZone().id() != self->m_followZone) {
             token.cancel();
             Q_EMIT self->changed();
             co_return;

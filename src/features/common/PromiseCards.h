@@ -34,7 +34,7 @@ namespace velto {
 /// The labels follow the clock: after shown(), the cards announce `changed` at the next moment one
 /// of the shown labels turns red or its day text changes (at the latest at midnight), so the page
 /// composes them again without a reload. The wait is at most a minute at a time, so a clock that
-/// jumped (a resume, a change of time) is noticed within that minute.
+/// jumped (a resume, a change of time) or another time zone is noticed within that minute.
 ///
 /// Actions: the check circle fills at once and keeps the promise 0.35 seconds later; "Mark as
 /// kept" keeps it at once; "Dismiss" dismisses it; "Add to calendar" hands the promise's event to
@@ -92,6 +92,11 @@ public:
 
     /// The values of the card of `promise` now, with its circle's state.
     QVariantMap card(const Promise& promise) const;
+    /// The same at `now` in `calendar`: a page that shows many cards reads the clock and the
+    /// calendar once for all of them.
+    QVariantMap card(const Promise& promise, const QDateTime& now, const Calendar& calendar) const;
+    /// Whether the circle of the promise is filled (its keeping waits out the delay).
+    bool filled(const QString& promiseID) const { return m_filled.contains(promiseID); }
     /// The page shows the cards of `promises` now: their copies are kept for "Add to calendar",
     /// and `changed` follows at their labels' next change (none shown: at midnight).
     void shown(const std::vector<Promise>& promises);
@@ -138,6 +143,8 @@ private:
     std::optional<CancelToken> m_follow;
     Clock* m_followClock = nullptr;
     QDateTime m_followUntil;
+    /// The time zone the labels being followed were read in.
+    QByteArray m_followZone;
 };
 
 } // namespace velto

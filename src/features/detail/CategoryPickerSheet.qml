@@ -82,6 +82,8 @@ Popup {
                         objectName: "categoryRow"
                         Layout.fillWidth: true
                         focusPolicy: Qt.StrongFocus
+                        // Drawn inside the row: the list clips at the row's edges.
+                        FocusRing { shown: categoryRow.visualFocus; radius: 6; outset: 0 }
                         Accessible.name: category.name
                         background: Rectangle { color: Theme.paper }
                         onClicked: picker.tap(category.id)
@@ -155,25 +157,38 @@ Popup {
                             }
                         }
 
-                        contentItem: RowLayout {
-                            spacing: 12
-                            Rectangle {
-                                width: 14
-                                height: 14
-                                radius: 7
-                                color: categoryRow.category.color ? categoryRow.category.color : Theme.gold
-                            }
-                            Label {
-                                Layout.fillWidth: true
-                                text: categoryRow.category.name
-                                textFormat: Text.PlainText
-                                color: Theme.navy
-                            }
-                            EditorIcon {
-                                visible: categoryRow.category.checked
-                                symbol: "checkmark"
-                                tint: Theme.red
-                                size: 14
+                        // The control slides its content aside by the buttons' width, which took
+                        // the name out of sight at the left edge: the row's parts keep their
+                        // place and make room for the buttons instead, the name cut short.
+                        contentItem: Item {
+                            implicitHeight: rowParts.implicitHeight
+                            RowLayout {
+                                id: rowParts
+                                readonly property real shift: -categoryRow.swipe.position * categoryRow.buttonsWidth
+                                x: shift
+                                width: Math.max(0, parent.width - shift)
+                                anchors.verticalCenter: parent.verticalCenter
+                                spacing: 12
+                                Rectangle {
+                                    width: 14
+                                    height: 14
+                                    radius: 7
+                                    color: categoryRow.category.color ? categoryRow.category.color : Theme.gold
+                                }
+                                Label {
+                                    objectName: "categoryName"
+                                    Layout.fillWidth: true
+                                    text: categoryRow.category.name
+                                    textFormat: Text.PlainText
+                                    elide: Text.ElideRight
+                                    color: Theme.navy
+                                }
+                                EditorIcon {
+                                    visible: categoryRow.category.checked
+                                    symbol: "checkmark"
+                                    tint: Theme.red
+                                    size: 14
+                                }
                             }
                         }
                         swipe.right: Row {

@@ -25,7 +25,8 @@ Popup {
     // Takes the keyboard while open, so Escape closes it as it does every sheet.
     focus: true
     width: parent ? Math.min(parent.width - 24, 540) : 540
-    height: parent ? Math.min(parent.height - 24, 680) : 680
+    // As tall as what it holds, within the window.
+    height: parent ? Math.min(parent.height - 24, implicitHeight) : implicitHeight
     padding: 16
     background: Rectangle {
         color: Theme.cream
@@ -91,6 +92,5 @@ Popup {
             palette.windowText: Theme.red
             onClicked: sheetModel.remove()
         }
-        Item { Layout.fillHeight: true }
     }
 }

@@ -77,7 +77,7 @@ ColumnLayout {
                     width: 30
                     height: 30
                     radius: 15
-                    color: dayCell.modelData.selected ? Theme.red : "transparent"
+                    color: dayCell.modelData.selected ? Theme.redFill : "transparent"
                     border.width: dayCell.modelData.today && !dayCell.modelData.selected ? 1 : 0
                     border.color: Theme.red
                 }
@@ -87,7 +87,6 @@ ColumnLayout {
                     text: dayCell.modelData.day
                     color: dayCell.modelData.selected ? "white"
                          : (dayCell.modelData.inMonth ? Theme.navy : Theme.navySoft)
-                    opacity: dayCell.modelData.inMonth ? 1 : 0.5
                 }
             }
         }

@@ -17,6 +17,8 @@ EditorValueRow {
 
     EditorRowMenu {
         id: popup
+        // Named by the row that opens it ("Remind me", "Add due date", "Repeat", ...).
+        title: menuRow.row.text || ""
         entries: menuRow.entries
         y: menuRow.height
         onChosen: key => menuRow.chosen(key)

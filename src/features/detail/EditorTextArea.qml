@@ -16,7 +16,10 @@ ScrollView {
     property alias readOnly: area.readOnly
     property int minLines: 1
     property int maxLines: 5
+    // A field of one paragraph (a title) takes no line break: Return ends the edit (`submitted`).
+    property bool oneParagraph: false
     signal textEdited()
+    signal submitted()
     // A read-only text shows from its start, once laid out (setting it moved the view to its end).
     function showStart() {
         area.cursorPosition = 0
@@ -52,6 +55,14 @@ ScrollView {
         onActiveFocusChanged: field.focusMoved()
         // The field itself is what a screen reader lands on; it says what its prompt says.
         Accessible.name: area.placeholderText
+        // In a field of one paragraph Return, with any modifier, adds no line break but ends the
+        // edit, as in the quick add's title.
+        Keys.onPressed: (event) => {
+            if (!field.oneParagraph || (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter))
+                return
+            event.accepted = true
+            field.submitted()
+        }
         // Tab leaves the field, as it leaves every other control, rather than typing a tab.
         Keys.onTabPressed: area.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
         Keys.onBacktabPressed: area.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)

@@ -41,6 +41,9 @@ EditorSection {
             textColor: Theme.navy
             text: section.editor.title
             readOnly: !section.editor.titleEditable
+            // A title is one paragraph: Return saves it.
+            oneParagraph: true
+            onSubmitted: section.editor.commitText()
             onTextEdited: section.editor.title = text
             onFocusMoved: section.editor.focusChanged()
             Accessible.name: qsTr("To-do")
@@ -122,6 +125,7 @@ EditorSection {
                     EditorRowMenu {
                         id: stepMenu
                         objectName: "stepMenu"
+                        title: qsTr("Step options")
                         y: parent.height
                         entries: [
                             { key: "rename", text: qsTr("Rename"), icon: "pencil", checked: false },
@@ -145,7 +149,7 @@ EditorSection {
                 height: stepRow.height
                 width: 88
                 anchors.right: parent.right
-                color: Theme.red
+                color: Theme.redFill
                 Label {
                     anchors.centerIn: parent
                     text: qsTr("Delete")

@@ -75,7 +75,7 @@ EditorSection {
                 height: fileRow.height
                 width: 88
                 anchors.right: parent.right
-                color: Theme.red
+                color: Theme.redFill
                 Label {
                     anchors.centerIn: parent
                     text: qsTr("Delete")
@@ -137,6 +137,7 @@ EditorSection {
         }
         EditorRowMenu {
             id: addMenu
+            title: qsTr("Add file")
             y: addRow.height
             entries: [
                 { key: "files", text: qsTr("From Files"), icon: "folder", checked: false },

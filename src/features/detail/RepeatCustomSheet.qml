@@ -135,7 +135,7 @@ Popup {
                             width: Math.min(parent.width, 38)
                             height: 38
                             radius: 19
-                            color: dayButton.modelData.selected ? Theme.red : Theme.cream
+                            color: dayButton.modelData.selected ? Theme.redFill : Theme.cream
                         }
                         contentItem: Label {
                             horizontalAlignment: Text.AlignHCenter

@@ -50,6 +50,9 @@ Dialog {
     contentItem: ColumnLayout {
         spacing: 18
 
+        // The prompt opens by itself at the start: Quit and the menus still answer while it asks.
+        MenuBarKeys { active: sheet.opened }
+
         Image {
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 28
@@ -150,7 +153,7 @@ Dialog {
             }
             background: Rectangle {
                 radius: height / 2
-                color: Theme.red
+                color: Theme.redFill
                 opacity: parent.down ? 0.8 : 1
             }
         }

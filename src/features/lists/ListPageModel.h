@@ -12,6 +12,7 @@
 #include "features/common/PageRowsModel.h"
 #include "features/common/QuickAddHost.h"
 #include "features/common/TaskRows.h"
+#include "features/lists/ListRows.h"
 #include "platform/Clock.h"
 #include "stores/TodoStore.h"
 
@@ -40,17 +41,9 @@ class PendingChecks;
 
 /// The view model of the page of one list or smart list (ListPage.qml).
 ///
-/// The page is one list of rows, top to bottom: the bar saying with whom the list is shared, the
-/// sort bar, the empty hint, the open to-dos in their sections (by date on Planned, by list on All,
-/// else one section), the header of the completed to-dos with the completed to-dos under it, and
-/// a bottom margin. The rows are composed from the store and the settings whenever either
-/// changes; rows that stay keep their identity (moves and updates, not a reset), so the view
-/// animates what changed. A to-do row holds the store's shared record of its to-do, so a row whose
-/// to-do did not change is known by its pointer; an edit of to-dos that only changes what their
-/// rows show (Placement) gives those rows the new records and composes nothing.
-/// On a large account a change that names no to-do (a reload that changed many) sorts and groups
-/// on a worker; until the sections come back the page keeps the rows it has, which show the
-/// records as they were.
+/// Which rows the page lists and how they follow the store are the rows' own rules (ListRows);
+/// this model shows them: what a to-do row derives from its to-do, computed when a view first asks
+/// (the meta line, the chips, the swipe actions), and the page around the rows.
 ///
 /// The page's view state lives here too, so it survives the recycling of rows: the check circles
 /// about to complete (PendingChecks), selection mode, the to-do awaiting its delete confirmation,
@@ -149,10 +142,12 @@ public:
     void setStoreObject(QObject* store);
     QObject* settingsObject() const;
     void setSettingsObject(QObject* settings);
-    QString scopeKey() const { return m_scope.key(); }
+    QString scopeKey() const { return scope().key(); }
     /// A ListScope key ("today", "list-42"); any other text is read as a deep-link name.
     void setScopeKey(const QString& key);
-    const ListScope& scope() const { return m_scope; }
+    const ListScope& scope() const { return m_listRows.scope(); }
+    /// The page's rows and their rules.
+    const ListRows& listRows() const { return m_listRows; }
 
     void setPrinter(Printer printer) { m_printer = std::move(printer); }
 
@@ -346,49 +341,19 @@ private:
     bool ready() const { return m_store && m_settings; }
     void connectInputs();
     void rebuild();
-    /// After a change of the store: rebuild(), or only the changed to-dos' rows read anew.
+    /// A minute passed: what the rows show is read again, and the rows composed again where the
+    /// clock decides them.
+    void minutePassed();
+    /// After a change of the store: the rows follow it (ListRows), the changed to-dos' rows are
+    /// read anew.
     void storeEdited();
-    /// After an edit of the to-dos `ids`: when each has its row and changed only in what the row
-    /// shows (Placement::same), their rows take the new records and no row moves, comes or goes.
-    /// False, and nothing changes, otherwise.
-    bool reseatRows(const QStringList& ids);
-    /// After an edit in place of the open to-dos `ids`: takes them out of the kept sections and
-    /// puts each back where the page's order places it (a binary search), then moves its row
-    /// there. False, and nothing changes, when the kept sections do not hold for the store as it
-    /// was just before the edit, or the order cannot be searched.
-    bool placeEdited(const QStringList& ids);
-    /// Carries the kept sections of the previous revision over the store's change when it moved
-    /// open records by a shift (one came or went) or moved none (edits in place, completed
-    /// to-dos): the addresses move by the shift, the one that went leaves. False when the kept
-    /// sections cannot follow (the page then composes them again).
-    bool followAddresses();
-    /// setRows(buildRows()), noting whether every composed row was taken (no key came twice).
-    /// Whatever was being composed aside is then out of date.
-    void composeRows();
-    /// Whether a change that names nothing composes the open sections on a worker: a large store
-    /// on a page that keeps its sections and shows to-dos already (it keeps them meanwhile).
-    bool composesAside() const;
-    /// Starts composing the open sections of the store as it is now on a worker, from the
-    /// store's shared immutable records; the rows stay as they are until the sections come back.
-    void composeAside();
-    /// The sections composed aside came back: taken, and the rows composed from them, when the
-    /// store and the page's order are still those they were composed for; else composed again.
-    void composedAside();
-    std::vector<PageRow> buildRows() const;
     const Derived& derived(const PageRow& row) const;
     /// Roles whose values come from the store beyond the row's own to-do, or from the view state.
     static QList<int> derivedRoles();
 
     QDateTime now() const;
     ListSort currentSort() const;
-    bool inManualOrder() const;
     std::optional<TaskList> pageList() const;
-    std::vector<TaskSection> openSections() const;
-    QString sharedBarText(const TaskList& list) const;
-    PageRow taskRow(const TodoTask& task, const QString& section, bool draggable) const;
-    PageRow taskRow(const TodoTask& task, const QVariantMap& values) const;
-    /// The values of the to-do rows of `section`, draggable or not: one shared map.
-    const QVariantMap& taskValues(const QString& section, bool draggable) const;
     QVariantList leadingActions(const TodoTask& task) const;
     QVariantList trailingActions(const TodoTask& task) const;
     QVariantList assignEntries(const TodoTask& task) const;
@@ -401,82 +366,18 @@ private:
     QPointer<TodoStore> m_store;
     QPointer<AppSettings> m_settings;
     Clock* m_clock;
-    ListScope m_scope;
     Printer m_printer;
     PendingChecks* m_checks = nullptr;
     QTimer m_minuteTimer;
     std::vector<QMetaObject::Connection> m_connections;
     /// Set up by QML: the rows wait for componentComplete().
     bool m_settingUp = false;
-    /// The values of the to-do rows by section and draggable: one shared map each, so rows that
-    /// stay compare their values without reading them.
-    mutable QHash<QString, QVariantMap> m_taskValues;
-
-    /// What the page's order and membership read besides the to-dos and the store's revision.
-    struct OrderInputs {
-        QString scopeKey;
-        ListSort sort;
-        std::optional<QString> me;
-        QSet<QString> features;
-        bool addOnTop = true;
-        bool importantOnTop = true;
-        QString locale;
-
-        friend bool operator==(const OrderInputs&, const OrderInputs&) = default;
-    };
-    OrderInputs orderInputs(const ScopeContext& context) const;
-    /// Whether the open sections can be kept between changes of the store: not where the moment
-    /// decides membership or sections (Today, Planned in its dated sections), nor on Completed.
-    bool keepsSections() const;
-    /// The open sections of the store's revision `revision`, by address (valid while the store's
-    /// addressRevision() is `addresses`), so recomposing the rows after a change that left them
-    /// sorts nothing, and an edit of one to-do places that one alone. `lead` is the number of rows
-    /// above the sections' rows and `rowsExact` whether the rows held are exactly those composed
-    /// from them (no key came twice).
-    struct KeptSections {
-        bool valid = false;
-        quint64 revision = 0;
-        quint64 addresses = 0;
-        OrderInputs inputs;
-        std::vector<TaskSection> sections;
-        int lead = 0;
-        bool rowsExact = false;
-    };
-    mutable KeptSections m_kept;
-    /// The sections pages left behind, per store and scope, each valid for the revision it was
-    /// left at: a page of the same scope made before the store changes again takes them instead
-    /// of sorting (switching back to a large page).
-    struct LeftSections {
-        std::unordered_map<QString, KeptSections> byScope;
-        /// Follows the store: a change that names no to-do at all (the undo offer closing) keeps
-        /// them, as it keeps a shown page's; any other drops them.
-        bool following = false;
-    };
-    /// Takes the sections a page of this scope left behind when they hold for the store as it is
-    /// and were ordered by `inputs`.
-    bool takeLeftSections(const OrderInputs& inputs) const;
-    /// Whether the kept sections are those of the store's revision `revision`, its records where
-    /// they were when kept.
-    bool keptAt(quint64 revision) const;
-
-    /// The sections being composed aside, and what they are composed for.
-    struct Aside;
-    std::shared_ptr<Aside> m_aside;
-    QFutureWatcher<void> m_asideDone;
-    /// While the rows are composed from sections that came back: their rows, composed aside too.
-    mutable std::vector<PageRow>* m_composedRows = nullptr;
-    /// Meanwhile: those rows compared aside with the rows the page held then.
-    const PageRowsModel::Comparison* m_composedComparison = nullptr;
-    /// Moves with every composition of the rows: a composition aside begun before is out of date.
-    quint64 m_composeTicket = 0;
-    /// Compositions aside overtaken by a change of the store in a row: past a few, the rows are
-    /// composed in place, so a stream of changes never keeps the page waiting.
-    int m_asideOvertaken = 0;
+    /// Which rows the page lists, kept between changes of the store.
+    ListRows m_listRows;
 
     /// Derived values by row key; emptied whenever the rows are composed anew.
     mutable QHash<QString, std::shared_ptr<const Derived>> m_derived;
 
-    bool m_doneExpanded = true;
     std::optional<TodoTask> m_deleting;
     bool m_confirmDeleteList = false;
     bool m_selecting = false;

@@ -267,6 +267,7 @@ Dialog {
                 footer: people.inviteFooter
 
                 RowButton {
+                    id: inviteButton
                     objectName: "inviteSomeone"
                     visible: people.link.length === 0
                     enabled: !people.making
@@ -276,11 +277,25 @@ Dialog {
                     tint: Theme.red
                     onClicked: people.makeInvite()
                 }
+                // The button's place goes to the link: the keyboard that pressed it goes on to the
+                // link, which it can select and copy, rather than stay on a button that is gone.
                 TextEdit {
+                    id: linkBox
                     objectName: "inviteLink"
                     visible: people.link.length > 0
+                    activeFocusOnTab: true
+                    // Drawn inside: the box clips what lies outside it.
+                    FocusRing { shown: linkBox.activeFocus; radius: 4; outset: 0 }
+                    padding: 3
+                    Connections {
+                        target: people
+                        function onLinkChanged() {
+                            if (people.link.length > 0 && inviteButton.activeFocus)
+                                linkBox.forceActiveFocus(Qt.TabFocusReason)
+                        }
+                    }
                     Layout.fillWidth: true
-                    Layout.maximumHeight: font.pixelSize * 3
+                    Layout.maximumHeight: font.pixelSize * 3 + topPadding + bottomPadding
                     clip: true
                     readOnly: true
                     selectByMouse: true
@@ -477,7 +492,7 @@ Dialog {
                         implicitWidth: 90
                         implicitHeight: 32
                         radius: 6
-                        color: removeButton.down ? Qt.darker(Theme.red, 1.1) : Theme.red
+                        color: removeButton.down ? Qt.darker(Theme.redFill, 1.1) : Theme.redFill
                     }
                 }
             }

@@ -276,7 +276,7 @@ QString PeopleSheetModel::inviteFooter() const
 
 void PeopleSheetModel::makeInvite()
 {
-    if (m_making)
+    if (m_making || m_link)
         return;
     m_making = true;
     m_problem.reset();
@@ -417,7 +417,7 @@ QString PeopleSheetModel::incomingText() const
             [](const Accepted& a) { return tr("You and %1 are now connected.").arg(quoted(a.person.name)); },
             [](const None&) { return QString(); },
             [](const Loading&) { return tr("Opening the invitation"); },
-            [](const Failed&) { return tr("This invitation does not work any more. Ask for a new link."); }},
+            [](const Failed&) { return failedText(); }},
         m_incoming);
 }
 
@@ -442,6 +442,11 @@ QString PeopleSheetModel::incomingFooter() const
               "to-dos. Nothing of yours is shown until you share it.");
 }
 
+QString PeopleSheetModel::failedText()
+{
+    return tr("This invitation does not work any more. Ask for a new link.");
+}
+
 QString PeopleSheetModel::pasteTooLongText()
 {
     return tr("An invitation link can have at most %1 characters.")
@@ -450,10 +455,11 @@ QString PeopleSheetModel::pasteTooLongText()
 
 void PeopleSheetModel::setPasted(const QString& text)
 {
-    if (text == m_pasted && !m_pasteRefused)
+    if (text == m_pasted && !m_pasteRefused && !m_pasteHeldNoCode)
         return;
     // Announced when refused too: the field holds the longer text until it reads the kept one.
     m_pasteRefused = !fitsPaste(text);
+    m_pasteHeldNoCode = false;
     if (!m_pasteRefused)
         m_pasted = text;
     Q_EMIT pastedChanged();
@@ -461,7 +467,9 @@ void PeopleSheetModel::setPasted(const QString& text)
 
 QString PeopleSheetModel::pasteProblem() const
 {
-    return m_pasteRefused ? pasteTooLongText() : QString();
+    if (m_pasteRefused)
+        return pasteTooLongText();
+    return m_pasteHeldNoCode ? failedText() : QString();
 }
 
 bool PeopleSheetModel::canOpenPasted() const
@@ -477,7 +485,10 @@ void PeopleSheetModel::openPasted()
     // The field empties whether or not a code was found.
     setPasted(QString());
     if (!code) {
-        setIncoming(Failed{});
+        // Said by the field rather than at the top of the sheet, out of the person's sight; an
+        // invitation shown there stays.
+        m_pasteHeldNoCode = true;
+        Q_EMIT pastedChanged();
         return;
     }
     launch([self = QPointer(this), code = *code]() -> QCoro::Task<> {

@@ -65,7 +65,8 @@ class PeopleSheetModel : public QObject {
     /// The pasted text. A text longer than maxPastedLength is not taken: the field reads the kept
     /// one back and `pasteProblem` says why.
     Q_PROPERTY(QString pasted READ pasted WRITE setPasted NOTIFY pastedChanged)
-    /// Why the last paste was not taken; empty when it was.
+    /// Why the last paste was not taken, or why the text opened held no invitation (said by the
+    /// field, where the person looks, until the field changes); empty otherwise.
     Q_PROPERTY(QString pasteProblem READ pasteProblem NOTIFY pastedChanged)
     /// The most UTF-16 units the paste field holds.
     Q_PROPERTY(int pasteFieldLength READ pasteFieldLengthValue CONSTANT)
@@ -112,6 +113,9 @@ public:
     static constexpr qsizetype pasteFieldLength = 2 * maxPastedLength + 1;
     /// "An invitation link can have at most 2,048 characters."
     static QString pasteTooLongText();
+    /// The notice of an invitation that cannot be opened or accepted, and of a pasted text that
+    /// holds none.
+    static QString failedText();
 
     /// The message that goes with a sent link.
     static QString shareMessage();
@@ -163,7 +167,8 @@ public:
 
     /// "Invite someone": asks the service for a new link, then reloads, after a failure as well
     /// (the service may have made the invitation before the reply was lost); `making` holds until
-    /// the reload has finished.
+    /// the reload has finished. Nothing while a link is made or shown: the button is gone then,
+    /// and every other press would send out another live invitation.
     Q_INVOKABLE void makeInvite();
     /// "Copy the link": the link's address, as plain text only, to the clipboard.
     Q_INVOKABLE void copyLink();
@@ -240,6 +245,8 @@ private:
     QString m_pasted;
     /// The last paste was not taken: it was too long.
     bool m_pasteRefused = false;
+    // The text opened last held no invitation code.
+    bool m_pasteHeldNoCode = false;
     Incoming m_incoming = None{};
     std::optional<QString> m_problem;
 };

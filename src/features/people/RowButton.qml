@@ -13,6 +13,7 @@ VeltoAbstractButton {
     hoverEnabled: true
     Accessible.name: button.text
     opacity: enabled ? 1 : 0.5
+    FocusRing { shown: button.visualFocus; radius: 6 }
 
     contentItem: RowLabel {
         text: button.text

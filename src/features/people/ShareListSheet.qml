@@ -266,7 +266,7 @@ Dialog {
                         implicitWidth: 110
                         implicitHeight: 32
                         radius: 6
-                        color: leaveButton.down ? Qt.darker(Theme.red, 1.1) : Theme.red
+                        color: leaveButton.down ? Qt.darker(Theme.redFill, 1.1) : Theme.redFill
                     }
                 }
             }

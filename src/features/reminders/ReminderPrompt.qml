@@ -33,6 +33,9 @@ ModalSheet {
     contentItem: ColumnLayout {
         spacing: 18
 
+        // The prompt opens by itself at the start: Quit and the menus still answer while it asks.
+        MenuBarKeys { active: sheet.opened }
+
         SymbolImage {
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 28
@@ -81,7 +84,7 @@ ModalSheet {
             }
             background: Rectangle {
                 radius: height / 2
-                color: Theme.red
+                color: Theme.redFill
                 opacity: parent.enabled ? 1 : 0.6
             }
         }

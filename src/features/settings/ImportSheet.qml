@@ -233,7 +233,7 @@ Dialog {
                         }
                         background: Rectangle {
                             radius: height / 2
-                            color: continueButton.down ? Qt.darker(Theme.red, 1.1) : Theme.red
+                            color: continueButton.down ? Qt.darker(Theme.redFill, 1.1) : Theme.redFill
                         }
                     }
                 }

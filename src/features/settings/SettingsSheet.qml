@@ -55,6 +55,8 @@ Dialog {
 
     header: Item {
         implicitHeight: 52
+        // Tab through the form scrolls each control it reaches into view.
+        FocusInView { flickable: scroller.contentItem as Flickable }
         Text {
             anchors.centerIn: parent
             text: qsTr("Settings")
@@ -161,7 +163,7 @@ Dialog {
                     }
                     background: Rectangle {
                         radius: 7
-                        color: turnOn.down ? Qt.darker(Theme.red, 1.1) : Theme.red
+                        color: turnOn.down ? Qt.darker(Theme.redFill, 1.1) : Theme.redFill
                     }
                     MouseArea {
                         anchors.fill: parent
@@ -187,7 +189,7 @@ Dialog {
                         to: 23
                         value: settingsModel.planHour
                         editable: true
-                        palette.highlight: Theme.red
+                        palette.highlight: Theme.redFill
                         Accessible.name: qsTr("Morning plan hour")
                         textFromValue: (v, locale) => (v < 10 ? "0" : "") + v
                         onValueModified: settingsModel.setPlanTime(planHour.value, planMinute.value)
@@ -200,7 +202,7 @@ Dialog {
                         to: 59
                         value: settingsModel.planMinute
                         editable: true
-                        palette.highlight: Theme.red
+                        palette.highlight: Theme.redFill
                         Accessible.name: qsTr("Morning plan minute")
                         textFromValue: (v, locale) => (v < 10 ? "0" : "") + v
                         onValueModified: settingsModel.setPlanTime(planHour.value, planMinute.value)

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Velto
 
 // "Needs a new date": the overdue to-dos outside Today, each with "Tomorrow", "Next week" and,
@@ -114,23 +113,25 @@ CardSheet {
         Component {
             id: card
             Rectangle {
+                objectName: "redateCard"
                 readonly property Item firstStop: tomorrowChoice
-                implicitHeight: column.implicitHeight + 28
+                implicitHeight: column.height + 28
                 radius: 14
                 color: Theme.paper
 
-                ColumnLayout {
+                // A column of a given width, not a layout: a layout reads the wrapping title's
+                // height before it hands out the width, and the card kept the shorter height
+                // while a long title ran over the next card.
+                Column {
                     id: column
-                    anchors {
-                        left: parent.left
-                        right: parent.right
-                        top: parent.top
-                        margins: 14
-                    }
+                    x: 14
+                    y: 14
+                    width: parent.width - 28
                     spacing: 10
 
                     Text {
-                        Layout.fillWidth: true
+                        objectName: "redateTitle"
+                        width: parent.width
                         text: row.rowValues.title
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
@@ -138,7 +139,7 @@ CardSheet {
                         color: Theme.navy
                     }
                     Text {
-                        Layout.fillWidth: true
+                        width: parent.width
                         visible: row.rowValues.wasDue !== ""
                         text: row.rowValues.wasDue
                         textFormat: Text.PlainText

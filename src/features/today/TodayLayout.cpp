@@ -123,7 +123,8 @@ std::vector<PageRow> rows(const Inputs& in, const View& view)
         }
     }
 
-    if (in.today.empty() && in.duePromises.empty() && in.loaded) {
+    const bool promised = in.promisedRows ? !in.promisedRows->empty() : !in.duePromises.empty();
+    if (in.today.empty() && !promised && in.loaded) {
         out.push_back(row(QStringLiteral("empty"), "empty",
                           {{QStringLiteral("symbol"), QStringLiteral("sun.max")},
                            {QStringLiteral("title"), tr("Clear for today")},
@@ -148,15 +149,26 @@ std::vector<PageRow> rows(const Inputs& in, const View& view)
              {QStringLiteral("target"), QStringLiteral("day")}}));
     }
 
-    if (!in.duePromises.empty()) {
-        out.push_back(title(QStringLiteral("promised-title"), tr("Promised")));
-        for (const Promise& promise : in.duePromises) {
-            QVariantMap values = in.describePromise ? in.describePromise(promise) : QVariantMap{};
-            values.insert(QStringLiteral("promiseId"), promise.id.value);
-            out.push_back(row(QStringLiteral("promise-") + promise.id.value, "promise", std::move(values)));
-        }
+    if (in.promisedRows) {
+        out.insert(out.end(), in.promisedRows->begin(), in.promisedRows->end());
+    } else if (!in.duePromises.empty()) {
+        out.push_back(promisedTitle());
+        for (const Promise& promise : in.duePromises)
+            out.push_back(
+                promiseRow(promise, in.describePromise ? in.describePromise(promise) : QVariantMap{}));
     }
     return out;
+}
+
+PageRow promisedTitle()
+{
+    return title(QStringLiteral("promised-title"), tr("Promised"));
+}
+
+PageRow promiseRow(const Promise& promise, QVariantMap values)
+{
+    values.insert(QStringLiteral("promiseId"), promise.id.value);
+    return row(QStringLiteral("promise-") + promise.id.value, "promise", std::move(values));
 }
 
 } // namespace velto::TodayLayout

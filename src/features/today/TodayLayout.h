@@ -46,6 +46,9 @@ struct Inputs {
     /// The day's to-dos in Today's order, by address (the store's, read while composing).
     TaskRefs today;
     std::vector<Promise> duePromises;
+    /// The rows of the due promises made ahead (promisedRows()), instead of `duePromises`: a page
+    /// keeps them while its promises and their labels stay as they are.
+    const std::vector<PageRow>* promisedRows = nullptr;
     bool loaded = false;
     /// The card values of a to-do with the meta line's flags (TaskCards::describe): suggestion
     /// rows show the Today piece, day rows do not; neither names the list.
@@ -66,6 +69,11 @@ struct View {
 };
 
 std::vector<PageRow> rows(const Inputs& inputs, const View& view);
+
+/// The title of the due promises, "Promised".
+PageRow promisedTitle();
+/// The row of one due promise with its card's values (PromiseCards::card).
+PageRow promiseRow(const Promise& promise, QVariantMap values);
 
 /// The swipe action "Tomorrow" ({id "tomorrow", text, icon, tint}).
 QVariantMap tomorrowAction();

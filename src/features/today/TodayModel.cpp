@@ -130,6 +130,7 @@ TodayModel::~TodayModel() = default;
 void TodayModel::setDuePromises(std::vector<Promise> promises)
 {
     m_duePromises = std::move(promises);
+    m_promised.current = false;
     recompose();
 }
 
@@ -266,8 +267,7 @@ std::vector<PageRow> TodayModel::compose()
     const Calendar cal = calendar();
     TodayLayout::Inputs inputs;
     inputs.dateText = Labels::longDate(moment, cal);
-    inputs.duePromises = m_duePromises;
-    inputs.describePromise = [this](const Promise& promise) { return m_cards->card(promise); };
+    inputs.promisedRows = &promisedRows(moment, cal);
     std::optional<MetaContext> context;
     if (const TodoStore* s = store()) {
         if (const ScopeContext scope = s->scopeContext(); !keptHolds(*s, scope))
@@ -296,6 +296,8 @@ std::vector<PageRow> TodayModel::compose()
 void TodayModel::sourcesReplaced()
 {
     m_kept = Kept{};
+    // Another clock: the labels are read again.
+    m_promised = Promised{};
     ++m_readTicket;
     m_aside.reset();
     CardPageModel::sourcesReplaced();
@@ -430,6 +432,7 @@ void TodayModel::followStore()
     // A change that names no open to-do (the undo offer, a completed to-do's own record) leaves
     // the page as it is.
     bool touched = true;
+    const bool asideUnderWay = bool(m_aside);
     if (const TodoStore* s = store(); s && !follow(*s, touched)) {
         // The kept addresses may point into records gone: none is read again.
         // Rows of the empty store read while the cache was read were never shown (the window
@@ -437,10 +440,11 @@ void TodayModel::followStore()
         // frame shows them.
         const bool shown = (m_kept.valid && !m_kept.whileRestoring) || m_aside;
         m_kept = Kept{};
-        // A large change that names nothing is read on a worker while the page shows the rows it
-        // has (those of the records before it: their own values, never a mix), if it showed the
-        // store's.
-        if (shown && !s->changedTaskIDs() && readsAside(*s) && readAside(*s)) {
+        // A large change the page cannot follow (one that names nothing, or records that moved
+        // without a shift, as a reload of a few changed ones does) is read on a worker while the
+        // page shows the rows it has (those of the records before it: their own values, never a
+        // mix), if it showed the store's. An edit while a read is under way is read in place.
+        if (shown && (!s->changedTaskIDs() || !asideUnderWay) && readsAside(*s) && readAside(*s)) {
             m_asideOvertaken = 0;
             return;
         }
@@ -523,10 +527,59 @@ void TodayModel::readAsideDone()
     recompose();
 }
 
+const std::vector<PageRow>& TodayModel::promisedRows(const QDateTime& now, const Calendar& calendar)
+{
+    Promised& kept = m_promised;
+    const QDateTime at = now.toUTC();
+    const QByteArray zone = calendar.timeZone().id();
+    const QString locale = calendar.locale().name();
+    const bool labelsHold = kept.until.isValid() && at >= kept.from && at < kept.until && kept.zone == zone &&
+                            kept.locale == locale;
+    if (kept.current && labelsHold)
+        return kept.rows;
+    if (!labelsHold) {
+        // Every label is read again.
+        kept.cards.clear();
+        kept.from = at;
+        kept.zone = zone;
+        kept.locale = locale;
+    }
+    // The cards kept read as they did until the first moment a label of the promises shown now
+    // moves on.
+    kept.until = PromiseCards::nextChange(m_duePromises, at, calendar);
+    QHash<QString, Promised::Card> cards;
+    cards.reserve(qsizetype(m_duePromises.size()));
+    kept.rows.clear();
+    if (!m_duePromises.empty()) {
+        kept.rows.reserve(m_duePromises.size() + 1);
+        kept.rows.push_back(TodayLayout::promisedTitle());
+    }
+    for (const Promise& promise : m_duePromises) {
+        const bool filled = m_cards->filled(promise.id.value);
+        auto held = kept.cards.find(promise.id.value);
+        if (held == kept.cards.end() || held->filled != filled || !(held->promise == promise)) {
+            Promised::Card card{promise, filled,
+                                TodayLayout::promiseRow(promise, m_cards->card(promise, at, calendar))};
+            ++m_cardsMade;
+            held = kept.cards.insert(promise.id.value, std::move(card));
+        }
+        kept.rows.push_back(held->row);
+        cards.insert(promise.id.value, std::move(*held));
+    }
+    kept.cards = std::move(cards);
+    kept.current = true;
+    kept.shown = false;
+    return kept.rows;
+}
+
 void TodayModel::composed()
 {
-    // The "Promised" rows' labels, and at midnight the due promises themselves, follow the clock.
-    m_cards->shown(m_duePromises);
+    // The "Promised" rows' labels, and at midnight the due promises themselves, follow the clock:
+    // the cards learn which promises the page shows whenever those rows were made again.
+    if (!m_promised.shown) {
+        m_cards->shown(m_duePromises);
+        m_promised.shown = true;
+    }
 }
 
 } // namespace velto

@@ -7,6 +7,7 @@
 #include "stores/PromisesStore.h"
 
 #include <QFutureWatcher>
+#include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -23,10 +24,13 @@ class ScopeContext;
 /// store, the page's own expand flags, and one operation per row action. Each action re-reads the
 /// live to-do by id and goes through one store operation.
 ///
-/// The due promises are the promises store's `dueNow`, read again on every change of the store and
-/// whenever the clock moves a card's label on or reaches midnight (a promise due tomorrow is due
-/// today then). Each is the promise card of the promises page, with its circle, calendar line and
-/// menu (`promiseCards`). Without a store, setDuePromises() gives them.
+/// The due promises are the promises store's `dueNow`, read again on every change of the promises
+/// store and whenever the clock moves a card's label on or reaches midnight (a promise due
+/// tomorrow is due today then). Each is the promise card of the promises page, with its circle,
+/// calendar line and menu (`promiseCards`). Without a store, setDuePromises() gives them. Their
+/// rows are kept: a change of the to-dos composes none of them, a change of the promises only
+/// those whose promise or circle changed, and a label only moves on when the clock, the time zone
+/// or the locale says so.
 ///
 /// What the page reads from the store at 50k to-dos (the day's to-dos in Today's order, the e-mail
 /// suggestions, the overdue count) takes passes over every open to-do and a sort; it is kept
@@ -34,10 +38,11 @@ class ScopeContext;
 /// the groups it was in and joins, by binary search in Today's order, those it is in now, and the
 /// others follow the open part's shift. Anything else (a change that names nothing, records that
 /// moved without a shift, another day or Today rule) reads the store again. On a large account a
-/// change that names nothing is read on a worker from the store's shared records: the page keeps
-/// the rows it shows until the worker ends, and takes what it read only if the store has not
-/// changed since (else reads it again); anything that composes the page meanwhile, an edit
-/// among them, reads the store in place and shows at once.
+/// change it cannot follow (one that names nothing, or a reload of a few to-dos that replaced the
+/// records) is read on a worker from the store's shared records: the page keeps the rows it shows
+/// until the worker ends, and takes what it read only if the store has not changed since (else
+/// reads it again); anything that composes the page meanwhile, an edit among them, reads the
+/// store in place and shows at once.
 class TodayModel : public CardPageModel {
     Q_OBJECT
     QML_ELEMENT
@@ -58,6 +63,9 @@ public:
     void setDuePromises(std::vector<Promise> promises);
 
     PromisesStore* promises() const { return m_promises; }
+    /// How many promise cards the page has made so far (a change of the to-dos makes none, a change
+    /// of one promise one); for tests and measurements.
+    quint64 cardsMade() const { return m_cardsMade; }
     void setPromises(PromisesStore* promises);
     PromiseCards* promiseCards() const { return m_cards; }
 
@@ -137,6 +145,9 @@ private:
     struct Aside;
 
     void readDuePromises();
+    /// The "Promised" rows at `now` in `calendar`: those kept while they hold, else made again,
+    /// each card only when its promise or circle changed or the labels moved on.
+    const std::vector<PageRow>& promisedRows(const QDateTime& now, const Calendar& calendar);
     bool keptHolds(const TodoStore& store, const ScopeContext& context) const;
     void readStore(const TodoStore& store, const ScopeContext& context);
     /// Follows the store's last change by difference; false when it cannot (read again then).
@@ -151,6 +162,28 @@ private:
     QPointer<PromisesStore> m_promises;
     PromiseCards* m_cards;
     std::vector<Promise> m_duePromises;
+    /// The "Promised" rows, kept between compositions.
+    struct Promised {
+        struct Card {
+            Promise promise;
+            bool filled = false;
+            PageRow row;
+        };
+        /// Each due promise's card by its id.
+        QHash<QString, Card> cards;
+        std::vector<PageRow> rows;
+        /// Whether `rows` are those of the due promises as they are.
+        bool current = false;
+        /// The labels read the same from `from` until just before `until`, in this zone and locale.
+        QDateTime from;
+        QDateTime until;
+        QByteArray zone;
+        QString locale;
+        /// Whether the cards were told which promises the page shows since the rows were made.
+        bool shown = false;
+    };
+    Promised m_promised;
+    quint64 m_cardsMade = 0;
     int m_suggestedLimit = 3;
     int m_visibleLimit = 5;
     bool m_showAll = false;
