@@ -4,6 +4,7 @@
 // or hidden one does nothing. No view of the module uses a Controls button directly, whose
 // press would go nowhere.
 
+#include "features/common/ControlPress.h"
 #include "support/ComponentView.h"
 #include "support/TestEnv.h"
 
@@ -60,6 +61,11 @@ private Q_SLOTS:
             << QByteArray("VeltoAbstractButton { text: \"Mo\"; checkable: true; width: 40; height: 20; "
                           "onToggled: host.clicks += 1 }")
             << "Toggle" << 1;
+        // A combo box's press opens its list, as Space does; Qt's offers only to take the focus.
+        QTest::newRow("combo box")
+            << QByteArray("VeltoComboBox { model: [\"Light\", \"Dark\"]; Accessible.name: \"Appearance\"; "
+                          "popup.onOpened: host.clicks += 1 }")
+            << "Press" << 1;
         QTest::newRow("disabled button")
             << "VeltoButton { text: \"Save\"; enabled: false; " + clicked + " }" << "Press" << 0;
         QTest::newRow("hidden button")
@@ -146,6 +152,94 @@ private Q_SLOTS:
         QVERIFY2(shown.warnings.isEmpty(), qPrintable(shown.warnings.join('\n')));
     }
 
+    // A menu bar entry is named by its title without the Alt letter's "&", and a screen reader's
+    // press opens its menu; so are the entries named.
+    void menuBarEntryIsNamedAndOpens()
+    {
+        test::ComponentView shown;
+        QQuickItem* host = shown.show("import QtQuick\nimport QtQuick.Controls\nimport Velto\n"
+                                      "Item {\n"
+                                      "    id: host\n    width: 400; height: 300\n"
+                                      "    property alias bar: theBar\n    property alias file: fileMenu\n"
+                                      "    MenuBar {\n"
+                                      "        id: theBar\n        delegate: VeltoMenuBarItem {}\n"
+                                      "        Menu { id: fileMenu; title: \"&File\"; delegate: VeltoMenuItem {}\n"
+                                      "            Action { text: \"&Quit\" } }\n"
+                                      "    }\n"
+                                      "}\n",
+                                      QStringLiteral("qrc:/Velto/features/common/MenuBarHost.qml"), QSize(400, 300));
+        QVERIFY2(host, qPrintable(shown.error));
+        auto* bar = host->property("bar").value<QQuickItem*>();
+        auto* file = host->property("file").value<QObject*>();
+        QVERIFY(bar && file);
+        QQuickItem* entry = nullptr;
+        QMetaObject::invokeMethod(bar, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, 0));
+        QVERIFY(entry);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(entry);
+        QVERIFY(iface);
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("File"));
+        QVERIFY(act(entry, QStringLiteral("Press")));
+        QTRY_VERIFY(file->property("opened").toBool());
+        QQuickItem* quit = nullptr;
+        QMetaObject::invokeMethod(file, "itemAt", Q_RETURN_ARG(QQuickItem*, quit), Q_ARG(int, 0));
+        QVERIFY(quit);
+        QCOMPARE(QAccessible::queryAccessibleInterface(quit)->text(QAccessible::Name), QStringLiteral("Quit"));
+        QVERIFY2(shown.warnings.isEmpty(), qPrintable(shown.warnings.join('\n')));
+    }
+
+    void withoutMnemonic_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("first letter") << "&File" << "File";
+        QTest::newRow("inner letter") << "E&xit" << "Exit";
+        QTest::newRow("doubled is one ampersand") << "Terms && Privacy" << "Terms & Privacy";
+        QTest::newRow("a last one stays") << "Save &" << "Save &";
+        QTest::newRow("none") << "Settings…" << "Settings…";
+    }
+    void withoutMnemonic()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, said);
+        QCOMPARE(ControlPress::withoutMnemonic(title), said);
+    }
+
+    // The inspector's done circle is checked while it shows its check, and stays in step with
+    // the to-do after a press, as the lists' circles are.
+    void editorCircleSaysItsState()
+    {
+        test::ComponentView shown;
+        QQuickItem* host = shown.show("import QtQuick\nimport QtQuick.Controls\nimport Velto\n"
+                                      "Item {\n    id: host\n    width: 100; height: 100\n"
+                                      "    property bool done: false\n    property bool filling: false\n"
+                                      "    property alias control: circle\n"
+                                      "    EditorCheckCircle { id: circle; done: host.done; filling: host.filling;\n"
+                                      "        onClicked: if (host.done) host.done = false; else host.filling = true }\n"
+                                      "}\n",
+                                      QStringLiteral("qrc:/Velto/features/detail/CircleHost.qml"), QSize(100, 100));
+        QVERIFY2(host, qPrintable(shown.error));
+        auto* circle = host->property("control").value<QQuickItem*>();
+        QVERIFY(circle);
+        const auto state = [&] { return QAccessible::queryAccessibleInterface(circle)->state(); };
+        QVERIFY(state().checkable);
+        QVERIFY(!state().checked);
+
+        // Pressed: the to-do fills, and the circle says so.
+        QVERIFY(act(circle, QStringLiteral("Press")));
+        QVERIFY(host->property("filling").toBool());
+        QVERIFY(state().checked);
+        // Completed, then reopened by a press: not checked, and it follows the to-do again.
+        host->setProperty("filling", false);
+        host->setProperty("done", true);
+        QVERIFY(state().checked);
+        QVERIFY(act(circle, QStringLiteral("Press")));
+        QVERIFY(!host->property("done").toBool());
+        QVERIFY(!state().checked);
+        host->setProperty("done", true);
+        QVERIFY(state().checked);
+        QVERIFY2(shown.warnings.isEmpty(), qPrintable(shown.warnings.join('\n')));
+    }
+
     // Every button, switch, menu entry and list entry of the views is one of the window's own,
     // which answer the press; a Controls one used directly would answer nothing.
     void viewsUseTheControlsThatAnswer()
@@ -157,7 +251,7 @@ private Q_SLOTS:
             QStringLiteral(R"(^\s*(?:[\w.]+\s*:\s*|component\s+\w+\s*:\s*)?)"
                            R"((Button|ToolButton|AbstractButton|RoundButton|Switch|CheckBox|RadioButton|)"
                            R"(MenuItem|MenuBarItem|ItemDelegate|SwipeDelegate|CheckDelegate|SwitchDelegate|)"
-                           R"(RadioDelegate|TabButton|DelayButton)\s*\{)"),
+                           R"(RadioDelegate|TabButton|DelayButton|ComboBox)\s*\{)"),
             QRegularExpression::MultilineOption);
         QStringList found;
         int files = 0;

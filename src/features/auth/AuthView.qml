@@ -86,8 +86,9 @@ Rectangle {
             bottomPadding: 10
             leftPadding: 16
             rightPadding: 16
+            text: qsTr("Sign in with a demo account")
             contentItem: Label {
-                text: qsTr("Sign in with a demo account")
+                text: demoLink.text
                 color: Qt.rgba(1, 1, 1, demoLink.enabled ? 0.8 : 0.4)
                 font.pixelSize: 13
                 font.weight: Font.Medium

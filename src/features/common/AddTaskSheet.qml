@@ -355,6 +355,7 @@ Dialog {
                             value: new Date(sheet.model.deadline).getHours()
                             editable: true
                             onValueModified: parent.setTime(hours.value, minutes.value)
+                            Accessible.name: qsTr("Hour")
                         }
                         SpinBox {
                             id: minutes
@@ -366,6 +367,7 @@ Dialog {
                             value: new Date(sheet.model.deadline).getMinutes()
                             editable: true
                             onValueModified: parent.setTime(hours.value, minutes.value)
+                            Accessible.name: qsTr("Minutes")
                         }
                         Item {
                             width: 24

@@ -30,4 +30,17 @@ bool ControlPress::pressControl(QQuickItem* control)
     return true;
 }
 
+QString ControlPress::withoutMnemonic(const QString& title)
+{
+    QString out;
+    out.reserve(title.size());
+    for (qsizetype i = 0; i < title.size(); ++i) {
+        // An "&" stands for the letter after it; a last one has none and stays.
+        if (title.at(i) == QLatin1Char('&') && i + 1 < title.size())
+            ++i;
+        out.append(title.at(i));
+    }
+    return out;
+}
+
 } // namespace velto

@@ -27,6 +27,11 @@ public:
     static bool pressControl(QQuickItem* control);
 
     Q_INVOKABLE bool press(QQuickItem* control) const { return pressControl(control); }
+
+    /// A menu title as a screen reader says it: without the "&" that marks its Alt letter
+    /// ("&File" is "File"), "&&" being one "&". Qt's menu entries and menu bar entries take their
+    /// accessible name from the title as written.
+    Q_INVOKABLE static QString withoutMnemonic(const QString& title);
 };
 
 } // namespace velto

@@ -19,6 +19,13 @@ Popup {
         open()
     }
 
+    // A screen reader meets the popup's own item, named here by the sheet's heading.
+    Binding {
+        target: sheet.contentItem ? sheet.contentItem.parent.Accessible : null
+        property: "name"
+        value: sheetModel.title
+    }
+
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true

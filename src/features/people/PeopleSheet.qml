@@ -20,6 +20,8 @@ Dialog {
 
     readonly property alias model: people
 
+    // Names the sheet for a screen reader; the header shows it.
+    title: qsTr("People")
     modal: true
     anchors.centerIn: Overlay.overlay
     width: 520
@@ -47,7 +49,7 @@ Dialog {
         implicitHeight: 52
         Text {
             anchors.centerIn: parent
-            text: qsTr("People")
+            text: sheet.title
             textFormat: Text.PlainText
             font.pixelSize: 15
             font.weight: Font.DemiBold

@@ -16,6 +16,8 @@ Dialog {
 
     readonly property alias model: importModel
 
+    // Names the sheet for a screen reader; the header shows it.
+    title: qsTr("Import to-dos")
     modal: true
     anchors.centerIn: Overlay.overlay
     width: Math.min(500, Overlay.overlay ? Overlay.overlay.width - 40 : 500)
@@ -84,7 +86,7 @@ Dialog {
         implicitHeight: 52
         Text {
             anchors.centerIn: parent
-            text: qsTr("Import to-dos")
+            text: sheet.title
             textFormat: Text.PlainText
             font.pixelSize: 15
             font.weight: Font.DemiBold
