@@ -488,6 +488,15 @@ def the_walk(frame):
             fail("%s has no name" % where)
         time.sleep(0.3)
         check(sheet, where)
+        # Quick add's deadline: its day and its time's spin boxes show once it is added.
+        if opener == "New to-do":
+            add_deadline = find(sheet, pyatspi.ROLE_PUSH_BUTTON, "Add deadline")
+            if add_deadline is None:
+                fail("the quick-add sheet has no Add deadline")
+            else:
+                act(add_deadline, "Press")
+                if wait_for("the deadline's time", lambda: find(sheet, pyatspi.ROLE_SPIN_BUTTON), 10):
+                    check(sheet, where + " with a deadline")
         if not close_dialog(frame, sheet, where):
             return  # a sheet left open would stand in front of the rest of the walk
 
