@@ -29,7 +29,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+124"/>
+        <location line="+125"/>
         <source>What needs doing?</source>
         <translation type="unfinished"></translation>
     </message>
@@ -50,17 +50,27 @@
     </message>
     <message>
         <location line="+15"/>
-        <location line="+72"/>
+        <location line="+89"/>
         <source>Remove deadline</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="-21"/>
+        <source>Hour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Minutes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+37"/>
         <source>Add deadline</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+59"/>
+        <location line="+66"/>
         <location line="+13"/>
         <source>Important</source>
         <translation type="unfinished"></translation>
@@ -109,7 +119,7 @@
 <context>
     <name>AppMenuBar</name>
     <message>
-        <location filename="../src/app/AppMenuBar.qml" line="+42"/>
+        <location filename="../src/app/AppMenuBar.qml" line="+43"/>
         <source>&amp;Quit</source>
         <translation type="unfinished"></translation>
     </message>
@@ -194,12 +204,12 @@ remembered for you.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+31"/>
         <source>Sign in with a demo account</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+44"/>
+        <location line="+47"/>
         <source>By continuing you agree to our</source>
         <translation type="unfinished"></translation>
     </message>
@@ -330,7 +340,7 @@ remembered for you.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+165"/>
+        <location line="+180"/>
         <source>Swipe a category to rename or delete it.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -342,7 +352,7 @@ remembered for you.</source>
     <message>
         <location line="+7"/>
         <location line="+1"/>
-        <location line="+77"/>
+        <location line="+76"/>
         <location line="+1"/>
         <source>Name</source>
         <translation type="unfinished"></translation>
@@ -450,7 +460,7 @@ remembered for you.</source>
 <context>
     <name>DatePickSheet</name>
     <message>
-        <location filename="../src/features/detail/DatePickSheet.qml" line="+47"/>
+        <location filename="../src/features/detail/DatePickSheet.qml" line="+55"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
@@ -473,7 +483,7 @@ remembered for you.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+68"/>
+        <location line="+67"/>
         <source>Time</source>
         <translation type="unfinished"></translation>
     </message>
@@ -524,12 +534,12 @@ remembered for you.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>Demo password</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>For people who were given demo details. They open a sample account so you can try every feature. To use your own mail, go back and continue with Google.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -584,7 +594,7 @@ remembered for you.</source>
 <context>
     <name>EditorCheckCircle</name>
     <message>
-        <location filename="../src/features/detail/EditorCheckCircle.qml" line="+16"/>
+        <location filename="../src/features/detail/EditorCheckCircle.qml" line="+22"/>
         <source>Mark as not done</source>
         <translation type="unfinished"></translation>
     </message>
@@ -619,7 +629,7 @@ remembered for you.</source>
     <name>EditorTitleSection</name>
     <message>
         <location filename="../src/features/detail/EditorTitleSection.qml" line="+38"/>
-        <location line="+8"/>
+        <location line="+11"/>
         <source>To-do</source>
         <translation type="unfinished"></translation>
     </message>
@@ -634,12 +644,13 @@ remembered for you.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+25"/>
+        <location line="+15"/>
         <source>Step options</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+3"/>
         <source>Rename</source>
         <translation type="unfinished"></translation>
     </message>
@@ -693,7 +704,7 @@ remembered for you.</source>
 <context>
     <name>EmailScanPrompt</name>
     <message>
-        <location filename="../src/features/email/EmailScanPrompt.qml" line="+64"/>
+        <location filename="../src/features/email/EmailScanPrompt.qml" line="+67"/>
         <source>To-dos from your email</source>
         <translation type="unfinished"></translation>
     </message>
@@ -724,19 +735,19 @@ remembered for you.</source>
     </message>
     <message>
         <location line="+32"/>
-        <location line="+3"/>
+        <location line="+2"/>
         <source>Connect Google mailbox</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-3"/>
-        <location line="+3"/>
+        <location line="-2"/>
+        <location line="+2"/>
         <source>Turn on</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="+19"/>
-        <location line="+3"/>
+        <location line="+2"/>
         <source>Not now</source>
         <translation type="unfinished"></translation>
     </message>
@@ -756,17 +767,18 @@ remembered for you.</source>
     <message>
         <location line="+21"/>
         <location line="+24"/>
-        <location line="+36"/>
+        <location line="+14"/>
+        <location line="+23"/>
         <source>Add file</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-27"/>
+        <location line="-28"/>
         <source>Uploading</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>From Files</source>
         <translation type="unfinished"></translation>
     </message>
@@ -807,12 +819,12 @@ remembered for you.</source>
 <context>
     <name>ImportSheet</name>
     <message>
-        <location filename="../src/features/settings/ImportSheet.qml" line="+87"/>
+        <location filename="../src/features/settings/ImportSheet.qml" line="+20"/>
         <source>Import to-dos</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+64"/>
+        <location line="+133"/>
         <source>Bring your to-dos over</source>
         <translation type="unfinished"></translation>
     </message>
@@ -929,7 +941,7 @@ remembered for you.</source>
 <context>
     <name>Labels</name>
     <message>
-        <location filename="../src/core/dates/Labels.cpp" line="+142"/>
+        <location filename="../src/core/dates/Labels.cpp" line="+152"/>
         <source>Today</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1179,12 +1191,12 @@ remembered for you.</source>
 <context>
     <name>PeopleSheet</name>
     <message>
-        <location filename="../src/features/people/PeopleSheet.qml" line="+50"/>
+        <location filename="../src/features/people/PeopleSheet.qml" line="+24"/>
         <source>People</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+41"/>
         <source>Done</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1216,17 +1228,17 @@ remembered for you.</source>
     <message>
         <location line="+66"/>
         <location line="+3"/>
-        <location line="+216"/>
+        <location line="+231"/>
         <source>Remove</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-193"/>
+        <location line="-207"/>
         <source>Invite someone</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+39"/>
         <source>Send the link</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1305,7 +1317,7 @@ remembered for you.</source>
 <context>
     <name>PromiseCard</name>
     <message>
-        <location filename="../src/features/common/PromiseCard.qml" line="+132"/>
+        <location filename="../src/features/common/PromiseCard.qml" line="+133"/>
         <source>Mark as kept</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1334,12 +1346,12 @@ remembered for you.</source>
 <context>
     <name>RedateSheet</name>
     <message>
-        <location filename="../src/features/today/RedateSheet.qml" line="+14"/>
+        <location filename="../src/features/today/RedateSheet.qml" line="+13"/>
         <source>Needs a new date</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+138"/>
+        <location line="+140"/>
         <source>Tomorrow</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1411,7 +1423,7 @@ remembered for you.</source>
     <name>ReminderPrompt</name>
     <message>
         <location filename="../src/features/reminders/ReminderPrompt.qml" line="+30"/>
-        <location line="+15"/>
+        <location line="+18"/>
         <source>Reminders that reach you</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1422,13 +1434,13 @@ remembered for you.</source>
     </message>
     <message>
         <location line="+16"/>
-        <location line="+3"/>
+        <location line="+2"/>
         <source>Turn on reminders</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="+22"/>
-        <location line="+3"/>
+        <location line="+2"/>
         <source>Not now</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1692,7 +1704,7 @@ remembered for you.</source>
     <name>SettingsSheet</name>
     <message>
         <location filename="../src/features/settings/SettingsSheet.qml" line="+30"/>
-        <location line="+30"/>
+        <location line="+32"/>
         <source>Settings</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1702,7 +1714,7 @@ remembered for you.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+36"/>
         <source>Reminders</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1910,7 +1922,7 @@ remembered for you.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+64"/>
+        <location line="+63"/>
         <source>Share this list with</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1920,7 +1932,7 @@ remembered for you.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+45"/>
+        <location line="+36"/>
         <source>Share this list</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1970,7 +1982,7 @@ remembered for you.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+8"/>
         <source>Leave the list</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1978,7 +1990,7 @@ remembered for you.</source>
 <context>
     <name>ShortcutDialogs</name>
     <message>
-        <location filename="../src/intents/ShortcutDialogs.cpp" line="+54"/>
+        <location filename="../src/intents/ShortcutDialogs.cpp" line="+64"/>
         <source>Nothing is planned or due today.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2017,19 +2029,19 @@ remembered for you.</source>
     </message>
     <message>
         <location line="+47"/>
-        <location line="+18"/>
+        <location line="+17"/>
         <source>New to-do</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="+76"/>
-        <location line="+16"/>
+        <location line="+15"/>
         <source>New list</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="+10"/>
-        <location line="+3"/>
+        <location line="+2"/>
         <source>Settings</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2155,12 +2167,12 @@ remembered for you.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+29"/>
         <source>Done</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+58"/>
+        <location line="+57"/>
         <location line="+6"/>
         <source>Add note</source>
         <translation type="unfinished"></translation>
@@ -2171,13 +2183,13 @@ remembered for you.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+14"/>
-        <location line="+163"/>
+        <location line="+13"/>
+        <location line="+159"/>
         <source>Delete</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-109"/>
+        <location line="-106"/>
         <source>Rename step</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2189,17 +2201,17 @@ remembered for you.</source>
     </message>
     <message>
         <location line="+34"/>
-        <location line="+40"/>
+        <location line="+38"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-26"/>
+        <location line="-25"/>
         <source>Save</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+22"/>
         <source>Delete this to-do?</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2661,7 +2673,7 @@ remembered for you.</source>
 <context>
     <name>velto::ListPageModel</name>
     <message>
-        <location filename="../src/features/lists/ListPageModel.cpp" line="+72"/>
+        <location filename="../src/features/lists/ListRows.cpp" line="+57"/>
         <source>Clear for today</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2731,50 +2743,50 @@ remembered for you.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+557"/>
+        <location line="+379"/>
         <source>Shared with %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
         <source>Shared by %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>someone</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+9"/>
-        <location line="+786"/>
+        <location filename="../src/features/lists/ListPageModel.cpp" line="+377"/>
+        <location line="+331"/>
         <source>Remove from Today</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-783"/>
-        <location line="+783"/>
+        <location line="-328"/>
+        <location line="+328"/>
         <source>Add to Today</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-781"/>
+        <location line="-326"/>
         <source>Move</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="+8"/>
-        <location line="+785"/>
+        <location line="+330"/>
         <source>Delete</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-733"/>
+        <location filename="../src/features/lists/ListRows.cpp" line="+50"/>
         <source>Sorted by %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
-        <location line="+46"/>
+        <location line="-404"/>
         <source>Completed %n</source>
         <translation>
             <numerusform>Completed %n</numerusform>
@@ -2782,7 +2794,7 @@ remembered for you.</source>
         </translation>
     </message>
     <message numerus="yes">
-        <location line="+401"/>
+        <location filename="../src/features/lists/ListPageModel.cpp" line="-278"/>
         <source>%n selected</source>
         <translation>
             <numerusform>%n selected</numerusform>
@@ -2790,7 +2802,7 @@ remembered for you.</source>
         </translation>
     </message>
     <message>
-        <location line="+247"/>
+        <location line="+239"/>
         <source>Me</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2910,7 +2922,7 @@ remembered for you.</source>
         <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
-        <location line="+209"/>
+        <location line="+211"/>
         <source>Delete %n to-dos?</source>
         <translation>
             <numerusform>Delete %n to-do?</numerusform>
@@ -3071,12 +3083,12 @@ Its to-dos and promises stay in the app, under no email. Its new mail is no long
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+28"/>
         <source>This invitation does not work any more. Ask for a new link.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="-13"/>
         <source>Invitation</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3086,7 +3098,7 @@ Its to-dos and promises stay in the app, under no email. Its new mail is no long
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+11"/>
         <source>An invitation link can have at most %1 characters.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3099,7 +3111,12 @@ Its to-dos and promises stay in the app, under no email. Its new mail is no long
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+145"/>
+        <location line="+10"/>
+        <source>Overdue: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+160"/>
         <source>Add to calendar</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3247,7 +3264,7 @@ Its to-dos and promises stay in the app, under no email. Its new mail is no long
 <context>
     <name>velto::SidebarModel</name>
     <message>
-        <location filename="../src/window/SidebarModel.cpp" line="+236"/>
+        <location filename="../src/window/SidebarModel.cpp" line="+225"/>
         <source>Today</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3272,7 +3289,7 @@ Its to-dos and promises stay in the app, under no email. Its new mail is no long
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+251"/>
+        <location line="+330"/>
         <source>Edit list</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3293,12 +3310,12 @@ Its to-dos and promises stay in the app, under no email. Its new mail is no long
     </message>
     <message>
         <location line="+9"/>
-        <location line="+205"/>
+        <location line="+206"/>
         <source>New group</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-203"/>
+        <location line="-204"/>
         <source>Remove from group</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3314,12 +3331,12 @@ Its to-dos and promises stay in the app, under no email. Its new mail is no long
     </message>
     <message>
         <location line="+9"/>
-        <location line="+184"/>
+        <location line="+185"/>
         <source>Rename group</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-183"/>
+        <location line="-184"/>
         <source>New list in this group</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3334,7 +3351,7 @@ Its to-dos and promises stay in the app, under no email. Its new mail is no long
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+217"/>
+        <location line="+218"/>
         <source>Delete %1?</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3662,7 +3679,7 @@ Its to-dos and promises stay in the app, under no email. Its new mail is no long
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+34"/>
+        <location line="+35"/>
         <source>Clear for today</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3672,7 +3689,7 @@ Its to-dos and promises stay in the app, under no email. Its new mail is no long
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+34"/>
         <source>Promised</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3680,7 +3697,7 @@ Its to-dos and promises stay in the app, under no email. Its new mail is no long
 <context>
     <name>velto::TodayModel</name>
     <message>
-        <location filename="../src/features/today/TodayModel.cpp" line="+216"/>
+        <location filename="../src/features/today/TodayModel.cpp" line="+217"/>
         <source>Add to my list</source>
         <translation type="unfinished"></translation>
     </message>

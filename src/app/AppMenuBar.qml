@@ -11,6 +11,7 @@ import Velto
 // of rows, for menus most starts never open.
 MenuBar {
     id: bar
+    delegate: VeltoMenuBarItem {}
 
     // Over the sign-in screen's black the bar and its menus are dark too, whatever the appearance;
     // over the main window they take the window's palette (the same values as the window's).

@@ -5,7 +5,7 @@ import Velto
 
 // A menu bar entry that also shows its action's shortcut at its right edge, as desktop menus do;
 // the style's own entry shows only the title.
-MenuItem {
+VeltoMenuItem {
     id: entry
 
     readonly property string shortcutText: action ? Shell.menuCommands.shortcutText(action.shortcut) : ""

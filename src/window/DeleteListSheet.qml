@@ -24,13 +24,13 @@ ModalSheet {
         }
         RowLayout {
             Layout.alignment: Qt.AlignRight
-            Button {
+            VeltoButton {
                 FocusRing { shown: parent.visualFocus; radius: 6 }
                 text: qsTr("Cancel")
                 flat: true
                 onClicked: sheet.sidebarModel.deletingShown = false
             }
-            Button {
+            VeltoButton {
                 id: deleteButton
                 FocusRing { shown: deleteButton.visualFocus; radius: 6 }
                 objectName: "confirmDeleteList"

@@ -28,13 +28,13 @@ ModalSheet {
         }
         RowLayout {
             Layout.alignment: Qt.AlignRight
-            Button {
+            VeltoButton {
                 FocusRing { shown: parent.visualFocus; radius: 6 }
                 text: qsTr("Cancel")
                 flat: true
                 onClicked: sheet.sidebarModel.groupPromptShown = false
             }
-            Button {
+            VeltoButton {
                 text: qsTr("Save")
                 highlighted: true
                 onClicked: sheet.sidebarModel.commitGroupPrompt()

@@ -229,7 +229,7 @@ Item {
                             wrapMode: Text.Wrap
                             color: Theme.navy
                         }
-                        Button {
+                        VeltoButton {
                             FocusRing { shown: parent.visualFocus; radius: 6 }
                             anchors.verticalCenter: parent.verticalCenter
                             text: qsTr("OK")

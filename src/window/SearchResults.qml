@@ -113,7 +113,7 @@ Item {
                 font.pixelSize: 26
                 font.weight: Font.Bold
             }
-            Switch {
+            VeltoSwitch {
                 id: includeDone
                 objectName: "includeCompleted"
                 Layout.leftMargin: 16

@@ -79,7 +79,7 @@ Rectangle {
         }
 
         // "New to-do".
-        AbstractButton {
+        VeltoAbstractButton {
             id: newTodo
             objectName: "newTodoButton"
             Layout.fillWidth: true
@@ -93,7 +93,6 @@ Rectangle {
             bottomPadding: 8
             onClicked: sidebar.sidebarModel.newTodo()
             Accessible.name: qsTr("New to-do")
-            Accessible.onPressAction: sidebar.sidebarModel.newTodo()
             FocusRing { shown: newTodo.visualFocus; radius: 11 }
             // Placed by hand, as a row layout would: the symbol, the title 8 points on, the
             // shortcut at the right edge, each centred on the tallest.
@@ -181,13 +180,12 @@ Rectangle {
                 anchors.bottomMargin: 10
                 implicitHeight: Math.max(newList.implicitHeight, gear.implicitHeight)
 
-                AbstractButton {
+                VeltoAbstractButton {
                     id: newList
                     objectName: "newListButton"
                     y: Math.round((parent.height - height) / 2)
                     onClicked: sidebar.sidebarModel.newList()
                     Accessible.name: qsTr("New list")
-                    Accessible.onPressAction: sidebar.sidebarModel.newList()
                     FocusRing { shown: newList.visualFocus; radius: 6; outset: 4 }
                     contentItem: Item {
                         implicitWidth: 13 + 6 + Math.ceil(newListTitle.implicitWidth)
@@ -207,13 +205,12 @@ Rectangle {
                         }
                     }
                 }
-                AbstractButton {
+                VeltoAbstractButton {
                     id: gear
                     objectName: "settingsButton"
                     x: parent.width - width
                     y: Math.round((parent.height - height) / 2)
                     Accessible.name: qsTr("Settings")
-                    Accessible.onPressAction: sidebar.sidebarModel.openSettings()
                     ToolTip.visible: hovered
                     ToolTip.text: qsTr("Settings")
                     onClicked: sidebar.sidebarModel.openSettings()

@@ -165,6 +165,8 @@ private Q_SLOTS:
             {"white text on a pressed red fill", bodyTextContrast},
             {"a day outside the month on the picker's card", bodyTextContrast},
             {"the white check of a done circle", largeTextContrast},
+            {"the white check of the inspector's done circle", largeTextContrast},
+            {"the white check of the inspector's done circle, important", largeTextContrast},
         };
         for (const ColorScheme scheme : bothSchemes()) {
             for (const auto& [pair, minimum] : pairs)
@@ -190,6 +192,8 @@ private Q_SLOTS:
             {QStringLiteral("white text on a pressed red fill"), {white, theme.redFill().darker(110)}},
             {QStringLiteral("a day outside the month on the picker's card"), {theme.navySoft(), theme.paper()}},
             {QStringLiteral("the white check of a done circle"), {white, theme.doneFill()}},
+            {QStringLiteral("the white check of the inspector's done circle"), {white, theme.goldFill()}},
+            {QStringLiteral("the white check of the inspector's done circle, important"), {white, theme.redFill()}},
         };
         QVERIFY(drawn.contains(pair));
         // Drawn with whole channel values.

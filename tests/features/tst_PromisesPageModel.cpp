@@ -168,6 +168,34 @@ private Q_SLOTS:
         QCOMPARE(label->color, color);
     }
 
+    // What a screen reader says after the promise: whom, then the due label; a date shown only in
+    // red is said to be overdue.
+    void spokenDescription_data()
+    {
+        QTest::addColumn<QByteArray>("promise");
+        QTest::addColumn<QString>("description");
+
+        QTest::newRow("overdue: said, not only red")
+            << QByteArray(R"({"id":1,"recipient_name":"Ann","due_at":"2024-03-05T07:00:00Z"})")
+            << "To Ann, Overdue: Yesterday";
+        QTest::newRow("due earlier today: red, so overdue")
+            << QByteArray(R"({"id":1,"due_at":"2024-03-06T07:00:00Z"})") << "Overdue: Today";
+        QTest::newRow("due tomorrow: the day alone")
+            << QByteArray(R"({"id":1,"recipient_email":"sam@x.example","due_at":"2024-03-07T08:00:00Z"})")
+            << "To sam@x.example, Tomorrow";
+        QTest::newRow("the service's own text is never overdue")
+            << QByteArray(R"({"id":1,"due_text":"soon"})") << "soon";
+        QTest::newRow("nothing to say") << QByteArray(R"({"id":1})") << "";
+    }
+    void spokenDescription()
+    {
+        QFETCH(QByteArray, promise);
+        QFETCH(QString, description);
+        const QVariantMap values =
+            PromiseCards::values(decodeJsonBytes<Promise>(promise), test::berlin(nowText), berlinCalendar());
+        QCOMPARE(values.value("description").toString(), description);
+    }
+
     void cards()
     {
         Page p;

@@ -69,6 +69,11 @@ QColor Theme::doneFill() const
     return withContrast(velto::over(green(), 0.85, paper()), QColor(Qt::white), largeTextContrast);
 }
 
+QColor Theme::goldFill() const
+{
+    return withContrast(gold(), QColor(Qt::white), largeTextContrast);
+}
+
 QColor Theme::readable(const QColor& color, const QColor& against, qreal minimum) const
 {
     return withContrast(color, against, minimum);

@@ -37,6 +37,7 @@ class Theme : public QObject {
     Q_PROPERTY(QColor selection READ selection NOTIFY changed)
     Q_PROPERTY(QColor redFill READ redFill NOTIFY changed)
     Q_PROPERTY(QColor doneFill READ doneFill NOTIFY changed)
+    Q_PROPERTY(QColor goldFill READ goldFill NOTIFY changed)
 
 public:
     /// Follows `appearance`, which must outlive the theme.
@@ -86,6 +87,9 @@ public:
     /// The fill of a done check circle under its white check: green at 85 % over the card,
     /// darkened where the check would not stand out (3:1).
     QColor doneFill() const;
+    /// Gold as a fill under a white check (the inspector's done circle): the palette's gold,
+    /// darkened where the check would not stand out (3:1; dark's gold is light).
+    QColor goldFill() const;
 
 Q_SIGNALS:
     /// The appearance in use changed; every colour may have changed with it.

@@ -45,7 +45,7 @@ Rectangle {
         Item { Layout.fillHeight: true }
 
         // The sign-in button block.
-        Button {
+        VeltoButton {
             id: google
             FocusRing { shown: google.visualFocus; radius: 6 }
             objectName: "continueWithGoogle"
@@ -75,7 +75,7 @@ Rectangle {
             onClicked: App.sessionStore.signInWith("google")
         }
 
-        AbstractButton {
+        VeltoAbstractButton {
             id: demoLink
             FocusRing { shown: demoLink.visualFocus; radius: 6 }
             objectName: "demo-sign-in-link"
@@ -86,8 +86,9 @@ Rectangle {
             bottomPadding: 10
             leftPadding: 16
             rightPadding: 16
+            text: qsTr("Sign in with a demo account")
             contentItem: Label {
-                text: qsTr("Sign in with a demo account")
+                text: demoLink.text
                 color: Qt.rgba(1, 1, 1, demoLink.enabled ? 0.8 : 0.4)
                 font.pixelSize: 13
                 font.weight: Font.Medium
@@ -121,7 +122,7 @@ Rectangle {
                 color: Qt.rgba(1, 1, 1, 0.55)
                 font.pixelSize: 13
             }
-            component FooterLink: AbstractButton {
+            component FooterLink: VeltoAbstractButton {
                 id: link
                 FocusRing { shown: link.visualFocus; radius: 4 }
                 contentItem: Label {
@@ -198,12 +199,12 @@ Rectangle {
                     wrapMode: Text.Wrap
                     horizontalAlignment: Text.AlignHCenter
                 }
-                Button {
+                VeltoButton {
                     Layout.alignment: Qt.AlignHCenter
                     text: qsTr("Open the sign-in page again")
                     onClicked: App.sessionStore.signInInBrowserTab()
                 }
-                Button {
+                VeltoButton {
                     FocusRing { shown: parent.visualFocus; radius: 6 }
                     objectName: "cancelSignIn"
                     Layout.alignment: Qt.AlignHCenter

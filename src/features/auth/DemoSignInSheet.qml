@@ -57,7 +57,7 @@ Dialog {
             font.weight: Font.DemiBold
             color: Theme.navy
         }
-        Button {
+        VeltoButton {
             FocusRing { shown: parent.visualFocus; radius: 6 }
             anchors.left: parent.left
             anchors.leftMargin: 12
@@ -86,6 +86,7 @@ Dialog {
             text: sheet.model ? sheet.model.email : ""
             onTextEdited: if (sheet.model) sheet.model.email = text
             onAccepted: if (sheet.model) sheet.model.emailSubmitted()
+            Accessible.name: email.placeholderText
         }
         TextField {
             id: password
@@ -96,6 +97,7 @@ Dialog {
             text: sheet.model ? sheet.model.password : ""
             onTextEdited: if (sheet.model) sheet.model.password = text
             onAccepted: if (sheet.model) sheet.model.submit()
+            Accessible.name: password.placeholderText
         }
         Label {
             Layout.fillWidth: true
@@ -122,7 +124,7 @@ Dialog {
                 color: Theme.red
             }
         }
-        Button {
+        VeltoButton {
             id: submit
             objectName: "demo-submit"
             Layout.fillWidth: true

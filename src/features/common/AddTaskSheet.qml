@@ -355,6 +355,7 @@ Dialog {
                             value: new Date(sheet.model.deadline).getHours()
                             editable: true
                             onValueModified: parent.setTime(hours.value, minutes.value)
+                            Accessible.name: qsTr("Hour")
                         }
                         SpinBox {
                             id: minutes
@@ -366,6 +367,7 @@ Dialog {
                             value: new Date(sheet.model.deadline).getMinutes()
                             editable: true
                             onValueModified: parent.setTime(hours.value, minutes.value)
+                            Accessible.name: qsTr("Minutes")
                         }
                         Item {
                             width: 24
@@ -473,7 +475,7 @@ Dialog {
                         font.pixelSize: 14
                         color: urgentSwitch.checked ? Theme.goldDark : Theme.navy
                     }
-                    Switch {
+                    VeltoSwitch {
                         id: urgentSwitch
                         checked: sheet.model.urgent
                         onToggled: sheet.model.urgent = urgentSwitch.checked

@@ -35,7 +35,7 @@ Rectangle {
             wrapMode: Text.Wrap
             color: Theme.navy
         }
-        Button {
+        VeltoButton {
             FocusRing { shown: parent.visualFocus; radius: 6 }
             anchors.verticalCenter: parent.verticalCenter
             text: qsTr("OK")

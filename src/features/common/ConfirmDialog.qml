@@ -60,12 +60,11 @@ Dialog {
         objectName: "confirmButtons"
         spacing: 8
         Item { Layout.fillWidth: true }
-        Button {
+        VeltoButton {
             text: qsTr("Cancel")
             flat: true
             Layout.bottomMargin: 14
             onClicked: dialog.reject()
-            Accessible.onPressAction: dialog.reject()
             FocusRing { shown: parent.visualFocus; radius: 6 }
             contentItem: Text {
                 text: parent.text
@@ -74,7 +73,7 @@ Dialog {
                 color: Theme.navySoft
             }
         }
-        Button {
+        VeltoButton {
             id: destructiveButton
             text: dialog.destructiveText
             flat: true
@@ -84,7 +83,6 @@ Dialog {
                 dialog.close()
                 dialog.confirmed()
             }
-            Accessible.onPressAction: clicked()
             FocusRing { shown: destructiveButton.visualFocus; radius: 6 }
             contentItem: Text {
                 text: parent.text

@@ -91,7 +91,7 @@ Menu {
     // The item that opens a submenu: its title and an arrow.
     Component {
         id: submenuItem
-        MenuItem {
+        VeltoMenuItem {
             id: opener
             readonly property string symbol: opener.subMenu ? opener.subMenu.symbol : ""
             arrow: SymbolImage {
@@ -125,7 +125,7 @@ Menu {
 
     Component {
         id: itemComponent
-        MenuItem {
+        VeltoMenuItem {
             id: item
             property var entry: ({})
             readonly property color tint: item.entry.destructive ? Theme.red : Theme.navy
@@ -133,7 +133,6 @@ Menu {
 
             text: item.entry.text
             onTriggered: entryMenu.chosen(item.entry.id, item.entry.arg)
-            Accessible.onPressAction: item.triggered()
 
             contentItem: Row {
                 spacing: 8

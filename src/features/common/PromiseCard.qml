@@ -32,6 +32,7 @@ SwipeRow {
     swipe.enabled: root.swipeModel !== null
     swipe.right: root.swipeModel ? trailing : null
     Accessible.name: root.values.text
+    Accessible.description: root.values.description
 
     // How far the pointer went since the press; the model decides whether that was a full swipe.
     property real dragX: 0

@@ -95,15 +95,22 @@ std::optional<PromiseCards::DueLabel> PromiseCards::dueLabel(const Promise& prom
 QVariantMap PromiseCards::values(const Promise& promise, const QDateTime& now, const Calendar& calendar)
 {
     const QString who = promise.who();
+    const QString to = who.isEmpty() ? QString() : DisplayText::bounded(tr("To %1").arg(who));
     QVariantMap due;
+    QStringList spoken;
+    if (!to.isEmpty())
+        spoken.append(to);
     if (const auto label = dueLabel(promise, inUtc(now), calendar)) {
         due = {{QStringLiteral("text"), label->text},
                {QStringLiteral("symbol"), label->symbol},
                {QStringLiteral("color"), label->color}};
+        // The card marks a date that has passed by its red alone.
+        spoken.append(label->color == QStringLiteral("red") ? tr("Overdue: %1").arg(label->text) : label->text);
     }
     return {
         {QStringLiteral("promiseId"), promise.id.value},
-        {QStringLiteral("who"), who.isEmpty() ? QString() : DisplayText::bounded(tr("To %1").arg(who))},
+        {QStringLiteral("who"), to},
+        {QStringLiteral("description"), spoken.join(QStringLiteral(", "))},
         {QStringLiteral("text"),
          DisplayText::bounded(trimmedWhitespaceAndNewlines(promise.commitment_text.value_or(QString())))},
         {QStringLiteral("due"), due},

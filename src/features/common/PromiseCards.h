@@ -82,7 +82,8 @@ public:
     /// any other dark gold.
     static std::optional<DueLabel> dueLabel(const Promise& promise, const QDateTime& now,
                                             const Calendar& calendar);
-    /// The values of one card, without `filled`.
+    /// The values of one card, without `filled`. Its `description` is what a screen reader says
+    /// after the promise: to whom, then the due label, read "Overdue: …" where only its red says so.
     static QVariantMap values(const Promise& promise, const QDateTime& now, const Calendar& calendar);
     /// The first moment after `now` at which a label of `promises` reads otherwise: just past the
     /// date of a label not yet red (it turns red), else the start of tomorrow (the day texts move

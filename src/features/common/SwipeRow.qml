@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Basic
+import Velto
 
 // A SwipeDelegate whose swipe items go with it. The control (Qt 6.4) makes the items of its
 // `swipe.left`, `swipe.right` and `swipe.behind` without an owner and never deletes them, and
@@ -13,6 +14,9 @@ SwipeDelegate {
     // than drawn over the page's margin. Unclipped at rest: a clip on every row on screen would
     // cost each its own draw calls.
     clip: row.swipe.position !== 0
+
+    // A screen reader's press is the row's click (ControlPress), as on every control of the window.
+    Accessible.onPressAction: ControlPress.press(row)
 
     Component.onDestruction: {
         row.swipe.position = 0

@@ -40,8 +40,6 @@ SwipeRow {
     swipe.left: root.leadingActions.length > 0 ? leading : null
     swipe.right: root.trailingActions.length > 0 ? trailing : null
     Accessible.name: root.accessibleText !== "" ? root.accessibleText : root.title
-    // A control's own press action does not reach it through AT-SPI (Qt 6.4): it is said here.
-    Accessible.onPressAction: root.pageModel.open(root.taskId)
     // A click, not a drag, opens the to-do; a drag swipes the row.
     onClicked: root.pageModel.open(root.taskId)
     // The page's list takes the keys (RowKeys) and hands the current row's on to takeKey().

@@ -53,7 +53,7 @@ Popup {
                 font.weight: Font.DemiBold
                 color: Theme.navy
             }
-            Button {
+            VeltoButton {
                 FocusRing { shown: parent.visualFocus; radius: 6 }
                 text: qsTr("Done")
                 flat: true
@@ -267,7 +267,7 @@ Popup {
                         spacing: 10
                         Repeater {
                             model: picker.swatches
-                            delegate: AbstractButton {
+                            delegate: VeltoAbstractButton {
                                 id: swatch
                                 FocusRing { shown: swatch.visualFocus; radius: 6 }
                                 required property var modelData
@@ -277,7 +277,6 @@ Popup {
                                 onClicked: picker.newColor = modelData.color
                                 Accessible.checkable: true
                                 Accessible.checked: swatch.modelData.selected === true
-                                Accessible.onPressAction: picker.newColor = modelData.color
                                 background: Rectangle {
                                     radius: 14
                                     color: swatch.modelData.color
@@ -288,7 +287,7 @@ Popup {
                         }
                     }
                 }
-                Button {
+                VeltoButton {
                     FocusRing { shown: parent.visualFocus; radius: 6 }
                     objectName: "addCategory"
                     text: qsTr("Add category")
@@ -334,11 +333,11 @@ Popup {
             onTextChanged: picker.editName = text
         }
         footer: DialogButtonBox {
-            Button {
+            VeltoButton {
                 text: qsTr("Cancel")
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
             }
-            Button {
+            VeltoButton {
                 text: qsTr("Save")
                 DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
             }

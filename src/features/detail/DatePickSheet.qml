@@ -19,6 +19,13 @@ Popup {
         open()
     }
 
+    // A screen reader meets the popup's own item, named here by the sheet's heading.
+    Binding {
+        target: sheet.contentItem ? sheet.contentItem.parent.Accessible : null
+        property: "name"
+        value: sheetModel.title
+    }
+
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
@@ -43,7 +50,7 @@ Popup {
         spacing: 12
         RowLayout {
             Layout.fillWidth: true
-            Button {
+            VeltoButton {
                 FocusRing { shown: parent.visualFocus; radius: 6 }
                 text: qsTr("Cancel")
                 flat: true
@@ -57,7 +64,7 @@ Popup {
                 font.weight: Font.DemiBold
                 color: Theme.navy
             }
-            Button {
+            VeltoButton {
                 FocusRing { shown: parent.visualFocus; radius: 6 }
                 objectName: "setButton"
                 text: qsTr("Set")
@@ -79,7 +86,7 @@ Popup {
                 model: sheetModel.picker
             }
         }
-        Button {
+        VeltoButton {
             FocusRing { shown: parent.visualFocus; radius: 6 }
             visible: sheetModel.showsRemove
             Layout.fillWidth: true

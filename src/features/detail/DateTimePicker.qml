@@ -20,13 +20,13 @@ ColumnLayout {
             font.weight: Font.DemiBold
             color: Theme.navy
         }
-        ToolButton {
+        VeltoToolButton {
             FocusRing { shown: parent.visualFocus; radius: 6 }
             text: "\u2039"
             Accessible.name: qsTr("Previous month")
             onClicked: picker.model.showPreviousMonth()
         }
-        ToolButton {
+        VeltoToolButton {
             FocusRing { shown: parent.visualFocus; radius: 6 }
             text: "\u203A"
             Accessible.name: qsTr("Next month")
@@ -53,7 +53,7 @@ ColumnLayout {
         Repeater {
             id: dayCells
             model: picker.model.days
-            delegate: AbstractButton {
+            delegate: VeltoAbstractButton {
                 id: dayCell
                 FocusRing { shown: dayCell.visualFocus; radius: 6 }
                 // The arrows move through the days, a week up or down; Return or Space picks one.

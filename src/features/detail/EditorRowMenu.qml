@@ -92,7 +92,7 @@ Menu {
 
     Component {
         id: entryComponent
-        MenuItem {
+        VeltoMenuItem {
             id: entry
             required property var modelData
 
@@ -100,7 +100,6 @@ Menu {
             implicitWidth: entryRow.implicitWidth + entry.leftPadding + entry.rightPadding
             onTriggered: menu.chosen(entry.modelData.key)
             Accessible.name: entry.modelData.text
-            Accessible.onPressAction: entry.triggered()
 
             contentItem: Row {
                 id: entryRow

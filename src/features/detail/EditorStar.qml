@@ -4,14 +4,13 @@ import QtQuick.Controls.Basic
 import Velto
 
 // The importance star of the title row.
-AbstractButton {
+VeltoAbstractButton {
     id: star
     property bool on: false
 
     implicitWidth: 28
     implicitHeight: 28
     Accessible.name: on ? qsTr("Remove importance") : qsTr("Mark as important")
-    Accessible.onPressAction: star.clicked()
     contentItem: Item {
         EditorIcon {
             anchors.centerIn: parent

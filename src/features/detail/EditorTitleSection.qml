@@ -82,7 +82,7 @@ EditorSection {
             focusPolicy: Qt.NoFocus
             contentItem: RowLayout {
                 spacing: 10
-                AbstractButton {
+                VeltoAbstractButton {
                     implicitWidth: 24
                     implicitHeight: 24
                     Accessible.name: stepRow.modelData.done ? qsTr("Mark step as not done") : qsTr("Mark step as done")
@@ -96,7 +96,6 @@ EditorSection {
                     }
                     background: null
                     onClicked: section.editor.toggleStep(stepRow.modelData.id)
-                    Accessible.onPressAction: section.editor.toggleStep(stepRow.modelData.id)
                     FocusRing { shown: parent.visualFocus; radius: 12 }
                 }
                 Label {
@@ -107,7 +106,7 @@ EditorSection {
                     font.strikeout: stepRow.modelData.done
                     color: stepRow.modelData.done ? Theme.navySoft : Theme.navy
                 }
-                ToolButton {
+                VeltoToolButton {
                     objectName: "stepOptions"
                     implicitWidth: 32
                     implicitHeight: 28
@@ -122,7 +121,6 @@ EditorSection {
                     }
                     background: null
                     onClicked: stepMenu.open()
-                    Accessible.onPressAction: stepMenu.open()
                     FocusRing { shown: parent.visualFocus; radius: 6 }
                     EditorRowMenu {
                         id: stepMenu

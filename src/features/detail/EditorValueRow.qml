@@ -60,7 +60,7 @@ Item {
             wrapMode: Text.Wrap
             color: valueRow.textColor
         }
-        ToolButton {
+        VeltoToolButton {
             id: clearButton
             visible: valueRow.row.clearable === true
             Layout.preferredWidth: 26

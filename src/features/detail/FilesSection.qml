@@ -205,7 +205,7 @@ EditorSection {
                     font.weight: Font.DemiBold
                     color: Theme.navy
                 }
-                Button {
+                VeltoButton {
                     text: qsTr("Done")
                     onClicked: preview.close()
                 }

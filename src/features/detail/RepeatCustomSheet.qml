@@ -34,7 +34,7 @@ Popup {
         spacing: 12
         RowLayout {
             Layout.fillWidth: true
-            Button {
+            VeltoButton {
                 FocusRing { shown: parent.visualFocus; radius: 6 }
                 text: qsTr("Cancel")
                 flat: true
@@ -48,7 +48,7 @@ Popup {
                 font.weight: Font.DemiBold
                 color: Theme.navy
             }
-            Button {
+            VeltoButton {
                 FocusRing { shown: parent.visualFocus; radius: 6 }
                 text: qsTr("Set")
                 flat: true
@@ -88,7 +88,7 @@ Popup {
                     Accessible.name: qsTr("Unit")
                     Repeater {
                         model: sheetModel.unitLabels
-                        delegate: Button {
+                        delegate: VeltoButton {
                             required property string modelData
                             required property int index
                             Layout.fillWidth: true
@@ -120,7 +120,7 @@ Popup {
                 spacing: 6
                 Repeater {
                     model: sheetModel.days
-                    delegate: AbstractButton {
+                    delegate: VeltoAbstractButton {
                         id: dayButton
                         FocusRing { shown: dayButton.visualFocus; radius: 6 }
                         required property var modelData

@@ -67,13 +67,12 @@ Rectangle {
                 font.weight: Font.DemiBold
                 color: Theme.navySoft
             }
-            ToolButton {
+            VeltoToolButton {
                 objectName: "closeButton"
                 implicitWidth: 26
                 implicitHeight: 26
                 padding: 6
                 Accessible.name: qsTr("Close")
-                Accessible.onPressAction: editor.close()
                 contentItem: EditorIcon {
                     symbol: "xmark"
                     tint: Theme.navySoft
@@ -101,13 +100,12 @@ Rectangle {
                 font.weight: Font.DemiBold
                 color: Theme.navy
             }
-            Button {
+            VeltoButton {
                 text: qsTr("Done")
                 flat: true
                 font.weight: Font.DemiBold
                 palette.windowText: Theme.red
                 onClicked: editor.close()
-                Accessible.onPressAction: editor.close()
             }
         }
         Rectangle {
@@ -193,7 +191,7 @@ Rectangle {
 
                 EditorSection {
                     objectName: "footerSection"
-                    Button {
+                    VeltoButton {
                         visible: editor.showsDuplicate
                         flat: true
                         text: qsTr("Duplicate")
@@ -203,10 +201,9 @@ Rectangle {
                         icon.height: 16
                         palette.windowText: Theme.navy
                         onClicked: editor.duplicate()
-                        Accessible.onPressAction: editor.duplicate()
                         FocusRing { shown: parent.visualFocus; radius: 6 }
                     }
-                    Button {
+                    VeltoButton {
                         objectName: "deleteButton"
                         visible: editor.showsDelete
                         flat: true
@@ -217,7 +214,6 @@ Rectangle {
                         icon.height: 16
                         palette.windowText: Theme.red
                         onClicked: editor.requestDelete()
-                        Accessible.onPressAction: editor.requestDelete()
                         FocusRing { shown: parent.visualFocus; radius: 6 }
                     }
                 }
@@ -326,13 +322,12 @@ Rectangle {
         footer: RowLayout {
             spacing: 8
             Item { Layout.fillWidth: true }
-            Button {
+            VeltoButton {
                 objectName: "renameCancel"
                 text: qsTr("Cancel")
                 flat: true
                 Layout.bottomMargin: 14
                 onClicked: renameStepDialog.reject()
-                Accessible.onPressAction: renameStepDialog.reject()
                 contentItem: Text {
                     text: parent.text
                     textFormat: Text.PlainText
@@ -340,14 +335,13 @@ Rectangle {
                     color: Theme.navySoft
                 }
             }
-            Button {
+            VeltoButton {
                 objectName: "renameSave"
                 text: qsTr("Save")
                 flat: true
                 Layout.rightMargin: 14
                 Layout.bottomMargin: 14
                 onClicked: renameStepDialog.accept()
-                Accessible.onPressAction: renameStepDialog.accept()
                 contentItem: Text {
                     text: parent.text
                     textFormat: Text.PlainText
@@ -367,16 +361,14 @@ Rectangle {
         modal: true
         title: qsTr("Delete this to-do?")
         footer: DialogButtonBox {
-            Button {
+            VeltoButton {
                 text: qsTr("Cancel")
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-                Accessible.onPressAction: clicked()
             }
-            Button {
+            VeltoButton {
                 text: qsTr("Delete")
                 palette.buttonText: Theme.red
                 DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
-                Accessible.onPressAction: clicked()
                 onClicked: {
                     deleteDialog.close()
                     editor.deleteNow()

@@ -134,7 +134,7 @@ Dialog {
             Layout.fillHeight: true
             Layout.minimumHeight: 8
         }
-        AbstractButton {
+        VeltoAbstractButton {
             FocusRing { shown: parent.visualFocus; radius: 6 }
             objectName: sheet.connecting ? "connectButton" : "turnOnButton"
             Layout.fillWidth: true
@@ -144,7 +144,6 @@ Dialog {
             bottomPadding: 15
             onClicked: sheet.connecting ? promptModel.connectMailbox() : promptModel.turnOn()
             Accessible.name: sheet.connecting ? qsTr("Connect Google mailbox") : qsTr("Turn on")
-            Accessible.onPressAction: clicked()
             contentItem: Label {
                 text: sheet.connecting ? qsTr("Connect Google mailbox") : qsTr("Turn on")
                 horizontalAlignment: Text.AlignHCenter
@@ -158,7 +157,7 @@ Dialog {
                 opacity: parent.down ? 0.8 : 1
             }
         }
-        Button {
+        VeltoButton {
             FocusRing { shown: parent.visualFocus; radius: 6 }
             objectName: "notNowButton"
             Layout.alignment: Qt.AlignHCenter
@@ -166,7 +165,6 @@ Dialog {
             flat: true
             onClicked: promptModel.notNow()
             Accessible.name: qsTr("Not now")
-            Accessible.onPressAction: promptModel.notNow()
             contentItem: Label {
                 text: qsTr("Not now")
                 color: Theme.navySoft

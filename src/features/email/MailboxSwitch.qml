@@ -8,7 +8,7 @@ import Velto
 // mailboxes. Nothing shows with fewer than two mailboxes. The rules are in MailboxSwitchModel.
 // Most people have one mailbox, and the sidebar is built before the window's first frame: the
 // button's insides are built only while it shows, its menu only when first opened.
-AbstractButton {
+VeltoAbstractButton {
     id: control
     FocusRing { shown: control.visualFocus; radius: 6 }
 
@@ -90,7 +90,7 @@ AbstractButton {
             width: Math.max(control.width, implicitWidth)
             Repeater {
                 model: switchModel.entries
-                MenuItem {
+                VeltoMenuItem {
                     required property var modelData
                     required property int index
                     text: modelData.title

@@ -98,7 +98,7 @@ ColumnLayout {
                         }
                     }
                     Item { Layout.minimumWidth: 8 }
-                    AbstractButton {
+                    VeltoAbstractButton {
                         id: connectButton
                         FocusRing { shown: connectButton.visualFocus; radius: 6 }
                         objectName: "connectMailbox"
@@ -118,7 +118,7 @@ ColumnLayout {
                         }
                         background: null
                     }
-                    AbstractButton {
+                    VeltoAbstractButton {
                         id: optionsButton
                         FocusRing { shown: optionsButton.visualFocus; radius: 6 }
                         objectName: "mailboxOptions"
@@ -138,7 +138,7 @@ ColumnLayout {
                         background: null
                         Menu {
                             id: optionsMenu
-                            MenuItem {
+                            VeltoMenuItem {
                                 id: removeItem
                                 objectName: "removeMailbox"
                                 text: qsTr("Remove this email")
@@ -165,7 +165,7 @@ ColumnLayout {
                 }
             }
 
-            AbstractButton {
+            VeltoAbstractButton {
                 id: addButton
                 FocusRing { shown: addButton.visualFocus; radius: 6 }
                 objectName: "addMailbox"

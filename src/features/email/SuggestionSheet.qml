@@ -54,7 +54,7 @@ Dialog {
             font.weight: Font.DemiBold
             color: Theme.navy
         }
-        AbstractButton {
+        VeltoAbstractButton {
             id: doneButton
             FocusRing { shown: doneButton.visualFocus; radius: 6 }
             objectName: "suggestionDone"
@@ -130,7 +130,7 @@ Dialog {
     }
 
     // A borderless button of the actions section: a symbol and a text.
-    component ActionRow: AbstractButton {
+    component ActionRow: VeltoAbstractButton {
         id: action
         property string symbol
         property color tint

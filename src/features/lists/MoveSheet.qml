@@ -31,14 +31,13 @@ Dialog {
     }
 
     header: RowLayout {
-        Button {
+        VeltoButton {
             FocusRing { shown: parent.visualFocus; radius: 6 }
             text: qsTr("Cancel")
             flat: true
             Layout.leftMargin: 10
             Layout.topMargin: 8
             onClicked: sheet.reject()
-            Accessible.onPressAction: sheet.reject()
             contentItem: Text {
                 text: parent.text
                 textFormat: Text.PlainText

@@ -20,6 +20,8 @@ Dialog {
 
     readonly property alias model: people
 
+    // Names the sheet for a screen reader; the header shows it.
+    title: qsTr("People")
     modal: true
     anchors.centerIn: Overlay.overlay
     width: 520
@@ -47,13 +49,13 @@ Dialog {
         implicitHeight: 52
         Text {
             anchors.centerIn: parent
-            text: qsTr("People")
+            text: sheet.title
             textFormat: Text.PlainText
             font.pixelSize: 15
             font.weight: Font.DemiBold
             color: Theme.navy
         }
-        AbstractButton {
+        VeltoAbstractButton {
             id: doneButton
             FocusRing { shown: doneButton.visualFocus; radius: 6 }
             objectName: "peopleDone"
@@ -226,7 +228,7 @@ Dialog {
                                 color: Theme.navySoft
                             }
                         }
-                        AbstractButton {
+                        VeltoAbstractButton {
                             id: optionsButton
                             FocusRing { shown: optionsButton.visualFocus; radius: 6 }
                             Layout.preferredWidth: 32
@@ -244,7 +246,7 @@ Dialog {
                             onClicked: optionsMenu.popup(optionsButton, 0, optionsButton.height)
                             Menu {
                                 id: optionsMenu
-                                MenuItem {
+                                VeltoMenuItem {
                                     text: qsTr("Remove")
                                     onTriggered: people.askRemove(modelData.id)
                                     contentItem: RowLabel {
@@ -318,11 +320,11 @@ Dialog {
                     // The desktop's way to pass a link on: copy it, or start an e-mail with it.
                     Menu {
                         id: shareMenu
-                        MenuItem {
+                        VeltoMenuItem {
                             text: qsTr("Copy")
                             onTriggered: people.copyLink()
                         }
-                        MenuItem {
+                        VeltoMenuItem {
                             text: qsTr("Send by e-mail")
                             onTriggered: people.mailLink()
                         }
@@ -383,7 +385,7 @@ Dialog {
                                 color: Theme.navySoft
                             }
                         }
-                        Button {
+                        VeltoButton {
                             id: withdrawButton
                             FocusRing { shown: withdrawButton.visualFocus; radius: 6 }
                             objectName: "withdrawInvitation"
@@ -469,13 +471,13 @@ Dialog {
             }
             RowLayout {
                 Layout.alignment: Qt.AlignRight
-                Button {
+                VeltoButton {
                     FocusRing { shown: parent.visualFocus; radius: 6 }
                     text: qsTr("Cancel")
                     flat: true
                     onClicked: people.removingShown = false
                 }
-                Button {
+                VeltoButton {
                     id: removeButton
                     FocusRing { shown: removeButton.visualFocus; radius: 6 }
                     objectName: "confirmRemove"

@@ -4,7 +4,7 @@ import QtQuick.Controls.Basic
 import Velto
 
 // A plain button of a section whose face is a RowLabel.
-AbstractButton {
+VeltoAbstractButton {
     id: button
     property string symbol
     property color tint: Theme.navy
@@ -12,7 +12,6 @@ AbstractButton {
     implicitHeight: 36
     hoverEnabled: true
     Accessible.name: button.text
-    Accessible.onPressAction: if (button.enabled) button.clicked()
     opacity: enabled ? 1 : 0.5
     FocusRing { shown: button.visualFocus; radius: 6 }
 

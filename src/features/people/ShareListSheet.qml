@@ -61,7 +61,7 @@ Dialog {
             font.weight: Font.DemiBold
             color: Theme.navy
         }
-        AbstractButton {
+        VeltoAbstractButton {
             id: doneButton
             FocusRing { shown: doneButton.visualFocus; radius: 6 }
             objectName: "shareDone"
@@ -72,7 +72,6 @@ Dialog {
             implicitWidth: doneLabel.implicitWidth + 16
             implicitHeight: 32
             onClicked: sheet.close()
-            Accessible.onPressAction: sheet.close()
             contentItem: Text {
                 id: doneLabel
                 text: doneButton.text
@@ -153,21 +152,12 @@ Dialog {
                             font.pixelSize: 14
                             color: Theme.navy
                         }
-                        Switch {
+                        VeltoSwitch {
                             objectName: "shareSwitch"
                             Accessible.name: modelData.name
                             checked: modelData.on
                             palette.highlight: Theme.green
                             onToggled: sharing.setShared(modelData.id, checked)
-                            // Said through AT-SPI, a toggle would only flip the switch: it goes the way a click goes.
-                            Accessible.onToggleAction: {
-                                toggle()
-                                toggled()
-                            }
-                            Accessible.onPressAction: {
-                                toggle()
-                                toggled()
-                            }
                             FocusRing { shown: parent.visualFocus; radius: 12 }
                         }
                     }
@@ -253,20 +243,18 @@ Dialog {
             }
             RowLayout {
                 Layout.alignment: Qt.AlignRight
-                Button {
+                VeltoButton {
                     FocusRing { shown: parent.visualFocus; radius: 6 }
                     text: qsTr("Cancel")
                     flat: true
                     onClicked: sharing.confirmLeave = false
-                    Accessible.onPressAction: sharing.confirmLeave = false
                 }
-                Button {
+                VeltoButton {
                     id: leaveButton
                     FocusRing { shown: leaveButton.visualFocus; radius: 6 }
                     objectName: "confirmLeave"
                     text: qsTr("Leave the list")
                     onClicked: sharing.leave()
-                    Accessible.onPressAction: sharing.leave()
                     contentItem: Label {
                         text: leaveButton.text
                         color: "white"

@@ -64,7 +64,7 @@ ModalSheet {
             Layout.fillHeight: true
             Layout.minimumHeight: 8
         }
-        Button {
+        VeltoButton {
             FocusRing { shown: parent.visualFocus; radius: 6 }
             objectName: "turnOnReminders"
             Layout.fillWidth: true
@@ -73,7 +73,6 @@ ModalSheet {
             enabled: !promptModel.working
             onClicked: promptModel.turnOn()
             Accessible.name: qsTr("Turn on reminders")
-            Accessible.onPressAction: if (enabled) promptModel.turnOn()
             contentItem: Label {
                 text: qsTr("Turn on reminders")
                 color: "white"
@@ -89,7 +88,7 @@ ModalSheet {
                 opacity: parent.enabled ? 1 : 0.6
             }
         }
-        Button {
+        VeltoButton {
             FocusRing { shown: parent.visualFocus; radius: 6 }
             objectName: "notNow"
             Layout.alignment: Qt.AlignHCenter
@@ -98,7 +97,6 @@ ModalSheet {
             enabled: !promptModel.working
             onClicked: promptModel.notNow()
             Accessible.name: qsTr("Not now")
-            Accessible.onPressAction: if (enabled) promptModel.notNow()
             contentItem: Label {
                 text: qsTr("Not now")
                 color: Theme.navySoft

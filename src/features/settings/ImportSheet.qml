@@ -16,6 +16,8 @@ Dialog {
 
     readonly property alias model: importModel
 
+    // Names the sheet for a screen reader; the header shows it.
+    title: qsTr("Import to-dos")
     modal: true
     anchors.centerIn: Overlay.overlay
     width: Math.min(500, Overlay.overlay ? Overlay.overlay.width - 40 : 500)
@@ -84,13 +86,13 @@ Dialog {
         implicitHeight: 52
         Text {
             anchors.centerIn: parent
-            text: qsTr("Import to-dos")
+            text: sheet.title
             textFormat: Text.PlainText
             font.pixelSize: 15
             font.weight: Font.DemiBold
             color: Theme.navy
         }
-        AbstractButton {
+        VeltoAbstractButton {
             id: closeButton
             FocusRing { shown: closeButton.visualFocus; radius: 6 }
             objectName: "importClose"
@@ -214,7 +216,7 @@ Dialog {
                             }
                         }
                     }
-                    AbstractButton {
+                    VeltoAbstractButton {
                         id: continueButton
                         FocusRing { shown: continueButton.visualFocus; radius: 6 }
                         objectName: "continueWithMicrosoft"
@@ -255,13 +257,13 @@ Dialog {
                     Explanation {
                         text: qsTr("Sign in there and allow reading your tasks. When it asks to open Velto To Do, allow that too.")
                     }
-                    Button {
+                    VeltoButton {
                         objectName: "openPageAgain"
                         Layout.alignment: Qt.AlignHCenter
                         text: qsTr("Open the page again")
                         onClicked: importModel.start()
                     }
-                    Button {
+                    VeltoButton {
                         objectName: "importCancel"
                         Layout.alignment: Qt.AlignHCenter
                         text: qsTr("Cancel")
@@ -310,7 +312,7 @@ Dialog {
                         visible: importModel.stoppedFollowing
                         text: qsTr("This is taking long, so Velto To Do stopped checking on it. The copying may still carry on, and your lists fill in as it goes.")
                     }
-                    Button {
+                    VeltoButton {
                         objectName: "importCheckAgain"
                         visible: importModel.stoppedFollowing
                         Layout.alignment: Qt.AlignHCenter
@@ -383,7 +385,7 @@ Dialog {
                         font.pixelSize: 14
                         color: Theme.navy
                     }
-                    Button {
+                    VeltoButton {
                         objectName: "startAgain"
                         Layout.alignment: Qt.AlignHCenter
                         text: qsTr("Start again")

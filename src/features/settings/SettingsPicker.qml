@@ -29,7 +29,7 @@ RowLayout {
     // do: the style's own entries read the window's palette, whose "highlighted text" is meant for
     // a red highlight and vanished on the light one they draw, and a popup keeps the palette it
     // was made with when the appearance changes.
-    ComboBox {
+    VeltoComboBox {
         id: box
         objectName: row.objectName.length > 0 ? row.objectName + "Box" : ""
         Layout.preferredWidth: 210
@@ -68,7 +68,7 @@ RowLayout {
             FocusRing { shown: box.visualFocus; radius: 8 }
         }
 
-        delegate: ItemDelegate {
+        delegate: VeltoItemDelegate {
             id: entry
             required property int index
             required property var modelData

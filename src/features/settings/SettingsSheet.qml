@@ -65,7 +65,7 @@ Dialog {
             font.weight: Font.DemiBold
             color: Theme.navy
         }
-        AbstractButton {
+        VeltoAbstractButton {
             id: doneButton
             FocusRing { shown: doneButton.visualFocus; radius: 8 }
             objectName: "settingsDone"
@@ -76,7 +76,6 @@ Dialog {
             implicitWidth: doneLabel.implicitWidth + 16
             implicitHeight: 32
             onClicked: sheet.close()
-            Accessible.onPressAction: sheet.close()
             contentItem: Text {
                 id: doneLabel
                 text: doneButton.text
@@ -130,7 +129,7 @@ Dialog {
                     label: qsTr("Next reminder")
                     value: settingsModel.nextReminderText
                 }
-                AbstractButton {
+                VeltoAbstractButton {
                     id: turnOn
                     FocusRing { shown: turnOn.visualFocus; radius: 8 }
                     objectName: "turnOnReminders"
@@ -220,7 +219,7 @@ Dialog {
                 header: qsTr("Email")
                 footer: settingsModel.emailFooter
 
-                AbstractButton {
+                VeltoAbstractButton {
                     id: connectButton
                     FocusRing { shown: connectButton.visualFocus; radius: 8 }
                     objectName: "connectMailbox"
@@ -406,7 +405,7 @@ Dialog {
                 Layout.rightMargin: 20
                 footer: qsTr("Invite someone, then share a list with them or assign to-dos to each other.")
 
-                AbstractButton {
+                VeltoAbstractButton {
                     id: peopleButton
                     FocusRing { shown: peopleButton.visualFocus; radius: 8 }
                     objectName: "peopleRow"
@@ -448,7 +447,7 @@ Dialog {
                     label: qsTr("Signed in as")
                     value: settingsModel.signedInAs
                 }
-                AbstractButton {
+                VeltoAbstractButton {
                     id: signOutButton
                     FocusRing { shown: signOutButton.visualFocus; radius: 8 }
                     objectName: "signOut"
@@ -474,7 +473,7 @@ Dialog {
                 Layout.rightMargin: 20
                 footer: qsTr("Deletes your Velto account for good, with your to-dos, lists and promises, and everything you have in Velto Post, which uses the same account. The mail at your mail provider is not touched.")
 
-                AbstractButton {
+                VeltoAbstractButton {
                     id: deleteButton
                     FocusRing { shown: deleteButton.visualFocus; radius: 8 }
                     objectName: "deleteAccount"

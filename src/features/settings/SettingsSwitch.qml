@@ -41,15 +41,6 @@ RowLayout {
         checked: row.checked
         tint: row.tint
         Accessible.name: row.text
-        // Said through AT-SPI, a toggle would only flip the switch: it goes the way a click goes.
-        Accessible.onToggleAction: {
-            control.toggle()
-            control.toggled()
-        }
-        Accessible.onPressAction: {
-            control.toggle()
-            control.toggled()
-        }
         onToggled: {
             const wanted = control.checked
             // Back to the stored value: the owner's binding decides what shows.

@@ -4,7 +4,7 @@ import QtQuick.Controls.Basic
 import Velto
 
 // A switch drawn as a rounded track in `tint` when on, with a white knob.
-Switch {
+VeltoSwitch {
     id: control
     property color tint: Theme.gold
 

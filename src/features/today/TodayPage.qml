@@ -112,7 +112,7 @@ Page {
             }
             spacing: 4
 
-            component ToolButton: Item {
+            component HeaderTool: Item {
                 id: tool
                 property string symbol
                 property string spokenName
@@ -138,12 +138,12 @@ Page {
                 }
             }
 
-            ToolButton {
+            HeaderTool {
                 symbol: "lightbulb"
                 spokenName: qsTr("Suggestions")
                 onClicked: page.openSuggestions()
             }
-            ToolButton {
+            HeaderTool {
                 symbol: "gearshape"
                 spokenName: qsTr("Settings")
                 onClicked: page.settingsRequested()

@@ -203,6 +203,7 @@ Item {
             color: Qt.rgba(Theme.paper.r, Theme.paper.g, Theme.paper.b, 0.7)
             Accessible.role: Accessible.Button
             Accessible.name: root.rowValues.text
+            Accessible.onPressAction: root.pageModel.toggleCopiedIn()
 
             RowLayout {
                 id: copiedRow
