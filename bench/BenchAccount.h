@@ -17,6 +17,7 @@
 #include "stores/TodoStore.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QStringList>
@@ -363,6 +364,18 @@ inline void writeStoreCache(const Account& account)
     DiskCache::write(QStringLiteral("sharing"), TodoStore::Sharing{account.sharedLists, account.people, account.me});
     DiskCache::write(QStringLiteral("mailboxes"), account.mailboxes);
     DiskCache::write(QStringLiteral("promises"), account.promises);
+}
+
+// A home of the program's own for one account: its folders, the store's cache as a load leaves
+// it, and the first-run prompts answered, so nothing but the account's own pages shows at the start.
+inline void prepareHomeFolders(const QDir& home, const Account& account)
+{
+    for (const char* name : {"XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
+        qputenv(name, home.filePath(QString::fromLatin1(name)).toUtf8());
+    writeStoreCache(account);
+    DiskCache::waitForWrites();
+    AppSettings::shared().setAskedForReminders(true);
+    AppSettings::shared().setAskedForEmailScan(true);
 }
 
 inline volatile std::size_t sink = 0;

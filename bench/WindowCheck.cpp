@@ -342,12 +342,7 @@ void nameTheApplication()
 // The program's home for one size: the caches and settings the account gives, a runtime folder.
 void prepareHome(const QDir& home, const Account& account)
 {
-    for (const char* name : {"XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
-        qputenv(name, home.filePath(QString::fromLatin1(name)).toUtf8());
-    writeStoreCache(account);
-    DiskCache::waitForWrites();
-    AppSettings::shared().setAskedForReminders(true);
-    AppSettings::shared().setAskedForEmailScan(true);
+    prepareHomeFolders(home, account);
     applyPersonSettings(account);
     UserDefaults::standard().sync();
     const QString runtime = home.filePath(QStringLiteral("XDG_RUNTIME_DIR"));

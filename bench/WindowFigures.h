@@ -2,7 +2,7 @@
 
 // The figures of the window bench and of its real-program check, kept and printed the same way:
 // each operation is timed in pairs, an empty frame first and the operation just after it, so a
-// busy machine weighs on both alike. A figure is the window thread's longest stall (GapWatch.h)
+// busy machine weighs on both alike. A figure is the window thread's longest stall (tests/support/StallWatch.h)
 // over the operation's turn and what follows it; it is printed as absolute milliseconds (min, q1,
 // median, q3, max), with the empty frame's median and the ratio of each pair.
 

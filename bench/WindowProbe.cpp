@@ -5,7 +5,7 @@
 // - VELTO_PROBE_PROXY=host:port makes that the program's HTTP proxy, and VELTO_PROBE_CA=file adds
 //   the certificate in that file to the ones the program trusts: the check's stand-in service
 //   (ServiceStandIn.h) answers for the service's own address.
-// - A GapWatch (GapWatch.h) watches the window's thread, as the window bench does.
+// - A StallWatch (tests/support/StallWatch.h) watches the window's thread, as the window bench does.
 // - The probe connects to the check and answers its commands, one line each:
 //     watch              starts the watch (and the thread's processor time) afresh -> "watching"
 //     update             asks the window for a frame -> "drawn <ms since watch> <cpu ms since watch>"
@@ -18,7 +18,8 @@
 //     refreshes          -> "refreshes <n>": how many refreshes the window finished
 //     shown              -> "shown <page key>": the page the window shows
 
-#include "GapWatch.h"
+#include "ItemSearch.h"
+#include "support/StallWatch.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -35,6 +36,9 @@
 #include <atomic>
 #include <ctime>
 
+using velto::bench::collect;
+using velto::bench::isA;
+
 namespace {
 
 qint64 threadCpuNanoseconds()
@@ -42,21 +46,6 @@ qint64 threadCpuNanoseconds()
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
-bool isA(const QObject* object, const char* qmlType)
-{
-    return QByteArray(object->metaObject()->className()).startsWith(qmlType);
-}
-
-void collect(QQuickItem* root, const char* qmlType, QList<QQuickItem*>& out)
-{
-    if (!root)
-        return;
-    if (isA(root, qmlType))
-        out << root;
-    for (QQuickItem* child : root->childItems())
-        collect(child, qmlType, out);
 }
 
 // Whole on screen and clear of the bar at the page's foot (100 px), where a click lands on the item.
@@ -104,7 +93,8 @@ private:
                     quick, &QQuickWindow::frameSwapped, this,
                     [this] {
                         if (m_awaitingFrame.exchange(false))
-                            QMetaObject::invokeMethod(this, [this] { drawn(); }, Qt::QueuedConnection);
+                            QMetaObject::invokeMethod(
+                                this, [this] { drawn(); }, Qt::QueuedConnection);
                     },
                     Qt::DirectConnection);
                 break;
@@ -154,8 +144,8 @@ private:
 
     void drawn()
     {
-        reply("drawn " + QByteArray::number(double(m_clock.nsecsElapsed() - m_watchedAt) / 1e6, 'f', 3) + ' ' +
-              QByteArray::number(double(threadCpuNanoseconds() - m_cpuAtWatch) / 1e6, 'f', 3));
+        reply("drawn " + QByteArray::number(double(m_clock.nsecsElapsed() - m_watchedAt) / 1e6, 'f', 3) +
+              ' ' + QByteArray::number(double(threadCpuNanoseconds() - m_cpuAtWatch) / 1e6, 'f', 3));
     }
 
     void command(const QByteArray& line)
@@ -177,12 +167,13 @@ private:
             m_awaitingFrame = true;
             w->update();
         } else if (verb == "stall") {
-            reply("stall " + QByteArray::number(m_watch.longestMs(), 'f', 3));
+            reply("stall " + QByteArray::number(m_watch.stallMs(), 'f', 3));
         } else if (verb == "pane") {
             QList<QQuickItem*> rows;
             collect(window() ? window()->contentItem() : nullptr, "SidebarRow", rows);
             for (QQuickItem* row : rows) {
-                if (row->property("paneKey").toString() == QString::fromUtf8(words.value(1)) && onScreen(row)) {
+                if (row->property("paneKey").toString() == QString::fromUtf8(words.value(1)) &&
+                    onScreen(row)) {
                     reply(centreOf(row));
                     return;
                 }
@@ -217,7 +208,7 @@ private:
     }
 
     QLocalSocket m_socket;
-    velto::bench::GapWatch m_watch;
+    velto::test::StallWatch m_watch{1};
     QElapsedTimer m_clock;
     qint64 m_watchedAt = 0;
     qint64 m_cpuAtWatch = 0;
@@ -235,8 +226,8 @@ void startProbe()
     // Before the program's first request: the stand-in answers for the service.
     const QString proxy = qEnvironmentVariable("VELTO_PROBE_PROXY");
     if (const qsizetype colon = proxy.lastIndexOf(QLatin1Char(':')); colon > 0)
-        QNetworkProxy::setApplicationProxy(
-            QNetworkProxy(QNetworkProxy::HttpProxy, proxy.left(colon), quint16(proxy.mid(colon + 1).toUInt())));
+        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, proxy.left(colon),
+                                                         quint16(proxy.mid(colon + 1).toUInt())));
     const QString authority = qEnvironmentVariable("VELTO_PROBE_CA");
     if (!authority.isEmpty()) {
         QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();

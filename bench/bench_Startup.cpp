@@ -384,12 +384,7 @@ void script(test::FakeService& service, const Account& account)
 // One home per count: the cache, the settings and the data folders.
 void prepareHome(const QDir& home, const Account& account)
 {
-    for (const char* name : {"XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
-        qputenv(name, home.filePath(QString::fromLatin1(name)).toUtf8());
-    writeStoreCache(account);
-    DiskCache::waitForWrites();
-    AppSettings::shared().setAskedForReminders(true);
-    AppSettings::shared().setAskedForEmailScan(true);
+    prepareHomeFolders(home, account);
     UserDefaults::standard().sync();
 }
 

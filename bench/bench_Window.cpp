@@ -10,11 +10,11 @@
 // have each time it is back on the same page: that number must not grow.
 //
 // Each figure is taken in pairs: an empty frame (the window asked to draw, nothing changed) and,
-// just after it, the operation. The figure is the window thread's longest stall (GapWatch.h) from
-// the operation until the frame that shows it is drawn, the loop is idle, and a little after (a
-// re-plan or a worker's result the operation started comes then). Per figure: the stall in ms
-// (min, quartiles, max), the empty frame's median, the ratio of each pair, the window thread's
-// processor time in the operation's turn and the time until its frame.
+// just after it, the operation. The figure is the window thread's longest stall (tests/support/StallWatch.h)
+// from the operation until the frame that shows it is drawn, the loop is idle, and a little after (a re-plan
+// or a worker's result the operation started comes then). Per figure: the stall in ms (min, quartiles, max),
+// the empty frame's median, the ratio of each pair, the window thread's processor time in the operation's
+// turn and the time until its frame.
 //
 // The figures: on the All page, for every sort order, a page switch Inbox -> All, star / un-star
 // (a click on the row's star), complete (the store's call, and a click on the row's circle, which
@@ -31,7 +31,7 @@
 // BENCH_WINDOW_ONLY=text to measure only the operations whose names contain it)
 
 #include "BenchAccount.h"
-#include "GapWatch.h"
+#include "ItemSearch.h"
 #include "OfflineBackend.h"
 #include "WindowFigures.h"
 #include "app/Application.h"
@@ -47,6 +47,7 @@
 #include "platform/UserDefaults.h"
 #include "stores/PromisesStore.h"
 #include "stores/TodoStore.h"
+#include "support/StallWatch.h"
 #include "window/MainWindowModel.h"
 
 #include <QApplication>
@@ -204,21 +205,6 @@ struct Listeners : QObject {
     }
 };
 
-bool isA(const QObject* object, const char* qmlType)
-{
-    return QByteArray(object->metaObject()->className()).startsWith(qmlType);
-}
-
-void collect(QQuickItem* root, const char* qmlType, QList<QQuickItem*>& out)
-{
-    if (!root)
-        return;
-    if (isA(root, qmlType))
-        out << root;
-    for (QQuickItem* child : root->childItems())
-        collect(child, qmlType, out);
-}
-
 // The item of `qmlType` under `root` (itself included), or none.
 QQuickItem* firstOf(QQuickItem* root, const char* qmlType)
 {
@@ -334,7 +320,7 @@ private:
         co_await nextTurn();
         sample.work = double(threadCpuNanoseconds() - cpu) / 1e6;
         co_await rest(followMs);
-        sample.stall = m_watch.longestMs();
+        sample.stall = m_watch.stallMs();
         co_return sample;
     }
 
@@ -394,7 +380,8 @@ private:
         std::printf("listeners\t%s\t%d\t%d\t%d\t%d\n", where, Listeners::of(&m_store, SIGNAL(changed())),
                     Listeners::of(&m_store, SIGNAL(tasksEdited(QStringList))),
                     Listeners::of(promises, SIGNAL(changed())),
-                    int(m_window->findChildren<ListPageModel*>().size() + m_window->findChildren<TodayModel*>().size()));
+                    int(m_window->findChildren<ListPageModel*>().size() +
+                        m_window->findChildren<TodayModel*>().size()));
         std::fflush(stdout);
     }
 
@@ -483,15 +470,15 @@ private:
     QQuickWindow* m_window;
     TodoStore& m_store;
     const QString m_only;
-    GapWatch m_watch;
+    velto::test::StallWatch m_watch{1};
     QElapsedTimer m_clock;
     std::atomic<qint64> m_framedAt{-1};
     std::atomic<int> m_frames{0};
     bool m_done = true;
     int m_marks = 0;
-    int m_refreshes = 0; // refreshes the window finished
-    const Check m_none;  // an operation done when its call returns
-    bool m_nothingToActOn = false; // set by a figure's preparation that found no row to click
+    int m_refreshes = 0;                     // refreshes the window finished
+    const Check m_none;                      // an operation done when its call returns
+    bool m_nothingToActOn = false;           // set by a figure's preparation that found no row to click
     std::optional<quint64> m_servedRevision; // the store's revision the stand-in's open to-dos are of
 };
 
@@ -706,10 +693,14 @@ QCoro::Task<> Driver::otherAllPageEdits()
     co_await figure("rename (All)", m_repetitions, hold, rename, m_none);
     int redates = 0;
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    const Step redate = [&] { m_store.setDeadline(m_store.current(edited), now.addDays(1 + (++redates % 20))); };
+    const Step redate = [&] {
+        m_store.setDeadline(m_store.current(edited), now.addDays(1 + (++redates % 20)));
+    };
     co_await figure("re-date (All)", m_repetitions, hold, redate, m_none);
     int moves = 0;
-    const Step move = [&] { m_store.move(m_store.current(edited), QString::number(1 + (++moves % ownListCount))); };
+    const Step move = [&] {
+        m_store.move(m_store.current(edited), QString::number(1 + (++moves % ownListCount)));
+    };
     co_await figure("move to another list (All)", m_repetitions, hold, move, m_none);
     TodoTask doomed;
     const Step pickDoomed = [&] {
@@ -863,11 +854,12 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     const int repetitions = repetitionsFrom(argc, argv, 7);
     const std::vector<int> sizes = sizesAsked();
-    std::printf("the main window, driven as a person uses it; per operation the window thread's longest stall "
-                "until its frame is drawn and a moment after, in %d pairs with an empty frame taken just before; "
-                "\"work\": the thread's processor time in the operation's turn (median); \"to frame\": the "
-                "median time until the frame showing it\n",
-                repetitions);
+    std::printf(
+        "the main window, driven as a person uses it; per operation the window thread's longest stall "
+        "until its frame is drawn and a moment after, in %d pairs with an empty frame taken just before; "
+        "\"work\": the thread's processor time in the operation's turn (median); \"to frame\": the "
+        "median time until the frame showing it\n",
+        repetitions);
 
     std::vector<std::string> order;
     std::map<std::string, std::map<int, double>> stallBySize;
@@ -876,12 +868,13 @@ int main(int argc, char* argv[])
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--child"), QString::number(count), QString::number(repetitions)});
-        if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit ||
+            child.exitCode() != 0) {
             std::fprintf(stderr, "the run at %d to-dos failed\n", count);
             return 1;
         }
-        std::printf("\n== %d open to-dos (%d completed, %d promises, %d lists)\n", count, completedCount(count),
-                    promiseCount(count), ownListCount + sharedListCount);
+        std::printf("\n== %d open to-dos (%d completed, %d promises, %d lists)\n", count,
+                    completedCount(count), promiseCount(count), ownListCount + sharedListCount);
         printFigureHeader();
         // The figures first, then what the run says of itself.
         std::vector<std::vector<int>> listenerCounts;
@@ -893,12 +886,14 @@ int main(int argc, char* argv[])
                 continue;
             }
             if (f.size() == 2 && f[0] == "vmhwm") {
-                notes << QStringLiteral("peak resident memory %1 MiB").arg(f[1].toDouble() / 1024.0, 0, 'f', 0);
+                notes
+                    << QStringLiteral("peak resident memory %1 MiB").arg(f[1].toDouble() / 1024.0, 0, 'f', 0);
                 continue;
             }
             if (f.size() == 6 && f[0] == "listeners") {
-                notes << QStringLiteral("listeners %1: the store's changed %2, tasksEdited %3; the promises' changed "
-                                        "%4; list and Today pages alive %5")
+                notes << QStringLiteral(
+                             "listeners %1: the store's changed %2, tasksEdited %3; the promises' changed "
+                             "%4; list and Today pages alive %5")
                              .arg(QString::fromUtf8(f[1]), QString::fromUtf8(f[2]), QString::fromUtf8(f[3]),
                                   QString::fromUtf8(f[4]), QString::fromUtf8(f[5]));
                 // Compared where the walk comes back to: the Inbox after each set of edits.

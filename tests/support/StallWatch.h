@@ -30,25 +30,45 @@ inline QString wordsOf(qsizetype length, const QString& word)
     return text;
 }
 
-/// What a timer that asks to run every few milliseconds sees of the thread it lives on: the
-/// longest time between two of its turns, working or waiting for the render thread to take a
-/// frame. What the test itself runs between two turns counts too.
+/// The longest stall of the thread it lives on as a person feels it: a timer asks to run every
+/// `intervalMs`, and the longest time between two of its turns is the longest time the thread did
+/// not come back to its event loop (its own work, a batch of events delivered back to back, or a
+/// wait for the render thread within one of them). What a test itself runs between two turns counts
+/// too. The tests watch for texts that must never hold the window; the window bench, and the probe
+/// its check loads into the real program, measure with it, so their figures compare.
 class StallWatch : public QObject {
 public:
-    StallWatch()
+    explicit StallWatch(int intervalMs = 5, QObject* parent = nullptr)
+        : QObject(parent)
     {
         m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(5);
+        m_timer.setInterval(intervalMs);
         connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
         m_clock.start();
+        m_last = m_clock.nsecsElapsed();
         m_timer.start();
     }
 
-    /// The longest stall since the last call.
+    /// Starts a new watch from now: what came before is forgotten. Called from an event, what that
+    /// event does after the call counts.
+    void restart()
+    {
+        m_last = m_clock.nsecsElapsed();
+        m_longest = 0;
+    }
+
+    /// The longest stall since restart(), in milliseconds, counting the one under way.
+    double stallMs()
+    {
+        tick();
+        return double(m_longest) / 1e6;
+    }
+
+    /// The longest stall since the last call, in whole milliseconds.
     qint64 longestMs()
     {
         tick();
-        const qint64 longest = m_longest;
+        const qint64 longest = m_longest / 1'000'000;
         m_longest = 0;
         return longest;
     }
@@ -56,7 +76,7 @@ public:
 private:
     void tick()
     {
-        const qint64 now = m_clock.elapsed();
+        const qint64 now = m_clock.nsecsElapsed();
         m_longest = std::max(m_longest, now - m_last);
         m_last = now;
     }
