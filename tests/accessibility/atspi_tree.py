@@ -351,14 +351,9 @@ def open_from_options(frame, pages, entry, where):
             # Only a key closes a menu, and keys do not reach the window here.
             fail("the options menu of %r has no %r" % (page, entry))
             return False
-        act(item, "Press")
-        sheet = wait_for(where, lambda: dialog(frame), 10)
+        sheet = open_sheet(frame, item, where)
         if sheet is None:
             return False
-        if not name(sheet).strip():
-            fail("%s has no name" % where)
-        time.sleep(0.3)
-        check(sheet, where)
         return close_dialog(frame, sheet, where)
     fail("no page offers %r in its options" % entry)
     return True
