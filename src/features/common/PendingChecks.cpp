@@ -3,7 +3,7 @@
 #include "core/async/Launch.h"
 #include "stores/TodoStore.h"
 
-#include <algorithm>
+#include <functional>
 
 namespace velto {
 
@@ -11,8 +11,12 @@ namespace {
 
 bool isOpen(const TodoStore& store, const QString& id)
 {
-    const auto& open = store.tasks();
-    return std::any_of(open.begin(), open.end(), [&](const TodoTask& t) { return t.id.value == id; });
+    // Through the store's id index, not a pass over every open record: the open records are one
+    // block, so an open record's address lies within it (a completed one's does not).
+    const TodoTask* record = store.record(id);
+    const std::vector<TodoTask>& open = store.tasks();
+    const std::less<const TodoTask*> before;
+    return record && !open.empty() && !before(record, open.data()) && before(record, open.data() + open.size());
 }
 
 /// Waits out the delay, then completes the live copy of the to-do while it is still open.
