@@ -191,17 +191,21 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("said");
-        QTest::newRow("first letter") << "&File" << "File";
-        QTest::newRow("inner letter") << "E&xit" << "Exit";
-        QTest::newRow("doubled is one ampersand") << "Terms && Privacy" << "Terms & Privacy";
-        QTest::newRow("a last one stays") << "Save &" << "Save &";
-        QTest::newRow("none") << "Settings…" << "Settings…";
+        QTest::addColumn<QString>("letter");
+        QTest::newRow("first letter") << "&File" << "File" << "F";
+        QTest::newRow("inner letter") << "E&xit" << "Exit" << "x";
+        QTest::newRow("doubled is one ampersand") << "Terms && Privacy" << "Terms & Privacy" << "";
+        QTest::newRow("a mark after a doubled one") << "A && &B" << "A & B" << "B";
+        QTest::newRow("a last one stays") << "Save &" << "Save &" << "";
+        QTest::newRow("none") << "Settings…" << "Settings…" << "";
     }
     void withoutMnemonic()
     {
         QFETCH(QString, title);
         QFETCH(QString, said);
+        QFETCH(QString, letter);
         QCOMPARE(ControlPress::withoutMnemonic(title), said);
+        QCOMPARE(ControlPress::mnemonicLetter(title), letter);
     }
 
     // The inspector's done circle is checked while it shows its check, and stays in step with

@@ -43,4 +43,16 @@ QString ControlPress::withoutMnemonic(const QString& title)
     return out;
 }
 
+QString ControlPress::mnemonicLetter(const QString& title)
+{
+    for (qsizetype i = 0; i + 1 < title.size(); ++i) {
+        if (title.at(i) != QLatin1Char('&'))
+            continue;
+        if (title.at(i + 1) != QLatin1Char('&'))
+            return QString(title.at(i + 1));
+        ++i;
+    }
+    return {};
+}
+
 } // namespace velto

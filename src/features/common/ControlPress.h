@@ -32,6 +32,9 @@ public:
     /// ("&File" is "File"), "&&" being one "&". Qt's menu entries and menu bar entries take their
     /// accessible name from the title as written.
     Q_INVOKABLE static QString withoutMnemonic(const QString& title);
+    /// The letter a menu title marks with "&" for Alt ("&File" is "F"), empty when it marks none
+    /// ("&&" is a written "&", not a mark).
+    Q_INVOKABLE static QString mnemonicLetter(const QString& title);
 };
 
 } // namespace velto

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Velto
 
 // Quit and the menu bar's Alt letters, answered from inside a popup that opens by itself and waits
 // for an answer (the first-run prompts). Qt lets no shortcut of the window through while a modal
@@ -30,12 +31,11 @@ Item {
             id: opener
             required property int index
             readonly property var entry: keys.bar ? keys.bar.itemAt(opener.index) : null
-            readonly property string title: opener.entry ? opener.entry.text : ""
-            readonly property int mark: opener.title.indexOf("&")
+            readonly property string letter: ControlPress.mnemonicLetter(opener.entry ? opener.entry.text : "")
 
             Shortcut {
-                enabled: keys.active && opener.mark >= 0 && opener.mark + 1 < opener.title.length
-                sequence: enabled ? "Alt+" + opener.title.charAt(opener.mark + 1) : ""
+                enabled: keys.active && opener.letter !== ""
+                sequence: enabled ? "Alt+" + opener.letter : ""
                 onActivated: opener.entry.triggered()
             }
         }
