@@ -128,6 +128,49 @@ private Q_SLOTS:
         QVERIFY(!ScopeRules::TaskMatcher(QStringLiteral("flan"), sources).matches(records[0]));
     }
 
+    // A refresh hands over a new block of records: each record's texts follow it by its id, in
+    // place when the ids stand as they stood, carried from where they diverge otherwise.
+    void keptTextsFollowTheirRecordsIntoANewBlock_data()
+    {
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("the same ids") << QStringList{"Plan", "Walk", "Swim", "Read"};
+        QTest::newRow("the last gone") << QStringList{"Plan", "Walk", "Swim"};
+        QTest::newRow("one gone between") << QStringList{"Plan", "Swim", "Read"};
+        QTest::newRow("one new between") << QStringList{"Plan", "Walk", "Cook", "Swim", "Read"};
+        QTest::newRow("one new first") << QStringList{"Cook", "Plan", "Walk", "Swim", "Read"};
+        QTest::newRow("one new last") << QStringList{"Plan", "Walk", "Swim", "Read", "Cook"};
+    }
+
+    void keptTextsFollowTheirRecordsIntoANewBlock()
+    {
+        QFETCH(QStringList, after);
+        const auto recordsOf = [](const QStringList& titles) {
+            std::vector<TodoTask> records;
+            for (const QString& title : titles) {
+                TodoTask task = taskWith(title);
+                task.id = FlexibleID(title);
+                records.push_back(std::move(task));
+            }
+            return records;
+        };
+        ScopeRules::SearchTexts texts;
+        ScopeRules::SearchSources sources;
+        sources.texts = &texts;
+        const std::vector<TodoTask> before = recordsOf({"Plan", "Walk", "Swim", "Read"});
+        texts.follow(before, 1);
+        for (const TodoTask& task : before)
+            QVERIFY(texts.of(task, {}));
+
+        const std::vector<TodoTask> records = recordsOf(after);
+        texts.follow(records, 2);
+        for (const TodoTask& task : records) {
+            for (const QString& title : after) {
+                const bool found = ScopeRules::TaskMatcher(title.toLower(), sources).matches(task);
+                QCOMPARE(found, title == task.title);
+            }
+        }
+    }
+
     // A change that names its records has only theirs checked again; the store names every
     // record it changes, so a record left out keeps its texts. A change that was not told (a
     // revision skipped, other records) has every record checked again.

@@ -19,9 +19,20 @@ template <typename Kept, typename Holds>
 std::vector<Kept> carriedToRecords(std::span<const TodoTask> records, std::vector<Kept>& kept, Holds holds)
 {
     constexpr std::size_t lookAhead = 8;
+    // Mostly the same records in the same order (a refresh of the same or edited to-dos): every
+    // value stays in its place, and the vector is handed back as it is. A new one of a large
+    // account's size costs its allocation and a page fault for every few values.
+    std::size_t same = 0;
+    while (same < records.size() && same < kept.size() && holds(kept[same], records[same].id.value))
+        ++same;
+    if (same == records.size()) {
+        kept.resize(same);
+        return std::move(kept);
+    }
     std::vector<Kept> carried(records.size());
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < records.size() && next < kept.size(); ++i) {
+    std::move(kept.begin(), kept.begin() + std::ptrdiff_t(same), carried.begin());
+    std::size_t next = same;
+    for (std::size_t i = same; i < records.size() && next < kept.size(); ++i) {
         const QString& id = records[i].id.value;
         for (std::size_t ahead = next; ahead < kept.size() && ahead <= next + lookAhead; ++ahead) {
             if (holds(kept[ahead], id)) {
