@@ -392,15 +392,16 @@ void tst_PageRowsModel::rowsComparedAsideAreTakenWhileTheRowsCompareHold()
     connect(&model, &QAbstractItemModel::rowsMoved, &model, readAll);
     connect(&model, &QAbstractItemModel::modelReset, &model, readAll);
 
-    // Aside: the section rows composed and compared with a copy of the rows held.
-    const std::vector<PageRow> held = model.rows();
+    // Aside: the section rows composed and compared with the rows held, shared with the model.
+    const std::shared_ptr<const std::vector<PageRow>> held = model.sharedRows();
+    const std::vector<PageRow> heldThen = *held;
     const quint64 generation = model.generation();
     const QSet<QString> changed{"b", "c", "e"};
     QStringList keys = meanwhile == "keys" ? QStringList{"a", "b", "x", "d", "e", "f"} : middle;
     std::vector<PageRow> composed = rows(keys, changed, false);
     composed.erase(composed.begin());
     composed.pop_back();
-    PageRowsModel::Comparison comparison = PageRowsModel::compare(held, 1, composed);
+    PageRowsModel::Comparison comparison = PageRowsModel::compare(*held, 1, composed);
     comparison.generation = generation;
     QCOMPARE(comparison.sameKeys, meanwhile != "keys");
 
@@ -411,6 +412,8 @@ void tst_PageRowsModel::rowsComparedAsideAreTakenWhileTheRowsCompareHold()
     } else if (meanwhile == "remove a") {
         QVERIFY(model.removeRowAt(1));
     }
+    // A change meanwhile leaves the rows shared as they were: the comparison read those.
+    QCOMPARE(*held, heldThen);
     std::vector<PageRow> wanted = rows(keys, changed, meanwhile == "bar");
     changes = 0;
     model.setRows(wanted, comparison);

@@ -13,21 +13,21 @@ PageRowsModel::PageRowsModel(QObject* parent)
 
 int PageRowsModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : int(m_rows->size());
 }
 
 const PageRow* PageRowsModel::rowAt(int index) const
 {
     if (index < 0 || index >= count())
         return nullptr;
-    return &m_rows[size_t(index)];
+    return &(*m_rows)[size_t(index)];
 }
 
 QVariant PageRowsModel::data(const QModelIndex& index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const PageRow& row = m_rows[size_t(index.row())];
+    const PageRow& row = (*m_rows)[size_t(index.row())];
     switch (role) {
     case KeyRole:
         return row.key;
@@ -52,8 +52,20 @@ QHash<int, QByteArray> PageRowsModel::roleNames() const
     return {{KeyRole, "rowKey"}, {KindRole, "rowKind"}, {ValuesRole, "rowValues"}};
 }
 
+std::vector<PageRow>& PageRowsModel::changing()
+{
+    if (m_rows.use_count() > 1)
+        m_rows = std::make_shared<std::vector<PageRow>>(*m_rows);
+    return *m_rows;
+}
+
+void PageRowsModel::hold(std::vector<PageRow>&& rows)
+{
+    m_rows = std::make_shared<std::vector<PageRow>>(std::move(rows));
+}
+
 PageRowsModel::Comparison PageRowsModel::compare(const std::vector<PageRow>& held, std::size_t offset,
-                                                 const std::vector<PageRow>& incoming)
+                                                 std::span<const PageRow> incoming)
 {
     Comparison c;
     c.offset = offset;
@@ -73,14 +85,14 @@ PageRowsModel::Comparison PageRowsModel::compare(const std::vector<PageRow>& hel
 
 void PageRowsModel::setRows(std::vector<PageRow> rows, const Comparison& compared)
 {
-    const std::size_t size = m_rows.size();
+    const std::size_t size = m_rows->size();
     const std::size_t first = compared.offset;
     const std::size_t end = first + compared.count;
     const bool holds = compared.sameKeys && compared.generation == m_generation && rows.size() == size &&
                        end <= size && compared.differs.size() == compared.count &&
                        [&] {
                            for (std::size_t i = 0; i < size; ++i) {
-                               if ((i < first || i >= end) && rows[i].key != m_rows[i].key)
+                               if ((i < first || i >= end) && rows[i].key != (*m_rows)[i].key)
                                    return false;
                            }
                            return true;
@@ -90,18 +102,19 @@ void PageRowsModel::setRows(std::vector<PageRow> rows, const Comparison& compare
         return;
     }
     ++m_generation;
+    std::vector<PageRow>& held = changing();
     // The rows compared aside: each takes its new row (one equal by value keeps the newer to-do
     // pointer, as setRows() does), the ones that differ announced by runs. The keys stay, and so
     // does the key index.
     for (std::size_t i = first; i < end;) {
         if (!compared.differs[i - first]) {
-            std::swap(m_rows[i], rows[i]);
+            std::swap(held[i], rows[i]);
             ++i;
             continue;
         }
         std::size_t last = i;
         while (last < end && compared.differs[last - first]) {
-            std::swap(m_rows[last], rows[last]);
+            std::swap(held[last], rows[last]);
             ++last;
         }
         Q_EMIT dataChanged(index(int(i)), index(int(last) - 1));
@@ -111,12 +124,12 @@ void PageRowsModel::setRows(std::vector<PageRow> rows, const Comparison& compare
     for (std::size_t i = 0; i < size; ++i) {
         if (i >= first && i < end)
             continue;
-        if (m_rows[i] == rows[i]) {
-            if (m_rows[i].task != rows[i].task)
-                std::swap(m_rows[i].task, rows[i].task);
+        if (held[i] == rows[i]) {
+            if (held[i].task != rows[i].task)
+                std::swap(held[i].task, rows[i].task);
             continue;
         }
-        std::swap(m_rows[i], rows[i]);
+        std::swap(held[i], rows[i]);
         Q_EMIT dataChanged(index(int(i)), index(int(i)));
     }
     // What the rows held before: on a page of tens of thousands, freeing them here took longer
@@ -150,13 +163,13 @@ void PageRowsModel::setRows(std::vector<PageRow> incoming)
     std::vector<PageRow>& rows = incoming;
     const int before = count();
 
-    if (m_rows.empty() && !rows.empty()) {
+    if (m_rows->empty() && !rows.empty()) {
         beginInsertRows({}, 0, int(rows.size()) - 1);
-        m_rows = std::move(rows);
+        hold(std::move(rows));
         endInsertRows();
-    } else if (rows.empty() && !m_rows.empty()) {
-        beginRemoveRows({}, 0, int(m_rows.size()) - 1);
-        m_rows.clear();
+    } else if (rows.empty() && !m_rows->empty()) {
+        beginRemoveRows({}, 0, int(m_rows->size()) - 1);
+        hold({});
         endRemoveRows();
     } else if (!rows.empty()) {
         applySteps(rows, wanted);
@@ -174,12 +187,12 @@ void PageRowsModel::applySteps(std::vector<PageRow>& rows, const KeyIndex& wante
     // new ones, by the hash kept with it; a new row is one that no held row found.
     int steps = 0;
     std::vector<int> stayingAt; // the new index of each row that stays, in the old order
-    stayingAt.reserve(m_rows.size());
-    std::vector<bool> stays(m_rows.size(), false);
+    stayingAt.reserve(m_rows->size());
+    std::vector<bool> stays(m_rows->size(), false);
     std::vector<bool> held(rows.size(), false);
     bool inRun = false;
-    for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        const int at = wanted.find(rows, m_rows[i].key, m_index.hashAt(i));
+    for (std::size_t i = 0; i < m_rows->size(); ++i) {
+        const int at = wanted.find(rows, (*m_rows)[i].key, m_index.hashAt(i));
         if (at < 0) {
             steps += inRun ? 0 : 1;
             inRun = true;
@@ -221,17 +234,18 @@ void PageRowsModel::applySteps(std::vector<PageRow>& rows, const KeyIndex& wante
     // Rows come and go and fewer than half of them stay (another page): the view is better off
     // building anew.
     const bool come = rows.size() > stayingAt.size();
-    const bool go = m_rows.size() > stayingAt.size();
-    const bool mostChange = come && go && stayingAt.size() * 2 < std::max(m_rows.size(), rows.size());
+    const bool go = m_rows->size() > stayingAt.size();
+    const bool mostChange = come && go && stayingAt.size() * 2 < std::max(m_rows->size(), rows.size());
     if (mostChange || steps > maxSteps) {
         beginResetModel();
-        m_rows = std::move(rows);
+        hold(std::move(rows));
         endResetModel();
         return;
     }
 
+    std::vector<PageRow>& shown = changing();
     // 1. Rows that go, in runs from the end so the indexes ahead stay valid.
-    for (int i = int(m_rows.size()) - 1; i >= 0;) {
+    for (int i = int(shown.size()) - 1; i >= 0;) {
         if (stays[size_t(i)]) {
             --i;
             continue;
@@ -240,7 +254,7 @@ void PageRowsModel::applySteps(std::vector<PageRow>& rows, const KeyIndex& wante
         while (first > 0 && !stays[size_t(first - 1)])
             --first;
         beginRemoveRows({}, first, i);
-        m_rows.erase(m_rows.begin() + first, m_rows.begin() + i + 1);
+        shown.erase(shown.begin() + first, shown.begin() + i + 1);
         endRemoveRows();
         i = first - 1;
     }
@@ -248,20 +262,20 @@ void PageRowsModel::applySteps(std::vector<PageRow>& rows, const KeyIndex& wante
     // 2. The rows that stay, into the new order: few are out of place (else it was a reset).
     for (size_t i = 0; i < order.size(); ++i) {
         const QString& key = rows[size_t(order[i])].key;
-        if (m_rows[i].key == key)
+        if (shown[i].key == key)
             continue;
         size_t from = i + 1;
-        while (m_rows[from].key != key)
+        while (shown[from].key != key)
             ++from;
         beginMoveRows({}, int(from), int(from), {}, int(i));
-        std::rotate(m_rows.begin() + qsizetype(i), m_rows.begin() + qsizetype(from),
-                    m_rows.begin() + qsizetype(from) + 1);
+        std::rotate(shown.begin() + qsizetype(i), shown.begin() + qsizetype(from),
+                    shown.begin() + qsizetype(from) + 1);
         endMoveRows();
     }
 
     // 3. The rows that come, in runs.
     for (size_t i = 0; i < rows.size();) {
-        if (i < m_rows.size() && m_rows[i].key == rows[i].key) {
+        if (i < shown.size() && shown[i].key == rows[i].key) {
             ++i;
             continue;
         }
@@ -270,7 +284,7 @@ void PageRowsModel::applySteps(std::vector<PageRow>& rows, const KeyIndex& wante
             ++end;
         beginInsertRows({}, int(i), int(end) - 1);
         // Copies: step 4 compares every row with the one given.
-        m_rows.insert(m_rows.begin() + qsizetype(i), rows.begin() + qsizetype(i),
+        shown.insert(shown.begin() + qsizetype(i), rows.begin() + qsizetype(i),
                       rows.begin() + qsizetype(end));
         endInsertRows();
         i = end;
@@ -282,27 +296,27 @@ void PageRowsModel::applySteps(std::vector<PageRow>& rows, const KeyIndex& wante
 
 bool PageRowsModel::applyInPlace(std::vector<PageRow>& rows)
 {
-    const std::size_t size = m_rows.size();
+    const std::size_t size = m_rows->size();
     if (size == 0 || rows.size() != size)
         return false;
     std::size_t first = 0;
-    while (first < size && m_rows[first].key == rows[first].key)
+    while (first < size && (*m_rows)[first].key == rows[first].key)
         ++first;
     if (first < size) {
         std::size_t last = size - 1;
-        while (m_rows[last].key == rows[last].key)
+        while ((*m_rows)[last].key == rows[last].key)
             --last;
         // One row moved from one end of [first, last] to the other, the rows between shifted by one.
         const auto shifted = [&](std::size_t from, std::size_t to, std::ptrdiff_t by) {
             for (std::size_t i = from; i <= to; ++i) {
-                if (rows[i].key != m_rows[std::size_t(std::ptrdiff_t(i) + by)].key)
+                if (rows[i].key != (*m_rows)[std::size_t(std::ptrdiff_t(i) + by)].key)
                     return false;
             }
             return true;
         };
-        if (rows[first].key == m_rows[last].key && shifted(first + 1, last, -1))
+        if (rows[first].key == (*m_rows)[last].key && shifted(first + 1, last, -1))
             moveRow(last, first);
-        else if (rows[last].key == m_rows[first].key && shifted(first, last - 1, 1))
+        else if (rows[last].key == (*m_rows)[first].key && shifted(first, last - 1, 1))
             moveRow(first, last);
         else
             return false;
@@ -313,8 +327,9 @@ bool PageRowsModel::applyInPlace(std::vector<PageRow>& rows)
 
 void PageRowsModel::applyChanges(std::vector<PageRow>& rows)
 {
+    std::vector<PageRow>& shown = changing();
     for (std::size_t i = 0; i < rows.size();) {
-        PageRow& held = m_rows[i];
+        PageRow& held = shown[i];
         if (held == rows[i]) {
             // The same to-do by value: keep the newer pointer, so the next comparison is by address.
             if (held.task != rows[i].task)
@@ -323,8 +338,8 @@ void PageRowsModel::applyChanges(std::vector<PageRow>& rows)
             continue;
         }
         std::size_t end = i;
-        while (end < rows.size() && !(m_rows[end] == rows[end])) {
-            m_rows[end] = std::move(rows[end]);
+        while (end < rows.size() && !(shown[end] == rows[end])) {
+            shown[end] = std::move(rows[end]);
             ++end;
         }
         Q_EMIT dataChanged(index(int(i)), index(int(end) - 1));
@@ -338,7 +353,7 @@ bool PageRowsModel::setRowTask(const QString& key, std::shared_ptr<const TodoTas
     const int found = indexOf(key);
     if (found < 0)
         return false;
-    m_rows[std::size_t(found)].task = std::move(task);
+    changing()[std::size_t(found)].task = std::move(task);
     return true;
 }
 
@@ -349,8 +364,9 @@ void PageRowsModel::moveRow(std::size_t from, std::size_t to)
     const std::size_t first = std::min(from, to);
     const std::size_t last = std::max(from, to);
     const std::size_t middle = from < to ? first + 1 : last;
-    std::rotate(m_rows.begin() + qsizetype(first), m_rows.begin() + qsizetype(middle),
-                m_rows.begin() + qsizetype(last) + 1);
+    std::vector<PageRow>& shown = changing();
+    std::rotate(shown.begin() + qsizetype(first), shown.begin() + qsizetype(middle),
+                shown.begin() + qsizetype(last) + 1);
     m_index.rotate(first, middle, last);
     endMoveRows();
 }
@@ -358,11 +374,11 @@ void PageRowsModel::moveRow(std::size_t from, std::size_t to)
 bool PageRowsModel::placeRow(int from, int to, PageRow row)
 {
     ++m_generation;
-    if (from < 0 || from >= count() || to < 0 || to >= count() || m_rows[std::size_t(from)].key != row.key)
+    if (from < 0 || from >= count() || to < 0 || to >= count() || (*m_rows)[std::size_t(from)].key != row.key)
         return false;
     if (from != to)
         moveRow(std::size_t(from), std::size_t(to));
-    PageRow& held = m_rows[std::size_t(to)];
+    PageRow& held = changing()[std::size_t(to)];
     if (held == row) {
         held.task = std::move(row.task);
     } else {
@@ -378,8 +394,9 @@ bool PageRowsModel::removeRowAt(int at)
     if (at < 0 || at >= count())
         return false;
     beginRemoveRows({}, at, at);
-    m_rows.erase(m_rows.begin() + at);
-    m_index.erase(m_rows, std::size_t(at));
+    std::vector<PageRow>& shown = changing();
+    shown.erase(shown.begin() + at);
+    m_index.erase(shown, std::size_t(at));
     endRemoveRows();
     Q_EMIT countChanged();
     return true;
@@ -391,11 +408,12 @@ bool PageRowsModel::insertRowAt(int at, PageRow row)
     if (at < 0 || at > count())
         return false;
     const std::size_t hash = KeyIndex::hashOf(row.key);
-    if (m_index.find(m_rows, row.key, hash) >= 0)
+    if (m_index.find(*m_rows, row.key, hash) >= 0)
         return false;
     beginInsertRows({}, at, at);
-    m_rows.insert(m_rows.begin() + at, std::move(row));
-    m_index.insert(m_rows, std::size_t(at), hash);
+    std::vector<PageRow>& shown = changing();
+    shown.insert(shown.begin() + at, std::move(row));
+    m_index.insert(shown, std::size_t(at), hash);
     endInsertRows();
     Q_EMIT countChanged();
     return true;
@@ -414,7 +432,7 @@ void PageRowsModel::update(const QStringList& keys, const QList<int>& roles)
 
 void PageRowsModel::refresh(const QList<int>& roles)
 {
-    if (!m_rows.empty())
+    if (!m_rows->empty())
         Q_EMIT dataChanged(index(0), index(count() - 1), roles);
 }
 
@@ -430,7 +448,7 @@ QVariantMap PageRowsModel::get(int index) const
 
 int PageRowsModel::indexOf(const QString& key) const
 {
-    return m_index.find(m_rows, key, KeyIndex::hashOf(key));
+    return m_index.find(*m_rows, key, KeyIndex::hashOf(key));
 }
 
 // ---- the key index ---------------------------------------------------------------------------

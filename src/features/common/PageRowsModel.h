@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace velto {
@@ -65,8 +66,11 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    int count() const { return int(m_rows.size()); }
-    const std::vector<PageRow>& rows() const { return m_rows; }
+    int count() const { return int(m_rows->size()); }
+    const std::vector<PageRow>& rows() const { return *m_rows; }
+    /// The rows held, shared: a comparison on a worker reads them without a copy, and a change
+    /// of the rows while it does copies them first, so what it reads stays as it was.
+    std::shared_ptr<const std::vector<PageRow>> sharedRows() const { return m_rows; }
     /// The row at `index`; null outside the rows.
     const PageRow* rowAt(int index) const;
 
@@ -95,7 +99,7 @@ public:
     };
     /// Compares `incoming` with `held[offset …]`; reads nothing else, so it may run on any thread.
     static Comparison compare(const std::vector<PageRow>& held, std::size_t offset,
-                              const std::vector<PageRow>& incoming);
+                              std::span<const PageRow> incoming);
     /// Counts the changes of the rows held: a comparison made against a copy holds while it is the same.
     quint64 generation() const { return m_generation; }
     /// setRows() of `rows` whose part from `compared.offset` was compared aside: when the rows held
@@ -181,7 +185,12 @@ private:
     /// index (the keys are the same), in runs of neighbouring rows.
     void applyChanges(std::vector<PageRow>& rows);
 
-    std::vector<PageRow> m_rows;
+    /// The rows to change: copied first when sharedRows() handed them out and they are still read.
+    std::vector<PageRow>& changing();
+    /// Holds `rows` from now on; whoever shares the rows held keeps those.
+    void hold(std::vector<PageRow>&& rows);
+
+    std::shared_ptr<std::vector<PageRow>> m_rows = std::make_shared<std::vector<PageRow>>();
     Describer m_describer;
     /// Key → row index of m_rows.
     KeyIndex m_index;

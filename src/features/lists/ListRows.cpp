@@ -160,11 +160,14 @@ struct ListRows::Aside {
     std::vector<std::vector<std::uint32_t>> indexed;
     /// The rows of the sections, titles and to-dos, as buildRows() composes them.
     std::vector<PageRow> rows;
-    /// A copy of the rows the page held (of the model's generation `generation`), the sections'
-    /// rows from `lead` on, and `rows` compared with them.
-    std::vector<PageRow> held;
+    /// The rows the page held (of the model's generation `generation`, shared with the model,
+    /// which copies them before it changes them meanwhile), the sections' rows from `lead` on, and
+    /// `rows` compared with them.
+    std::shared_ptr<const std::vector<PageRow>> held;
     quint64 generation = 0;
     std::size_t lead = 0;
+    /// Room to keep behind the sections' rows, for the rows below them (the completed to-dos).
+    std::size_t trailing = 0;
     PageRowsModel::Comparison comparison;
     bool failed = false;
 
@@ -194,7 +197,11 @@ struct ListRows::Aside {
         std::size_t shown = 0;
         for (const TaskSection& section : sections)
             shown += section.tasks.size() + 1;
-        rows.reserve(shown);
+        // The rows become the page's whole list as they are: room in front for the rows above
+        // the sections (`lead` empty rows, filled in on the window's thread) and behind for those
+        // below, so the tens of thousands composed here are not moved again there.
+        rows.reserve(lead + shown + trailing);
+        rows.resize(lead);
         indexed.resize(sections.size());
         for (std::size_t s = 0; s < sections.size(); ++s) {
             TaskSection& section = sections[s];
@@ -222,9 +229,9 @@ struct ListRows::Aside {
         }
         records.reset();
         // Most rows of a large change differ from the ones shown: telling which is done here too.
-        comparison = PageRowsModel::compare(held, lead, rows);
+        comparison = PageRowsModel::compare(*held, lead, std::span<const PageRow>(rows).subspan(lead));
         comparison.generation = generation;
-        held.clear();
+        held.reset();
     }
 };
 
@@ -529,12 +536,19 @@ std::vector<PageRow> ListRows::buildRows() const
     std::size_t open = 0;
     for (const TaskSection& section : shown)
         open += section.tasks.size() + 1;
-    rows.reserve(rows.size() + open + 2);
     const bool draggable = canReorder();
-    if (m_composedRows) {
-        // Composed aside from these very sections.
-        std::move(m_composedRows->begin(), m_composedRows->end(), std::back_inserter(rows));
+    if (m_composedRows && m_composedLead == rows.size() && m_composedRows->size() >= rows.size()) {
+        // Composed aside from these very sections, with room in front for the rows above them.
+        std::move(rows.begin(), rows.end(), m_composedRows->begin());
+        rows = std::move(*m_composedRows);
         m_composedRows->clear();
+    } else {
+        rows.reserve(rows.size() + open + 2);
+        if (m_composedRows) {
+            std::move(m_composedRows->begin() + qsizetype(std::min(m_composedLead, m_composedRows->size())),
+                      m_composedRows->end(), std::back_inserter(rows));
+            m_composedRows->clear();
+        }
     }
     const std::span<const TaskSection> composing =
         m_composedRows ? std::span<const TaskSection>() : std::span<const TaskSection>(shown);
@@ -641,9 +655,11 @@ void ListRows::composeAside()
         }
         aside->indices.push_back(std::uint32_t(place));
     }
-    aside->held = m_model.rows();
+    aside->held = m_model.sharedRows();
     aside->generation = m_model.generation();
     aside->lead = std::size_t(std::max(0, m_lead));
+    // The completed to-dos' header and rows, and the spacer.
+    aside->trailing = 2 + (showsDone() && m_doneExpanded ? m_store->completed().size() : 0);
     // The kept sections are of the records before this change; the rows keep showing those
     // records (their own copies) until the new sections come.
     m_kept = {};
@@ -698,6 +714,7 @@ void ListRows::composedAside()
             held->push_back(row.task);
     }
     m_composedRows = &aside->rows;
+    m_composedLead = aside->lead;
     m_composedComparison = &aside->comparison;
     m_rebuild();
     m_composedRows = nullptr;

@@ -265,6 +265,8 @@ private:
     QFutureWatcher<void> m_asideDone;
     /// While the rows are composed from sections that came back: their rows, composed aside too.
     mutable std::vector<PageRow>* m_composedRows = nullptr;
+    /// How many rows the rows composed aside keep free at their front for the rows above the sections.
+    std::size_t m_composedLead = 0;
     /// Meanwhile: those rows compared aside with the rows the page held then.
     const PageRowsModel::Comparison* m_composedComparison = nullptr;
     /// Moves with every composition of the rows: a composition aside begun before is out of date.
