@@ -13,6 +13,7 @@
 #include <QNetworkReply>
 #include <QRandomGenerator>
 #include <QTcpServer>
+#include <QThread>
 
 #include <QCoro/QCoroSignal>
 
@@ -812,6 +813,34 @@ private Q_SLOTS:
         const RecordedRequest request = service().lastRequest();
         QCOMPARE(request.method, QStringLiteral("GET"));
         QVERIFY(request.header("Accept") != QByteArray("application/json"));
+    }
+
+    // What arrives while the thread is busy piles up in the reply and is read on later turns, a
+    // part at a time: the body is still the service's, byte for byte, whole or cut at its cap.
+    void aBodyThatPiledUpIsReadWhole_data()
+    {
+        QTest::addColumn<qsizetype>("size");
+        QTest::addColumn<bool>("arrives");
+        QTest::newRow("a little") << qsizetype(70 * 1024) << true;
+        QTest::newRow("several megabytes") << qsizetype(6 * 1024 * 1024 + 17) << true;
+        QTest::newRow("at the limit") << qsizetype(APIClient::maxDownloadBytes) << true;
+        QTest::newRow("over the limit") << qsizetype(APIClient::maxDownloadBytes + 1) << false;
+    }
+    void aBodyThatPiledUpIsReadWhole()
+    {
+        QFETCH(qsizetype, size);
+        QFETCH(bool, arrives);
+        const QByteArray body = randomLetters(size);
+        service().on("GET", "/api/files/large", FakeReply::text(200, body, "application/octet-stream"));
+        auto task = client().download(Path{"api/files/large"});
+        // The network's own thread receives it meanwhile.
+        QThread::msleep(500);
+        if (arrives) {
+            QCOMPARE(syncAwait(std::move(task)), body);
+        } else {
+            const TransportError error = syncAwaitError<TransportError>(std::move(task));
+            QCOMPARE(error.error(), QNetworkReply::UnknownContentError);
+        }
     }
 
     void downloadsHaveTheirOwnTimeLimit()

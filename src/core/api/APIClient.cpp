@@ -5,15 +5,19 @@
 #include "core/api/NetworkSession.h"
 #include "core/api/PersistentCookieJar.h"
 #include "core/api/ServerErrorBody.h"
+#include "core/async/Launch.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 namespace velto {
 
@@ -88,6 +92,9 @@ private:
 };
 
 namespace {
+
+/// The most of a reply's body one turn of the event loop reads (see APIClient::transfer).
+constexpr qint64 replySlice = qint64(1) << 20;
 
 struct DeleteLater {
     void operator()(QObject* o) const { o->deleteLater(); }
@@ -232,7 +239,7 @@ QCoro::Task<APIClient::Reply> APIClient::transfer(QNetworkRequest request, Metho
             request.setRawHeader(QByteArrayLiteral("Content-Length"), QByteArrayLiteral("0"));
         raw = m_session->sendCustomRequest(request, methodName(method));
     }
-    const std::unique_ptr<QNetworkReply, DeleteLater> reply(raw);
+    std::unique_ptr<QNetworkReply, DeleteLater> reply(raw);
 
     // What the reply's signal handlers found, shared with this coroutine.
     struct Progress {
@@ -241,6 +248,7 @@ QCoro::Task<APIClient::Reply> APIClient::transfer(QNetworkRequest request, Metho
         qint64 size = 0;       // of a body over `maxBody`: as announced, else as far as it came
         bool announced = false;
         bool bodyCut = false;  // a failure's body was read as far as it is kept, the rest dropped
+        bool moreQueued = false; // a later turn reads on from where this one stopped
         QByteArray body;
     };
     auto progress = std::make_shared<Progress>();
@@ -272,7 +280,11 @@ QCoro::Task<APIClient::Reply> APIClient::transfer(QNetworkRequest request, Metho
     };
     // The body is taken as it arrives, so no reply can grow past its limit in memory: a 2xx body
     // over `maxBody` stops the reply, a failure's body is kept only as far as its message needs.
-    const auto take = [raw, progress, maxBody, readBodyOnFailure, readOnto] {
+    // A turn takes at most a slice of what arrived and leaves the rest to the next turn: what
+    // piled up while the thread was busy (megabytes of a large to-do list) copied in one turn
+    // held the window that long.
+    auto take = std::make_shared<std::function<void()>>();
+    *take = [raw, progress, maxBody, readBodyOnFailure, readOnto, later = std::weak_ptr(take)] {
         if (progress->tooLarge || progress->bodyCut || progress->timedOut)
             return;
         const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -287,13 +299,24 @@ QCoro::Task<APIClient::Reply> APIClient::transfer(QNetworkRequest request, Metho
             if (known && announced > 0)
                 progress->body.reserve(qsizetype(std::min(announced, limit)));
         }
-        if (raw->bytesAvailable() <= room) {
-            readOnto(progress->body, raw->bytesAvailable());
+        const qint64 available = raw->bytesAvailable();
+        if (available <= room) {
+            readOnto(progress->body, std::min(available, replySlice));
+            if (raw->bytesAvailable() > 0 && !std::exchange(progress->moreQueued, true)) {
+                QMetaObject::invokeMethod(
+                    raw,
+                    [progress, later] {
+                        progress->moreQueued = false;
+                        if (const auto next = later.lock())
+                            (*next)();
+                    },
+                    Qt::QueuedConnection);
+            }
             return;
         }
         if (success) {
             progress->tooLarge = true;
-            progress->size = progress->body.size() + raw->bytesAvailable();
+            progress->size = progress->body.size() + available;
         } else {
             readOnto(progress->body, room);
             progress->bodyCut = true;
@@ -301,7 +324,7 @@ QCoro::Task<APIClient::Reply> APIClient::transfer(QNetworkRequest request, Metho
         // Not from inside the reply's own signal: Qt would report the abort's error twice.
         QMetaObject::invokeMethod(raw, &QNetworkReply::abort, Qt::QueuedConnection);
     };
-    QObject::connect(raw, &QNetworkReply::readyRead, raw, take);
+    QObject::connect(raw, &QNetworkReply::readyRead, raw, [take] { (*take)(); });
     // A 2xx reply that announces more than the limit is stopped before its body is read.
     QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [raw, progress, maxBody] {
         const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -345,7 +368,20 @@ QCoro::Task<APIClient::Reply> APIClient::transfer(QNetworkRequest request, Metho
     if (status.isValid() && isSuccess(status.toInt()) && error != QNetworkReply::NoError)
         throw TransportError(error, raw->errorString());
 
-    take(); // whatever arrived after the last signal
+    // Whatever arrived after the last signal, a slice a turn. The session may go meanwhile, and
+    // its replies with it: the request then ends as broken off.
+    const QPointer<QNetworkReply> alive(raw);
+    for (;;) {
+        const qint64 before = raw->bytesAvailable();
+        (*take)();
+        if (raw->bytesAvailable() == 0 || raw->bytesAvailable() == before)
+            break;
+        co_await nextTurn();
+        if (!alive) {
+            (void)reply.release();
+            throw brokenOff();
+        }
+    }
     if (progress->tooLarge)
         throw refuseTooLarge();
 
