@@ -249,6 +249,7 @@ void tst_PageRowsModel::randomSequencesStayConsistent_data()
     QTest::addColumn<int>("rounds");
     QTest::newRow("short lists: single steps") << 12 << 200;
     QTest::newRow("long lists: range steps and resets") << 300 << 60;
+    QTest::newRow("many single rows removed and inserted") << 40 << 600;
 }
 
 void tst_PageRowsModel::randomSequencesStayConsistent()
@@ -292,7 +293,7 @@ void tst_PageRowsModel::randomSequencesStayConsistent()
             if (!keys.isEmpty() && model.count() == keys.size()) {
                 const int at = int(random.bounded(keys.size()));
                 QVERIFY(model.removeRowAt(at));
-                keys.removeAt(at);
+                QCOMPARE(model.indexOf(keys.takeAt(at)), -1);
                 QVERIFY(!model.removeRowAt(int(keys.size()) + 1));
                 for (int i = 0; i < keys.size(); ++i)
                     QCOMPARE(model.indexOf(keys[i]), i);

@@ -396,7 +396,7 @@ bool PageRowsModel::removeRowAt(int at)
     beginRemoveRows({}, at, at);
     std::vector<PageRow>& shown = changing();
     shown.erase(shown.begin() + at);
-    m_index.erase(shown, std::size_t(at));
+    m_index.erase(std::size_t(at));
     endRemoveRows();
     Q_EMIT countChanged();
     return true;
@@ -524,16 +524,44 @@ void PageRowsModel::KeyIndex::rebuild(const std::vector<PageRow>& rows)
         add(rows, int(row), hashes[row]);
 }
 
-void PageRowsModel::KeyIndex::erase(const std::vector<PageRow>& rows, std::size_t row)
+void PageRowsModel::KeyIndex::erase(std::size_t row)
 {
+    // The row's slot is freed and the slots after it in its run are moved back where their
+    // probe may now stop (linear probing keeps no tombstones); the rows behind it move up by one.
+    std::size_t hole = m_slotOf[row];
+    for (std::size_t at = (hole + 1) & m_mask; m_slots[at].row >= 0; at = (at + 1) & m_mask) {
+        const Slot slot = m_slots[at];
+        const std::size_t from = home(m_hashes[std::size_t(slot.row)]);
+        // The hole lies on the way from the slot's home to where it is: it may move there.
+        if (((at - from) & m_mask) >= ((at - hole) & m_mask)) {
+            m_slots[hole] = slot;
+            m_slotOf[std::size_t(slot.row)] = hole;
+            hole = at;
+        }
+    }
+    m_slots[hole] = Slot{};
+    for (std::size_t later = row + 1; later < m_slotOf.size(); ++later)
+        --m_slots[m_slotOf[later]].row;
     m_hashes.erase(m_hashes.begin() + qsizetype(row));
-    rebuild(rows);
+    m_slotOf.erase(m_slotOf.begin() + qsizetype(row));
 }
 
 void PageRowsModel::KeyIndex::insert(const std::vector<PageRow>& rows, std::size_t row, std::size_t hash)
 {
+    if (2 * (m_hashes.size() + 1) > m_slots.size()) {
+        // The table would be more than half full: made again, larger.
+        m_hashes.insert(m_hashes.begin() + qsizetype(row), hash);
+        rebuild(rows);
+        return;
+    }
+    // The rows from `row` on move down by one; the new row takes a free slot (no row has its key).
+    for (std::size_t later = row; later < m_slotOf.size(); ++later)
+        ++m_slots[m_slotOf[later]].row;
     m_hashes.insert(m_hashes.begin() + qsizetype(row), hash);
-    rebuild(rows);
+    m_slotOf.insert(m_slotOf.begin() + qsizetype(row), 0);
+    const std::size_t at = probe(rows, rows[row].key, hash);
+    m_slots[at] = Slot{tagOf(hash), int(row)};
+    m_slotOf[row] = at;
 }
 
 } // namespace velto

@@ -152,9 +152,11 @@ private:
         int add(const std::vector<PageRow>& rows, int index, std::size_t hash);
         /// The rows in [first, last] were rotated as std::rotate(first, middle, last + 1) does.
         void rotate(std::size_t first, std::size_t middle, std::size_t last);
-        /// Row `row` was erased from `rows` (the rows after it moved up by one).
-        void erase(const std::vector<PageRow>& rows, std::size_t row);
-        /// A row was inserted at `row` of `rows`, its key hashed as `hash` (no row had the key).
+        /// Row `row` was erased from the rows (the rows after it moved up by one); in place, no key
+        /// is hashed or compared.
+        void erase(std::size_t row);
+        /// A row was inserted at `row` of `rows`, its key hashed as `hash` (no row had the key); in
+        /// place unless the table grows.
         void insert(const std::vector<PageRow>& rows, std::size_t row, std::size_t hash);
         std::size_t hashAt(std::size_t row) const { return m_hashes[row]; }
 
