@@ -11,8 +11,10 @@
 #include "support/TestEnv.h"
 #include "support/TestTime.h"
 
+#include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
 #include <chrono>
 
 using namespace velto;
@@ -72,7 +74,7 @@ struct Page : test::MailFixture {
     QVariantMap card(const QString& id) const
     {
         const int index = model.rows()->indexOf(QStringLiteral("promise-") + id);
-        return index < 0 ? QVariantMap() : model.rows()->rowAt(index)->values;
+        return index < 0 ? QVariantMap() : model.rows()->values(*model.rows()->rowAt(index));
     }
 
     const Promise* held(const QString& id) const
@@ -230,7 +232,7 @@ private Q_SLOTS:
         QVERIFY(p.keys().isEmpty());
         p.load(R"({"commitments":[]})");
         QCOMPARE(p.keys(), QStringList{"empty"});
-        const QVariantMap hint = p.model.rows()->rowAt(0)->values;
+        const QVariantMap hint = p.model.rows()->values(*p.model.rows()->rowAt(0));
         QCOMPARE(hint.value("symbol").toString(), QStringLiteral("hand.thumbsup"));
         QCOMPARE(hint.value("title").toString(), QStringLiteral("No open promises"));
     }
@@ -392,11 +394,17 @@ private Q_SLOTS:
             return due.value("text").toString() + u' ' + due.value("color").toString();
         };
         QCOMPARE(label(), before);
+        // A view reads a card again only when its row is announced as changed.
+        QSignalSpy announced(p.model.rows(), &QAbstractItemModel::dataChanged);
         if (!jumpTo.isEmpty())
             p.clock.setCurrentDateTime(test::berlin(jumpTo.toLatin1().constData()));
         // No reload: the same promises, only the time moves on.
         p.clock.advance(std::chrono::minutes(advance));
         QCOMPARE(label(), after);
+        const int row = p.model.rows()->indexOf(QStringLiteral("promise-1"));
+        QVERIFY(std::any_of(announced.cbegin(), announced.cend(), [&](const QList<QVariant>& signal) {
+            return signal.at(0).toModelIndex().row() <= row && row <= signal.at(1).toModelIndex().row();
+        }));
         QCOMPARE(p.count("GET", "/api/commitments"), 1);
     }
 

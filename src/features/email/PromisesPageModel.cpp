@@ -12,7 +12,24 @@ PromisesPageModel::PromisesPageModel(QObject* parent)
     , m_cards(new PromiseCards({[this]() -> Clock& { return *m_clock; }, [this] { return calendar(); }}, this))
 {
     connect(m_cards, &PromiseCards::changed, this, &PromisesPageModel::recompose);
+    // A card's values are worked out when a view first shows it: a mailbox with thousands of
+    // promises opened its page only after every card's labels were written.
+    m_rows->setDescriber([this](const PageRow& row) { return describe(row); });
     recompose();
+}
+
+QVariantMap PromisesPageModel::describe(const PageRow& row)
+{
+    if (const auto described = m_described.constFind(row.key); described != m_described.cend())
+        return *described;
+    const auto at = m_placeOf.constFind(row.key);
+    if (at == m_placeOf.cend())
+        return {};
+    if (!m_moment)
+        m_moment.emplace(m_clock->currentDateTime(), calendar());
+    QVariantMap values = m_cards->card(m_sorted[std::size_t(*at)], m_moment->first, m_moment->second);
+    m_described.insert(row.key, values);
+    return values;
 }
 
 PromisesPageModel::~PromisesPageModel() = default;
@@ -68,14 +85,24 @@ void PromisesPageModel::recompose()
                           tr("When you tell someone you will do something by email, it appears here.")}},
                         {}});
         }
-        for (const Promise& promise : sorted) {
-            rows.push_back(PageRow{QStringLiteral("promise-") + promise.id.value,
-                                   QStringLiteral("promise"),
-                                   m_cards->card(promise),
-                                   {}});
-        }
     }
+    // The cards are described anew, when shown, at the moment of this composition.
+    m_described.clear();
+    m_placeOf.clear();
+    m_moment.reset();
+    m_placeOf.reserve(qsizetype(sorted.size()));
+    rows.reserve(rows.size() + sorted.size());
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        const QString key = QStringLiteral("promise-") + sorted[i].id.value;
+        m_placeOf.insert(key, qsizetype(i));
+        rows.push_back(PageRow{key, QStringLiteral("promise"), {}, {}});
+    }
+    m_sorted = sorted;
+    const bool cards = !m_sorted.empty();
     m_rows->setRows(std::move(rows));
+    // Rows without values compare by their keys: the shown ones read their cards again.
+    if (cards)
+        m_rows->refresh();
     m_cards->shown(sorted);
 }
 

@@ -6,6 +6,8 @@
 #include "platform/Calendar.h"
 #include "stores/PromisesStore.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -13,6 +15,8 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace velto {
 
@@ -21,7 +25,8 @@ class Clock;
 /// The rules of the promises page: one card per open promise of the mailbox on display, in due
 /// order, and the empty hint once the store has loaded and holds none for that mailbox.
 ///
-/// Rows: "empty" {symbol, title, subtitle} and "promise" with the card's values (PromiseCards);
+/// Rows: "empty" {symbol, title, subtitle} and "promise" with the card's values (PromiseCards,
+/// worked out when a view first reads the row: PageRowsModel::values());
 /// keys "empty" and "promise-<id>". The cards' actions are those of `cards`; the page adds the
 /// swipe that dismisses a card. The rows are composed again on every change of the store and
 /// whenever a card's label reads otherwise with the time (a due time passed, midnight).
@@ -62,6 +67,8 @@ Q_SIGNALS:
 
 private:
     Calendar calendar() const;
+    /// The card of a promise row, at the moment of the last composition, kept until the next.
+    QVariantMap describe(const PageRow& row);
 
     QPointer<PromisesStore> m_promises;
     PageRowsModel* m_rows;
@@ -69,6 +76,12 @@ private:
     std::optional<Calendar> m_calendar;
     PromiseCards* m_cards;
     QMetaObject::Connection m_storeChanged;
+    /// The promises shown, in their order, and each row's place among them by its key.
+    std::vector<Promise> m_sorted;
+    QHash<QString, qsizetype> m_placeOf;
+    QHash<QString, QVariantMap> m_described;
+    /// The clock's time and the calendar the cards of this composition read, once.
+    std::optional<std::pair<QDateTime, Calendar>> m_moment;
 };
 
 } // namespace velto
