@@ -706,12 +706,16 @@ void TodoRecords::writeOpenTasks(bool changed)
     // edit by its one record, and after a load the announcement's listeners (the counts) have read
     // it already, so this mostly copies. A copy, as the engine plans on a worker while the table
     // follows the next edit.
-    m_dates.sync(TaskDateTable::Part::open, m_tasks);
-    const std::span<const TaskDates> held = m_dates.held(TaskDateTable::Part::open, m_tasks);
-    m_store.m_reminders->setTasks(
-        published, held.size() == published->size()
-                       ? std::make_shared<const std::vector<TaskDates>>(held.begin(), held.end())
-                       : nullptr);
+    // Nothing changed since the last copy (a refresh that brought the records held): the same copy.
+    if (!m_handedDates.dates || m_handedDates.revision != m_revision || m_handedDates.list.lock() != published) {
+        m_dates.sync(TaskDateTable::Part::open, m_tasks);
+        const std::span<const TaskDates> held = m_dates.held(TaskDateTable::Part::open, m_tasks);
+        m_handedDates = {held.size() == published->size()
+                             ? std::make_shared<const std::vector<TaskDates>>(held.begin(), held.end())
+                             : nullptr,
+                         published, m_revision};
+    }
+    m_store.m_reminders->setTasks(published, m_handedDates.dates);
     publishSnapshot(true);
 }
 

@@ -338,6 +338,14 @@ private:
     /// Kept in step with `m_tasks` and `m_completed` by every change of them (reindexOpen(),
     /// reindexCompleted(), replaceTask()).
     mutable TaskDateTable m_dates;
+    /// The copy of the open to-dos' dates last handed to the reminder engine, with the list and
+    /// the revision it was made for: a refresh that changed nothing hands the same copy again.
+    struct HandedDates {
+        std::shared_ptr<const std::vector<TaskDates>> dates;
+        std::weak_ptr<const SharedTaskList> list;
+        quint64 revision = 0;
+    };
+    HandedDates m_handedDates;
 };
 
 } // namespace velto

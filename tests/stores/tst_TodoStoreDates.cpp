@@ -188,6 +188,15 @@ private Q_SLOTS:
         // A reload brings the records anew.
         test::syncAwait(f.store.load());
         expectSameAsReadingNow(f);
+        // Another brings the records held: the engine keeps the copy of their dates it has.
+        const ReminderEngine::SharedDates handed = f.engine.handedDates();
+        test::syncAwait(f.store.load());
+        QVERIFY(handed && f.engine.handedDates() == handed);
+        expectSameAsReadingNow(f);
+        // An edit after it hands a new copy, with the edit.
+        f.store.setDeadline(f.store.current(task), tomorrowNoon);
+        QVERIFY(f.engine.handedDates() != handed);
+        expectSameAsReadingNow(f);
     }
 
     // The sidebar's counts read the table's small entries and count lists by number: every edit
