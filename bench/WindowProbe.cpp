@@ -18,17 +18,15 @@
 //     refreshes          -> "refreshes <n>": how many refreshes the window finished
 //     shown              -> "shown <page key>": the page the window shows
 //
-// VELTO_PROBE_MARKS=file (for profiling): every stall of the window's thread over 8 ms is appended
-// to that file as "stall <start> <end>", and every watch as "watch <time>", in nanoseconds of
-// CLOCK_MONOTONIC, the clock `perf record -k CLOCK_MONOTONIC` stamps its samples with; `perf script
-// --time` then keeps the samples of the stalls alone.
+// VELTO_PROBE_MARKS=file (for profiling) writes down the window thread's long stalls and the
+// watches (StallMarks.h).
 
 #include "ItemSearch.h"
+#include "StallMarks.h"
 #include "support/StallWatch.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QFile>
 #include <QGuiApplication>
 #include <QLocalSocket>
 #include <QNetworkProxy>
@@ -37,7 +35,6 @@
 #include <QQuickWindow>
 #include <QSslCertificate>
 #include <QSslConfiguration>
-#include <QTimer>
 
 #include <atomic>
 #include <ctime>
@@ -47,45 +44,6 @@ using velto::bench::collect;
 using velto::bench::isA;
 
 namespace {
-
-qint64 monotonicNanoseconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
-// Writes down when the thread it lives on stalls, for a profile to be cut to those times.
-class StallMarks : public QObject {
-public:
-    explicit StallMarks(const QString& path)
-        : m_file(path)
-    {
-        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
-            return;
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(1);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            const qint64 now = monotonicNanoseconds();
-            if (now - m_last > 8'000'000)
-                write("stall " + QByteArray::number(m_last) + ' ' + QByteArray::number(now));
-            m_last = now;
-        });
-        m_last = monotonicNanoseconds();
-        m_timer.start();
-    }
-
-    void write(const QByteArray& line)
-    {
-        if (m_file.isOpen())
-            m_file.write(line + '\n');
-    }
-
-private:
-    QFile m_file;
-    QTimer m_timer;
-    qint64 m_last = 0;
-};
 
 qint64 threadCpuNanoseconds()
 {
@@ -116,8 +74,7 @@ public:
     explicit Probe(const QString& socketPath)
     {
         m_clock.start();
-        if (const QString marks = qEnvironmentVariable("VELTO_PROBE_MARKS"); !marks.isEmpty())
-            m_marks = std::make_unique<StallMarks>(marks);
+        m_marks = velto::bench::StallMarks::fromEnvironment();
         connect(&m_socket, &QLocalSocket::readyRead, this, [this] {
             while (m_socket.canReadLine())
                 command(m_socket.readLine().trimmed());
@@ -206,7 +163,7 @@ private:
             m_cpuAtWatch = threadCpuNanoseconds();
             m_watch.restart();
             if (m_marks)
-                m_marks->write("watch " + QByteArray::number(monotonicNanoseconds()));
+                m_marks->watch();
             reply("watching");
         } else if (verb == "update") {
             QQuickWindow* w = window();
@@ -258,7 +215,7 @@ private:
     }
 
     QLocalSocket m_socket;
-    std::unique_ptr<StallMarks> m_marks;
+    std::unique_ptr<velto::bench::StallMarks> m_marks;
     velto::test::StallWatch m_watch{1};
     QElapsedTimer m_clock;
     qint64 m_watchedAt = 0;

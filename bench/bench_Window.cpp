@@ -47,6 +47,7 @@
 #include "platform/UserDefaults.h"
 #include "stores/PromisesStore.h"
 #include "stores/TodoStore.h"
+#include "StallMarks.h"
 #include "support/StallWatch.h"
 #include "window/MainWindowModel.h"
 
@@ -303,6 +304,8 @@ private:
         const qint64 cpu = threadCpuNanoseconds();
         const qint64 start = m_clock.nsecsElapsed();
         m_watch.restart();
+        if (m_stallMarks)
+            m_stallMarks->watch();
         operation();
         if (finished) {
             const bool done = co_await until(finished, 120000);
@@ -471,6 +474,7 @@ private:
     TodoStore& m_store;
     const QString m_only;
     velto::test::StallWatch m_watch{1};
+    std::unique_ptr<StallMarks> m_stallMarks = StallMarks::fromEnvironment();
     QElapsedTimer m_clock;
     std::atomic<qint64> m_framedAt{-1};
     std::atomic<int> m_frames{0};

@@ -289,6 +289,15 @@ void tst_PageRowsModel::randomSequencesStayConsistent()
             for (int n = 0; n < 3 && keys.size() > 1; ++n)
                 keys.move(int(random.bounded(keys.size())), int(random.bounded(keys.size())));
             break;
+        case 4: // one row goes or one comes, the others keep their order
+            if (!keys.isEmpty() && random.bounded(2) == 0) {
+                keys.removeAt(int(random.bounded(keys.size())));
+            } else {
+                const QString key = QString::number(random.bounded(keyCount));
+                if (!keys.contains(key))
+                    keys.insert(int(random.bounded(keys.size() + 1)), key);
+            }
+            break;
         case 5: // the caller removes one row itself
             if (!keys.isEmpty() && model.count() == keys.size()) {
                 const int at = int(random.bounded(keys.size()));

@@ -297,6 +297,8 @@ void PageRowsModel::applySteps(std::vector<PageRow>& rows, const KeyIndex& wante
 bool PageRowsModel::applyInPlace(std::vector<PageRow>& rows)
 {
     const std::size_t size = m_rows->size();
+    if (size != 0 && (rows.size() == size + 1 || rows.size() + 1 == size))
+        return applyOneInOrOut(rows);
     if (size == 0 || rows.size() != size)
         return false;
     std::size_t first = 0;
@@ -322,6 +324,41 @@ bool PageRowsModel::applyInPlace(std::vector<PageRow>& rows)
             return false;
     }
     applyChanges(rows);
+    return true;
+}
+
+bool PageRowsModel::applyOneInOrOut(std::vector<PageRow>& rows)
+{
+    const std::vector<PageRow>& held = *m_rows;
+    const bool comes = rows.size() > held.size();
+    const std::size_t shorter = std::min(rows.size(), held.size());
+    std::size_t first = 0;
+    while (first < shorter && held[first].key == rows[first].key)
+        ++first;
+    // The rows behind the one that came or went, compared from the end.
+    for (std::size_t h = held.size(), r = rows.size(); h > first && r > first;) {
+        if (held[--h].key != rows[--r].key)
+            return false;
+    }
+    if (comes) {
+        const std::size_t hash = KeyIndex::hashOf(rows[first].key);
+        // A key held already (given twice) is for the full step to sort out.
+        if (m_index.find(held, rows[first].key, hash) >= 0)
+            return false;
+        beginInsertRows({}, int(first), int(first));
+        std::vector<PageRow>& shown = changing();
+        shown.insert(shown.begin() + qsizetype(first), rows[first]);
+        m_index.insert(shown, first, hash);
+        endInsertRows();
+    } else {
+        beginRemoveRows({}, int(first), int(first));
+        std::vector<PageRow>& shown = changing();
+        shown.erase(shown.begin() + qsizetype(first));
+        m_index.erase(first);
+        endRemoveRows();
+    }
+    applyChanges(rows);
+    Q_EMIT countChanged();
     return true;
 }
 

@@ -180,9 +180,13 @@ private:
     };
 
     void applySteps(std::vector<PageRow>& rows, const KeyIndex& wanted);
-    /// The step when the same keys come in the same order, or one row moved: no key is hashed.
+    /// The step when the same keys come in the same order, one row moved, or one came or went: no
+    /// key is hashed but a new row's.
     /// False, and nothing changes, for any other step.
     bool applyInPlace(std::vector<PageRow>& rows);
+    /// The step when one row came or went and the others keep their keys and order: the key index
+    /// moves by one. False, and nothing changes, for any other step.
+    bool applyOneInOrOut(std::vector<PageRow>& rows);
     /// Announces and takes the rows of `rows` whose values differ from those held at the same
     /// index (the keys are the same), in runs of neighbouring rows.
     void applyChanges(std::vector<PageRow>& rows);
