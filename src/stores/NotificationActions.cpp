@@ -142,9 +142,9 @@ QCoro::Task<> BackgroundRefresh::syncAndReschedule(ReminderEngine& engine, std::
     }
     if (!self)
         co_return;
-    std::vector<Promise> promises = self->promises();
+    SharedPromises promises = self->sharedPromises();
     try {
-        promises = co_await TodoAPI::openPromises();
+        promises = std::make_shared<const std::vector<Promise>>(co_await TodoAPI::openPromises());
     } catch (...) {
         qCInfo(lcReminders) << "The promises could not be loaded:" << currentFailure();
         // Planning with none would drop every promise's notification until the next refresh: the

@@ -45,7 +45,11 @@ public:
     ~PromisesStore() override;
 
     /// Every open promise, in the service's order.
-    const std::vector<Promise>& items() const { return m_items; }
+    const std::vector<Promise>& items() const { return *m_items; }
+    /// The same as the one immutable list the store holds (never null), shared with the cache's
+    /// writer and the reminder engine. A refresh that brings the promises held keeps it; a change
+    /// makes another.
+    const SharedPromises& sharedItems() const { return m_items; }
     /// Whether promises were read from the cache or the service since the start or the last
     /// clear().
     bool loaded() const { return m_loaded; }
@@ -92,10 +96,15 @@ Q_SIGNALS:
 private:
     enum class Removal { fulfill, dismiss };
     void remove(const Promise& promise, Removal removal);
-    /// Publishes `items`, then writes the cache and hands them to the engine.
+    /// Publishes `items` when they differ from those held, then writes the cache (after a change
+    /// only) and hands the held list to the engine. Promises equal to those held are freed on a
+    /// worker.
     void handOn(std::vector<Promise> items);
-    /// Whether `items` differ from those held (and were published).
-    bool setItems(std::vector<Promise> items);
+    /// The same for a list: `differs`, when given, says whether it differs from the held one,
+    /// which then is not compared again.
+    void handOn(SharedPromises items, std::optional<bool> differs = std::nullopt);
+    /// Holds `items`, another list than the held one, and announces the change.
+    void setItems(SharedPromises items);
     /// sorted(), kept until the promises or the shown mailbox change.
     const std::vector<Promise>& sortedPromises() const;
     void setLoaded(bool loaded);
@@ -107,7 +116,7 @@ private:
     Clock* m_clock;
     ReminderEngine* m_reminders;
     Mailboxes* m_mailboxes;
-    std::vector<Promise> m_items;
+    SharedPromises m_items = std::make_shared<const std::vector<Promise>>();
     mutable std::optional<std::vector<Promise>> m_sorted;
     bool m_loaded = false;
     /// Counts clear()s: a reply for the previous account must change nothing.

@@ -49,7 +49,7 @@ CalendarTrigger triggerAt(const QDateTime& moment, const Calendar& calendar)
 struct PlanInput {
     ReminderEngine::SharedTasks tasks;
     ReminderEngine::SharedDates dates;
-    std::shared_ptr<const std::vector<Promise>> promises;
+    SharedPromises promises;
     QDateTime now;
     int planHour = 0;
     int planMinute = 0;
@@ -302,7 +302,16 @@ void ReminderEngine::setTasks(SharedTasks tasks, SharedDates dates)
 
 void ReminderEngine::setPromises(std::vector<Promise> promises)
 {
-    const bool differs = promises != m_promises;
+    setPromises(std::make_shared<const std::vector<Promise>>(std::move(promises)));
+}
+
+void ReminderEngine::setPromises(SharedPromises promises)
+{
+    if (!promises)
+        promises = std::make_shared<const std::vector<Promise>>();
+    // The list held already is no change, and costs no comparison: the store hands its list on at
+    // every refresh, thousands of promises on a large account.
+    const bool differs = promises != m_promises && *promises != *m_promises;
     m_promises = std::move(promises);
     m_promisesHandedOver = true;
     if (differs)
@@ -375,7 +384,8 @@ QCoro::Task<bool> ReminderEngine::requestPermission()
 QCoro::Task<> ReminderEngine::apply(std::vector<TodoTask> tasks, std::vector<Promise> promises, int planHour,
                                     int planMinute)
 {
-    return applyIn(m_generation, share(std::move(tasks)), std::move(promises), planHour, planMinute);
+    return applyIn(m_generation, share(std::move(tasks)),
+                   std::make_shared<const std::vector<Promise>>(std::move(promises)), planHour, planMinute);
 }
 
 QCoro::Task<> ReminderEngine::applyHeld(int planHour, int planMinute)
@@ -384,9 +394,11 @@ QCoro::Task<> ReminderEngine::applyHeld(int planHour, int planMinute)
 }
 
 QCoro::Task<> ReminderEngine::applyIn(std::uint64_t generation, SharedTasks tasks,
-                                      std::vector<Promise> promises, int planHour, int planMinute,
+                                      SharedPromises promises, int planHour, int planMinute,
                                       SharedDates dates)
 {
+    if (!promises)
+        promises = std::make_shared<const std::vector<Promise>>();
     QPointer<ReminderEngine> self(this);
     const std::uint64_t ticket = ++m_latestApply;
     // One apply at a time: wait for the running one, which stops at its next step now that a newer
@@ -431,7 +443,7 @@ QCoro::Task<> ReminderEngine::applyIn(std::uint64_t generation, SharedTasks task
         if (subject.kind != QLatin1String("promise"))
             watched.insert(subject.id);
     }
-    const auto promised = std::make_shared<const std::vector<Promise>>(std::move(promises));
+    const SharedPromises promised = std::move(promises);
     PlanInput input{tasks,    dates,       promised, m_clock->currentDateTime(),
                     planHour, planMinute,  calendar, AppSettings::storedBadgeMode(),
                     watched,  m_candidates};
@@ -620,8 +632,8 @@ QCoro::Task<> ReminderEngine::clearAll()
         m_tasks = std::make_shared<const SharedTaskList>();
         Q_EMIT tasksChanged();
     }
-    if (!m_promises.empty()) {
-        m_promises.clear();
+    if (!m_promises->empty()) {
+        m_promises = std::make_shared<const std::vector<Promise>>();
         Q_EMIT promisesChanged();
     }
     publish(std::nullopt, 0);

@@ -112,9 +112,14 @@ public:
     void setTasks(SharedTasks tasks);
     /// The same with the dates of the list's to-dos read already, so the plan reads no date text.
     void setTasks(SharedTasks tasks, SharedDates dates);
-    const std::vector<Promise>& promises() const { return m_promises; }
+    const std::vector<Promise>& promises() const { return *m_promises; }
+    /// The open promises last handed to the engine, as the list handed over (never null).
+    const SharedPromises& sharedPromises() const { return m_promises; }
     /// Takes the open promises and schedules a re-plan.
     void setPromises(std::vector<Promise> promises);
+    /// The same without a copy: the engine keeps the list as it is (null: none). The list it
+    /// holds already is no change; another one is compared by content for promisesChanged().
+    void setPromises(SharedPromises promises);
 
     /// Cancels a pending re-plan and schedules a new one after resyncDelay. Returns at once.
     void scheduleResync();
@@ -151,7 +156,7 @@ public:
     void withdraw(const QString& requestID);
 
     /// For the background re-sync: apply() that does nothing once `generation` is over.
-    QCoro::Task<> applyIn(std::uint64_t generation, SharedTasks tasks, std::vector<Promise> promises,
+    QCoro::Task<> applyIn(std::uint64_t generation, SharedTasks tasks, SharedPromises promises,
                           int planHour, int planMinute, SharedDates dates = {});
 
 Q_SIGNALS:
@@ -214,7 +219,7 @@ private:
     SharedTasks m_tasks = std::make_shared<const SharedTaskList>();
     /// The dates of `m_tasks` when the hand-over brought them; else null.
     SharedDates m_dates;
-    std::vector<Promise> m_promises;
+    SharedPromises m_promises = std::make_shared<const std::vector<Promise>>();
     /// Which of the to-dos last planned the planner considers, kept for the next plan (on the
     /// worker of the running apply only).
     std::shared_ptr<ReminderPlanner::Candidates> m_candidates =

@@ -4,6 +4,7 @@
 #include "core/api/TaskFields.h"
 #include "core/api/TodoAPI.h"
 #include "core/async/Launch.h"
+#include "core/async/Worker.h"
 #include "core/cache/DiskCache.h"
 #include "core/dates/ServerDate.h"
 #include "core/model/TextTrim.h"
@@ -31,19 +32,6 @@
 namespace velto {
 
 namespace {
-
-// A reload that brought the records held leaves its own copies to be freed. A large account's are
-// tens of thousands of records whose strings were made on the decoding thread; freeing them on the
-// window's thread took most of a refresh's time there at 50k. A thread of the pool frees them
-// instead; a short list is not worth the hop.
-void freeAside(std::vector<TodoTask> tasks)
-{
-    if (tasks.size() < 256)
-        return;
-    auto doomed = std::make_shared<std::vector<TodoTask>>(std::move(tasks));
-    // The pool's copy of the work holds the only reference, so the records end on its thread.
-    QThreadPool::globalInstance()->start([doomed = std::move(doomed)]() mutable { doomed.reset(); });
-}
 
 const QString tasksCache = QStringLiteral("tasks");
 

@@ -1,5 +1,6 @@
 // ctest-labels: net
 #include "MailFixture.h"
+#include "core/async/Launch.h"
 #include "core/calendar/CalendarDraft.h"
 #include "core/dates/ServerDate.h"
 #include "stores/PromisesStore.h"
@@ -8,6 +9,9 @@
 #include "support/TestTime.h"
 
 #include <QFile>
+#include <QNetworkReply>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -44,6 +48,22 @@ const QByteArray promisesJson = R"({"commitments":[
 const QByteArray withDuplicateJson = R"({"commitments":[
     {"id":1,"commitment_text":"One"},{"id":2,"commitment_text":"Two"},
     {"id":3,"commitment_text":"Three"},{"id":2,"commitment_text":"Two again"}]})";
+
+/// `count` promises, the last one's text `last` when given.
+QByteArray manyJson(int count, const QString& last = {})
+{
+    QByteArray json = R"({"commitments":[)";
+    for (int n = 1; n <= count; ++n) {
+        const QString text = n == count && !last.isEmpty() ? last : QStringLiteral("Promise %1").arg(n);
+        json += QStringLiteral(R"({"id":%1,"commitment_text":"%2","due_at":"2024-03-%3T10:00:00Z"})")
+                    .arg(n)
+                    .arg(text)
+                    .arg(10 + n % 18)
+                    .toUtf8();
+        json += n == count ? "" : ",";
+    }
+    return json + "]}";
+}
 
 std::vector<Promise> cached()
 {
@@ -317,15 +337,28 @@ private Q_SLOTS:
         QTRY_COMPARE(f.count("PATCH", "/api/commitments/3"), 1);
     }
 
-    // A refresh that brings the promises held rewrites nothing: the file is left as it is (here
-    // bytes put there behind the cache's back stay); one that changes them writes them.
+    // A refresh that brings the promises held changes nothing: the store keeps the very list it
+    // holds (the engine holds it too, uncopied), announces nothing, and the file is left as it is
+    // (here bytes put there behind the cache's back stay); the reminders are planned again all the
+    // same. One that changes them replaces the list everywhere and writes it. Many promises are
+    // compared on a worker, a few in place.
+    void onlyAChangeOfThePromisesIsWritten_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("a few") << 5;
+        QTest::newRow("many") << 1500;
+    }
     void onlyAChangeOfThePromisesIsWritten()
     {
+        QFETCH(int, count);
         Fixture f;
-        f.promises(promisesJson);
+        f.promises(manyJson(count));
         PromisesStore store(f.services());
         test::syncAwait(store.load());
+        QCOMPARE(int(store.items().size()), count);
         QCOMPARE(cached(), store.items());
+        const SharedPromises held = store.sharedItems();
+        QCOMPARE(f.engine.sharedPromises(), held);
         const QString path = *DiskCache::url(cacheName);
         const QByteArray marker = "left as it was";
         {
@@ -333,17 +366,78 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
             file.write(marker);
         }
+        f.clock.advance(ReminderEngine::resyncDelay);
+        QSignalSpy itemsChanged(&store, &PromisesStore::itemsChanged);
+        QSignalSpy changed(&store, &PromisesStore::changed);
+        QSignalSpy engineChanged(&f.engine, &ReminderEngine::promisesChanged);
+        QSignalSpy replanned(&f.engine, &ReminderEngine::replanned);
 
         test::syncAwait(store.load());
+        QCOMPARE(store.sharedItems(), held);
+        QCOMPARE(f.engine.sharedPromises(), held);
+        QCOMPARE(itemsChanged.count(), 0);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(engineChanged.count(), 0);
         DiskCache::waitForWrites();
         QFile same(path);
         QVERIFY(same.open(QIODevice::ReadOnly));
         QCOMPARE(same.readAll(), marker);
+        f.clock.advance(ReminderEngine::resyncDelay);
+        QTRY_COMPARE(replanned.count(), 1);
 
-        f.promises(R"({"commitments":[{"id":1,"commitment_text":"Undated"}]})");
+        // The last promise reworded: as many, one differs.
+        f.promises(manyJson(count, QStringLiteral("Reworded")));
         test::syncAwait(store.load());
-        QCOMPARE(idsOf(store.items()), QStringList{"1"});
+        QVERIFY(store.sharedItems() != held);
+        QCOMPARE(store.items().back().commitment_text, QStringLiteral("Reworded"));
+        QCOMPARE(f.engine.sharedPromises(), store.sharedItems());
+        QCOMPARE(itemsChanged.count(), 1);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(engineChanged.count(), 1);
         QCOMPARE(cached(), store.items());
+        f.clock.advance(ReminderEngine::resyncDelay);
+        QTRY_COMPARE(replanned.count(), 2);
+    }
+
+    // A keep while many promises are compared on a worker makes another list than the one the
+    // reply was compared with: the reply is then judged against the promises held now, as one
+    // that arrived after the keep would be (the service's list wins), never taken as "no change".
+    void aChangeWhileTheReplyIsComparedIsComparedWith()
+    {
+        Fixture f;
+        f.promises(manyJson(1500));
+        f.service.on("POST", "/api/commitments/7/fulfill", FakeReply::json(200, "{}"));
+        PromisesStore store(f.services());
+        test::syncAwait(store.load());
+        const SharedPromises held = store.sharedItems();
+
+        // The comparison waits behind a job that holds the pool's one thread until let go.
+        QThreadPool& pool = *QThreadPool::globalInstance();
+        const int threads = pool.maxThreadCount();
+        pool.setMaxThreadCount(1);
+        auto letGo = std::make_shared<QSemaphore>();
+        pool.start([letGo] { letGo->tryAcquire(1, 20000); });
+        bool loaded = false;
+        launch([&]() -> QCoro::Task<> {
+            co_await store.load();
+            loaded = true;
+        });
+        QTRY_COMPARE(f.count("GET", "/api/commitments"), 2);
+        QTRY_VERIFY(f.client.session().findChildren<QNetworkReply*>().isEmpty());
+        QTest::qWait(20);
+        QSignalSpy done(&store, &PromisesStore::requestSettled);
+        store.fulfill(promiseWithId(QStringLiteral("7")));
+        QCOMPARE(store.items().size(), 1499u);
+        const bool underWay = !loaded;
+        letGo->release();
+        pool.setMaxThreadCount(threads);
+        QTRY_VERIFY(loaded);
+        QVERIFY(underWay);
+
+        QCOMPARE(store.items(), *held);
+        QCOMPARE(cached(), *held);
+        QCOMPARE(f.engine.sharedPromises(), store.sharedItems());
+        QTRY_COMPARE(done.count(), 1);
     }
 
     void theCacheCarriesThemToTheNextStartUntilCleared()
@@ -358,7 +452,7 @@ private Q_SLOTS:
         QCOMPARE(restored.items().size(), 5u);
         QVERIFY(restored.loaded());
         // The engine learns of them at the first load or change, not from the cache.
-        f.engine.setPromises({});
+        f.engine.setPromises(std::vector<Promise>{});
         PromisesStore again(f.services());
         QVERIFY(f.engine.promises().empty());
 

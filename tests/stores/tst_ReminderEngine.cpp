@@ -556,6 +556,54 @@ private Q_SLOTS:
         QCOMPARE(rig.center.delivered().isEmpty(), withdrawn);
     }
 
+    // The store hands its one list of promises on at every refresh, most often the list the engine
+    // holds already: that is no change (and no copy), yet the plan is made again. Another list is
+    // a change only when its promises differ.
+    void promisesHandedOver_data()
+    {
+        QTest::addColumn<QString>("handed");
+        QTest::addColumn<bool>("announced");
+        QTest::addColumn<QStringList>("planned");
+        QTest::newRow("the list held") << "same" << false << QStringList{"promise-1-due"};
+        QTest::newRow("another list of the same promises") << "equal" << false << QStringList{"promise-1-due"};
+        QTest::newRow("another promise") << "changed" << true << QStringList{"promise-2-due"};
+        QTest::newRow("none") << "none" << true << QStringList{};
+    }
+    void promisesHandedOver()
+    {
+        QFETCH(QString, handed);
+        QFETCH(bool, announced);
+        QFETCH(QStringList, planned);
+        Rig rig;
+        const auto list = std::make_shared<const std::vector<Promise>>(
+            std::vector<Promise>{promise(QStringLiteral("1"), QStringLiteral("Send it"), test::berlin("2024-03-05 15:00"))});
+        rig.engine.setPromises(list);
+        // Held as handed, not copied.
+        QCOMPARE(rig.engine.sharedPromises(), list);
+        rig.clock.advance(ReminderEngine::resyncDelay);
+        QTRY_COMPARE(rig.applied.count(), 1);
+        QCOMPARE(pendingIDs(rig.center), QStringList{"promise-1-due"});
+
+        SharedPromises next = list;
+        if (handed == QLatin1String("equal"))
+            next = std::make_shared<const std::vector<Promise>>(*list);
+        else if (handed == QLatin1String("changed"))
+            next = std::make_shared<const std::vector<Promise>>(std::vector<Promise>{
+                promise(QStringLiteral("2"), QStringLiteral("Call"), test::berlin("2024-03-05 16:00"))});
+        else if (handed == QLatin1String("none"))
+            next = nullptr;
+        QSignalSpy changed(&rig.engine, &ReminderEngine::promisesChanged);
+        rig.engine.setPromises(next);
+        QCOMPARE(changed.count(), announced ? 1 : 0);
+        if (next)
+            QCOMPARE(rig.engine.sharedPromises(), next);
+        else
+            QVERIFY(rig.engine.promises().empty());
+        rig.clock.advance(ReminderEngine::resyncDelay);
+        QTRY_COMPARE(rig.applied.count(), 2);
+        QCOMPARE(pendingIDs(rig.center), planned);
+    }
+
     void permissionThatComesLaterSchedulesThePlan()
     {
         // Reminders were turned on while no notification server answered; one appears later.

@@ -3,8 +3,13 @@
 // Work a model hands to a worker thread and takes back on its own thread when it is done.
 
 #include <QFuture>
+#include <QThreadPool>
 
+#include <cstddef>
 #include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace velto {
 
@@ -12,5 +17,32 @@ namespace velto {
 /// throw (it reports a failure in what it fills), since nothing on the pool would catch it.
 /// A model watches the future (`QFutureWatcher`) to take the result on its own thread.
 QFuture<void> runOnWorker(std::function<void()> work);
+
+/// Below this many records a list is freed where it is dropped: not worth the hop.
+inline constexpr std::size_t freeAsideFrom = 256;
+
+/// Frees `records` on a worker of the global pool instead of the caller's thread. A refresh that
+/// brought the records held leaves its own copies to be freed: a large account's are thousands
+/// of records whose strings were made on the decoding thread, and freeing them on the window's
+/// thread took most of a refresh's time there. A short list is freed in place.
+template <typename T>
+void freeAside(std::vector<T> records)
+{
+    if (records.size() < freeAsideFrom)
+        return;
+    auto doomed = std::make_shared<std::vector<T>>(std::move(records));
+    // The pool's copy of the work holds the only reference, so the records end on its thread.
+    QThreadPool::globalInstance()->start([doomed = std::move(doomed)]() mutable { doomed.reset(); });
+}
+
+/// The same for a shared list the caller lets go of: whoever holds it last frees it, the worker
+/// when that is the caller.
+template <typename T>
+void freeAside(std::shared_ptr<const std::vector<T>> records)
+{
+    if (!records || records->size() < freeAsideFrom)
+        return;
+    QThreadPool::globalInstance()->start([doomed = std::move(records)]() mutable { doomed.reset(); });
+}
 
 } // namespace velto

@@ -5,7 +5,9 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace velto {
 
@@ -33,6 +35,10 @@ struct Promise {
     /// empty), else empty text. Nothing is trimmed.
     QString who() const;
 };
+
+/// The open promises as one immutable list that the promises store, the cache's writer and the
+/// reminder engine share without copying it. A change makes a new list.
+using SharedPromises = std::shared_ptr<const std::vector<Promise>>;
 
 template <>
 struct Codec<Promise> {
