@@ -33,6 +33,7 @@
 #include "BenchAccount.h"
 #include "ItemSearch.h"
 #include "OfflineBackend.h"
+#include "StallMarks.h"
 #include "WindowFigures.h"
 #include "app/Application.h"
 #include "app/RootModel.h"
@@ -47,7 +48,6 @@
 #include "platform/UserDefaults.h"
 #include "stores/PromisesStore.h"
 #include "stores/TodoStore.h"
-#include "StallMarks.h"
 #include "support/StallWatch.h"
 #include "window/MainWindowModel.h"
 

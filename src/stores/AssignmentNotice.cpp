@@ -1,5 +1,6 @@
 #include "stores/AssignmentNotice.h"
 
+#include "core/async/Worker.h"
 #include "core/demo/Demo.h"
 #include "platform/UserDefaults.h"
 #include "stores/ReminderEngine.h"
@@ -45,6 +46,11 @@ QCoro::Task<> check(std::vector<TodoTask> tasks, QString me, std::vector<Person>
 QCoro::Task<> check(std::vector<TodoTask> tasks, QString me, std::vector<Person> people, Announce announce,
                     StillCurrent stillCurrent)
 {
+    // The copies of a large account's assigned to-dos are freed on a worker, however this ends.
+    struct FreedAside {
+        std::vector<TodoTask>& tasks;
+        ~FreedAside() { freeAside(std::move(tasks)); }
+    } freed{tasks};
     if (Demo::isOn())
         co_return;
 

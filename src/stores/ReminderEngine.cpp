@@ -393,9 +393,8 @@ QCoro::Task<> ReminderEngine::applyHeld(int planHour, int planMinute)
     return applyIn(m_generation, m_tasks, m_promises, planHour, planMinute, m_dates);
 }
 
-QCoro::Task<> ReminderEngine::applyIn(std::uint64_t generation, SharedTasks tasks,
-                                      SharedPromises promises, int planHour, int planMinute,
-                                      SharedDates dates)
+QCoro::Task<> ReminderEngine::applyIn(std::uint64_t generation, SharedTasks tasks, SharedPromises promises,
+                                      int planHour, int planMinute, SharedDates dates)
 {
     if (!promises)
         promises = std::make_shared<const std::vector<Promise>>();

@@ -156,8 +156,8 @@ public:
     void withdraw(const QString& requestID);
 
     /// For the background re-sync: apply() that does nothing once `generation` is over.
-    QCoro::Task<> applyIn(std::uint64_t generation, SharedTasks tasks, SharedPromises promises,
-                          int planHour, int planMinute, SharedDates dates = {});
+    QCoro::Task<> applyIn(std::uint64_t generation, SharedTasks tasks, SharedPromises promises, int planHour,
+                          int planMinute, SharedDates dates = {});
 
 Q_SIGNALS:
     void tasksChanged();

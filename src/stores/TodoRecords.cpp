@@ -470,7 +470,7 @@ bool TodoRecords::takeComparedBlock(Compared& compared)
     ++m_addressRevision;
     m_dates.adopt(TaskDateTable::Part::open, m_tasks, std::move(compared.allDates));
     // The records that went, and the copies that named them last, end on a thread of the pool.
-    QThreadPool::globalInstance()->start([doomed = std::move(doomed)]() mutable { doomed.reset(); });
+    dropAside(std::move(doomed));
     return true;
 }
 
@@ -695,7 +695,8 @@ void TodoRecords::writeOpenTasks(bool changed)
     // it already, so this mostly copies. A copy, as the engine plans on a worker while the table
     // follows the next edit.
     // Nothing changed since the last copy (a refresh that brought the records held): the same copy.
-    if (!m_handedDates.dates || m_handedDates.revision != m_revision || m_handedDates.list.lock() != published) {
+    if (!m_handedDates.dates || m_handedDates.revision != m_revision ||
+        m_handedDates.list.lock() != published) {
         m_dates.sync(TaskDateTable::Part::open, m_tasks);
         const std::span<const TaskDates> held = m_dates.held(TaskDateTable::Part::open, m_tasks);
         m_handedDates = {held.size() == published->size()

@@ -12,8 +12,6 @@
 #include "stores/TodoStore.h"
 #include "window/MainWindowModel.h"
 
-#include <QThreadPool>
-
 #include <algorithm>
 #include <cstdint>
 
@@ -416,7 +414,7 @@ void SidebarModel::countedAside()
         std::swap(m_keptCounts, aside->counts);
     m_changedIDs = aside->revision == m_todo->revision() ? QStringList() : std::move(aside->namedSince);
     // The counts the rows showed meanwhile hold an entry per to-do: freed on a worker.
-    QThreadPool::globalInstance()->start([aside = std::move(aside)]() mutable { aside.reset(); });
+    dropAside(std::move(aside));
     rebuild();
     m_changedIDs.reset();
 }

@@ -11,8 +11,8 @@
 #include <QFile>
 #include <QNetworkReply>
 #include <QSemaphore>
-#include <QThreadPool>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QtTest>
 
 #include <chrono>

@@ -565,7 +565,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("announced");
         QTest::addColumn<QStringList>("planned");
         QTest::newRow("the list held") << "same" << false << QStringList{"promise-1-due"};
-        QTest::newRow("another list of the same promises") << "equal" << false << QStringList{"promise-1-due"};
+        QTest::newRow("another list of the same promises")
+            << "equal" << false << QStringList{"promise-1-due"};
         QTest::newRow("another promise") << "changed" << true << QStringList{"promise-2-due"};
         QTest::newRow("none") << "none" << true << QStringList{};
     }
@@ -575,8 +576,8 @@ private Q_SLOTS:
         QFETCH(bool, announced);
         QFETCH(QStringList, planned);
         Rig rig;
-        const auto list = std::make_shared<const std::vector<Promise>>(
-            std::vector<Promise>{promise(QStringLiteral("1"), QStringLiteral("Send it"), test::berlin("2024-03-05 15:00"))});
+        const auto list = std::make_shared<const std::vector<Promise>>(std::vector<Promise>{
+            promise(QStringLiteral("1"), QStringLiteral("Send it"), test::berlin("2024-03-05 15:00"))});
         rig.engine.setPromises(list);
         // Held as handed, not copied.
         QCOMPARE(rig.engine.sharedPromises(), list);

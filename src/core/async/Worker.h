@@ -18,6 +18,17 @@ namespace velto {
 /// A model watches the future (`QFutureWatcher`) to take the result on its own thread.
 QFuture<void> runOnWorker(std::function<void()> work);
 
+/// Lets go of `doomed` on a worker of the global pool: when the caller held the last reference,
+/// what it holds is freed there, not on the caller's thread.
+template <typename T>
+void dropAside(std::shared_ptr<T> doomed)
+{
+    if (!doomed)
+        return;
+    // The pool's copy of the work holds the reference, so it ends on the pool's thread.
+    QThreadPool::globalInstance()->start([doomed = std::move(doomed)]() mutable { doomed.reset(); });
+}
+
 /// Below this many records a list is freed where it is dropped: not worth the hop.
 inline constexpr std::size_t freeAsideFrom = 256;
 
@@ -30,9 +41,7 @@ void freeAside(std::vector<T> records)
 {
     if (records.size() < freeAsideFrom)
         return;
-    auto doomed = std::make_shared<std::vector<T>>(std::move(records));
-    // The pool's copy of the work holds the only reference, so the records end on its thread.
-    QThreadPool::globalInstance()->start([doomed = std::move(doomed)]() mutable { doomed.reset(); });
+    dropAside(std::make_shared<std::vector<T>>(std::move(records)));
 }
 
 /// The same for a shared list the caller lets go of: whoever holds it last frees it, the worker
@@ -42,7 +51,7 @@ void freeAside(std::shared_ptr<const std::vector<T>> records)
 {
     if (!records || records->size() < freeAsideFrom)
         return;
-    QThreadPool::globalInstance()->start([doomed = std::move(records)]() mutable { doomed.reset(); });
+    dropAside(std::move(records));
 }
 
 } // namespace velto

@@ -1,6 +1,6 @@
 #include "features/common/PageRowsModel.h"
 
-#include <QThreadPool>
+#include "core/async/Worker.h"
 
 #include <algorithm>
 
@@ -134,10 +134,7 @@ void PageRowsModel::setRows(std::vector<PageRow> rows, const Comparison& compare
     }
     // What the rows held before: on a page of tens of thousands, freeing them here took longer
     // than the rest.
-    if (rows.size() >= 1024) {
-        auto doomed = std::make_shared<std::vector<PageRow>>(std::move(rows));
-        QThreadPool::globalInstance()->start([doomed = std::move(doomed)]() mutable { doomed.reset(); });
-    }
+    freeAside(std::move(rows));
 }
 
 void PageRowsModel::setRows(std::vector<PageRow> incoming)
@@ -285,7 +282,7 @@ void PageRowsModel::applySteps(std::vector<PageRow>& rows, const KeyIndex& wante
         beginInsertRows({}, int(i), int(end) - 1);
         // Copies: step 4 compares every row with the one given.
         shown.insert(shown.begin() + qsizetype(i), rows.begin() + qsizetype(i),
-                      rows.begin() + qsizetype(end));
+                     rows.begin() + qsizetype(end));
         endInsertRows();
         i = end;
     }

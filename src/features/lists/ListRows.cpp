@@ -11,7 +11,6 @@
 #include "stores/TodoStore.h"
 
 #include <QCoreApplication>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <functional>
@@ -719,7 +718,7 @@ void ListRows::composedAside()
     m_rebuild();
     m_composedRows = nullptr;
     m_composedComparison = nullptr;
-    QThreadPool::globalInstance()->start([held = std::move(held)]() mutable { held.reset(); });
+    dropAside(std::move(held));
 }
 
 bool ListRows::followAddresses()
