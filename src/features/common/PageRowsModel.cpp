@@ -337,25 +337,10 @@ bool PageRowsModel::applyOneInOrOut(std::vector<PageRow>& rows)
         if (held[--h].key != rows[--r].key)
             return false;
     }
-    if (comes) {
-        const std::size_t hash = KeyIndex::hashOf(rows[first].key);
-        // A key held already (given twice) is for the full step to sort out.
-        if (m_index.find(held, rows[first].key, hash) >= 0)
-            return false;
-        beginInsertRows({}, int(first), int(first));
-        std::vector<PageRow>& shown = changing();
-        shown.insert(shown.begin() + qsizetype(first), rows[first]);
-        m_index.insert(shown, first, hash);
-        endInsertRows();
-    } else {
-        beginRemoveRows({}, int(first), int(first));
-        std::vector<PageRow>& shown = changing();
-        shown.erase(shown.begin() + qsizetype(first));
-        m_index.erase(first);
-        endRemoveRows();
-    }
+    // A key held already (given twice) is refused here, for the full step to sort out.
+    if (comes ? !insertRowAt(int(first), rows[first]) : !removeRowAt(int(first)))
+        return false;
     applyChanges(rows);
-    Q_EMIT countChanged();
     return true;
 }
 

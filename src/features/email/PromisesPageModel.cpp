@@ -97,13 +97,12 @@ void PromisesPageModel::recompose()
         m_placeOf.insert(key, qsizetype(i));
         rows.push_back(PageRow{key, QStringLiteral("promise"), {}, {}});
     }
-    m_sorted = sorted;
-    const bool cards = !m_sorted.empty();
+    m_cards->shown(sorted);
+    m_sorted = std::move(sorted);
     m_rows->setRows(std::move(rows));
     // Rows without values compare by their keys: the shown ones read their cards again.
-    if (cards)
+    if (!m_sorted.empty())
         m_rows->refresh();
-    m_cards->shown(sorted);
 }
 
 QVariantList PromisesPageModel::swipeActions() const
