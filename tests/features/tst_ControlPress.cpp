@@ -132,21 +132,22 @@ private Q_SLOTS:
             return item;
         };
 
-        QMetaObject::invokeMethod(menu, "open");
-        QTRY_VERIFY(menu->property("opened").toBool());
-        QVERIFY(act(entry(0), QStringLiteral("Press")));
+        // Opens the menu and presses its entry at `index`.
+        const auto press = [&](int index) {
+            QMetaObject::invokeMethod(menu, "open");
+            QTRY_VERIFY(menu->property("opened").toBool());
+            QVERIFY(act(entry(index), QStringLiteral("Press")));
+        };
+
+        press(0);
         QCOMPARE(host->property("chosen").toInt(), 1);
         QTRY_VERIFY(!menu->property("visible").toBool());
 
-        QMetaObject::invokeMethod(menu, "open");
-        QTRY_VERIFY(menu->property("opened").toBool());
-        QVERIFY(act(entry(1), QStringLiteral("Press")));
+        press(1);
         QCOMPARE(host->property("quits").toInt(), 1);
         QTRY_VERIFY(!menu->property("visible").toBool());
 
-        QMetaObject::invokeMethod(menu, "open");
-        QTRY_VERIFY(menu->property("opened").toBool());
-        QVERIFY(act(entry(2), QStringLiteral("Press")));
+        press(2);
         QTRY_VERIFY(more->property("opened").toBool());
         QCOMPARE(host->property("chosen").toInt(), 1);
         QVERIFY2(shown.warnings.isEmpty(), qPrintable(shown.warnings.join('\n')));
