@@ -14,6 +14,7 @@
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QThread>
+#include <QTimer>
 
 #include <QCoro/QCoroSignal>
 
@@ -835,8 +836,14 @@ private Q_SLOTS:
         auto task = client().download(Path{"api/files/large"});
         // The network's own thread receives it meanwhile.
         QThread::msleep(500);
+        // What piled up is read a slice a turn, so the window goes on drawing meanwhile.
+        int turns = 0;
+        QTimer eachTurn;
+        QObject::connect(&eachTurn, &QTimer::timeout, [&turns] { ++turns; });
+        eachTurn.start(0);
         if (arrives) {
             QCOMPARE(syncAwait(std::move(task)), body);
+            QVERIFY2(turns >= size / APIClient::replySlice, qPrintable(QString::number(turns)));
         } else {
             const TransportError error = syncAwaitError<TransportError>(std::move(task));
             QCOMPARE(error.error(), QNetworkReply::UnknownContentError);

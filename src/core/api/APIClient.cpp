@@ -93,9 +93,6 @@ private:
 
 namespace {
 
-/// The most of a reply's body one turn of the event loop reads (see APIClient::transfer).
-constexpr qint64 replySlice = qint64(1) << 20;
-
 struct DeleteLater {
     void operator()(QObject* o) const { o->deleteLater(); }
 };
@@ -248,7 +245,7 @@ QCoro::Task<APIClient::Reply> APIClient::transfer(QNetworkRequest request, Metho
         qint64 size = 0;       // of a body over `maxBody`: as announced, else as far as it came
         bool announced = false;
         bool bodyCut = false;  // a failure's body was read as far as it is kept, the rest dropped
-        bool moreQueued = false; // a later turn reads on from where this one stopped
+        bool turnTaken = false; // this turn read its slice; a call queued for the next reads on
         QByteArray body;
     };
     auto progress = std::make_shared<Progress>();
@@ -285,7 +282,10 @@ QCoro::Task<APIClient::Reply> APIClient::transfer(QNetworkRequest request, Metho
     // held the window that long.
     auto take = std::make_shared<std::function<void()>>();
     *take = [raw, progress, maxBody, readBodyOnFailure, readOnto, later = std::weak_ptr(take)] {
-        if (progress->tooLarge || progress->bodyCut || progress->timedOut)
+        if (progress->tooLarge || progress->bodyCut || progress->timedOut || progress->turnTaken)
+            return;
+        const qint64 available = raw->bytesAvailable();
+        if (available <= 0)
             return;
         const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         const bool success = status.isValid() && isSuccess(status.toInt());
@@ -299,19 +299,19 @@ QCoro::Task<APIClient::Reply> APIClient::transfer(QNetworkRequest request, Metho
             if (known && announced > 0)
                 progress->body.reserve(qsizetype(std::min(announced, limit)));
         }
-        const qint64 available = raw->bytesAvailable();
         if (available <= room) {
-            readOnto(progress->body, std::min(available, replySlice));
-            if (raw->bytesAvailable() > 0 && !std::exchange(progress->moreQueued, true)) {
-                QMetaObject::invokeMethod(
-                    raw,
-                    [progress, later] {
-                        progress->moreQueued = false;
-                        if (const auto next = later.lock())
-                            (*next)();
-                    },
-                    Qt::QueuedConnection);
-            }
+            // A signal that comes later in this turn leaves the rest to the queued call: events
+            // posted meanwhile run in the loop's next turn, so a turn reads one slice at most.
+            readOnto(progress->body, std::min(available, APIClient::replySlice));
+            progress->turnTaken = true;
+            QMetaObject::invokeMethod(
+                raw,
+                [progress, later] {
+                    progress->turnTaken = false;
+                    if (const auto next = later.lock())
+                        (*next)();
+                },
+                Qt::QueuedConnection);
             return;
         }
         if (success) {
@@ -368,13 +368,13 @@ QCoro::Task<APIClient::Reply> APIClient::transfer(QNetworkRequest request, Metho
     if (status.isValid() && isSuccess(status.toInt()) && error != QNetworkReply::NoError)
         throw TransportError(error, raw->errorString());
 
-    // Whatever arrived after the last signal, a slice a turn. The session may go meanwhile, and
-    // its replies with it: the request then ends as broken off.
+    // Whatever arrived after the last signal, a slice a turn: the call a read queues reads on,
+    // and stops where the body is over its limit. The session may go meanwhile, and its replies
+    // with it: the request then ends as broken off.
     const QPointer<QNetworkReply> alive(raw);
     for (;;) {
-        const qint64 before = raw->bytesAvailable();
         (*take)();
-        if (raw->bytesAvailable() == 0 || raw->bytesAvailable() == before)
+        if (raw->bytesAvailable() == 0 || !progress->turnTaken)
             break;
         co_await nextTurn();
         if (!alive) {

@@ -136,6 +136,9 @@ public:
     /// From this size on a 2xx body is decoded on a worker (some 1.5k to-dos and more); smaller
     /// ones decode within a frame, in place.
     static constexpr qsizetype decodeAsideFromBytes = 512 * 1024;
+    /// The most of a reply's body one turn of the event loop reads: the body's fresh pages fault
+    /// as it is copied, and a megabyte could hold the window for up to 10 ms.
+    static constexpr qint64 replySlice = 256 * 1024;
 
     /// The process's client: the build's base address and PersistentCookieJar::shared(), whose stored
     /// cookies start loading now (requests wait for them). Made on first use, kept for the life of
