@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
+#include <QThreadPool>
 
 #include <alsa/asoundlib.h>
 #include <canberra.h>
@@ -39,17 +40,16 @@ Player& replacement()
     return player;
 }
 
-/// The one libcanberra context of the process, made on first use; null when none could be made
-/// (then every sound is silent). Kept for the life of the process: libcanberra plays
-/// asynchronously from it.
-ca_context* context()
+/// The one libcanberra context of the process, made on first use (on the sounds' thread); null
+/// when none could be made (then every sound is silent). Kept for the life of the process:
+/// libcanberra plays asynchronously from it.
+ca_context* context(const QByteArray& name)
 {
-    static ca_context* const shared = [] {
+    static ca_context* const shared = [&name] {
         snd_lib_error_set_handler(&alsaError);
         ca_context* made = nullptr;
         if (ca_context_create(&made) != CA_SUCCESS)
             return static_cast<ca_context*>(nullptr);
-        const QByteArray name = QCoreApplication::applicationName().toUtf8();
         if (!name.isEmpty())
             ca_context_change_props(made, CA_PROP_APPLICATION_NAME, name.constData(), nullptr);
         if (ca_context_open(made) != CA_SUCCESS) {
@@ -61,6 +61,21 @@ ca_context* context()
     return shared;
 }
 
+/// Where libcanberra is called from. Opening its backend and finding and reading the sound's
+/// file (decoding its first pages) happen inside the call, which held the window for several
+/// milliseconds at the first completed to-do. One thread keeps the sounds in their order; it
+/// stays for the life of the process, as the context does.
+QThreadPool& soundThread()
+{
+    static QThreadPool* const pool = [] {
+        auto* made = new QThreadPool;
+        made->setMaxThreadCount(1);
+        made->setExpiryTimeout(-1);
+        return made;
+    }();
+    return *pool;
+}
+
 } // namespace
 
 void play(const QString& eventID)
@@ -69,13 +84,14 @@ void play(const QString& eventID)
         player(eventID);
         return;
     }
-    ca_context* ctx = context();
-    if (!ctx)
-        return;
-    const QByteArray id = eventID.toUtf8();
-    // A missing sound or a busy server answers with an error code, which means silence.
-    ca_context_play(ctx, 0, CA_PROP_EVENT_ID, id.constData(), CA_PROP_EVENT_DESCRIPTION, "Event sound",
-                    nullptr);
+    soundThread().start([id = eventID.toUtf8(), name = QCoreApplication::applicationName().toUtf8()] {
+        ca_context* ctx = context(name);
+        if (!ctx)
+            return;
+        // A missing sound or a busy server answers with an error code, which means silence.
+        ca_context_play(ctx, 0, CA_PROP_EVENT_ID, id.constData(), CA_PROP_EVENT_DESCRIPTION, "Event sound",
+                        nullptr);
+    });
 }
 
 void setPlayer(Player player)

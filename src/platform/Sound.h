@@ -12,7 +12,7 @@ namespace velto {
 /// fails: without a sound server, a sound theme or that sound, nothing is heard.
 namespace Sound {
 
-/// Plays the event sound `eventID`. Main thread only.
+/// Plays the event sound `eventID` from a thread of the sounds' own. Main thread only.
 void play(const QString& eventID);
 
 /// Who plays the sounds: libcanberra unless replaced. Tests put a recorder here; an empty

@@ -3,7 +3,9 @@
 #include "platform/Sound.h"
 
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QTemporaryFile>
+#include <QThread>
 
 #include <unistd.h>
 
@@ -37,6 +39,36 @@ private Q_SLOTS:
         captured.seek(0);
         const QByteArray written = captured.readAll();
         QVERIFY2(written.isEmpty(), written.constData());
+    }
+
+    // The sound system is asked from a thread of the sounds' own: opening it and reading the
+    // sound's file inside the call held the window at the first completed to-do. What it reports
+    // (here: no device) shows where it was called from.
+    void theSoundSystemIsAskedOffTheCallingThread()
+    {
+        if (QFileInfo::exists(QStringLiteral("/dev/snd")))
+            QSKIP("this machine has a sound device");
+        static QAtomicInt reports;
+        static QAtomicInt reportsHere;
+        static Qt::HANDLE here = QThread::currentThreadId();
+        QLoggingCategory::setFilterRules(QStringLiteral("velto.sound.debug=true"));
+        const QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString&) {
+                if (context.category && qstrcmp(context.category, "velto.sound") == 0) {
+                    ++reports;
+                    if (QThread::currentThreadId() == here)
+                        ++reportsHere;
+                }
+            });
+        Sound::setPlayer({});
+        Sound::play(QStringLiteral("complete"));
+        QTest::qWait(500);
+        Sound::setPlayer([](const QString&) {});
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules(QString());
+        if (reports.loadRelaxed() == 0)
+            QSKIP("the sound system reported nothing here");
+        QCOMPARE(reportsHere.loadRelaxed(), 0);
     }
 };
 
