@@ -596,10 +596,9 @@ void TodoRecords::insertCompleted(TodoTask task, TaskChange& change)
     if (m_completedIndex.contains(id))
         m_completedRepeated.insert(id);
     m_completedIndex.insert(id, 0);
-    if (moved)
-        m_dates.invalidate(TaskDateTable::Part::completed);
-    else
-        m_dates.insert(TaskDateTable::Part::completed, m_completed, 0);
+    // The dates follow the records by one slot even when their block moved: read whole again,
+    // the done to-dos' dates took several milliseconds at the first completion after a refresh.
+    m_dates.insert(TaskDateTable::Part::completed, m_completed, 0);
     ++m_addressRevision;
     change.records.push_back({id, TaskChange::Part::completed, TaskChange::Kind::added});
     if (!moved)

@@ -118,6 +118,25 @@ private Q_SLOTS:
         // A change the owner describes wrongly (not in place, not an append) drops the part.
         table.refresh(TaskDateTable::Part::open, open, 5);
         QCOMPARE(table.find(&open[0]), nullptr);
+
+        // A record inserted at the front of a vector that grew into a new block: the others keep
+        // their dates, and the part is not read again.
+        completed.shrink_to_fit();
+        const TodoTask* before = completed.data();
+        completed.insert(completed.begin(),
+                         taskDue(QStringLiteral("5"), QStringLiteral("2024-09-01T00:00:00Z")));
+        QVERIFY(completed.data() != before);
+        table.insert(TaskDateTable::Part::completed, completed, 0);
+        QCOMPARE(table.held(TaskDateTable::Part::completed, completed).size(), completed.size());
+        for (const TodoTask& task : completed) {
+            QVERIFY(table.find(&task));
+            QCOMPARE(table.find(&task)->due, expectedMsecs(task.due_at));
+        }
+        // One more than the part held is no insertion: read whole on the next sync.
+        completed.push_back(taskDue(QStringLiteral("6"), QStringLiteral("2024-09-02T00:00:00Z")));
+        completed.push_back(taskDue(QStringLiteral("7"), QStringLiteral("2024-09-03T00:00:00Z")));
+        table.insert(TaskDateTable::Part::completed, completed, 0);
+        QVERIFY(table.held(TaskDateTable::Part::completed, completed).empty());
     }
 
     // Dates read beside the records elsewhere (the background decode) and handed over with them:

@@ -113,11 +113,14 @@ void TaskDateTable::erase(Part part, std::span<const TodoTask> records, std::siz
 void TaskDateTable::insert(Part part, std::span<const TodoTask> records, std::size_t index)
 {
     Range& r = range(part);
-    if (!r.valid || r.first != records.data() || records.size() != r.count + 1 || index > r.count) {
+    if (!r.valid || records.size() != r.count + 1 || index > r.count) {
         invalidate(part);
         return;
     }
     r.dates.insert(r.dates.begin() + qsizetype(index), read(records[index]));
+    // The vector may have grown into a new block: its records keep their order, so the dates
+    // still stand for them.
+    r.first = records.data();
     r.count = records.size();
 }
 

@@ -75,9 +75,9 @@ public:
     /// refresh() with the record's dates read elsewhere (TaskDates::of(), on another thread):
     /// only its list is numbered here.
     void refresh(Part part, std::span<const TodoTask> records, std::size_t index, const TaskDates& made);
-    /// The record at `index` of the part was erased (`records` is the vector after it) or inserted
-    /// there, the rest of the vector staying in its block: the dates follow by that one slot.
-    /// Anything else is read whole on the next sync.
+    /// The record at `index` of the part was erased (`records` is the vector after it, in its
+    /// block) or inserted there (the vector may have grown into a new block), the rest keeping
+    /// their order: the dates follow by that one slot. Anything else is read whole on the next sync.
     void erase(Part part, std::span<const TodoTask> records, std::size_t index);
     void insert(Part part, std::span<const TodoTask> records, std::size_t index);
     /// Reads the dates of `records` (the part's vector) unless they are held for it already.
