@@ -15,12 +15,17 @@ namespace velto {
 namespace HeapTrim {
 
 /// How long after the last request the trim runs: the frees of a reload (its worker's, the
-/// cache writer's) are over by then.
-inline constexpr std::chrono::milliseconds defaultDelay{2000};
+/// cache writer's) are over by then, and a burst of reloads trims once, after the last.
+inline constexpr std::chrono::milliseconds defaultDelay{10000};
+/// How long the person must have left the program alone (no key, click, wheel or pointer move)
+/// before the trim runs. The trim holds each heap's lock while it walks it, 20-110 ms at 50k
+/// to-dos: a key or click that allocates meanwhile waits that long.
+inline constexpr std::chrono::milliseconds defaultQuiet{5000};
 
-/// Asks for a trim `delay` from now; a request still waiting is moved to then. GUI thread only;
-/// nothing without an application object.
-void soon(std::chrono::milliseconds delay = defaultDelay);
+/// Asks for a trim `delay` from now, and no sooner than `quiet` after the last input the
+/// application received; a request still waiting is moved to then. GUI thread only; nothing
+/// without an application object.
+void soon(std::chrono::milliseconds delay = defaultDelay, std::chrono::milliseconds quiet = defaultQuiet);
 
 /// How many trims ran so far (for tests).
 int trimsRun();

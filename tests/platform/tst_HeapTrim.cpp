@@ -46,6 +46,26 @@ private Q_SLOTS:
         QCOMPARE(HeapTrim::trimsRun(), before + 1);
     }
 
+    // The trim holds the heaps' locks for tens of milliseconds: it waits while the person is at
+    // the keys, and runs once they have left the program alone a while.
+    void inputHoldsTheTrimBack()
+    {
+        QObject receiver;
+        const auto press = [&receiver] {
+            QEvent key(QEvent::KeyPress);
+            QCoreApplication::sendEvent(&receiver, &key);
+        };
+        press();
+        const int before = HeapTrim::trimsRun();
+        HeapTrim::soon(20ms, 2s);
+        for (int i = 0; i < 12; ++i) {
+            QTest::qWait(50);
+            press();
+        }
+        QCOMPARE(HeapTrim::trimsRun(), before);
+        QTRY_COMPARE_WITH_TIMEOUT(HeapTrim::trimsRun(), before + 1, 10000);
+    }
+
     // As a reload leaves it: many small blocks freed between some that stay, up to the top of the
     // heap, so the allocator gives nothing back on its own.
     void scatteredFreedMemoryGoesBack()
