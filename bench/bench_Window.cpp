@@ -580,11 +580,13 @@ QCoro::Task<> Driver::starFigure(std::string name, int index)
         wanted = !(task && task->important == true);
     };
     const Step click = [&] {
+        // The click may move rows (the importance order puts starred ones first) and delete the
+        // other rows' items: none is looked at after it.
         for (QQuickItem* row : rowsOnScreen()) {
             if (row->property("taskId").toString() == starred) {
-                QQuickItem* star = firstOf(row, "StarButton");
-                if (star)
+                if (QQuickItem* star = firstOf(row, "StarButton"))
                     clickOn(m_window, star);
+                break;
             }
         }
     };
@@ -600,16 +602,21 @@ QCoro::Task<> Driver::starFigure(std::string name, int index)
 QCoro::Task<> Driver::tickFigure(std::string name)
 {
     QString ticked;
-    QQuickItem* tickedRow = nullptr;
     const Step pick = [&] {
         serveHeld();
-        tickedRow = rowToComplete();
-        ticked = tickedRow ? tickedRow->property("taskId").toString() : QString();
+        QQuickItem* row = rowToComplete();
+        ticked = row ? row->property("taskId").toString() : QString();
         m_nothingToActOn = ticked.isEmpty();
     };
+    // The row is looked up again: the view may have made its item anew meanwhile.
     const Step click = [&] {
-        if (tickedRow)
-            clickOn(m_window, firstOf(tickedRow, "CheckCircle"));
+        for (QQuickItem* row : rowsOnScreen()) {
+            if (row->property("taskId").toString() == ticked) {
+                if (QQuickItem* circle = firstOf(row, "CheckCircle"))
+                    clickOn(m_window, circle);
+                break;
+            }
+        }
     };
     const Check gone = [&] { return ticked.isEmpty() || !isOpen(ticked); };
     co_await figure(name, m_repetitions, pick, click, gone);
