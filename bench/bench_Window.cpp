@@ -101,8 +101,6 @@ public:
 
     /// The open to-dos the next reload brings.
     void setOpen(const std::vector<TodoTask>& open) { m_open = tasksReply(open); }
-    /// The done to-dos the next reload brings.
-    void setCompleted(const std::vector<TodoTask>& completed) { m_completed = tasksReply(completed); }
     /// How many times the open to-dos were asked for: a reload each.
     int openRequests() const { return m_openRequests; }
 
@@ -444,15 +442,13 @@ private:
         return task && !task->completed_at;
     }
 
-    // The next reload brings the held records again, the done ones too (as the service would
-    // after the completions), so a refresh the window makes on its own brings back nothing the
-    // bench changed (encoded again only when the store changed).
+    // The next reload brings the held records again, so a refresh the window makes on its own
+    // brings back nothing the bench changed (encoded again only when the store changed).
     void serveHeld()
     {
         if (m_servedRevision == m_store.revision())
             return;
         m_backend.setOpen(m_store.tasks());
-        m_backend.setCompleted(m_store.completed());
         m_servedRevision = m_store.revision();
     }
 
