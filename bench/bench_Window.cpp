@@ -436,6 +436,21 @@ private:
         return nullptr;
     }
 
+    // Clicks the `qmlType` item of the row on screen that shows to-do `id`. The row is looked up
+    // at the click, as the view may have made its item anew since it was picked; the click may
+    // move rows (the importance order puts starred ones first) and delete the other rows' items,
+    // so none is looked at after it.
+    void clickInRow(const QString& id, const char* qmlType)
+    {
+        for (QQuickItem* row : rowsOnScreen()) {
+            if (row->property("taskId").toString() == id) {
+                if (QQuickItem* part = firstOf(row, qmlType))
+                    clickOn(m_window, part);
+                return;
+            }
+        }
+    }
+
     bool isOpen(const QString& id) const
     {
         const auto task = m_store.sharedTask(id);
@@ -575,17 +590,7 @@ QCoro::Task<> Driver::starFigure(std::string name, int index)
         const auto task = m_store.sharedTask(starred);
         wanted = !(task && task->important == true);
     };
-    const Step click = [&] {
-        // The click may move rows (the importance order puts starred ones first) and delete the
-        // other rows' items: none is looked at after it.
-        for (QQuickItem* row : rowsOnScreen()) {
-            if (row->property("taskId").toString() == starred) {
-                if (QQuickItem* star = firstOf(row, "StarButton"))
-                    clickOn(m_window, star);
-                break;
-            }
-        }
-    };
+    const Step click = [&] { clickInRow(starred, "StarButton"); };
     const Check lit = [&] {
         const auto task = m_store.sharedTask(starred);
         return starred.isEmpty() || (task && (task->important == true) == wanted);
@@ -604,16 +609,7 @@ QCoro::Task<> Driver::tickFigure(std::string name)
         ticked = row ? row->property("taskId").toString() : QString();
         m_nothingToActOn = ticked.isEmpty();
     };
-    // The row is looked up again: the view may have made its item anew meanwhile.
-    const Step click = [&] {
-        for (QQuickItem* row : rowsOnScreen()) {
-            if (row->property("taskId").toString() == ticked) {
-                if (QQuickItem* circle = firstOf(row, "CheckCircle"))
-                    clickOn(m_window, circle);
-                break;
-            }
-        }
-    };
+    const Step click = [&] { clickInRow(ticked, "CheckCircle"); };
     const Check gone = [&] { return ticked.isEmpty() || !isOpen(ticked); };
     co_await figure(name, m_repetitions, pick, click, gone);
 }

@@ -596,8 +596,8 @@ void TodoRecords::insertCompleted(TodoTask task, TaskChange& change)
     if (m_completedIndex.contains(id))
         m_completedRepeated.insert(id);
     m_completedIndex.insert(id, 0);
-    // The dates follow the records by one slot even when their block moved: read whole again,
-    // the done to-dos' dates took several milliseconds at the first completion after a refresh.
+    // The dates follow the records by one slot even when their block moved: reading them whole
+    // again took several milliseconds at the first completion after a refresh.
     m_dates.insert(TaskDateTable::Part::completed, m_completed, 0);
     ++m_addressRevision;
     change.records.push_back({id, TaskChange::Part::completed, TaskChange::Kind::added});
